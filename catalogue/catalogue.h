@@ -1,0 +1,47 @@
+// The catalogue of story files in the program folder, their titles and the player's choice.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interfaces/message_box.h"
+#include "interfaces/title_list.h"
+
+namespace zt {
+
+inline const std::string kNoStoriesEntry = "(none available)";
+// What Play answers while no story is chosen.
+inline const std::string kChooseFirstMessage =
+    "Before playing a Zanytale, you must choose one from the list by clicking on it with the mouse.";
+
+// Entries are numbered from 1 to GameCount; element 0 of both arrays is never used.
+struct Catalogue {
+    int GameCount = 0;
+    std::vector<std::string> GamePaths{std::string()};
+    std::vector<std::string> GameTitles{std::string()};
+    int SelectedGame = 0;  // 0 = none chosen
+
+    // The chosen entry's path and title; "" when the choice names no entry.
+    const std::string& SelectedPath() const;
+    const std::string& SelectedTitle() const;
+    // Makes `path` under `title` the one entry, chosen: how a single file is played directly.
+    static Catalogue ForSingleStory(const std::string& path, const std::string& title);
+};
+
+// Lists every story file of `folder`, adds each readable one's title to `list`, and reports an
+// empty catalogue through `messages` before adding the "(none available)" line.
+Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages);
+
+// The first line of the story file at `path`, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadStoryTitle(const std::string& path);
+
+// A click at list `position` (-1 = none selected) chooses that entry; the placeholder line of an
+// empty catalogue chooses nothing.
+void ClickList(Catalogue& catalogue, int position);
+
+// The story file names of `folder` in byte order: regular, not hidden, ending in the story
+// extension in any letter case.
+std::vector<std::string> ListStoryFiles(const std::string& folder);
+
+}  // namespace zt

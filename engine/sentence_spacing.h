@@ -1,0 +1,15 @@
+// Two spaces after every sentence end of the finished story.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+// Each ".", "!" or "?" followed by spaces, or ending the text, is followed by exactly two spaces in
+// place of that run; a mark followed by anything else ("3.5", "...", ".\"") stays as written. The
+// spaces at the end of the text come out as the classic mark-by-mark rewrite leaves them: trimmed,
+// except for the two after the mark rewritten last when it ends the text. One pass, linear time.
+std::string SpaceSentences(std::string_view text);
+
+}  // namespace zt

@@ -1,0 +1,236 @@
+// Loading a story, the request and repeat steps, the responses, the reports and the type size.
+#include "engine/story.h"
+
+#include "catalogue/app_values.h"
+#include "engine/sentence_spacing.h"
+#include "fileutil/file_opener.h"
+#include "fileutil/file_table.h"
+#include "fileutil/text_decoding.h"
+
+namespace zt {
+namespace {
+
+constexpr std::size_t kNone = std::string::npos;
+
+std::string_view TrimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == kNone) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsTagged(std::string_view request) {
+    return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
+}
+
+std::string ReasonLine(int code, const std::string& detail) {
+    switch (code) {
+        case 1:
+            return "The story contains an opening bracket " + Quote + "[" + Quote +
+                   " without a corresponding closing bracket " + Quote + "]" + Quote + ".";
+        case 2:
+            return "The story contains two brackets with any intervening request test.  That is, " +
+                   Quote + "[]" + Quote + ".";
+        case 3:
+            return "The story contains a set of brackets containing only a reference ID. "
+                   "Specifically,  [" +
+                   detail + "].";
+        case 4:
+            return "The story contains an opening brace " + Quote + "{" + Quote +
+                   " without a corresponding closing brace " + Quote + "}" + Quote + ".";
+        case 5:
+            return "The story contains two braces with any intervening reference ID nuumber.  "
+                   "That is, " +
+                   Quote + "{}" + Quote + ".";
+        default:
+            return "The story contains a reference ID number, but no corresponding previous "
+                   "response with that ID number. Specifically, {" +
+                   detail + "}.";
+    }
+}
+
+}  // namespace
+
+Story::Story(StoryWindow& window, MessageBoxService& messages, const Catalogue& catalogue)
+    : window_(window), messages_(messages), catalogue_(catalogue) {}
+
+void Story::LoadStory() {
+    finished_.clear();
+    window_.SetTitleCaption(catalogue_.SelectedTitle());
+    int fileNumber = 0;
+    int errorCode = 0;
+    OpenFile(catalogue_.SelectedPath(), "Read", fileNumber, 0, "", errorCode);
+    if (errorCode == 0) {
+        FileTable& files = Files();
+        std::string line;
+        // A file that ends before its author line is played as an anonymous, empty story.
+        const bool hasTitle = files.LineInput(fileNumber, line) == 0;
+        author_.clear();
+        if (hasTitle) files.LineInput(fileNumber, author_);
+        remaining_.clear();
+        while (!files.AtEnd(fileNumber) && files.LineInput(fileNumber, line) == 0) {
+            remaining_ += ' ';
+            remaining_ += line;
+        }
+        files.Close(fileNumber);
+        if (TrimSpaces(author_).empty()) author_ = "anonymous";
+        window_.SetAuthorCaption(author_);
+        position_ = 0;
+        nextBracket_ = remaining_.find('[');
+        nextBrace_ = remaining_.find('{');
+        tagDigits_.clear();
+        responses_.clear();
+        firstTagWithDigit_.fill(0);
+        ParseNextRequest();
+    } else {
+        status_ = StoryStatus::NotLoaded;
+        ReportOpenFailure();
+    }
+    fontStep_ = 1;
+}
+
+std::size_t Story::FindNext(char mark, std::size_t& cache) const {
+    if (cache != kNone && cache < position_) cache = remaining_.find(mark, position_);
+    return cache;
+}
+
+void Story::ParseNextRequest() {
+    for (;;) {
+        const std::size_t open = FindNext('[', nextBracket_);
+        const std::size_t brace = FindNext('{', nextBrace_);
+        if (open == kNone && brace == kNone) {
+            FinishStory();
+            return;
+        }
+        if (brace == kNone || (open != kNone && open < brace)) {
+            TakeRequest(open);
+            return;
+        }
+        if (!TakeRepeat(brace)) return;
+    }
+}
+
+void Story::TakeRequest(std::size_t open) {
+    const std::size_t close = open + 1 < remaining_.size() ? remaining_.find(']', open + 1) : kNone;
+    if (close == kNone) {
+        ReportCorrupt(Fault::OpenBracket, "");
+        return;
+    }
+    std::string_view request = TrimSpaces(std::string_view(remaining_).substr(open + 1, close - open - 1));
+    if (request.empty()) {  // "[]" and brackets holding only spaces
+        ReportCorrupt(Fault::EmptyBrackets, "");
+        return;
+    }
+    if (IsTagged(request)) {
+        if (request.size() == 2) {
+            ReportCorrupt(Fault::TagOnly, std::string(request));
+            return;
+        }
+        const char digit = request.back();
+        tagDigits_.push_back(digit);
+        int& first = firstTagWithDigit_[static_cast<std::size_t>(digit - '0')];
+        if (first == 0) first = TagCount();
+        request.remove_suffix(2);
+    }
+    window_.SetPromptCaption(std::string(request));
+    finished_.append(remaining_, position_, open - position_);
+    position_ = close + 1;
+    status_ = StoryStatus::AwaitingResponse;
+}
+
+bool Story::TakeRepeat(std::size_t open) {
+    const std::size_t close = open + 1 < remaining_.size() ? remaining_.find('}', open + 1) : kNone;
+    if (close == kNone) {
+        ReportCorrupt(Fault::OpenBrace, "");
+        return false;
+    }
+    if (close == open + 1) {
+        ReportCorrupt(Fault::EmptyBraces, "");
+        return false;
+    }
+    // The key is one whole character, so a report never shows half of one.
+    const std::string_view inside = std::string_view(remaining_).substr(open + 1, close - open - 1);
+    const std::string_view key = inside.substr(0, Utf8CharLength(inside, 0));
+    const int entry = key.size() == 1 && IsDigit(key[0])
+                          ? firstTagWithDigit_[static_cast<std::size_t>(key[0] - '0')]
+                          : 0;
+    if (entry == 0 || entry > StoredTagCount()) {
+        ReportCorrupt(Fault::NoSuchTag, std::string(key));
+        return false;
+    }
+    finished_.append(remaining_, position_, open - position_);
+    finished_ += responses_[static_cast<std::size_t>(entry - 1)];
+    position_ = close + 1;
+    return true;
+}
+
+void Story::FinishStory() {
+    finished_.append(remaining_, position_, kNone);
+    remaining_.clear();
+    position_ = 0;
+    nextBracket_ = nextBrace_ = kNone;
+    status_ = StoryStatus::Finished;
+    AddSentenceSpacing();
+    if (TrimSpaces(finished_).empty()) ReportCorrupt("The story contains no text.");
+}
+
+void Story::AcceptResponse() {
+    if (status_ == StoryStatus::NotLoaded) {
+        ReportOpenFailure();
+        window_.FocusResponse();
+        return;
+    }
+    const std::string response(TrimSpaces(window_.ResponseText()));
+    if (response.empty()) {
+        messages_.Show(
+            "Enter a response to the request and then click on the Next Response button to "
+            "continue.",
+            MakerTitle, kStyleInformation);
+        window_.FocusResponse();
+        return;
+    }
+    finished_ += response;
+    if (TagCount() > StoredTagCount()) responses_.push_back(response);
+    window_.SetResponseText("");
+    window_.FocusResponse();
+    ParseNextRequest();
+}
+
+void Story::AddSentenceSpacing() {
+    finished_ = SpaceSentences(finished_);
+    window_.SetStoryCaption(finished_);
+}
+
+void Story::ChangeFontSize(std::string_view direction) {
+    fontStep_ += ToUpperAscii(std::string(direction)) == "BIG" ? 1 : -1;
+    fontStep_ = fontStep_ < 1 ? 1 : (fontStep_ > 6 ? 6 : fontStep_);
+    window_.SetStoryFontSize(FontSizeForStep(fontStep_));
+}
+
+void Story::ReportCorrupt(Fault fault, const std::string& detail) {
+    ReportCorrupt(ReasonLine(static_cast<int>(fault), detail));
+}
+
+void Story::ReportCorrupt(const std::string& reasonLine) {
+    if (status_ != StoryStatus::Finished) status_ = StoryStatus::Corrupt;
+    messages_.Show("The Zanytale file for " + Quote + catalogue_.SelectedTitle() + Quote +
+                       " is corrupt." + ParaBreak + reasonLine + ParaBreak +
+                       "Please click on OK and then Exit and choose another Zanytale or fix the "
+                       "Zanytale with any text editor and rerun the program.",
+                   "Zanytale File: " + catalogue_.SelectedPath(), kStyleInformation);
+}
+
+void Story::ReportOpenFailure() {
+    messages_.Show("Error opening the game file for " + Quote + catalogue_.SelectedTitle() + Quote +
+                       ".  Sorry.  Please click Done/Cancel and try another.",
+                   MakerTitle, kStyleStop);
+}
+
+double FontSizeForStep(int step) {
+    static constexpr std::array<double, 6> kSizes = {8.25, 9.75, 12, 13.5, 18, 24};
+    const int clamped = step < 1 ? 1 : (step > 6 ? 6 : step);
+    return kSizes[static_cast<std::size_t>(clamped - 1)];
+}
+
+}  // namespace zt

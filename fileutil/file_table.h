@@ -1,0 +1,51 @@
+// The program's table of open files, each known by a small number, with line input and output.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zt {
+
+enum class FileAccess {
+    Output,  // sequential text output: created if missing, emptied if present
+    Input,   // sequential text input: must exist
+    Append,  // sequential text output at the end: created if missing, kept if present
+    Random,  // fixed-length records: read and write, created if missing, never emptied
+    Binary,  // bytes: read and write, created if missing, never emptied
+};
+
+// Every call reports failure as a file-layer error number (0 = success); nothing throws.
+class FileTable {
+public:
+    static constexpr int kMaxFiles = 255;
+
+    FileTable() = default;
+    FileTable(const FileTable&) = delete;
+    FileTable& operator=(const FileTable&) = delete;
+    ~FileTable();
+
+    // The lowest number from 1 that is not open, or 0 with `error` set when all are taken.
+    int FreeFile(int& error) const;
+    int Open(int number, const std::string& path, FileAccess access, int recordLength);
+    // Reads the next line (its line end dropped) and decodes it to UTF-8.
+    int LineInput(int number, std::string& line);
+    // True when an input file has no more bytes; also true for a number that is not open.
+    bool AtEnd(int number);
+    int Length(int number, std::int64_t& bytes);
+    // Writes `text` followed by CR LF.
+    int PrintLine(int number, const std::string& text);
+    int Close(int number);
+    bool IsOpen(int number) const { return files_.count(number) != 0; }
+
+private:
+    struct OpenedFile;
+    std::map<int, std::unique_ptr<OpenedFile>> files_;
+};
+
+// The table shared by the whole program, as file numbers are.
+FileTable& Files();
+
+}  // namespace zt

@@ -1,0 +1,18 @@
+// Turns the bytes of one line of a story file into UTF-8 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// A line that is valid UTF-8 is kept as it is; any other is read as Windows-1252.
+std::string DecodeLine(std::string_view bytes);
+
+// The length in bytes of the UTF-8 character that starts at `text[pos]` (at least 1).
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+
+}  // namespace zt
