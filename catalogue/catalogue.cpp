@@ -26,7 +26,9 @@ const std::string& EntryOrEmpty(const std::vector<std::string>& entries, int ind
 
 }  // namespace
 
-const std::string& Catalogue::SelectedPath() const { return EntryOrEmpty(GamePaths, SelectedGame); }
+const std::string& Catalogue::SelectedPath() const {
+    return EntryOrEmpty(GamePaths, SelectedGame);
+}
 
 const std::string& Catalogue::SelectedTitle() const {
     return EntryOrEmpty(GameTitles, SelectedGame);

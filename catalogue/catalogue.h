@@ -13,7 +13,8 @@ namespace zt {
 inline const std::string kNoStoriesEntry = "(none available)";
 // What Play answers while no story is chosen.
 inline const std::string kChooseFirstMessage =
-    "Before playing a Zanytale, you must choose one from the list by clicking on it with the mouse.";
+    "Before playing a Zanytale, you must choose one from the list by clicking on it with the "
+    "mouse.";
 
 // Entries are numbered from 1 to GameCount; element 0 of both arrays is never used.
 struct Catalogue {

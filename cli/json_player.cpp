@@ -14,32 +14,34 @@ namespace {
 using nlohmann::json;
 
 class EventWriter {
-public:
+  public:
     explicit EventWriter(std::ostream& out) : out_(out) {}
     void Write(const json& event) {
         // Story text is valid UTF-8 after decoding; replacing keeps a stray byte from ending play.
         out_ << event.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     }
-    void Text(const char* name, const std::string& text) { Write({{"event", name}, {"text", text}}); }
+    void Text(const char* name, const std::string& text) {
+        Write({{"event", name}, {"text", text}});
+    }
 
-private:
+  private:
     std::ostream& out_;
 };
 
 class JsonMessages : public MessageBoxService {
-public:
+  public:
     explicit JsonMessages(EventWriter& events) : events_(events) {}
     int Show(const std::string& text, const std::string& title, int style) override {
         events_.Write({{"event", "message"}, {"title", title}, {"text", text}, {"style", style}});
         return kAnswerOk;
     }
 
-private:
+  private:
     EventWriter& events_;
 };
 
 class JsonWindow : public StoryWindow {
-public:
+  public:
     explicit JsonWindow(EventWriter& events) : events_(events) {}
     void SetTitleCaption(const std::string& text) override { events_.Text("title", text); }
     void SetAuthorCaption(const std::string& text) override { events_.Text("author", text); }
@@ -52,17 +54,17 @@ public:
         events_.Write({{"event", "font"}, {"size", points}});
     }
 
-private:
+  private:
     EventWriter& events_;
     std::string response_;
 };
 
 class JsonList : public TitleList {
-public:
+  public:
     explicit JsonList(EventWriter& events) : events_(events) {}
     void AddItem(const std::string& text) override { events_.Text("list", text); }
 
-private:
+  private:
     EventWriter& events_;
 };
 
@@ -88,7 +90,8 @@ std::optional<Command> ParseCommand(const std::string& line) {
 
 }  // namespace
 
-int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors) {
+int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
+                 std::ostream& errors) {
     EventWriter events(out);
     JsonMessages messages(events);
     JsonWindow window(events);

@@ -9,7 +9,8 @@ namespace zt {
 
 // Plays the story at `path`, one JSON command per input line; returns 0 at the end of the input
 // and 2 after refusing a malformed line (with a message on `errors`).
-int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors);
+int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
+                 std::ostream& errors);
 
 // Builds the catalogue of `folder` and prints its list lines and message as JSON events.
 int RunJsonList(const std::string& folder, std::ostream& out);

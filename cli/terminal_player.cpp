@@ -16,7 +16,7 @@ const std::string kLeaveCommand = ":done";
 const std::string kQuitCommand = "q";
 
 class TerminalMessages : public MessageBoxService {
-public:
+  public:
     TerminalMessages(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
     int Show(const std::string& text, const std::string& title, int style) override {
@@ -32,13 +32,13 @@ public:
         return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y') ? kAnswerYes : kAnswerNo;
     }
 
-private:
+  private:
     std::istream& in_;
     std::ostream& out_;
 };
 
 class TerminalWindow : public StoryWindow {
-public:
+  public:
     explicit TerminalWindow(std::ostream& out) : out_(out) {}
 
     void SetTitleCaption(const std::string& text) override {
@@ -62,18 +62,18 @@ public:
 
     const std::string& Prompt() const { return prompt_; }
 
-private:
+  private:
     std::ostream& out_;
     std::string prompt_;
     std::string response_;
 };
 
 class NumberedList : public TitleList {
-public:
+  public:
     void AddItem(const std::string& text) override { lines_.push_back(text); }
     const std::vector<std::string>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
@@ -112,7 +112,8 @@ int RunTerminalCatalogue(const std::string& folder, std::istream& in, std::ostre
         std::string choice;
         if (!std::getline(in, choice) || choice == kQuitCommand) return 0;
         std::size_t number = 0;
-        const auto [end, error] = std::from_chars(choice.data(), choice.data() + choice.size(), number);
+        const auto [end, error] =
+            std::from_chars(choice.data(), choice.data() + choice.size(), number);
         if (error != std::errc() || end != choice.data() + choice.size()) number = 0;
         if (number < 1 || number > list.Lines().size()) {
             out << "Please type a number from 1 to " << list.Lines().size() << ".\n";

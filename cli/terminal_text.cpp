@@ -11,7 +11,9 @@
 namespace zt {
 namespace {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::size_t CharCount(std::string_view text) {
     std::size_t count = 0;
@@ -34,7 +36,8 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = Utf8CharLength(text, pos);
         const auto lead = static_cast<unsigned char>(text[pos]);
-        const bool isC1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+        const bool isC1 =
+            length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
         if (lead == '\n' && keepLineFeeds) {
             out += '\n';
         } else if (lead == '\t') {

@@ -18,7 +18,9 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool IsTagged(std::string_view request) {
     return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
@@ -117,7 +119,8 @@ void Story::TakeRequest(std::size_t open) {
         ReportCorrupt(Fault::OpenBracket, "");
         return;
     }
-    std::string_view request = TrimSpaces(std::string_view(remaining_).substr(open + 1, close - open - 1));
+    std::string_view request =
+        TrimSpaces(std::string_view(remaining_).substr(open + 1, close - open - 1));
     if (request.empty()) {  // "[]" and brackets holding only spaces
         ReportCorrupt(Fault::EmptyBrackets, "");
         return;

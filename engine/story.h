@@ -22,7 +22,7 @@ enum class StoryStatus {
 // The rules of play. Passive: the front end calls it, and it answers only through the window and
 // the message-box service it was given.
 class Story {
-public:
+  public:
     Story(StoryWindow& window, MessageBoxService& messages, const Catalogue& catalogue);
 
     // Reads the chosen story file and runs the first step.
@@ -44,7 +44,7 @@ public:
     int FontStep() const { return fontStep_; }
     StoryStatus Status() const { return status_; }
 
-private:
+  private:
     enum class Fault { OpenBracket = 1, EmptyBrackets, TagOnly, OpenBrace, EmptyBraces, NoSuchTag };
 
     // Where the next `mark` lies at or after the current position; `cache` remembers the last
@@ -69,9 +69,9 @@ private:
     std::size_t nextBracket_ = std::string::npos;
     std::size_t nextBrace_ = std::string::npos;
     std::string finished_;
-    std::vector<char> tagDigits_;                     // TagDigits(1 .. TagCount)
-    std::vector<std::string> responses_;              // Responses(1 .. StoredTagCount)
-    std::array<int, 10> firstTagWithDigit_{};         // 1-based entry per digit; 0 = none yet
+    std::vector<char> tagDigits_;              // TagDigits(1 .. TagCount)
+    std::vector<std::string> responses_;       // Responses(1 .. StoredTagCount)
+    std::array<int, 10> firstTagWithDigit_{};  // 1-based entry per digit; 0 = none yet
     int fontStep_ = 1;
     StoryStatus status_ = StoryStatus::NotLoaded;
 };

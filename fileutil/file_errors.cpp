@@ -29,10 +29,12 @@ std::string StandardErrorText(int errorNumber) {
 int ErrorFromSystem(int systemError, const std::string& path) {
     switch (systemError) {
         case ENOENT: {
-            // A missing file in a folder that exists is "not found"; a missing folder is a bad path.
+            // A missing file in a folder that exists is "not found"; a missing folder is a bad
+            // path.
             std::error_code ignored;
             const auto parent = std::filesystem::path(path).parent_path();
-            const bool folderExists = parent.empty() || std::filesystem::is_directory(parent, ignored);
+            const bool folderExists =
+                parent.empty() || std::filesystem::is_directory(parent, ignored);
             return folderExists ? kErrorFileNotFound : kErrorPathNotFound;
         }
         case ENOTDIR:

@@ -19,7 +19,8 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
 // space or one of * [ ] + = | ; < > ? /.
 bool IsValidFileName(const std::string& name);
 
-// True when at least one ordinary file answers to `name`, whose own name may hold * and ? wildcards.
+// True when at least one ordinary file answers to `name`, whose own name may hold * and ?
+// wildcards.
 bool FileExists(const std::string& name);
 
 // Keywords are plain ASCII words compared in upper case.

@@ -19,7 +19,7 @@ enum class FileAccess {
 
 // Every call reports failure as a file-layer error number (0 = success); nothing throws.
 class FileTable {
-public:
+  public:
     static constexpr int kMaxFiles = 255;
 
     FileTable() = default;
@@ -40,7 +40,7 @@ public:
     int Close(int number);
     bool IsOpen(int number) const { return files_.count(number) != 0; }
 
-private:
+  private:
     struct OpenedFile;
     std::map<int, std::unique_ptr<OpenedFile>> files_;
 };

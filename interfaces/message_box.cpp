@@ -14,7 +14,8 @@ std::string NormaliseLineBreaks(std::string_view text) {
         }
         out += '\n';
         // A CR and LF side by side, in either order, make a single break.
-        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c) {
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
+            text[i + 1] != c) {
             ++i;
         }
     }

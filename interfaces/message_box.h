@@ -15,7 +15,7 @@ inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     // Shows `text` under `title` modally and returns the answer value of the button pressed.
     virtual int Show(const std::string& text, const std::string& title, int style) = 0;

@@ -7,7 +7,7 @@ namespace zt {
 
 // Implemented by the Qt play window, the terminal player and the tests' recorder.
 class StoryWindow {
-public:
+  public:
     virtual ~StoryWindow() = default;
     virtual void SetTitleCaption(const std::string& text) = 0;   // lblTitle
     virtual void SetAuthorCaption(const std::string& text) = 0;  // lblAuthor

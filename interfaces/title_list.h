@@ -6,7 +6,7 @@
 namespace zt {
 
 class TitleList {
-public:
+  public:
     virtual ~TitleList() = default;
     // Adds a line at the end; the list keeps lines in the order they were added.
     virtual void AddItem(const std::string& text) = 0;

@@ -1,0 +1,123 @@
+// The catalogue: which files of a folder are listed, under which titles, and the list click.
+#include "catalogue/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "catalogue/app_values.h"
+#include "tests/test_support.h"
+
+namespace zt {
+namespace {
+
+using testing::Message;
+using testing::RecordingList;
+using testing::RecordingMessages;
+using testing::TempDir;
+
+const Message kNoStories{
+    "There are no Zanytale game files to play.  Please see \"Help\" for directions on making your "
+    "own Zanytales.",
+    MakerTitle, kStyleStop};
+
+struct Built {
+    Catalogue catalogue;
+    std::vector<std::string> lines;
+    std::vector<Message> messages;
+};
+
+Built Build(const std::string& folder) {
+    RecordingList list;
+    RecordingMessages messages;
+    Catalogue catalogue = BuildCatalogue(folder, list, messages);
+    return {catalogue, list.lines, messages.shown};
+}
+
+TEST(CatalogueTest, FolderWithoutReadableStoriesShowsTheMessageAndPlaceholder) {
+    TempDir dir;
+    const std::vector<std::function<void()>> contents = {
+        [] {},
+        [&] { dir.Write("EMPTY.ZTB", ""); },
+        [&] { std::filesystem::create_directory(dir.Path() / "FOLDER.ZTB"); },
+        [&] { dir.Write("NOTES.TXT", "Not a story\r\n"); },
+        [&] { dir.Write(".HIDDEN.ZTB", "Hidden\r\n"); },
+        [&] { dir.Write("WITH SPACE.ZTB", "Spaced name\r\n"); },
+        [&] { std::filesystem::create_symlink(dir.Path() / "GONE", dir.Path() / "DANGLING.ZTB"); },
+    };
+    for (const auto& add : contents) {
+        add();
+        const Built built = Build(dir.Folder());
+        EXPECT_EQ(built.catalogue.GameCount, 0);
+        EXPECT_EQ(built.lines, std::vector<std::string>{kNoStoriesEntry});
+        EXPECT_EQ(built.messages, std::vector<Message>{kNoStories});
+        EXPECT_EQ(built.catalogue.SelectedGame, 0);
+    }
+}
+
+TEST(CatalogueTest, ListsStoryFilesInByteOrderUnderTheirFirstLines) {
+    TempDir dir;
+    dir.Write("b.ztb", "  Lower case  \r\nAnn\r\nStory\r\n");
+    dir.Write("A.Ztb", "Mixed\nAnn\n");
+    dir.Write("C.ZTB", "\r\nAnn\r\nThe title line is empty\r\n");
+    dir.Write("D.ZTB", "Only a title");
+    dir.Write("E.ZTB", "Mixed\r\n");
+    dir.Write("EMPTY.ZTB", "");
+    const Built built = Build(dir.Path().string());  // no trailing separator given
+    EXPECT_EQ(built.lines,
+              (std::vector<std::string>{"Mixed", "", "Only a title", "Mixed", "  Lower case  "}));
+    EXPECT_TRUE(built.messages.empty());
+    ASSERT_EQ(built.catalogue.GameCount, 5);
+    EXPECT_EQ(built.catalogue.GamePaths[1], dir.Folder() + "A.Ztb");
+    EXPECT_EQ(built.catalogue.GamePaths[4], dir.Folder() + "E.ZTB");
+    EXPECT_EQ(built.catalogue.GameTitles[5], "  Lower case  ");
+}
+
+TEST(CatalogueTest, ListsEveryOneOfManyFiles) {
+    TempDir dir;
+    for (int i = 1; i <= 151; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%03d.ZTB", i);
+        dir.Write(name, "Story " + std::to_string(i) + "\r\nAnn\r\n");
+    }
+    const Built built = Build(dir.Folder());
+    ASSERT_EQ(built.catalogue.GameCount, 151);
+    ASSERT_EQ(built.lines.size(), 151u);
+    EXPECT_EQ(built.lines.front(), "Story 1");
+    EXPECT_EQ(built.lines.back(), "Story 151");
+    EXPECT_EQ(built.catalogue.GameTitles[151], "Story 151");
+}
+
+TEST(CatalogueTest, FolderWithASpaceInItsPathStillLists) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "my games");
+    std::ofstream(dir.Path() / "my games" / "ONE.ZTB") << "One\r\nAnn\r\n";
+    EXPECT_EQ(Build(dir.Folder() + "my games").lines, std::vector<std::string>{"One"});
+}
+
+TEST(CatalogueTest, ListClickChoosesAnEntryButNotThePlaceholder) {
+    TempDir dir;
+    for (const char* name : {"A.ZTB", "B.ZTB", "C.ZTB"}) dir.Write(name, "Same title\r\n");
+    Catalogue catalogue = Build(dir.Folder()).catalogue;
+    ClickList(catalogue, 2);
+    EXPECT_EQ(catalogue.SelectedGame, 3);
+    EXPECT_EQ(catalogue.SelectedPath(), dir.Folder() + "C.ZTB");
+    ClickList(catalogue, -1);
+    EXPECT_EQ(catalogue.SelectedGame, 3);
+
+    TempDir empty;
+    Catalogue none = Build(empty.Folder()).catalogue;
+    ClickList(none, 0);  // "(none available)"
+    EXPECT_EQ(none.SelectedGame, 0);
+    EXPECT_EQ(none.SelectedPath(), "");
+}
+
+TEST(CatalogueTest, ReadStoryTitleFailsForMissingAndEmptyFiles) {
+    TempDir dir;
+    EXPECT_EQ(ReadStoryTitle(dir.Write("T.ZTB", "\xEF\xBB\xBFTitle\r\n")), "Title");
+    EXPECT_EQ(ReadStoryTitle(dir.Write("E.ZTB", "")), std::nullopt);
+    EXPECT_EQ(ReadStoryTitle(dir.Folder() + "GONE.ZTB"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zt

@@ -1,0 +1,365 @@
+// The story engine: loading, requests, tags and repeats, the reports, responses and type sizes.
+#include "engine/story.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/app_values.h"
+#include "engine/sentence_spacing.h"
+#include "tests/test_support.h"
+
+namespace zt {
+namespace {
+
+using testing::Message;
+using testing::RecordingMessages;
+using testing::RecordingWindow;
+using testing::StoryBytes;
+using testing::TempDir;
+
+const std::string kTitle = "Test Tale";
+const std::string kEmptyResponseText =
+    "Enter a response to the request and then click on the Next Response button to continue.";
+
+std::string CorruptText(const std::string& reason) {
+    return "The Zanytale file for \"" + kTitle + "\" is corrupt.\n\r\r" + reason +
+           "\n\r\rPlease click on OK and then Exit and choose another Zanytale or fix the Zanytale "
+           "with any text editor and rerun the program.";
+}
+
+// One story file in a temporary folder, played through recorders.
+class StoryTest : public ::testing::Test {
+  protected:
+    void Load(const std::string& fileBytes) {
+        path_ = dir_.Write("TALE.ZTB", fileBytes);
+        catalogue_ = Catalogue::ForSingleStory(path_, kTitle);
+        story_.LoadStory();
+    }
+    void LoadText(const std::vector<std::string>& storyLines) {
+        std::vector<std::string> lines = {kTitle, "Ann"};
+        lines.insert(lines.end(), storyLines.begin(), storyLines.end());
+        Load(StoryBytes(lines));
+    }
+    void Respond(const std::string& text) {
+        window_.response = text;
+        story_.AcceptResponse();
+    }
+    void RespondAll(const std::vector<std::string>& responses) {
+        for (const std::string& response : responses) Respond(response);
+    }
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const Message& message : messages_.shown) texts.push_back(message.text);
+        return texts;
+    }
+
+    TempDir dir_;
+    std::string path_;
+    RecordingWindow window_;
+    RecordingMessages messages_;
+    Catalogue catalogue_;
+    Story story_{window_, messages_, catalogue_};
+};
+
+struct PlayCase {
+    std::string story;
+    std::vector<std::string> responses;
+    std::vector<std::string> prompts;
+    std::string finished;
+};
+
+TEST_F(StoryTest, PlaysRequestsTagsAndRepeatsToTheFinishedText) {
+    const std::vector<PlayCase> cases = {
+        {"That man has a [an adjective] [a noun].",
+         {"huge", "nose"},
+         {"an adjective", "a noun"},
+         " That man has a huge nose.  "},
+        {"That man has a[an adjective][a noun].",
+         {"huge", "nose"},
+         {"an adjective", "a noun"},
+         " That man has ahugenose.  "},
+        {"[  an adjective/4  ] cat, {4} dog and {4} bird",
+         {"  huge "},
+         {"an adjective"},
+         " huge cat, huge dog and huge bird"},
+        {"[a/1] [b/1] {1}", {"x", "y"}, {"a", "b"}, " x y x"},
+        {"[first/4] then {4xyz} end", {"one"}, {"first"}, " one then one end"},
+        {"No markup here at all", {}, {}, " No markup here at all"},
+        {"[a noun /3] and {3}", {"cat"}, {"a noun "}, " cat and cat"},
+        {"[7] [/12] [a / 5] [number 7]",
+         {"a", "b", "c", "d"},
+         {"7", "/12", "a / 5", "number 7"},
+         " a b c d"},
+        {"[a [b {c] rest", {"z"}, {"a [b {c"}, " z rest"},
+        {"lone ] and } stay", {}, {}, " lone ] and } stay"},
+        {"He said [a word]. Then", {"hi!"}, {"a word"}, " He said hi!.  Then"},
+    };
+    for (const PlayCase& c : cases) {
+        SCOPED_TRACE(c.story);
+        window_ = RecordingWindow();
+        LoadText({c.story});
+        RespondAll(c.responses);
+        EXPECT_EQ(window_.prompts, c.prompts);
+        EXPECT_EQ(story_.Status(), StoryStatus::Finished);
+        EXPECT_EQ(window_.story, c.finished);
+        EXPECT_EQ(window_.storyShownCount, 1);
+        EXPECT_TRUE(messages_.shown.empty());
+    }
+}
+
+TEST_F(StoryTest, LoadShowsTitleFromCatalogueAndAuthorAsRead) {
+    const std::vector<std::pair<std::string, std::string>> authors = {
+        {"Ann", "Ann"}, {" Ann Bee ", " Ann Bee "}, {"   ", "anonymous"}, {"", "anonymous"}};
+    for (const auto& [line, shown] : authors) {
+        Load(StoryBytes({"Changed title in the file", line, "x"}));
+        EXPECT_EQ(window_.title, kTitle);
+        EXPECT_EQ(window_.author, shown);
+    }
+}
+
+TEST_F(StoryTest, JoinsStoryLinesWithOneSpaceEach) {
+    LoadText({"[start]a", "", "b "});
+    EXPECT_EQ(story_.Remaining(), "a  b ");
+    EXPECT_EQ(story_.Finished(), " ");
+}
+
+struct FaultCase {
+    std::string story;
+    std::vector<std::string> responses;
+    std::string reason;
+};
+
+TEST_F(StoryTest, ReportsEachMalformedMarkupWithItsReason) {
+    const std::string bracket =
+        "The story contains an opening bracket \"[\" without a corresponding closing bracket "
+        "\"]\".";
+    const std::string brace =
+        "The story contains an opening brace \"{\" without a corresponding closing brace \"}\".";
+    const std::string noTag =
+        "The story contains a reference ID number, but no corresponding previous response with "
+        "that ID number. Specifically, {";
+    const std::vector<FaultCase> cases = {
+        {"ends with [", {}, bracket},
+        {"never [closed", {}, bracket},
+        {"empty [] pair",
+         {},
+         "The story contains two brackets with any intervening request test.  "
+         "That is, \"[]\"."},
+        {"spaces [   ] only",
+         {},
+         "The story contains two brackets with any intervening request "
+         "test.  That is, \"[]\"."},
+        {"tag [ /4 ] only",
+         {},
+         "The story contains a set of brackets containing only a reference ID. Specifically,  "
+         "[/4]."},
+        {"ends with {", {}, brace},
+        {"never {4 closed", {}, brace},
+        {"empty {} pair",
+         {},
+         "The story contains two braces with any intervening reference ID "
+         "nuumber.  That is, \"{}\"."},
+        {"unknown {4}", {}, noTag + "4}."},
+        {"letter {x}", {}, noTag + "x}."},
+        {"whole character {\xC3\xA9t\xC3\xA9}", {}, noTag + "\xC3\xA9}."},
+        {"[early/1] {2}", {"a"}, noTag + "2}."},
+        {"before its tag {3} [late/3]", {}, noTag + "3}."},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.story);
+        messages_.shown.clear();
+        LoadText({c.story});
+        RespondAll(c.responses);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0],
+                  (Message{CorruptText(c.reason), "Zanytale File: " + path_, kStyleInformation}));
+        EXPECT_EQ(story_.Status(), StoryStatus::Corrupt);
+    }
+}
+
+TEST_F(StoryTest, AFaultHoldsTheStoryUpAndIsReportedAgainAfterEachResponse) {
+    LoadText({"[a/1] one {1} two {9} three [b]"});
+    Respond("x");
+    // The repeat before the fault stays done; the text in front of the fault waits with it.
+    EXPECT_EQ(story_.Finished(), " x one x");
+    EXPECT_EQ(story_.Remaining(), " two {9} three [b]");
+    Respond("y");
+    Respond("z");
+    EXPECT_EQ(messages_.shown.size(), 3u);
+    EXPECT_EQ(messages_.shown[2], messages_.shown[0]);
+    EXPECT_EQ(story_.Finished(), " x one xyz");
+    EXPECT_EQ(story_.Remaining(), " two {9} three [b]");
+    EXPECT_EQ(window_.prompts, std::vector<std::string>{"a"});
+    EXPECT_EQ(window_.storyShownCount, 0);
+}
+
+TEST_F(StoryTest, BlankStoryIsReportedOnlyAtItsEnd) {
+    const std::string noText = CorruptText("The story contains no text.");
+    // The last file ends before its author line: it is played as anonymous.
+    for (const std::string& file :
+         {StoryBytes({kTitle, "Ann"}), StoryBytes({kTitle, "Ann", "   ", ""}), std::string(),
+          StoryBytes({kTitle})}) {
+        messages_.shown.clear();
+        window_ = RecordingWindow();
+        Load(file);
+        EXPECT_EQ(window_.storyShownCount, 1);  // the text is shown first, then the report
+        EXPECT_TRUE(window_.story.find_first_not_of(' ') == std::string::npos);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{noText});
+    }
+    EXPECT_EQ(window_.author, "anonymous");
+
+    messages_.shown.clear();
+    LoadText({"[first] word"});
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(window_.prompt, "first");
+}
+
+TEST_F(StoryTest, EmptyResponseIsRefusedWithAMessage) {
+    LoadText({"a [word] b"});
+    const int focusBefore = window_.focusCount;
+    for (const char* empty : {"", "    "}) {
+        Respond(empty);
+        EXPECT_EQ(story_.Finished(), " a ");
+    }
+    EXPECT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_.shown[0], (Message{kEmptyResponseText, MakerTitle, kStyleInformation}));
+    EXPECT_EQ(window_.focusCount, focusBefore + 2);
+    Respond("ok");
+    EXPECT_EQ(window_.response, "");
+    EXPECT_EQ(window_.story, " a ok b");
+}
+
+TEST_F(StoryTest, ResponsesAfterTheEndAreAddedToTheFinishedText) {
+    LoadText({"It was [a word]. End"});
+    Respond("big");
+    EXPECT_EQ(window_.story, " It was big.  End");
+    Respond("more words.");
+    EXPECT_EQ(window_.story, " It was big.  Endmore words.  ");
+    EXPECT_EQ(window_.storyShownCount, 2);
+}
+
+TEST_F(StoryTest, OpenFailureIsReportedAgainOnEveryResponse) {
+    catalogue_ = Catalogue::ForSingleStory(dir_.Folder() + "MISSING.ZTB", kTitle);
+    story_.ChangeFontSize("Big");
+    story_.LoadStory();
+    const Message failure{"Error opening the game file for \"" + kTitle +
+                              "\".  Sorry.  Please click Done/Cancel and try another.",
+                          MakerTitle, kStyleStop};
+    EXPECT_EQ(messages_.shown, std::vector<Message>{failure});
+    EXPECT_EQ(story_.FontStep(), 1);
+    EXPECT_EQ(window_.title, kTitle);
+    EXPECT_EQ(window_.author, "(author)");
+    EXPECT_EQ(window_.prompt, "XXXXXXX");
+
+    Respond("words");
+    EXPECT_EQ(messages_.shown, (std::vector<Message>{failure, failure}));
+    EXPECT_EQ(story_.Finished(), "");
+    EXPECT_EQ(window_.response, "words");
+    EXPECT_EQ(window_.storyShownCount, 0);
+}
+
+TEST_F(StoryTest, ReloadStartsTheTagsAfresh) {
+    LoadText({"[a/1] [b/2] {2}{1}"});
+    RespondAll({"x", "y"});
+    EXPECT_EQ(window_.story, " x y yx");
+    story_.LoadStory();
+    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 0));
+    EXPECT_EQ(window_.prompt, "a");
+    RespondAll({"p", "q"});
+    EXPECT_EQ(window_.story, " p q qp");
+}
+
+TEST_F(StoryTest, TagTablesGrowPastTen) {
+    std::string text;
+    std::vector<std::string> responses;
+    for (int i = 0; i < 25; ++i) {
+        text += "[w/" + std::to_string(i % 10) + "]";
+        responses.push_back("r" + std::to_string(i));
+    }
+    text += " {0}{9}{5}";
+    LoadText({text});
+    RespondAll(responses);
+    EXPECT_EQ(story_.TagCount(), 25);
+    EXPECT_EQ(story_.StoredTagCount(), 25);
+    EXPECT_TRUE(window_.story.ends_with(" r0r9r5"));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryTest, TagCountersTrackTheTaggedRequestOnShow) {
+    LoadText({"[plain] [tagged/1] [plain] {1}"});
+    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(0, 0));
+    Respond("a");
+    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 0));
+    Respond("b");
+    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 1));
+}
+
+TEST_F(StoryTest, HandlesStoriesFarLongerThanSixteenBitPositions) {
+    const std::string filler(40000, 'x');
+    LoadText({filler + " [a word/1]", filler + " {1}."});
+    Respond("end");
+    EXPECT_EQ(window_.story.size(), 1 + filler.size() + 4 + 1 + filler.size() + 5 + 2);
+    EXPECT_TRUE(window_.story.ends_with(" end.  "));
+}
+
+TEST_F(StoryTest, DecodesOldEightBitStoriesAndKeepsUtf8) {
+    Load(
+        "Title\r\nAnn\r\nCaf\xE9 [a drink]\r\n\xC3\xBC"
+        "ber\r\n");
+    Respond("tea");
+    EXPECT_EQ(window_.story,
+              " Caf\xC3\xA9 tea \xC3\xBC"
+              "ber");
+}
+
+TEST_F(StoryTest, FontSizeStepsThroughSixSizesAndClamps) {
+    struct FontCase {
+        std::vector<std::string> presses;
+        int step;
+        double points;
+    };
+    const std::vector<FontCase> cases = {
+        {{"Big"}, 2, 9.75},
+        {{"Big", "Big"}, 3, 12},
+        {{"Big", "Big", "Big"}, 4, 13.5},
+        {{"Big", "Big", "Big", "Big"}, 5, 18},
+        {{"Big", "Big", "Big", "Big", "Big"}, 6, 24},
+        {{"BIG", "big", "bIg", "Big", "Big", "Big", "Big"}, 6, 24},
+        {{"Small"}, 1, 8.25},
+        {{"Big", "Big", "Smaller"}, 2, 9.75},
+        {{"Big", ""}, 1, 8.25},
+    };
+    LoadText({"[a word]"});
+    for (const FontCase& c : cases) {
+        story_.LoadStory();
+        window_.fontSize = 0;
+        for (const std::string& press : c.presses) story_.ChangeFontSize(press);
+        EXPECT_EQ(story_.FontStep(), c.step);
+        EXPECT_EQ(window_.fontSize, c.points);
+    }
+}
+
+TEST(SpaceSentencesTest, PutsTwoSpacesAfterEachSentenceEnd) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"One. Two", "One.  Two"},
+        {"One.   Two", "One.  Two"},
+        {"Pi is 3.5 now", "Pi is 3.5 now"},
+        {"Wait... what", "Wait...  what"},
+        {"He said \"Hi.\" Then", "He said \"Hi.\" Then"},
+        {"(Yes.) No", "(Yes.) No"},
+        {"End.", "End.  "},
+        {"End.  ", "End.  "},
+        {"A! B.", "A!  B."},
+        {"A? B!  C.", "A?  B!  C."},
+        {"a. b ", "a.  b"},
+        {"", ""},
+        {"   ", "   "},
+        {" no marks  ", " no marks  "},
+        // "?" is rewritten last and not at the end, so the end is trimmed.
+        {" Dr. Who? Yes!", " Dr.  Who?  Yes!"},
+        {" Dr. Who! Yes?", " Dr.  Who!  Yes?  "},
+    };
+    for (const auto& [text, spaced] : cases) EXPECT_EQ(SpaceSentences(text), spaced) << text;
+}
+
+}  // namespace
+}  // namespace zt
