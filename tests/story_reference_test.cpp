@@ -127,7 +127,7 @@ class StoryGenerator {
     std::string Literal(int maxLength) {
         std::string text;
         for (int n = Uniform(1, maxLength); n > 0; --n) {
-            text += Pick({"a", "b", "Q", " ", " ", " ", ".", "!", "?", "\"", "3", "\xC3\xA9",
+            text += Pick({"a", "b", "Q", " ", " ", " ", "\t", ".", "!", "?", "\"", "3", "\xC3\xA9",
                           "\xE2\x82\xAC", "\xF0\x9F\x98\x80"});
         }
         return text;
@@ -201,7 +201,7 @@ class StoryGenerator {
     }
 
     std::string ResponseText() {
-        if (Chance(0.15)) return Pick({"", "   "});
+        if (Chance(0.15)) return Pick({"", "   ", "\t"});
         if (Chance(0.5)) {
             return Pick({"huge", " nose ", "x.", "Dr. Who", "wow!", "3.5", "\xC3\xA9", "[a]", "{1}",
                          "a  b", "?"});
