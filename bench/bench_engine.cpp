@@ -1,0 +1,192 @@
+// Speed of the story engine on large generated stories, and of the slow literal player beside it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "engine/sentence_spacing.h"
+#include "engine/story.h"
+#include "tests/reference_story.h"
+
+namespace zt {
+namespace {
+
+// A window that answers every request with the same word and keeps nothing else.
+class AnsweringWindow : public StoryWindow {
+  public:
+    void SetTitleCaption(const std::string&) override {}
+    void SetAuthorCaption(const std::string&) override {}
+    void SetPromptCaption(const std::string&) override {}
+    std::string ResponseText() const override { return "splendid"; }
+    void SetResponseText(const std::string&) override {}
+    void FocusResponse() override {}
+    void SetStoryCaption(const std::string& text) override { shownBytes_ = text.size(); }
+    void SetStoryFontSize(double) override {}
+    std::size_t ShownBytes() const { return shownBytes_; }
+
+  private:
+    std::size_t shownBytes_ = 0;
+};
+
+// A well-formed story never shows a message; counting them catches a generator fault.
+class CountingMessages : public MessageBoxService {
+  public:
+    int Show(const std::string&, const std::string&, int) override {
+        ++count_;
+        return kAnswerOk;
+    }
+    int Count() const { return count_; }
+
+  private:
+    int count_ = 0;
+};
+
+// Story lines of about 70 bytes totalling `bytes`: a request every ~100 bytes (one in four
+// tagged), a repeat of an earlier tag every ~300 bytes, a sentence end every ~50 bytes.
+std::vector<std::string> GenerateStoryLines(std::size_t bytes) {
+    static const char* const kWords[] = {"the", "old",  "cat", "ran",   "over",  "a",  "hill",
+                                         "and", "sang", "to",  "three", "geese", "in", "June"};
+    std::mt19937 rng(42);
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    std::vector<std::string> lines = {"Benchmark Tale", "A. Writer"};
+    std::string tagged;
+    std::string line;
+    std::size_t total = 0;
+    std::size_t sinceRequest = 0;
+    std::size_t sinceRepeat = 0;
+    std::size_t sinceMark = 0;
+    while (total < bytes) {
+        std::string piece = kWords[below(std::size(kWords))];
+        if (sinceRequest >= 90 + below(20)) {
+            const bool tag = below(4) == 0;
+            const char digit = static_cast<char>('0' + below(10));
+            piece = tag ? std::string("[an adjective/") + digit + ']' : "[a noun]";
+            if (tag) tagged += digit;
+            sinceRequest = 0;
+        } else if (!tagged.empty() && sinceRepeat >= 280 + below(40)) {
+            piece = {'{', tagged[below(tagged.size())], '}'};
+            sinceRepeat = 0;
+        }
+        if (sinceMark >= 45 + below(10)) {
+            piece += ".!?"[below(3)];
+            sinceMark = 0;
+        }
+        piece += ' ';
+        sinceRequest += piece.size();
+        sinceRepeat += piece.size();
+        sinceMark += piece.size();
+        total += piece.size();
+        line += piece;
+        if (line.size() >= 70) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+// Each size's story is written once, as CR LF lines, into a folder removed at exit.
+class StoryFiles {
+  public:
+    ~StoryFiles() { std::filesystem::remove_all(folder_); }
+
+    const std::string& PathFor(std::size_t bytes) {
+        auto found = paths_.find(bytes);
+        if (found != paths_.end()) return found->second;
+        std::filesystem::create_directories(folder_);
+        const std::string path = (folder_ / ("story" + std::to_string(bytes) + ".ztb")).string();
+        std::ofstream file(path, std::ios::binary);
+        for (const std::string& line : GenerateStoryLines(bytes)) file << line << "\r\n";
+        return paths_.emplace(bytes, path).first->second;
+    }
+
+  private:
+    std::filesystem::path folder_ =
+        std::filesystem::temp_directory_path() / ("zt_bench_" + std::to_string(::getpid()));
+    std::map<std::size_t, std::string> paths_;
+};
+
+StoryFiles& BenchStories() {
+    static StoryFiles files;
+    return files;
+}
+
+void ReportResult(benchmark::State& state, std::size_t bytes, const CountingMessages& messages,
+                  bool finished) {
+    if (messages.Count() != 0 || !finished) state.SkipWithError("the story did not play cleanly");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+}
+
+void PlayStoryFromFile(benchmark::State& state) {
+    const std::string& path = BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
+    const std::size_t bytes = std::filesystem::file_size(path);
+    const Catalogue catalogue = Catalogue::ForSingleStory(path, "Benchmark Tale");
+    AnsweringWindow window;
+    CountingMessages messages;
+    bool finished = true;
+    for (auto _ : state) {
+        Story story(window, messages, catalogue);
+        story.LoadStory();
+        while (story.Status() == StoryStatus::AwaitingResponse) story.AcceptResponse();
+        finished = finished && story.Status() == StoryStatus::Finished;
+        benchmark::DoNotOptimize(window.ShownBytes());
+    }
+    ReportResult(state, bytes, messages, finished);
+}
+BENCHMARK(PlayStoryFromFile)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The literal player works on lines already in memory, so it is spared the file reading.
+void PlayStoryLiterally(benchmark::State& state) {
+    const std::string& path = BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
+    const std::size_t bytes = std::filesystem::file_size(path);
+    const reference::StoryLines lines =
+        GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
+    AnsweringWindow window;
+    CountingMessages messages;
+    bool finished = true;
+    for (auto _ : state) {
+        reference::ReferenceStory story(window, messages, "Benchmark Tale", path);
+        story.LoadStory(lines);
+        while (story.Status() == StoryStatus::AwaitingResponse) story.AcceptResponse();
+        finished = finished && story.Status() == StoryStatus::Finished;
+        benchmark::DoNotOptimize(window.ShownBytes());
+    }
+    ReportResult(state, bytes, messages, finished);
+}
+BENCHMARK(PlayStoryLiterally)
+    ->Arg(16 << 10)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The joined story text, sentence marks as written, as one finished text.
+void SpaceSentencesAlone(benchmark::State& state) {
+    const std::vector<std::string> lines =
+        GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
+    std::string text;
+    for (std::size_t line = 2; line < lines.size(); ++line) text += ' ' + lines[line];
+    for (auto _ : state) benchmark::DoNotOptimize(SpaceSentences(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(SpaceSentencesAlone)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zt
+
+BENCHMARK_MAIN();

@@ -1,0 +1,369 @@
+// libFuzzer target: arbitrary bytes played as a story file, with the engine's invariants checked
+// after every operation.
+//
+// Input: the story file's bytes, then optionally the marker "\0OPS\0" and operations, one byte
+// each (0-4 a response, 5 "Big", 6 a size button with a direction word, 7 reload); a response or a
+// direction word is a length byte (0 to 15) and that many bytes. After the operations the story
+// is answered with "x" until no request is on show.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "engine/story.h"
+#include "fileutil/file_opener.h"
+
+namespace zt {
+namespace {
+
+constexpr std::string_view kOperationsMarker("\0OPS\0", 5);
+constexpr double kFontSizes[] = {8.25, 9.75, 12, 13.5, 18, 24};
+
+[[noreturn]] void Broken(const char* invariant) {
+    std::fprintf(stderr, "invariant broken: %s\n", invariant);
+    std::abort();
+}
+
+void Require(bool holds, const char* invariant) {
+    if (!holds) Broken(invariant);
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// What one operation showed the player.
+struct Shown {
+    int prompts = 0;
+    int storyCaptions = 0;
+    int fontSizes = 0;
+    int corruptReports = 0;
+    int openFailures = 0;
+    int emptyResponseNotes = 0;
+    int otherMessages = 0;
+    std::string prompt;
+    std::string storyCaption;
+    std::string report;
+    double fontSize = 0;
+
+    int Total() const {
+        return prompts + storyCaptions + fontSizes + corruptReports + openFailures +
+               emptyResponseNotes + otherMessages;
+    }
+    bool OnlyStepEffects() const { return prompts + storyCaptions + corruptReports == Total(); }
+};
+
+class ObservingWindow : public StoryWindow {
+  public:
+    explicit ObservingWindow(Shown& shown) : shown_(shown) {}
+    void Type(std::string text) { response_ = std::move(text); }
+
+    void SetTitleCaption(const std::string&) override {}
+    void SetAuthorCaption(const std::string& text) override {
+        Require(!TrimSpaces(text).empty(), "a blank author is shown as anonymous");
+    }
+    void SetPromptCaption(const std::string& text) override {
+        ++shown_.prompts;
+        shown_.prompt = text;
+    }
+    std::string ResponseText() const override { return response_; }
+    void SetResponseText(const std::string& text) override { response_ = text; }
+    void FocusResponse() override {}
+    void SetStoryCaption(const std::string& text) override {
+        ++shown_.storyCaptions;
+        shown_.storyCaption = text;
+    }
+    void SetStoryFontSize(double points) override {
+        ++shown_.fontSizes;
+        shown_.fontSize = points;
+    }
+
+  private:
+    Shown& shown_;
+    std::string response_;
+};
+
+class ObservingMessages : public MessageBoxService {
+  public:
+    explicit ObservingMessages(Shown& shown) : shown_(shown) {}
+    int Show(const std::string& text, const std::string& title, int style) override {
+        if (title.rfind("Zanytale File: ", 0) == 0 && style == kStyleInformation) {
+            ++shown_.corruptReports;
+            shown_.report = text;
+        } else if (text.rfind("Error opening the game file", 0) == 0 && style == kStyleStop) {
+            ++shown_.openFailures;
+        } else if (text.rfind("Enter a response", 0) == 0 && style == kStyleInformation) {
+            ++shown_.emptyResponseNotes;
+        } else {
+            ++shown_.otherMessages;
+        }
+        return kAnswerOk;
+    }
+
+  private:
+    Shown& shown_;
+};
+
+// The story state between operations, to tell what an operation changed.
+struct Snapshot {
+    StoryStatus status;
+    std::string finished;
+    std::string remaining;
+    int tagCount;
+    int storedTagCount;
+    int fontStep;
+};
+
+// Drives one story and checks the invariants after every operation; aborts on a broken one.
+class CheckedPlay {
+  public:
+    explicit CheckedPlay(const Catalogue& catalogue)
+        : window_(shown_), messages_(shown_), story_(window_, messages_, catalogue) {}
+
+    StoryStatus Status() const { return story_.Status(); }
+
+    void Load() {
+        shown_ = {};
+        story_.LoadStory();
+        CheckCounters();
+        Require(story_.FontStep() == 1, "every load starts at font step 1");
+        if (story_.Status() == StoryStatus::NotLoaded) {
+            Require(shown_.openFailures == 1 && shown_.Total() == 1,
+                    "a failed open shows its message and nothing else");
+            Require(story_.Finished().empty(), "a failed open empties the finished text");
+            return;
+        }
+        CheckStep(0, std::nullopt, "");
+    }
+
+    void Respond(std::string text) {
+        const Snapshot before = Take();
+        const std::string report = lastReport_;
+        const std::string response(TrimSpaces(text));
+        shown_ = {};
+        window_.Type(std::move(text));
+        story_.AcceptResponse();
+        CheckCounters();
+        if (before.status == StoryStatus::NotLoaded) {
+            Require(shown_.openFailures == 1 && shown_.Total() == 1,
+                    "a response after a failed open shows the open failure again");
+            RequireUnchanged(before);
+            return;
+        }
+        if (response.empty()) {
+            Require(shown_.emptyResponseNotes == 1 && shown_.Total() == 1,
+                    "an empty response is refused with its message");
+            RequireUnchanged(before);
+            return;
+        }
+        Require(story_.StoredTagCount() == before.tagCount,
+                "a response to a tagged request is stored");
+        CheckStep(before.tagCount, before.remaining, before.finished + response);
+        if (before.status == StoryStatus::Finished) {
+            Require(story_.Status() == StoryStatus::Finished,
+                    "a response after the end leaves the story finished");
+        }
+        if (before.status == StoryStatus::Corrupt && story_.Status() == StoryStatus::Corrupt) {
+            Require(std::string(story_.Remaining()) == before.remaining,
+                    "a reported fault never advances the story");
+            Require(lastReport_ == report, "a reported fault is reported the same way again");
+        }
+    }
+
+    void ChangeFontSize(const std::string& direction) {
+        const Snapshot before = Take();
+        shown_ = {};
+        story_.ChangeFontSize(direction);
+        CheckCounters();
+        Require(shown_.fontSizes == 1 && shown_.Total() == 1,
+                "a size button sets the font size and nothing else");
+        const int wanted = before.fontStep + (ToUpperAscii(direction) == "BIG" ? 1 : -1);
+        Require(story_.FontStep() == (wanted < 1   ? 1
+                                      : wanted > 6 ? 6
+                                                   : wanted),
+                "the font step moves by one within 1 to 6");
+        Require(shown_.fontSize == kFontSizes[story_.FontStep() - 1],
+                "the font size shown is the step's size");
+        RequireUnchanged(before, true);
+    }
+
+  private:
+    Snapshot Take() const {
+        return {story_.Status(),   story_.Finished(),       std::string(story_.Remaining()),
+                story_.TagCount(), story_.StoredTagCount(), story_.FontStep()};
+    }
+
+    void RequireUnchanged(const Snapshot& before, bool exceptFont = false) const {
+        const Snapshot after = Take();
+        Require(after.status == before.status && after.finished == before.finished &&
+                    after.remaining == before.remaining && after.tagCount == before.tagCount &&
+                    after.storedTagCount == before.storedTagCount &&
+                    (exceptFont || after.fontStep == before.fontStep),
+                "an operation that shows only a message changes nothing");
+    }
+
+    void CheckCounters() const {
+        const int tags = story_.TagCount();
+        const int stored = story_.StoredTagCount();
+        Require(0 <= stored && stored <= tags, "0 <= StoredTagCount <= TagCount");
+        Require(tags - stored == 0 || tags - stored == 1, "at most one tagged request unanswered");
+        Require(tags == stored || story_.Status() == StoryStatus::AwaitingResponse,
+                "an unanswered tag only while a request is on show");
+        Require(story_.FontStep() >= 1 && story_.FontStep() <= 6, "FontStep lies in 1 to 6");
+        if (story_.Status() == StoryStatus::Finished) {
+            Require(story_.Remaining().empty(), "a finished story has nothing remaining");
+        }
+    }
+
+    // A step ends in exactly one way, and the window shows which. `remainingBefore` is the text
+    // the step started from, when known; `finishedBefore` what the finished text held before it.
+    void CheckStep(int tagsAtStart, const std::optional<std::string>& remainingBefore,
+                   const std::string& finishedBefore) {
+        Require(shown_.OnlyStepEffects(), "a step shows no other message");
+        const std::string_view remaining = story_.Remaining();
+        if (remainingBefore) {
+            Require(EndsWith(*remainingBefore, remaining), "a step only consumes remaining text");
+        }
+        const int unanswered = story_.TagCount() - story_.StoredTagCount();
+        switch (story_.Status()) {
+            case StoryStatus::AwaitingResponse:
+                Require(
+                    shown_.prompts == 1 && shown_.storyCaptions == 0 && shown_.corruptReports == 0,
+                    "a step that stops at a request shows its prompt only");
+                Require(story_.TagCount() - tagsAtStart == unanswered,
+                        "the unanswered tag belongs to the request on show");
+                if (remainingBefore) CheckPromptSource(*remainingBefore, remaining, unanswered);
+                Require(story_.Finished().rfind(finishedBefore, 0) == 0,
+                        "a step only appends to the finished text");
+                break;
+            case StoryStatus::Finished:
+                Require(shown_.prompts == 0 && shown_.storyCaptions == 1 &&
+                            shown_.storyCaption == story_.Finished(),
+                        "a step that ends the story shows the finished text");
+                Require(story_.TagCount() == tagsAtStart, "the end of the story takes no tag");
+                Require(shown_.corruptReports == (TrimSpaces(story_.Finished()).empty() ? 1 : 0),
+                        "a blank story, and only a blank story, is reported at its end");
+                if (shown_.corruptReports == 1) {
+                    Require(shown_.report.find("The story contains no text.") != std::string::npos,
+                            "a blank story is reported as having no text");
+                }
+                break;
+            case StoryStatus::Corrupt:
+                Require(
+                    shown_.prompts == 0 && shown_.storyCaptions == 0 && shown_.corruptReports == 1,
+                    "a step that meets a fault shows the report only");
+                Require(story_.TagCount() == tagsAtStart, "a faulty markup takes no tag");
+                Require(story_.Finished().rfind(finishedBefore, 0) == 0,
+                        "a step only appends to the finished text");
+                lastReport_ = shown_.report;
+                break;
+            case StoryStatus::NotLoaded:
+                Broken("a step leaves a story loaded");
+        }
+    }
+
+    // The request on show ends just before the remaining text; it is tagged exactly when its
+    // trimmed text is the prompt followed by "/" and a digit.
+    void CheckPromptSource(std::string_view before, std::string_view after, int unanswered) const {
+        const std::size_t close = before.size() - after.size() - 1;
+        Require(before[close] == ']', "a request ends at a closing bracket");
+        const std::string_view inside = TrimSpaces(before.substr(0, close));
+        const std::string& prompt = shown_.prompt;
+        const bool tagged = inside.size() >= prompt.size() + 2 &&
+                            EndsWith(inside.substr(0, inside.size() - 2), prompt) &&
+                            inside[inside.size() - 2] == '/' && inside.back() >= '0' &&
+                            inside.back() <= '9';
+        Require(tagged || EndsWith(inside, prompt), "the prompt is the request text");
+        Require(tagged == (unanswered == 1), "a tag is unanswered exactly while its request shows");
+    }
+
+    Shown shown_;
+    ObservingWindow window_;
+    ObservingMessages messages_;
+    Story story_;
+    std::string lastReport_;
+};
+
+class OperationReader {
+  public:
+    explicit OperationReader(std::string_view bytes) : bytes_(bytes) {}
+    bool AtEnd() const { return bytes_.empty(); }
+    std::uint8_t Byte() {
+        if (bytes_.empty()) return 0;
+        const auto byte = static_cast<std::uint8_t>(bytes_.front());
+        bytes_.remove_prefix(1);
+        return byte;
+    }
+    std::string Text() {
+        const std::size_t length = std::min<std::size_t>(Byte() % 16, bytes_.size());
+        std::string text(bytes_.substr(0, length));
+        bytes_.remove_prefix(length);
+        return text;
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
+const std::string& StoryPath() {
+    static const std::string path = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("zt_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        return (folder / "story.ztb").string();
+    }();
+    return path;
+}
+
+}  // namespace
+}  // namespace zt
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zt;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t marker = input.find(kOperationsMarker);
+    const std::string_view fileBytes = input.substr(0, marker);
+    OperationReader operations(marker == std::string_view::npos
+                                   ? std::string_view()
+                                   : input.substr(marker + kOperationsMarker.size()));
+    {
+        std::ofstream file(StoryPath(), std::ios::binary | std::ios::trunc);
+        file.write(fileBytes.data(), static_cast<std::streamsize>(fileBytes.size()));
+    }
+    const Catalogue catalogue =
+        Catalogue::ForSingleStory(StoryPath(), ReadStoryTitle(StoryPath()).value_or(""));
+    CheckedPlay play(catalogue);
+    play.Load();
+    while (!operations.AtEnd()) {
+        const std::uint8_t operation = operations.Byte() % 8;
+        if (operation <= 4) {
+            play.Respond(operations.Text());
+        } else if (operation == 5) {
+            play.ChangeFontSize("Big");
+        } else if (operation == 6) {
+            play.ChangeFontSize(operations.Text());
+        } else {
+            play.Load();
+        }
+    }
+    // Every answer takes one request, so this ends within the input's length.
+    for (std::size_t answers = 0; answers <= size && play.Status() == StoryStatus::AwaitingResponse;
+         ++answers) {
+        play.Respond("x");
+    }
+    return 0;
+}
