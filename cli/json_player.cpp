@@ -81,7 +81,9 @@ using Command = std::variant<ResponseCommand, FontCommand, ReloadCommand>;
 std::optional<Command> ParseCommand(const std::string& line) {
     const json parsed = json::parse(line, nullptr, false);
     if (!parsed.is_object() || parsed.size() != 1) return std::nullopt;
-    const auto& [key, value] = *parsed.items().begin();
+    const auto member = parsed.begin();
+    const std::string& key = member.key();
+    const json& value = member.value();
     if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
     if (key == "font" && value.is_string()) return FontCommand{value.get<std::string>()};
     if (key == "reload" && value == true) return ReloadCommand{};
