@@ -1,7 +1,12 @@
-# The help windows.
+# The help windows and the About window, with its logo.
 set(ZT_HELP_ABOUT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(zt_help_windows STATIC
+  ${ZT_HELP_ABOUT_DIR}/about_window.cpp ${ZT_HELP_ABOUT_DIR}/about_window.h
   ${ZT_HELP_ABOUT_DIR}/help_layout.cpp ${ZT_HELP_ABOUT_DIR}/help_layout.h
   ${ZT_HELP_ABOUT_DIR}/help_windows.cpp ${ZT_HELP_ABOUT_DIR}/help_windows.h)
-target_link_libraries(zt_help_windows PUBLIC Qt6::Widgets zt_catalogue)
+qt_add_resources(zt_help_windows help_about_pictures
+  PREFIX /zanytales
+  BASE ${ZT_HELP_ABOUT_DIR}/pictures
+  FILES ${ZT_HELP_ABOUT_DIR}/pictures/quorvane-logo.svg)
+target_link_libraries(zt_help_windows PUBLIC Qt6::Widgets Qt6::Svg zt_catalogue)
