@@ -1,0 +1,132 @@
+// Printing the finished story: what reaches the page, in which size, and only through the dialog.
+#include "windows/story_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <string>
+
+#include "tests/qt_test_support.h"
+
+namespace zt {
+namespace {
+
+// Runs pdftotext on `pdf` with `options` and returns what it wrote.
+QString PdfText(const QString& pdf, const QStringList& options = {}) {
+    QProcess process;
+    process.start(QStringLiteral(ZT_PDFTOTEXT_PATH), options + QStringList{pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PrintToPdf(const QTemporaryDir& folder, const PrintedStory& story) {
+    const QString pdf = folder.filePath(QStringLiteral("story.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    RenderStory(printer, story);
+    return pdf;
+}
+
+// The height, in points, of the first word of the page that reads `word`.
+double WordHeight(const QString& bboxHtml, const QString& word) {
+    const QRegularExpression box(
+        QString(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re") +
+        QRegularExpression::escape(word) + QStringLiteral("</word>"));
+    const QRegularExpressionMatch match = box.match(bboxHtml);
+    return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : 0;
+}
+
+const PrintedStory kStory{
+    QStringLiteral("The Picnic"),
+    QStringLiteral("Ada Example"),
+    QStringLiteral("We packed a purple sandwich.  Then the ants danced.\r\nThe end."),
+    12,
+};
+
+TEST(StoryPrinter, PrintsTheTitleByTheAuthorThenTheText) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString text = PdfText(PrintToPdf(folder, kStory)).simplified();
+    const QString expected =
+        "The Picnic by Ada Example We packed a purple sandwich. Then the ants danced. The end.";
+    EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+}
+
+TEST(StoryPrinter, TheTextTakesTheChosenTypeSize) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintedStory small = kStory;
+    small.pointSize = 10;
+    PrintedStory large = kStory;
+    large.pointSize = 20;
+    const double smallHeight =
+        WordHeight(PdfText(PrintToPdf(folder, small), {"-bbox"}), QStringLiteral("sandwich."));
+    const double largeHeight =
+        WordHeight(PdfText(PrintToPdf(folder, large), {"-bbox"}), QStringLiteral("sandwich."));
+    ASSERT_GT(smallHeight, 0);
+    EXPECT_NEAR(largeHeight / smallHeight, 2.0, 0.05);
+    // A word's box is its font's full height, a little more than the type size.
+    EXPECT_NEAR(smallHeight, 10 * 1.15, 1.5);
+}
+
+TEST(StoryPrinter, ALongStoryRunsOnToFurtherPages) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintedStory story = kStory;
+    story.text.clear();
+    for (int i = 1; i <= 1500; ++i) story.text += QStringLiteral("word%1 ").arg(i);
+    story.pointSize = 14;
+    const QString text = PdfText(PrintToPdf(folder, story));
+    EXPECT_GE(text.count(QChar('\f')), 2) << "pages";
+    EXPECT_TRUE(text.contains(QStringLiteral("word1 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("word1500")));
+}
+
+// Opens the print dialog for kStory, points its file name at `pdf` and presses `button`.
+testing::ModalOutcome PrintThroughDialog(const QString& pdf, const QString& button) {
+    return testing::RunModal(
+        [] { PrintFinishedStory(nullptr, kStory.title, kStory.author, kStory.text, 12); },
+        [&](QDialog& dialog) {
+            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+            ASSERT_NE(printDialog, nullptr);
+            // As if the player had chosen this file before: a cancel must still write nothing.
+            printDialog->printer()->setOutputFileName(pdf);
+            // The system dialog's own file name box, shown when it offers printing to a PDF file.
+            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->clear();
+            QTest::keyClicks(fileName, pdf);
+            for (auto* push : dialog.findChildren<QPushButton*>()) {
+                if (push->text() == button) QTest::mouseClick(push, Qt::LeftButton);
+            }
+        });
+}
+
+TEST(StoryPrinter, PrintsOnlyWhatThePlayerConfirmsInThePrintDialog) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString cancelled = folder.filePath(QStringLiteral("cancelled.pdf"));
+    const testing::ModalOutcome cancel = PrintThroughDialog(cancelled, QStringLiteral("Cancel"));
+    EXPECT_TRUE(cancel.opened);
+    EXPECT_FALSE(cancel.leftOpen);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+    const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+    const testing::ModalOutcome print = PrintThroughDialog(printed, QStringLiteral("&Print"));
+    EXPECT_TRUE(print.opened);
+    EXPECT_FALSE(print.leftOpen);
+    EXPECT_TRUE(PdfText(printed).simplified().startsWith("The Picnic by Ada Example We packed"));
+}
+
+}  // namespace
+}  // namespace zt

@@ -1,0 +1,161 @@
+// The About window: the maker's logo, the program's icon, name, version and product code, framed
+// in the middle of a full-screen blue gradient.
+#include "windows/about_window.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/app_values.h"
+#include "windows/help_layout.h"
+
+namespace zt {
+
+namespace {
+
+const QColor kLightGrey(192, 192, 192);
+const QSize kLogoSize(260, 130);
+const QSize kIconSize(32, 32);
+
+// The maker's details: who made it, and a few plain words about the program in the address,
+// e-mail and notice places.
+const QString kStreetLine = QStringLiteral("A word game in C++ and Qt");
+const QString kTownLine = QStringLiteral("Stories: .ZTB files beside it");
+const QString kMailLine = QStringLiteral("Help: see the Help menu");
+const QString kNotice = QStringLiteral("(c) 2026 ") + QString::fromStdString(MakerTitle);
+
+// A raised, opaque grey panel, or with `sunken` a recessed frame, at `place` in `container`.
+QFrame* AddPanel(QWidget& container, const QString& name, const QRect& place, bool sunken = false) {
+    auto* panel = new QFrame(&container);
+    panel->setObjectName(name);
+    panel->setGeometry(place);
+    panel->setFrameStyle(sunken ? QFrame::Box | QFrame::Sunken : QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// A transparent label, so the panel beneath shows through it.
+QLabel* AddLabel(QWidget& container, const QString& name, const QRect& place, const QString& text,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    auto* label = new QLabel(text, &container);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    return label;
+}
+
+void SetTextColour(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+QPixmap Logo() {
+    QPixmap logo(kLogoSize);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    QSvgRenderer(QStringLiteral(":/zanytales/quorvane-logo.svg")).render(&painter);
+    return logo;
+}
+
+// The top panel: the maker's logo, which hides the panel's own caption.
+void AddLogoPanel(QWidget& frame) {
+    QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D1"), TwipsRect(120, 180, 3975, 2175));
+    QLabel* logo = AddLabel(*panel, QStringLiteral("Image1"), TwipsRect(60, 120, 3900, 1950), {});
+    logo->setPixmap(Logo());
+}
+
+// The middle panel: icon, name and version, notice, the maker's lines and the product code.
+void AddDetailsPanel(QWidget& frame, const QIcon& icon, const QString& productCode) {
+    QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D2"), TwipsRect(120, 2400, 3975, 2175));
+    AddLabel(*panel, QStringLiteral("Label2"), TwipsRect(420, 1860, 3015, 195), kMailLine);
+    AddLabel(*panel, QStringLiteral("Label1"), TwipsRect(840, 600, 3015, 195), kNotice,
+             Qt::AlignHCenter | Qt::AlignTop)
+        ->setFont(ClassicFont(8.25, true));
+    QLabel* name = AddLabel(*panel, QStringLiteral("lblProgname"), TwipsRect(900, 120, 3015, 435),
+                            QString::fromStdString(AppName + " (version " + AppVersion + ")"),
+                            Qt::AlignHCenter | Qt::AlignTop);
+    SetTextColour(*name, QColor(255, 255, 0));
+
+    QFrame* block =
+        AddPanel(*panel, QStringLiteral("Frame3D1"), TwipsRect(180, 840, 3675, 915), true);
+    AddLabel(*block, QStringLiteral("lblMe"), TwipsRect(180, 120, 1815, 195),
+             QString::fromStdString(MakerTitle));
+    AddLabel(*block, QStringLiteral("lblKey"), TwipsRect(1980, 120, 795, 255), productCode);
+    AddLabel(*block, QStringLiteral("lblStreet"), TwipsRect(180, 360, 3195, 255), kStreetLine);
+    AddLabel(*block, QStringLiteral("lblTown"), TwipsRect(180, 600, 3135, 255), kTownLine);
+
+    QFrame* iconBox = AddPanel(*panel, QStringLiteral("Panel3D4"), TwipsRect(180, 120, 615, 615));
+    AddLabel(*iconBox, QStringLiteral("imgIcon"), TwipsRect(60, 60, 480, 480), {})
+        ->setPixmap(icon.pixmap(kIconSize));
+}
+
+// The bottom panel: the contribution request, left empty, over the OK button.
+void AddClosingPanel(QWidget& frame, QDialog& window) {
+    QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D3"), TwipsRect(120, 4620, 3975, 1515));
+    QLabel* request = AddLabel(*panel, QStringLiteral("Label3"), TwipsRect(120, 60, 3735, 915), {});
+    request->setWordWrap(true);
+    request->setFont(ClassicFont(9.75));
+    SetTextColour(*request, QColor(0, 0, 255));
+    AddOkButton(*panel, TwipsRect(1440, 900, 975, 495), window)->setFocus();
+}
+
+}  // namespace
+
+std::vector<GradientBand> GradientBands(int height) {
+    std::vector<GradientBand> bands;
+    if (height <= 0) return bands;
+    const double bandHeight = height / 64.0;
+    // std::nearbyint rounds a halfway value to the even neighbour. Under 32 pixels high the step
+    // would round to 0; a step of one pixel still fills the area.
+    const int step = std::max(1, static_cast<int>(std::nearbyint(bandHeight)));
+    for (int y = 0; y <= height; y += step) {
+        const double blue = 255.0 - static_cast<double>(y * 255) / height;
+        bands.push_back({y, y + bandHeight, static_cast<int>(std::nearbyint(blue))});
+    }
+    return bands;
+}
+
+About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("About16"));
+    setWindowTitle(QString());
+    setFont(ClassicFont());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, kLightGrey);
+    setPalette(grey);
+    // The restored size; the window opens maximized, so it already covers the screen.
+    resize(TwipsRect(0, 0, 4800, 6225).size());
+    setWindowState(Qt::WindowMaximized);
+
+    QFrame* frame =
+        AddPanel(*this, QStringLiteral("fraQuorvane"), TwipsRect(180, 0, 4335, 6255), true);
+    // In client coordinates of a window that covers the screen, this centres the frame on it.
+    const QSize screen = this->screen()->geometry().size();
+    frame->move((screen.width() - frame->width()) / 2, (screen.height() - frame->height()) / 2);
+    AddLogoPanel(*frame);
+    AddDetailsPanel(*frame, icon, productCode);
+    AddClosingPanel(*frame, *this);
+}
+
+void About16::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    for (const GradientBand& band : GradientBands(height())) {
+        painter.fillRect(QRectF(QPointF(-1, band.y - 1), QPointF(width(), band.bottom)),
+                         QColor(0, 0, band.blue));
+    }
+}
+
+void ShowAbout(QWidget* parent, const QIcon& icon) {
+    About16 window(icon, QString::fromStdString(ProductCode), parent);
+    window.exec();
+}
+
+}  // namespace zt

@@ -1,0 +1,63 @@
+// The three help windows: how to play, how to write a story file, and the parts of speech.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QPaintEvent;
+class QShowEvent;
+
+namespace zt {
+
+// The paragraphs that HowPlay's Label1, Label2 and Label3 wrap, in that order.
+QStringList HowPlayParagraphs();
+// The lines that HowMake and English draw, from the top down.
+QStringList HowMakeLines();
+QStringList EnglishLines();
+
+// How to play: three wrapped paragraphs, at a fixed place on the screen.
+class HowPlay : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit HowPlay(QWidget* parent = nullptr);
+};
+
+// A help window that draws its fixed lines from the top-left corner at every paint and opens
+// centred on the screen.
+class DrawnLinesWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    DrawnLinesWindow(QStringList lines, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QStringList lines_;
+};
+
+// How to create a story file.
+class HowMake : public DrawnLinesWindow {
+    Q_OBJECT
+
+  public:
+    explicit HowMake(QWidget* parent = nullptr);
+};
+
+// The parts of speech that stories ask for.
+class English : public DrawnLinesWindow {
+    Q_OBJECT
+
+  public:
+    explicit English(QWidget* parent = nullptr);
+};
+
+// Each opens its help window modally over `parent` and discards it once closed.
+void ShowHowPlay(QWidget* parent);
+void ShowHowMake(QWidget* parent);
+void ShowEnglish(QWidget* parent);
+
+}  // namespace zt

@@ -1,0 +1,62 @@
+// Printing the finished story: its title, "by" and the author, then the text in the size shown.
+#include "windows/story_printer.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "interfaces/message_box.h"
+#include "windows/help_layout.h"
+
+namespace zt {
+
+namespace {
+
+// The title stands out a little above the text, however small the text is.
+constexpr double kTitleGrowth = 4;
+
+void AddBlock(QTextCursor& cursor, const QString& text, const QFont& font, Qt::Alignment alignment,
+              double spaceAfter) {
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    block.setBottomMargin(spaceAfter);
+    QTextCharFormat characters;
+    characters.setFont(font);
+    if (!cursor.atStart()) cursor.insertBlock();
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(characters);
+    cursor.insertText(text, characters);
+}
+
+}  // namespace
+
+void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
+    const QFont body = ClassicFont(story.pointSize);
+    const QFont heading = ClassicFont(story.pointSize + kTitleGrowth);
+    const double gap = story.pointSize;
+
+    QTextDocument document;
+    document.setDefaultFont(body);
+    QTextCursor cursor(&document);
+    AddBlock(cursor, story.title, heading, Qt::AlignHCenter, 0);
+    AddBlock(cursor, QStringLiteral("by"), body, Qt::AlignHCenter, 0);
+    AddBlock(cursor, story.author, body, Qt::AlignHCenter, gap);
+    // Story lines may break with CR, LF or both; each becomes one line break on paper.
+    const QString text = QString::fromStdString(NormaliseLineBreaks(story.text.toStdString()));
+    AddBlock(cursor, text, body, Qt::AlignLeft, 0);
+    document.print(&device);
+}
+
+void PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
+                        const QString& text, double pointSize) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    RenderStory(printer, {title, author, text, pointSize});
+}
+
+}  // namespace zt
