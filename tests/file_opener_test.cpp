@@ -9,14 +9,13 @@
 
 #include "fileutil/file_errors.h"
 #include "fileutil/file_table.h"
+#include "tests/file_layer_fixture.h"
 #include "tests/recording_message_box.h"
-#include "tests/temp_folder.h"
 
 namespace zt {
 namespace {
 
 using testing::RecordingMessageBox;
-using testing::TempFolder;
 
 constexpr int kUntouched = 12345;
 
@@ -32,22 +31,7 @@ Opened Open(const std::string& name, const std::string& mode, const std::string&
     return opened;
 }
 
-class FileOpenerTest : public ::testing::Test {
-  protected:
-    // Every test closes what it opened; a file left open would shift the next test's numbers.
-    void TearDown() override {
-        int leftOpen = 0;
-        for (int number = 1; number <= FileTable::kMaxFiles; ++number) {
-            if (Files().IsOpen(number)) {
-                ++leftOpen;
-                Files().Close(number);
-            }
-        }
-        EXPECT_EQ(leftOpen, 0);
-    }
-
-    TempFolder temp;
-};
+using FileOpenerTest = testing::FileLayerTest;
 
 struct NameCase {
     std::string name;  // relative to the test's folder; "" stays the empty name
