@@ -5,18 +5,13 @@
 #include "engine/sentence_spacing.h"
 #include "fileutil/file_opener.h"
 #include "fileutil/file_table.h"
+#include "fileutil/plain_text.h"
 #include "fileutil/text_decoding.h"
 
 namespace zt {
 namespace {
 
 constexpr std::size_t kNone = std::string::npos;
-
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == kNone) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';

@@ -31,6 +31,19 @@ bool AsksBeforeReplacing(const std::string& mode, const std::string& confirm) {
            AccessForMode(ToUpperAscii(mode)) == FileAccess::Output;
 }
 
+// Only * and ? are wildcards in a file name: a bracket or a backslash there is a plain character.
+bool MatchesWildcards(const std::string& pattern, const std::string& fileName) {
+    std::string literalBrackets;
+    for (const char c : pattern) {
+        if (c == '[') {
+            literalBrackets += "[[]";
+        } else {
+            literalBrackets += c;
+        }
+    }
+    return ::fnmatch(literalBrackets.c_str(), fileName.c_str(), FNM_NOESCAPE) == 0;
+}
+
 bool IsOrdinaryFile(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
@@ -94,7 +107,7 @@ bool FileExists(const std::string& name) {
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (entry.front() != '.' && ::fnmatch(pattern.c_str(), entry.c_str(), 0) == 0 &&
+        if (entry.front() != '.' && MatchesWildcards(pattern, entry) &&
             IsOrdinaryFile(it->path())) {
             return true;
         }

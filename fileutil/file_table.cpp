@@ -75,6 +75,7 @@ const char* StreamMode(FileAccess access) {
 
 }  // namespace
 
+FileTable::FileTable() = default;
 FileTable::~FileTable() = default;
 
 int FileTable::FreeFile(int& error) const {

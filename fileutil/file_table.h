@@ -22,7 +22,8 @@ class FileTable {
   public:
     static constexpr int kMaxFiles = 255;
 
-    FileTable() = default;
+    // Defined where OpenedFile is complete, so that any code can make a table of its own.
+    FileTable();
     FileTable(const FileTable&) = delete;
     FileTable& operator=(const FileTable&) = delete;
     ~FileTable();

@@ -2,6 +2,7 @@
 #include "tests/test_support.h"
 
 #include <atomic>
+#include <iterator>
 #include <random>
 
 namespace zt::testing {
@@ -19,10 +20,22 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path file = path_ / name;
+std::string TempDir::Write(const std::string& relative, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
+}
+
+std::string TempDir::MakeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(path_ / relative);
+    return PathOf(relative);
+}
+
+std::string TempDir::Read(const std::string& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    if (!in) return "<missing>";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string StoryBytes(const std::vector<std::string>& lines) {

@@ -23,8 +23,15 @@ class TempDir {
     const std::filesystem::path& Path() const { return path_; }
     // The folder's path with a trailing separator, as the catalogue takes it.
     std::string Folder() const { return path_.string() + "/"; }
-    // Writes `bytes` to the file `name` in the folder and returns its full path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
+    std::string PathOf(const std::string& relative) const { return (path_ / relative).string(); }
+    // Writes `bytes` exactly to `relative`, creating the folders on the way; returns its path.
+    std::string Write(const std::string& relative, const std::string& bytes) const;
+    std::string MakeFolder(const std::string& relative) const;
+    // The bytes of `relative`, or "<missing>" when there is no such file.
+    std::string Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const {
+        return std::filesystem::exists(path_ / relative);
+    }
 
   private:
     std::filesystem::path path_;
@@ -37,15 +44,16 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
-// Records every message and answers each with `answer` (or OK for boxes without Yes and No).
+// Records every message and answers a question with `answer`, any other box with OK.
 class RecordingMessages : public MessageBoxService {
   public:
+    explicit RecordingMessages(int questionAnswer = kAnswerYes) : answer(questionAnswer) {}
     int Show(const std::string& text, const std::string& title, int style) override {
         shown.push_back({text, title, style});
         return style == kStyleQuestion ? answer : kAnswerOk;
     }
     std::vector<Message> shown;
-    int answer = kAnswerYes;
+    int answer;
 };
 
 // Holds the five controls as plain values and counts what the engine did to them.

@@ -1,0 +1,140 @@
+// The folder and file routines, each opening its files through OpenFile and closing them again.
+#include "fileutil/file_routines.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "fileutil/file_errors.h"
+#include "fileutil/file_opener.h"
+#include "fileutil/file_table.h"
+#include "fileutil/plain_text.h"
+
+namespace zt {
+namespace {
+
+// The maker's name, as the catalogue's MakerTitle; repeated here because the catalogue builds on
+// this layer, not the other way round.
+const std::string kErrorBoxTitle = "Quorvane";
+const std::string kGap = "\r\n\n";
+// The name the default Windows folder is reported under.
+const std::string kWindowsFolderShown = "C:\\WINDOWS";
+// Every ordinary file of a folder, as the DOS pattern *.* lists them.
+const std::string kAllFiles = "*";
+
+// The folder named on the first line of `systemFile` that mentions WINDIR; "" when that line has
+// no "=", when no line mentions it or when the file cannot be read.
+std::string WindowsDirFromSystemFile(const std::string& systemFile) {
+    int fileNumber = 0;
+    int errorCode = 0;
+    OpenFile(systemFile, "Read", fileNumber, 0, "", errorCode);
+    if (errorCode != 0) return "";
+    std::string folder;
+    std::string line;
+    while (!Files().AtEnd(fileNumber) && Files().LineInput(fileNumber, line) == 0) {
+        if (ToUpperAscii(line).find("WINDIR") == std::string::npos) continue;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            folder = TrimSpaces(std::string_view(line).substr(equals + 1));
+        }
+        break;
+    }
+    Files().Close(fileNumber);
+    return folder;
+}
+
+std::size_t AsCount(int lineCount) {
+    return lineCount > 0 ? static_cast<std::size_t>(lineCount) : 0;
+}
+
+void ReadLines(const std::string& name, int lineCount, std::vector<std::string>& lines,
+               int& errorCode) {
+    int fileNumber = 0;
+    OpenFile(name, "Read", fileNumber, 0, "", errorCode);
+    if (errorCode != 0) return;
+    FileTable& files = Files();
+    for (std::size_t i = 1; i <= AsCount(lineCount) && !files.AtEnd(fileNumber); ++i) {
+        if (lines.size() <= i) lines.resize(i + 1);
+        errorCode = files.LineInput(fileNumber, lines[i]);
+        if (errorCode != 0) break;
+    }
+    files.Close(fileNumber);
+}
+
+void WriteLines(const std::string& name, int lineCount, const std::vector<std::string>& lines,
+                int& errorCode) {
+    int fileNumber = 0;
+    OpenFile(name, "Write", fileNumber, 0, "", errorCode);
+    if (errorCode != 0) return;
+    FileTable& files = Files();
+    const std::size_t upperBound = lines.empty() ? 0 : lines.size() - 1;
+    const std::size_t last = std::min(AsCount(lineCount), upperBound);
+    for (std::size_t i = 1; i <= last && errorCode == 0; ++i) {
+        errorCode = files.PrintLine(fileNumber, lines[i]);
+    }
+    // Buffered lines reach the disk at the close, so its failure counts as a write failure.
+    const int closeError = files.Close(fileNumber);
+    if (errorCode == 0) errorCode = closeError;
+}
+
+std::string ErrorText(int errorNumber) {
+    if (errorNumber < kErrorFileCorrupted) return StandardErrorText(errorNumber);
+    return errorNumber == kErrorFileCorrupted ? "File Corrupted" : "";
+}
+
+}  // namespace
+
+std::string FindFileUpward(const std::string& name, const std::string& start) {
+    std::string folder = WithTrailingSeparator(start);
+    while (!FileExists(folder + name)) {
+        folder.pop_back();
+        const std::size_t ownNameStart = OwnNameStart(folder);
+        if (ownNameStart == 0) return "";  // the root folder was the last one tried
+        folder.erase(ownNameStart);
+    }
+    return folder;
+}
+
+std::string GetWindowsDir(const std::string& systemFile, const std::string& windowsFolder) {
+#ifndef _WIN32
+    // Here "c:\MSDOS.SYS" would be a file of that odd name in the current folder.
+    if (systemFile == kSystemFile && windowsFolder == kWindowsFolder) return "";
+#endif
+    std::string folder = WindowsDirFromSystemFile(systemFile);
+    if (folder.empty() && FileExists(WithTrailingSeparator(windowsFolder) + kAllFiles)) {
+        folder = windowsFolder == kWindowsFolder ? kWindowsFolderShown : windowsFolder;
+    }
+    return folder.empty() ? folder : WithTrailingSeparator(folder);
+}
+
+int RecordCount(const std::string& name, int recordLength) {
+    // A record length below 1 counts nothing rather than dividing by zero.
+    if (recordLength < 1 || !FileExists(name)) return 0;
+    int fileNumber = 0;
+    int errorCode = 0;
+    OpenFile(name, "Read", fileNumber, recordLength, "", errorCode);
+    if (errorCode != 0) return 0;
+    std::int64_t bytes = 0;
+    const int lengthError = Files().Length(fileNumber, bytes);
+    Files().Close(fileNumber);
+    return lengthError == 0 ? static_cast<int>(bytes / recordLength) : 0;
+}
+
+void TextFileArray(const std::string& action, const std::string& name, int lineCount,
+                   std::vector<std::string>& lines, int& errorCode) {
+    const std::string upperAction = ToUpperAscii(action);
+    if (upperAction == "READ") {
+        ReadLines(name, lineCount, lines, errorCode);
+    } else if (upperAction == "WRITE") {
+        WriteLines(name, lineCount, lines, errorCode);
+    }
+}
+
+void ShowErrorMessage(const std::string& subject, const std::string& operation, int errorNumber,
+                      const std::string& heading, const std::string& footer,
+                      MessageBoxService& messages) {
+    messages.Show(heading + kGap + subject + " " + operation + " error." + kGap +
+                      "ERROR = " + ErrorText(errorNumber) + kGap + footer,
+                  kErrorBoxTitle, kStyleStop);
+}
+
+}  // namespace zt

@@ -1,0 +1,109 @@
+// Line input of the file table: line ends, the byte-order mark, decoding and the end of the file.
+#include "fileutil/file_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fileutil/file_errors.h"
+#include "fileutil/text_decoding.h"
+#include "tests/test_support.h"
+
+namespace zt {
+namespace {
+
+using testing::TempDir;
+
+struct LinesCase {
+    std::string label;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class LineInputTest : public ::testing::TestWithParam<LinesCase> {};
+
+// Reads every line the way the story loader does, then one more, which must be refused.
+TEST_P(LineInputTest, SplitsAndDecodesLines) {
+    const LinesCase& c = GetParam();
+    TempDir temp;
+    FileTable table;
+    ASSERT_EQ(table.Open(1, temp.Write("lines.txt", c.bytes), FileAccess::Input, 0), 0);
+    std::vector<std::string> lines;
+    while (!table.AtEnd(1)) {
+        std::string line;
+        ASSERT_EQ(table.LineInput(1, line), 0);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+    std::string pastEnd = "kept";
+    EXPECT_EQ(table.LineInput(1, pastEnd), kErrorInputPastEnd);
+    EXPECT_EQ(pastEnd, "kept");
+    EXPECT_EQ(table.Close(1), 0);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+// A first line that fills the read buffer up to its last byte, so its CR LF is split in two.
+const std::string kBufferFull(64 * 1024 - 1, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineInputTest,
+    ::testing::Values(
+        LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}}, LinesCase{"Lf", "a\nb\n", {"a", "b"}},
+        LinesCase{"LoneCr", "a\rb\r", {"a", "b"}},
+        LinesCase{"NoFinalLineEnd", "a\r\nb", {"a", "b"}},
+        LinesCase{"EmptyLines", "\r\na\r\n\r\n", {"", "a", ""}},
+        LinesCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
+        LinesCase{"LfBeforeCr", "a\n\rb", {"a", "", "b"}}, LinesCase{"EmptyFile", "", {}},
+        LinesCase{"BomDropped", kBom + "Title\r\n" + kBom + "kept", {"Title", kBom + "kept"}},
+        LinesCase{"Utf8Kept",
+                  "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80",
+                  {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80"}},
+        LinesCase{"EachLineDecodedAlone", "\xC3\xA9\r\n\xE9\r\n", {"\xC3\xA9", "\xC3\xA9"}},
+        LinesCase{"NulBytes",
+                  std::string("a\0b\r\n\0", 6),
+                  {std::string("a\0b", 3), std::string(1, '\0')}},
+        LinesCase{"CrLfAcrossBufferEnd", kBufferFull + "\r\nnext", {kBufferFull, "next"}}),
+    [](const auto& row) { return row.param.label; });
+
+struct DecodeCase {
+    std::string label;
+    std::string bytes;
+    std::string text;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class DecodeLineTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeLineTest, KeepsUtf8AndReadsAnythingElseAsWindows1252) {
+    EXPECT_EQ(DecodeLine(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeLineTest,
+    ::testing::Values(DecodeCase{"Ascii", "plain", "plain"},
+                      DecodeCase{"Latin1", "caf\xE9 \xA0\xFF", "caf\xC3\xA9 \xC2\xA0\xC3\xBF"},
+                      DecodeCase{"Quotes", "\x93hi\x94 \x80",
+                                 "\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x82\xAC"},
+                      // The five unassigned bytes become the control characters of the same value.
+                      DecodeCase{"Unassigned", "\x81\x8D\x8F\x90\x9D",
+                                 "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+                      DecodeCase{"LoneContinuation", "\x80", "\xE2\x82\xAC"},
+                      DecodeCase{"Truncated", "\xC3", "\xC3\x83"},
+                      DecodeCase{"Overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+                      DecodeCase{"OverlongThreeBytes", "\xE0\x9F\xBF", "\xC3\xA0\xC5\xB8\xC2\xBF"},
+                      DecodeCase{"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+                      DecodeCase{"PastLastCodePoint", "\xF4\x90\x80\x80",
+                                 "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+                      DecodeCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+                      DecodeCase{"LastBeforeSurrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"}),
+    [](const auto& row) { return row.param.label; });
+
+}  // namespace
+}  // namespace zt
