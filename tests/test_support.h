@@ -1,0 +1,90 @@
+// Shared test helpers: a temporary folder, and recorders for the window and message-box seams.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "interfaces/message_box.h"
+#include "interfaces/story_window.h"
+#include "interfaces/title_list.h"
+
+namespace zt::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The folder's path with a trailing separator, as the catalogue takes it.
+    std::string Folder() const { return path_.string() + "/"; }
+    // Writes `bytes` to the file `name` in the folder and returns its full path.
+    std::string Write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct Message {
+    std::string text;
+    std::string title;
+    int style = 0;
+    bool operator==(const Message&) const = default;
+};
+
+// Records every message and answers each with `answer` (or OK for boxes without Yes and No).
+class RecordingMessages : public MessageBoxService {
+  public:
+    int Show(const std::string& text, const std::string& title, int style) override {
+        shown.push_back({text, title, style});
+        return style == kStyleQuestion ? answer : kAnswerOk;
+    }
+    std::vector<Message> shown;
+    int answer = kAnswerYes;
+};
+
+// Holds the five controls as plain values and counts what the engine did to them.
+class RecordingWindow : public StoryWindow {
+  public:
+    void SetTitleCaption(const std::string& text) override { title = text; }
+    void SetAuthorCaption(const std::string& text) override { author = text; }
+    void SetPromptCaption(const std::string& text) override {
+        prompt = text;
+        prompts.push_back(text);
+    }
+    std::string ResponseText() const override { return response; }
+    void SetResponseText(const std::string& text) override { response = text; }
+    void FocusResponse() override { ++focusCount; }
+    void SetStoryCaption(const std::string& text) override {
+        story = text;
+        ++storyShownCount;
+    }
+    void SetStoryFontSize(double points) override { fontSize = points; }
+
+    // The layout's captions, as a freshly opened play window shows them.
+    std::string title = "Title";
+    std::string author = "(author)";
+    std::string prompt = "XXXXXXX";
+    std::string response;
+    std::string story;
+    double fontSize = 8.25;
+    std::vector<std::string> prompts;
+    int focusCount = 0;
+    int storyShownCount = 0;
+};
+
+class RecordingList : public TitleList {
+  public:
+    void AddItem(const std::string& text) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
+// A story file's bytes: title, author and story lines, each ended with CR LF.
+std::string StoryBytes(const std::vector<std::string>& lines);
+
+}  // namespace zt::testing
