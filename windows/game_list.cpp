@@ -6,6 +6,8 @@ namespace zt {
 GameList::GameList(QWidget* parent, const char* name, const QRect& place) : QListWidget(parent) {
     setObjectName(name);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every line has the same font and height; the list need not measure each of thousands.
+    setUniformItemSizes(true);
     setGeometry(place);
 }
 
