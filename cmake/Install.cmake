@@ -20,12 +20,9 @@ if(TARGET zanytales)
   zt_install_launched_program(zanytales)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/install/zanytales.desktop
           DESTINATION share/applications)
-  # The main window's own icon when the game has one, else the one drawn for the desktop entry.
-  set(ZT_ICON ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg)
-  if(NOT EXISTS ${ZT_ICON})
-    set(ZT_ICON ${CMAKE_SOURCE_DIR}/windows/pictures/zanytales-icon.svg)
-  endif()
-  install(FILES ${ZT_ICON} DESTINATION share/icons/hicolor/scalable/apps RENAME zanytales.svg)
+  # The desktop shows the same icon as the main window's title bar.
+  install(FILES ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg
+          DESTINATION share/icons/hicolor/scalable/apps RENAME zanytales.svg)
 endif()
 
 set(CPACK_GENERATOR DEB)

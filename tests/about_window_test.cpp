@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/qt_test_support.h"
+#include "tests/window_test_support.h"
 
 namespace zt {
 namespace {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/qt_test_support.h"
+#include "tests/window_test_support.h"
 
 namespace zt {
 namespace {

@@ -13,13 +13,12 @@
 #include <cmath>
 
 #include "catalogue/app_values.h"
-#include "windows/help_layout.h"
+#include "windows/classic_look.h"
 
 namespace zt {
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
 const QSize kLogoSize(260, 130);
 const QSize kIconSize(32, 32);
 
@@ -61,7 +60,7 @@ QPixmap Logo() {
     QPixmap logo(kLogoSize);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
-    QSvgRenderer(QStringLiteral(":/zanytales/quorvane-logo.svg")).render(&painter);
+    QSvgRenderer(QStringLiteral(":/pictures/quorvane-logo.svg")).render(&painter);
     return logo;
 }
 
@@ -126,7 +125,7 @@ std::vector<GradientBand> GradientBands(int height) {
 About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("About16"));
     setWindowTitle(QString());
-    setFont(ClassicFont());
+    setFont(ClassicFont(8.25));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kLightGrey);
     setPalette(grey);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "catalogue/app_values.h"
-#include "windows/help_layout.h"
+#include "windows/classic_look.h"
 
 namespace zt {
 
@@ -22,7 +22,7 @@ void SetUpHelpWindow(QDialog& window, const QString& name, const QString& captio
     window.setWindowTitle(caption);
     window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    window.setFont(ClassicFont());
+    window.setFont(ClassicFont(8.25));
     window.resize(client);
 }
 

@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 #include "interfaces/message_box.h"
-#include "windows/help_layout.h"
+#include "windows/classic_look.h"
 
 namespace zt {
 

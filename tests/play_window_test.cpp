@@ -1,0 +1,246 @@
+// The play window opened from the main window and driven by keys and clicks, to the finished story.
+#include "windows/play_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QTest>
+#include <memory>
+
+#include "catalogue/app_values.h"
+#include "tests/test_support.h"
+#include "tests/window_test_support.h"
+#include "windows/main_window.h"
+
+namespace zt::testing {
+namespace {
+
+class PlayWindowTest : public ::testing::Test {
+  protected:
+    // Writes the one story of the folder and opens the main window on it.
+    void OpenWith(const std::vector<std::string>& lines) {
+        folder_.Write("STORY.ZTB", StoryBytes(lines));
+        main_ = std::make_unique<MainWindow>(
+            folder_.Folder(), [] { return 1; }, messages_);
+        main_->show();
+    }
+    // Chooses the story, clicks Play and runs `act` on the play window once it is up and active.
+    void Play(const std::function<void(QDialog&)>& act) {
+        ClickLine(Find<QListWidget>(*main_, "lstGames"), 0);
+        const bool opened = RunModal([&] { Click(Find(*main_, "cmdPlay")); },
+                                     [&](QDialog& play) {
+                                         ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                                         act(play);
+                                     })
+                                .opened;
+        ASSERT_TRUE(opened);
+    }
+
+    TempDir folder_;
+    RecordingMessages messages_;
+    std::unique_ptr<MainWindow> main_;
+};
+
+const std::vector<std::string> kDinner{"Dinner", "Aunt Mo",
+                                       "She served a [an adjective] [a food/1].", "More {1}?"};
+const std::string kDinnerFinished = " She served a huge pie.  More pie?  ";
+
+QString Text(const QWidget& window, const char* name) {
+    return Find<QLabel>(window, name).text();
+}
+
+double StoryPoints(const QWidget& window) {
+    return Find<QLabel>(window, "lblText").font().pointSizeF();
+}
+
+// Types `text` where the focus is, as a player would, and presses Enter.
+void Answer(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+TEST_F(PlayWindowTest, SampleStoryPlaysToTheEndWithEnterAlone) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        EXPECT_EQ(play.windowTitle(), "ZANYTALES");
+        EXPECT_EQ(Text(play, "lblTitle"), "Dinner");
+        EXPECT_EQ(Text(play, "lblAuthor"), "Aunt Mo");
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "txtUser"));
+        EXPECT_EQ(Text(play, "panNeed"), "an adjective");
+        Answer("huge");
+        EXPECT_EQ(Text(play, "panNeed"), "a food");
+        EXPECT_EQ(Text(play, "lblText"), "");
+        Answer("pie");
+        EXPECT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
+        EXPECT_EQ(Find<QLineEdit>(play, "txtUser").text(), "");
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(PlayWindowTest, AltNTakesTheResponseLikeNextResponse) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        QTest::keyClicks(&Find(play, "txtUser"), "huge");
+        QTest::keyClick(&play, Qt::Key_N, Qt::AltModifier);
+        // An access key presses the button for a moment before it clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Text(play, "panNeed") == "a food"; }));
+    });
+}
+
+TEST_F(PlayWindowTest, BlankResponseIsRefusedWithAMessageAndTheFocusStaysInTheBox) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("   ");
+        EXPECT_EQ(Text(play, "panNeed"), "an adjective");
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "txtUser"));
+    });
+    const Message refusal{
+        "Enter a response to the request and then click on the Next Response button to continue.",
+        MakerTitle, kStyleInformation};
+    EXPECT_EQ(messages_.shown, std::vector<Message>{refusal});
+}
+
+TEST_F(PlayWindowTest, SizeButtonsStepTheStoryTypeBeforeAndAfterTheEnd) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        EXPECT_DOUBLE_EQ(StoryPoints(play), 8.25);
+        Click(Find(play, "cmdBig"));
+        Click(Find(play, "cmdBig"));
+        EXPECT_DOUBLE_EQ(StoryPoints(play), 12);
+        EXPECT_EQ(Text(play, "lblText"), "");
+
+        QTest::keyClicks(&Find(play, "txtUser"), "huge");
+        Click(Find(play, "cmdNext"));
+        QTest::keyClicks(&Find(play, "txtUser"), "pie");
+        Click(Find(play, "cmdNext"));
+        EXPECT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
+        EXPECT_DOUBLE_EQ(StoryPoints(play), 12);
+
+        const std::vector<std::pair<const char*, double>> steps{
+            {"cmdBig", 13.5}, {"cmdBig", 18},   {"cmdBig", 24},
+            {"cmdBig", 24},   {"cmdSmall", 18}, {"cmdSmall", 13.5}};
+        for (const auto& [button, points] : steps) {
+            Click(Find(play, button));
+            EXPECT_DOUBLE_EQ(StoryPoints(play), points) << button;
+        }
+    });
+}
+
+TEST_F(PlayWindowTest, HelpButtonOpensThePartsOfSpeechWindow) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        const auto opensEnglish = [](const std::function<void()>& press) {
+            return RunModal(press, [](QDialog& help) {
+                EXPECT_EQ(help.objectName(), "English");
+                Click(Find(help, "cmdOK"));
+            });
+        };
+        // The access key clicks the button a moment later, in the event loop.
+        const ModalOutcome byKey = opensEnglish([&] {
+            QTest::keyClick(&play, Qt::Key_H, Qt::AltModifier);
+            QTest::qWait(300);
+        });
+        EXPECT_TRUE(byKey.opened);
+        EXPECT_TRUE(byKey.discarded && !byKey.leftOpen);
+        const ModalOutcome byClick = opensEnglish([&] { Click(Find(play, "cmdHelp")); });
+        EXPECT_TRUE(byClick.opened && byClick.discarded && !byClick.leftOpen);
+        EXPECT_TRUE(play.isVisible());
+    });
+}
+
+TEST_F(PlayWindowTest, PrintButtonWakesAtTheEndAndAsksThroughThePrintDialog) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        EXPECT_FALSE(Find(play, "cmdPrint").isEnabled());
+        Answer("huge");
+        Answer("pie");
+        ASSERT_TRUE(Find(play, "cmdPrint").isEnabled());
+        const ModalOutcome printing =
+            RunModal([&] { Click(Find(play, "cmdPrint")); },
+                     [](QDialog& dialog) {
+                         EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr);
+                         dialog.reject();
+                     });
+        EXPECT_TRUE(printing.opened && !printing.leftOpen);
+    });
+}
+
+TEST_F(PlayWindowTest, DoneThenPlayAgainStartsTheSameStoryAfresh) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        Click(Find(play, "cmdBig"));
+        Click(Find(play, "cmdDone"));
+        EXPECT_FALSE(play.isVisible());
+    });
+    Play([](QDialog& play) {
+        EXPECT_EQ(Text(play, "panNeed"), "an adjective");
+        EXPECT_EQ(Text(play, "lblText"), "");
+        EXPECT_DOUBLE_EQ(StoryPoints(play), 8.25);
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffPrintButton) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        std::vector<QString> order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.push_back(QApplication::focusWidget()->objectName());
+        }
+        EXPECT_EQ(order, (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdSmall",
+                                               "cmdDone", "cmdHelp", "txtUser"}));
+        EXPECT_FALSE(Find(play, "cmdPrint").isEnabled());
+    });
+}
+
+TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        EXPECT_EQ(play.size(), QSize(569, 406));
+        const QPoint screenCentre = play.screen()->geometry().center();
+        EXPECT_LE((play.frameGeometry().center() - screenCentre).manhattanLength(), 2);
+        const std::vector<std::pair<const char*, QRect>> places{
+            {"Frame3D1", QRect(200, 8, 345, 153)}, {"cmdNext", QRect(8, 116, 133, 29)},
+            {"txtUser", QRect(1, 1, 307, 23)},     {"panText", QRect(16, 168, 461, 233)},
+            {"lblText", QRect(5, 5, 451, 223)},    {"cmdDone", QRect(488, 344, 57, 57)}};
+        for (const QSize size : {QSize(569, 406), QSize(1000, 800), QSize(300, 200)}) {
+            play.resize(size);
+            QApplication::processEvents();
+            for (const auto& [name, place] : places) {
+                EXPECT_EQ(Find(play, name).geometry(), place)
+                    << name << " at width " << size.width();
+            }
+        }
+    });
+}
+
+TEST_F(PlayWindowTest, MarkupInTitleAuthorAndPromptIsShownAsPlainText) {
+    OpenWith({"<b>x</b>", "<i>me</i>", "A [<u>noun</u>] here."});
+    EXPECT_EQ(Find<QListWidget>(*main_, "lstGames").item(0)->text(), "<b>x</b>");
+    Play([](QDialog& play) {
+        const std::vector<std::pair<const char*, QString>> shown{
+            {"lblTitle", "<b>x</b>"}, {"lblAuthor", "<i>me</i>"}, {"panNeed", "<u>noun</u>"}};
+        for (const auto& [name, text] : shown) {
+            const auto& label = Find<QLabel>(play, name);
+            EXPECT_EQ(label.text(), text) << name;
+            EXPECT_EQ(label.textFormat(), Qt::PlainText) << name;
+            // Read as markup, the tags would take no room; as plain text they take their width.
+            EXPECT_GE(label.sizeHint().width(), label.fontMetrics().horizontalAdvance(text))
+                << name;
+        }
+        Answer("<b>cat</b>");
+        const auto& story = Find<QLabel>(play, "lblText");
+        EXPECT_EQ(story.text(), " A <b>cat</b> here.  ");
+        EXPECT_EQ(story.textFormat(), Qt::PlainText);
+    });
+}
+
+}  // namespace
+}  // namespace zt::testing

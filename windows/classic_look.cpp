@@ -1,0 +1,101 @@
+// Fonts, colours, control makers and centring shared by the main and play windows.
+#include "windows/classic_look.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace zt {
+namespace {
+
+constexpr int kPictureSize = 50;
+
+// A window's frame is known only once it has been on screen. Before that it borrows the frame of
+// a window that is on screen, which the same window manager draws alike; with none, it has none.
+QSize OuterSize(const QWidget& window) {
+    const QWidget* framed = &window;
+    if (!window.isVisible()) {
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other->isVisible() && other->frameGeometry() != other->geometry()) framed = other;
+        }
+    }
+    return window.size() + framed->frameGeometry().size() - framed->geometry().size();
+}
+
+}  // namespace
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(PixelsFromTwips(left), PixelsFromTwips(top), PixelsFromTwips(width),
+                 PixelsFromTwips(height));
+}
+
+QFont ClassicFont(double points, bool italic) {
+    QFont font;
+    // Liberation Sans keeps Arial's widths, the nearest to the old bitmap font; DejaVu is wider.
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setItalic(italic);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void PaintGreyFace(QWidget& window) {
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, kLightGrey);
+    palette.setColor(QPalette::Button, kLightGrey);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget.setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(text);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* picture,
+                               const QString& what, const QString& whatItDoes, const QRect& place) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon(QString::fromLatin1(picture)));
+    button->setIconSize(QSize(kPictureSize, kPictureSize));
+    button->setAccessibleName(what);
+    button->setToolTip(whatItDoes);
+    // Enter presses the button that has the focus, in the main window as in the dialogs.
+    button->setAutoDefault(true);
+    button->setGeometry(place);
+    return button;
+}
+
+QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window) {
+    auto* button = new QPushButton(QStringLiteral("&OK"), &container);
+    button->setObjectName(QStringLiteral("cmdOK"));
+    button->setGeometry(place);
+    QObject::connect(button, &QPushButton::clicked, &window, &QDialog::accept);
+    return button;
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QRect area = window.screen()->geometry();
+    const QSize outer = OuterSize(window);
+    window.move(area.x() + (area.width() - outer.width()) / 2,
+                area.y() + (area.height() - outer.height()) / 2);
+}
+
+}  // namespace zt

@@ -1,0 +1,47 @@
+// The look both windows share: twips, fonts, colours, plain-text labels, picture buttons, centring.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zt {
+
+inline const QColor kLightGrey(192, 192, 192);
+inline const QColor kBlue(0, 0, 255);
+inline const QColor kWhite(255, 255, 255);
+
+// Layouts are drawn in twips; 15 twips make one device-independent pixel.
+constexpr int PixelsFromTwips(int twips) {
+    return twips / 15;
+}
+QRect TwipsRect(int left, int top, int width, int height);
+
+// MS Sans Serif bold, or the closest installed bold sans-serif, at exactly `points`.
+QFont ClassicFont(double points, bool italic = false);
+
+// The window's light grey face, which its buttons and frames share.
+void PaintGreyFace(QWidget& window);
+void SetTextColour(QWidget& widget, const QColor& colour);
+
+// A label that shows its text as plain text, never as markup, from its top left corner.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);
+
+// A captionless 3D button showing a 50 x 50 picture; `what` names it for screen readers and
+// `whatItDoes` is its tooltip.
+QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* picture,
+                               const QString& what, const QString& whatItDoes, const QRect& place);
+
+// The "&OK" button `cmdOK` at `place` in `container`; a click accepts `window`.
+QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window);
+
+// Moves the window so that its outer size, frame included, sits in the middle of its screen.
+void CentreOnScreen(QWidget& window);
+
+}  // namespace zt

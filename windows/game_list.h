@@ -1,0 +1,19 @@
+// The main window's list of story titles, which the catalogue fills.
+#pragma once
+
+#include <QListWidget>
+
+#include "interfaces/title_list.h"
+
+namespace zt {
+
+class GameList : public QListWidget, public TitleList {
+  public:
+    GameList(QWidget* parent, const char* name, const QRect& place);
+
+    void AddItem(const std::string& text) override;
+    // The list position of the selected line; -1 while none is selected.
+    int SelectedPosition() const;
+};
+
+}  // namespace zt

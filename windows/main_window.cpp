@@ -1,0 +1,167 @@
+// The main window's controls, from the bottom of the stack up, its menus and its commands.
+#include "windows/main_window.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "catalogue/app_values.h"
+#include "windows/about_window.h"
+#include "windows/classic_look.h"
+#include "windows/click_spot.h"
+#include "windows/game_list.h"
+#include "windows/help_windows.h"
+#include "windows/month_pictures.h"
+#include "windows/picture_box.h"
+#include "windows/pictures.h"
+#include "windows/play_window.h"
+
+namespace zt {
+namespace {
+
+const QSize kClientSize(PixelsFromTwips(8445), PixelsFromTwips(5640));
+const QString kNotice = "ZanyTales (c) 2026 Quorvane";
+const QString kCopyrightSign = "(c)";
+
+// The test spot keeps its size and its line, and sits centred over the "(c)" of the notice as
+// the font in use draws it.
+QRect SpotOverCopyrightSign(const QLabel& notice) {
+    const QRect spot = TwipsRect(3480, 5340, 135, 195);
+    const QFontMetrics metrics = notice.fontMetrics();
+    const int signLeft = metrics.horizontalAdvance(kNotice.left(kNotice.indexOf(kCopyrightSign)));
+    const int signWidth = metrics.horizontalAdvance(kCopyrightSign);
+    return QRect(notice.x() + signLeft + (signWidth - spot.width()) / 2, spot.y(), spot.width(),
+                 spot.height());
+}
+
+}  // namespace
+
+int SystemMonth() {
+    return QDate::currentDate().month();
+}
+
+MainWindow::MainWindow(const std::string& folder, MonthClock clock, MessageBoxService& messages)
+    : clock_(std::move(clock)), messages_(messages) {
+    setObjectName("Main");
+    setWindowTitle(QString::fromStdString(MakerTitle));
+    setWindowIcon(QIcon(kProgramIcon.resource));
+    PaintGreyFace(*this);
+    setFont(ClassicFont(8.25));
+    BuildMenus();
+
+    // Controls are made from the bottom of the stack up: each is drawn over those made before it.
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+    const QLabel* notice = BuildNotice(*client);
+    (new PictureBox(client, "Image1", TwipsRect(2520, 60, 3750, 5175)))->SetPicture(kMainBackdrop);
+    BuildInstructions(*client);
+    imgA_ = new PictureBox(client, "imgA", TwipsRect(240, 2640, 1875, 1935));
+    imgB_ = new PictureBox(client, "imgB", TwipsRect(6360, 480, 1995, 1875));
+    BuildTestSpot(*client, *notice);
+    BuildCommands(*client);
+
+    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    CentreOnScreen(*this);
+    SetPictures(clock_());
+    catalogue_ = BuildCatalogue(folder, *lstGames_, messages_);
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuFile");
+    QAction* exit = file->addAction("E&xit");
+    exit->setObjectName("fExit");
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("mnuHelp");
+    QAction* howPlay = help->addAction("How to &Play");
+    howPlay->setObjectName("hPlay");
+    connect(howPlay, &QAction::triggered, this, [this] { ShowHowPlay(this); });
+    QAction* howMake = help->addAction("How to &Create your own Zanytales");
+    howMake->setObjectName("hCreate");
+    connect(howMake, &QAction::triggered, this, [this] { ShowHowMake(this); });
+    help->addSeparator()->setObjectName("hSep10");
+    QAction* lesson = help->addAction("English parts of speach");
+    lesson->setObjectName("hLesson");
+    connect(lesson, &QAction::triggered, this, [this] { ShowEnglish(this); });
+
+    // A command on the bar itself, with no drop-down.
+    QAction* about = menuBar()->addAction("&About");
+    about->setObjectName("mnuAbout");
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(this, windowIcon()); });
+}
+
+const QLabel* MainWindow::BuildNotice(QWidget& client) {
+    QLabel* notice = MakeLabel(&client, "Label1", kNotice, TwipsRect(2520, 5340, 3675, 255));
+    notice->setFont(ClassicFont(8.25, true));
+    return notice;
+}
+
+void MainWindow::BuildTestSpot(QWidget& client, const QLabel& notice) {
+    auto* spot = new ClickSpot(&client, "lblTestPics");
+    spot->setGeometry(SpotOverCopyrightSign(notice));
+    connect(spot, &ClickSpot::clicked, this, &MainWindow::AdvancePictures);
+}
+
+void MainWindow::BuildInstructions(QWidget& client) {
+    QLabel* choose =
+        MakeLabel(&client, "Label2", "1.  Select a Zanytale by clicking on one in the list.",
+                  TwipsRect(180, 240, 1995, 795));
+    QLabel* play =
+        MakeLabel(&client, "Label3", "2.  Then to play it, click on the \"Play\" button.",
+                  TwipsRect(180, 1380, 1995, 855));
+    for (QLabel* label : {choose, play}) {
+        label->setFont(ClassicFont(9.75));
+        label->setWordWrap(true);
+    }
+}
+
+void MainWindow::BuildCommands(QWidget& client) {
+    QPushButton* playButton =
+        MakePictureButton(&client, "cmdPlay", kPlayPicture, "Play", "Play the chosen Zanytale",
+                          TwipsRect(6960, 2940, 855, 855));
+    connect(playButton, &QPushButton::clicked, this, &MainWindow::PlayChosenStory);
+    QPushButton* exitButton = MakePictureButton(&client, "cmdExit", kExitPicture, "Exit",
+                                                "Exit ZanyTales", TwipsRect(6960, 3780, 855, 855));
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    QPushButton* printButton =
+        MakePictureButton(&client, "cmdPrint", kPrintPicture, "Print", "Print the chosen Zanytale",
+                          TwipsRect(6960, 4620, 855, 855));
+    printButton->setEnabled(false);
+    lstGames_ = new GameList(&client, "lstGames", TwipsRect(2820, 1080, 2535, 3930));
+    connect(lstGames_, &QListWidget::itemSelectionChanged, this, &MainWindow::ChooseListedStory);
+    setTabOrder(playButton, exitButton);
+    setTabOrder(exitButton, printButton);
+    setTabOrder(printButton, lstGames_);
+    playButton->setFocus();
+}
+
+void MainWindow::SetPictures(int month) {
+    const std::optional<PicturePair> pair = PicturePairForMonth(month);
+    if (!pair) return;
+    imgA_->SetPicture(pair->a);
+    imgB_->SetPicture(pair->b);
+}
+
+void MainWindow::PlayChosenStory() {
+    if (catalogue_.SelectedGame == 0) {
+        messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+        return;
+    }
+    PlayWindow play(catalogue_, messages_, this);
+    play.ShowModal();
+}
+
+void MainWindow::ChooseListedStory() {
+    ClickList(catalogue_, lstGames_->SelectedPosition());
+}
+
+void MainWindow::AdvancePictures() {
+    pictureMonth_ = NextPictureMonth(pictureMonth_, clock_());
+    SetPictures(pictureMonth_);
+}
+
+}  // namespace zt

@@ -1,0 +1,52 @@
+// The start-up window: the story list over its backdrop, the month pictures, buttons and menus.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "interfaces/message_box.h"
+
+class QLabel;
+
+namespace zt {
+
+class GameList;
+class PictureBox;
+
+// The current month, 1 = January to 12 = December.
+using MonthClock = std::function<int()>;
+int SystemMonth();
+
+class MainWindow : public QMainWindow {
+  public:
+    // Runs the start-up before the window is first shown: centres it, shows the pair of pictures
+    // for the month `clock` gives and lists the stories of `folder`, reporting an empty one.
+    MainWindow(const std::string& folder, MonthClock clock, MessageBoxService& messages);
+
+    // Shows the picture pair of `month`; a value outside 1 to 12 changes nothing.
+    void SetPictures(int month);
+
+  private:
+    void BuildMenus();
+    const QLabel* BuildNotice(QWidget& client);
+    void BuildInstructions(QWidget& client);
+    void BuildTestSpot(QWidget& client, const QLabel& notice);
+    // The Play, Exit and Print buttons and the story list, in their focus order.
+    void BuildCommands(QWidget& client);
+
+    void PlayChosenStory();
+    void ChooseListedStory();
+    void AdvancePictures();
+
+    MonthClock clock_;
+    MessageBoxService& messages_;
+    Catalogue catalogue_;
+    int pictureMonth_ = 0;  // 0 until the test spot is first clicked
+    PictureBox* imgA_ = nullptr;
+    PictureBox* imgB_ = nullptr;
+    GameList* lstGames_ = nullptr;
+};
+
+}  // namespace zt

@@ -1,0 +1,64 @@
+// The window in which one story is played: title card, request and response, the finished story.
+#pragma once
+
+#include <QDialog>
+
+#include "catalogue/catalogue.h"
+#include "engine/story.h"
+#include "interfaces/message_box.h"
+#include "interfaces/story_window.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zt {
+
+class PlayWindow : public QDialog, public StoryWindow {
+  public:
+    // Builds the window for the story chosen in `catalogue`; nothing is loaded until ShowModal.
+    PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, QWidget* parent);
+
+    // Centres the window, loads the chosen story and keeps the window up until it is closed.
+    void ShowModal();
+
+    void SetTitleCaption(const std::string& text) override;
+    void SetAuthorCaption(const std::string& text) override;
+    void SetPromptCaption(const std::string& text) override;
+    std::string ResponseText() const override;
+    void SetResponseText(const std::string& text) override;
+    void FocusResponse() override;
+    void SetStoryCaption(const std::string& text) override;
+    void SetStoryFontSize(double points) override;
+
+  protected:
+    // Escape leaves the window open: only Done and the frame close it.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildTitleCard();
+    void BuildStoryBox();
+    void BuildRequestArea();
+    void BuildButtonColumn();
+    void SetFocusOrder();
+
+    void NextResponse() { story_.AcceptResponse(); }
+    void LargerType() { story_.ChangeFontSize("Big"); }
+    void SmallerType() { story_.ChangeFontSize("Small"); }
+    void PrintStory();
+
+    Story story_;
+    QLabel* lblTitle_ = nullptr;
+    QLabel* lblAuthor_ = nullptr;
+    QLabel* lblText_ = nullptr;
+    QLabel* panNeed_ = nullptr;
+    QLineEdit* txtUser_ = nullptr;
+    QPushButton* cmdNext_ = nullptr;
+    QPushButton* cmdHelp_ = nullptr;
+    QPushButton* cmdBig_ = nullptr;
+    QPushButton* cmdSmall_ = nullptr;
+    QPushButton* cmdPrint_ = nullptr;
+    QPushButton* cmdDone_ = nullptr;
+};
+
+}  // namespace zt

@@ -1,0 +1,99 @@
+// zanytales-screenshots: renders every window to PNG files: the main window, the play window at its
+// first prompt and with the story finished in larger type (the first story of a folder, played
+// with made-up answers), the help windows and the About window.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <iostream>
+
+#include "catalogue/app_values.h"
+#include "windows/about_window.h"
+#include "windows/help_windows.h"
+#include "windows/main_window.h"
+
+namespace {
+
+constexpr int kMostResponses = 100;
+constexpr std::array<const char*, 8> kAnswers{"wobbly",  "pickles", "Uncle Bart", "yodelling",
+                                              "custard", "sock",    "moose",      "Yikes"};
+
+class PrintedMessages : public zt::MessageBoxService {
+  public:
+    int Show(const std::string& text, const std::string& title, int /*style*/) override {
+        std::cerr << title << ": " << zt::NormaliseLineBreaks(text) << "\n";
+        return zt::kAnswerOk;
+    }
+};
+
+bool Save(QWidget& window, const QString& file) {
+    const bool saved = window.grab().save(file);
+    if (!saved) std::cerr << "zanytales-screenshots: cannot write " << file.toStdString() << "\n";
+    return saved;
+}
+
+// Shows `window` as the player would see it, saves it, and closes it again.
+bool SaveShown(QWidget& window, const QString& file) {
+    window.show();
+    QApplication::processEvents();
+    const bool saved = Save(window, file);
+    window.close();
+    return saved;
+}
+
+bool SaveHelpAndAbout(const QIcon& icon, const QString& output) {
+    zt::HowPlay howPlay;
+    zt::HowMake howMake;
+    zt::English english;
+    zt::About16 about(icon, QString::fromStdString(zt::ProductCode));
+    return SaveShown(howPlay, output + "help-how-to-play.png") &&
+           SaveShown(howMake, output + "help-how-to-create.png") &&
+           SaveShown(english, output + "help-parts-of-speech.png") &&
+           SaveShown(about, output + "about.png");
+}
+
+// Answers every request until the finished story is on show.
+void PlayToTheEnd(QWidget& play) {
+    auto* response = play.findChild<QLineEdit*>("txtUser");
+    auto* next = play.findChild<QPushButton*>("cmdNext");
+    const auto* story = play.findChild<QLabel*>("lblText");
+    for (std::size_t i = 0; story->text().isEmpty() && i < kMostResponses; ++i) {
+        response->setText(kAnswers[i % kAnswers.size()]);
+        next->click();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::cerr << "usage: zanytales-screenshots OUTPUT-FOLDER STORY-FOLDER\n";
+        return 2;
+    }
+    QApplication application(argc, argv);
+    const QString output = QString::fromLocal8Bit(argv[1]) + "/";
+    PrintedMessages messages;
+    zt::MainWindow main(argv[2], zt::SystemMonth, messages);
+    main.show();
+    bool saved = Save(main, output + "main.png");
+
+    main.findChild<QListWidget*>("lstGames")->setCurrentRow(0);
+    bool played = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* play = QApplication::activeModalWidget();
+        played = true;
+        play->findChild<QLineEdit*>("txtUser")->setText(kAnswers[0]);
+        saved = Save(*play, output + "play-prompt.png") && saved;
+        PlayToTheEnd(*play);
+        play->findChild<QPushButton*>("cmdBig")->click();  // one step up, easier to read
+        saved = Save(*play, output + "play-finished.png") && saved;
+        play->close();
+    });
+    main.findChild<QPushButton*>("cmdPlay")->click();
+    saved = SaveHelpAndAbout(main.windowIcon(), output) && saved;
+    if (!played) std::cerr << "zanytales-screenshots: no story to play in " << argv[2] << "\n";
+    return saved && played ? 0 : 1;
+}
