@@ -137,8 +137,9 @@ TEST_F(MainWindowTest, HelpItemsAndAboutOpenTheirWindowsModally) {
          },
          "About16"},
     };
-    for (const auto& [command, name] : commands) {
-        const ModalOutcome outcome = RunModal(command, [&](QDialog& shown) {
+    for (const auto& entry : commands) {
+        const QString& name = entry.second;
+        const ModalOutcome outcome = RunModal(entry.first, [&](QDialog& shown) {
             EXPECT_EQ(shown.objectName(), name);
             Click(Find(shown, "cmdOK"));
         });
