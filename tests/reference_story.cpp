@@ -52,6 +52,8 @@ bool IsDigit(const std::string& character) {
     return Len(character) == 1 && character[0] >= '0' && character[0] <= '9';
 }
 
+// Typed out again on purpose, not shared with the engine: a slip in either copy of a text shows
+// up as a difference.
 std::string ReasonLine(int code, const std::string& detail) {
     switch (code) {
         case 1:
