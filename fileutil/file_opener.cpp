@@ -32,16 +32,17 @@ bool AsksBeforeReplacing(const std::string& mode, const std::string& confirm) {
 }
 
 // Only * and ? are wildcards in a file name: a bracket or a backslash there is a plain character.
-bool MatchesWildcards(const std::string& pattern, const std::string& fileName) {
-    std::string literalBrackets;
-    for (const char c : pattern) {
+// Returns the fnmatch pattern (to be used with FNM_NOESCAPE) that says so.
+std::string WildcardPattern(const std::string& name) {
+    std::string pattern;
+    for (const char c : name) {
         if (c == '[') {
-            literalBrackets += "[[]";
+            pattern += "[[]";
         } else {
-            literalBrackets += c;
+            pattern += c;
         }
     }
-    return ::fnmatch(literalBrackets.c_str(), fileName.c_str(), FNM_NOESCAPE) == 0;
+    return pattern;
 }
 
 bool IsOrdinaryFile(const std::filesystem::path& path) {
@@ -104,10 +105,12 @@ bool FileExists(const std::string& name) {
     // As with the shell's wildcards, a pattern does not match hidden files.
     const std::filesystem::path folder = start == 0 ? "." : name.substr(0, start);
     std::error_code error;
+    const std::string wildcards = WildcardPattern(pattern);
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (entry.front() != '.' && MatchesWildcards(pattern, entry) &&
+        if (entry.front() != '.' &&
+            ::fnmatch(wildcards.c_str(), entry.c_str(), FNM_NOESCAPE) == 0 &&
             IsOrdinaryFile(it->path())) {
             return true;
         }

@@ -39,23 +39,6 @@ QFrame* AddPanel(QWidget& container, const QString& name, const QRect& place, bo
     return panel;
 }
 
-// A transparent label, so the panel beneath shows through it.
-QLabel* AddLabel(QWidget& container, const QString& name, const QRect& place, const QString& text,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-    auto* label = new QLabel(text, &container);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment);
-    return label;
-}
-
-void SetTextColour(QWidget& widget, const QColor& colour) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
-
 QPixmap Logo() {
     QPixmap logo(kLogoSize);
     logo.fill(Qt::transparent);
@@ -67,39 +50,39 @@ QPixmap Logo() {
 // The top panel: the maker's logo, which hides the panel's own caption.
 void AddLogoPanel(QWidget& frame) {
     QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D1"), TwipsRect(120, 180, 3975, 2175));
-    QLabel* logo = AddLabel(*panel, QStringLiteral("Image1"), TwipsRect(60, 120, 3900, 1950), {});
+    QLabel* logo = MakeLabel(panel, "Image1", {}, TwipsRect(60, 120, 3900, 1950));
     logo->setPixmap(Logo());
 }
 
 // The middle panel: icon, name and version, notice, the maker's lines and the product code.
 void AddDetailsPanel(QWidget& frame, const QIcon& icon, const QString& productCode) {
     QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D2"), TwipsRect(120, 2400, 3975, 2175));
-    AddLabel(*panel, QStringLiteral("Label2"), TwipsRect(420, 1860, 3015, 195), kMailLine);
-    AddLabel(*panel, QStringLiteral("Label1"), TwipsRect(840, 600, 3015, 195), kNotice,
-             Qt::AlignHCenter | Qt::AlignTop)
-        ->setFont(ClassicFont(8.25, true));
-    QLabel* name = AddLabel(*panel, QStringLiteral("lblProgname"), TwipsRect(900, 120, 3015, 435),
-                            QString::fromStdString(AppName + " (version " + AppVersion + ")"),
-                            Qt::AlignHCenter | Qt::AlignTop);
+    MakeLabel(panel, "Label2", kMailLine, TwipsRect(420, 1860, 3015, 195));
+    QLabel* notice = MakeLabel(panel, "Label1", kNotice, TwipsRect(840, 600, 3015, 195));
+    notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    notice->setFont(ClassicFont(8.25, true));
+    QLabel* name = MakeLabel(panel, "lblProgname",
+                             QString::fromStdString(AppName + " (version " + AppVersion + ")"),
+                             TwipsRect(900, 120, 3015, 435));
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     SetTextColour(*name, QColor(255, 255, 0));
 
     QFrame* block =
         AddPanel(*panel, QStringLiteral("Frame3D1"), TwipsRect(180, 840, 3675, 915), true);
-    AddLabel(*block, QStringLiteral("lblMe"), TwipsRect(180, 120, 1815, 195),
-             QString::fromStdString(MakerTitle));
-    AddLabel(*block, QStringLiteral("lblKey"), TwipsRect(1980, 120, 795, 255), productCode);
-    AddLabel(*block, QStringLiteral("lblStreet"), TwipsRect(180, 360, 3195, 255), kStreetLine);
-    AddLabel(*block, QStringLiteral("lblTown"), TwipsRect(180, 600, 3135, 255), kTownLine);
+    MakeLabel(block, "lblMe", QString::fromStdString(MakerTitle), TwipsRect(180, 120, 1815, 195));
+    MakeLabel(block, "lblKey", productCode, TwipsRect(1980, 120, 795, 255));
+    MakeLabel(block, "lblStreet", kStreetLine, TwipsRect(180, 360, 3195, 255));
+    MakeLabel(block, "lblTown", kTownLine, TwipsRect(180, 600, 3135, 255));
 
     QFrame* iconBox = AddPanel(*panel, QStringLiteral("Panel3D4"), TwipsRect(180, 120, 615, 615));
-    AddLabel(*iconBox, QStringLiteral("imgIcon"), TwipsRect(60, 60, 480, 480), {})
+    MakeLabel(iconBox, "imgIcon", {}, TwipsRect(60, 60, 480, 480))
         ->setPixmap(icon.pixmap(kIconSize));
 }
 
 // The bottom panel: the contribution request, left empty, over the OK button.
 void AddClosingPanel(QWidget& frame, QDialog& window) {
     QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D3"), TwipsRect(120, 4620, 3975, 1515));
-    QLabel* request = AddLabel(*panel, QStringLiteral("Label3"), TwipsRect(120, 60, 3735, 915), {});
+    QLabel* request = MakeLabel(panel, "Label3", {}, TwipsRect(120, 60, 3735, 915));
     request->setWordWrap(true);
     request->setFont(ClassicFont(9.75));
     SetTextColour(*request, QColor(0, 0, 255));

@@ -44,6 +44,11 @@ QFont ClassicFont(double points, bool italic) {
     return font;
 }
 
+void UseClassicFrame(QDialog& window) {
+    window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
 void PaintGreyFace(QWidget& window) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, kLightGrey);

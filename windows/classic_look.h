@@ -26,6 +26,10 @@ QRect TwipsRect(int left, int top, int width, int height);
 // MS Sans Serif bold, or the closest installed bold sans-serif, at exactly `points`.
 QFont ClassicFont(double points, bool italic = false);
 
+// A dialog's frame as the game's windows have it: title bar with the control menu, minimise and
+// maximise buttons, close box and a sizable border.
+void UseClassicFrame(QDialog& window);
+
 // The window's light grey face, which its buttons and frames share.
 void PaintGreyFace(QWidget& window);
 void SetTextColour(QWidget& widget, const QColor& colour);

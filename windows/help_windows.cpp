@@ -20,19 +20,14 @@ void SetUpHelpWindow(QDialog& window, const QString& name, const QString& captio
                      const QSize& client) {
     window.setObjectName(name);
     window.setWindowTitle(caption);
-    window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    UseClassicFrame(window);
     window.setFont(ClassicFont(8.25));
     window.resize(client);
 }
 
 // An opaque, top-aligned label that wraps `text` at word boundaries and cuts off what is too long.
-void AddParagraph(QDialog& window, const QString& name, const QRect& place, const QString& text) {
-    auto* label = new QLabel(text, &window);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+void AddParagraph(QDialog& window, const char* name, const QRect& place, const QString& text) {
+    QLabel* label = MakeLabel(&window, name, text, place);
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
 }
@@ -160,9 +155,9 @@ HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
 
     // Created bottom of the z-order first, so that each later control lies over the one before.
     const QStringList paragraphs = HowPlayParagraphs();
-    AddParagraph(*this, QStringLiteral("Label1"), TwipsRect(240, 240, 6855, 1875), paragraphs[0]);
-    AddParagraph(*this, QStringLiteral("Label2"), TwipsRect(240, 2160, 6855, 1095), paragraphs[1]);
-    AddParagraph(*this, QStringLiteral("Label3"), TwipsRect(240, 3240, 6915, 1275), paragraphs[2]);
+    AddParagraph(*this, "Label1", TwipsRect(240, 240, 6855, 1875), paragraphs[0]);
+    AddParagraph(*this, "Label2", TwipsRect(240, 2160, 6855, 1095), paragraphs[1]);
+    AddParagraph(*this, "Label3", TwipsRect(240, 3240, 6915, 1275), paragraphs[2]);
     AddOkButton(*this, TwipsRect(3180, 4620, 1155, 435), *this)->setFocus();
 }
 

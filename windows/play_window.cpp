@@ -34,8 +34,7 @@ PlayWindow::PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, 
     : QDialog(parent), story_(*this, messages, catalogue) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    UseClassicFrame(*this);
     PaintGreyFace(*this);
     setFont(ClassicFont(8.25));
     resize(kClientSize);
