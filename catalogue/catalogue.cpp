@@ -73,16 +73,23 @@ std::optional<std::string> ReadStoryTitle(const std::string& path) {
 }
 
 Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages) {
+    return BuildCatalogue(std::vector<std::string>{folder}, list, messages);
+}
+
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
+                         MessageBoxService& messages) {
     Catalogue catalogue;
-    const std::string programFolder = WithTrailingSeparator(folder);
-    for (const std::string& name : ListStoryFiles(programFolder)) {
-        const std::string path = programFolder + name;
-        const std::optional<std::string> title = ReadStoryTitle(path);
-        if (!title) continue;  // unreadable files are left out without a word
-        ++catalogue.GameCount;
-        catalogue.GamePaths.push_back(path);
-        catalogue.GameTitles.push_back(*title);
-        list.AddItem(*title);
+    for (const std::string& given : folders) {
+        const std::string folder = WithTrailingSeparator(given);
+        for (const std::string& name : ListStoryFiles(folder)) {
+            const std::string path = folder + name;
+            const std::optional<std::string> title = ReadStoryTitle(path);
+            if (!title) continue;  // unreadable files are left out without a word
+            ++catalogue.GameCount;
+            catalogue.GamePaths.push_back(path);
+            catalogue.GameTitles.push_back(*title);
+            list.AddItem(*title);
+        }
     }
     if (catalogue.GameCount < 1) {
         messages.Show("There are no Zanytale game files to play.  Please see " + Quote + "Help" +

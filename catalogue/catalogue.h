@@ -33,6 +33,10 @@ struct Catalogue {
 // Lists every story file of `folder`, adds each readable one's title to `list`, and reports an
 // empty catalogue through `messages` before adding the "(none available)" line.
 Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages);
+// The same over several folders, one after the other: each folder's stories in byte order, and the
+// message only when none of the folders has a readable story.
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
+                         MessageBoxService& messages);
 
 // The first line of the story file at `path`, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadStoryTitle(const std::string& path);

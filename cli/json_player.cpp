@@ -124,11 +124,11 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
     return 0;
 }
 
-int RunJsonList(const std::string& folder, std::ostream& out) {
+int RunJsonList(const std::vector<std::string>& folders, std::ostream& out) {
     EventWriter events(out);
     JsonMessages messages(events);
     JsonList list(events);
-    BuildCatalogue(folder, list, messages);
+    BuildCatalogue(folders, list, messages);
     return 0;
 }
 

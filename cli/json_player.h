@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zt {
 
@@ -12,7 +13,7 @@ namespace zt {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
                  std::ostream& errors);
 
-// Builds the catalogue of `folder` and prints its list lines and message as JSON events.
-int RunJsonList(const std::string& folder, std::ostream& out);
+// Builds the catalogue of `folders` and prints its list lines and message as JSON events.
+int RunJsonList(const std::vector<std::string>& folders, std::ostream& out);
 
 }  // namespace zt

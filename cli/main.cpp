@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/story_folders.h"
 #include "cli/json_player.h"
 #include "cli/terminal_player.h"
-#include "fileutil/folders.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: zanytales-cli                    play the stories of the program folder\n"
+    std::cerr << "usage: zanytales-cli                    play the stories of the story folders\n"
                  "       zanytales-cli STORY.ZTB          play one story file\n"
                  "       zanytales-cli --json STORY.ZTB   play one story from JSON commands\n"
                  "       zanytales-cli --json --list [FOLDER]\n"
@@ -22,12 +22,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return zt::RunTerminalCatalogue(zt::GetAppDir(), std::cin, std::cout);
+    if (args.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), std::cin, std::cout);
     if (args[0] != "--json") {
         return args.size() == 1 ? zt::RunTerminalStory(args[0], std::cin, std::cout) : Usage();
     }
     if (args.size() >= 2 && args[1] == "--list" && args.size() <= 3) {
-        return zt::RunJsonList(args.size() == 3 ? args[2] : zt::GetAppDir(), std::cout);
+        return zt::RunJsonList(args.size() == 3 ? std::vector{args[2]} : zt::StoryFolders(),
+                               std::cout);
     }
     if (args.size() == 2) return zt::RunJsonStory(args[1], std::cin, std::cout, std::cerr);
     return Usage();

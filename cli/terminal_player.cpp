@@ -99,10 +99,11 @@ PlayEnd PlayChosen(const Catalogue& catalogue, std::istream& in, std::ostream& o
 
 }  // namespace
 
-int RunTerminalCatalogue(const std::string& folder, std::istream& in, std::ostream& out) {
+int RunTerminalCatalogue(const std::vector<std::string>& folders, std::istream& in,
+                         std::ostream& out) {
     TerminalMessages messages(in, out);
     NumberedList list;
-    Catalogue catalogue = BuildCatalogue(folder, list, messages);
+    Catalogue catalogue = BuildCatalogue(folders, list, messages);
     for (;;) {
         out << "\n" << AppName << " " << AppVersion << ": choose a Zanytale\n";
         for (std::size_t i = 0; i < list.Lines().size(); ++i) {

@@ -4,11 +4,13 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zt {
 
-// Plays stories from `folder` until the player quits or the input ends; returns the exit status.
-int RunTerminalCatalogue(const std::string& folder, std::istream& in, std::ostream& out);
+// Plays stories from `folders` until the player quits or the input ends; returns the exit status.
+int RunTerminalCatalogue(const std::vector<std::string>& folders, std::istream& in,
+                         std::ostream& out);
 
 // Plays the one story file at `path`; returns the exit status.
 int RunTerminalStory(const std::string& path, std::istream& in, std::ostream& out);

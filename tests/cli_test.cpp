@@ -101,7 +101,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
 TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     TempDir dir;
     std::ostringstream out;
-    RunJsonList(dir.Folder(), out);
+    RunJsonList({dir.Folder()}, out);
     const std::vector<json> empty = Events(out.str());
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(empty[0]["event"], "message");
@@ -110,7 +110,7 @@ TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     dir.Write("A.ZTB", "First\r\n");
     dir.Write("B.ZTB", "Second\r\n");
     std::ostringstream listed;
-    RunJsonList(dir.Folder(), listed);
+    RunJsonList({dir.Folder()}, listed);
     EXPECT_EQ(Events(listed.str()), (std::vector<json>{{{"event", "list"}, {"text", "First"}},
                                                        {{"event", "list"}, {"text", "Second"}}}));
 }
@@ -157,7 +157,7 @@ TEST(TerminalPlayerTest, PlaysAChosenStoryAndDefusesControlCharacters) {
     dir.Write("A.ZTB", StoryBytes({"Bell\x07 and \x1b[31mred", "Ann", "A [thing] here. End"}));
     std::istringstream in("2\nx\n1\n\n  lamp \nq\n");
     std::ostringstream out;
-    EXPECT_EQ(RunTerminalCatalogue(dir.Folder(), in, out), 0);
+    EXPECT_EQ(RunTerminalCatalogue({dir.Folder()}, in, out), 0);
     const std::string shown = out.str();
     EXPECT_EQ(shown.find_first_of("\x07\x1b"), std::string::npos);
     EXPECT_NE(shown.find("1. Bell? and ?[31mred"), std::string::npos);

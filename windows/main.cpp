@@ -1,14 +1,16 @@
-// zanytales: the desktop game, listing the stories of its own folder.
+// zanytales: the desktop game, listing the stories of its own folder and the story folders.
 #include <QApplication>
 
-#include "fileutil/folders.h"
+#include "catalogue/story_folders.h"
 #include "windows/main_window.h"
 #include "windows/qt_message_box.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     zt::QtMessageBox messages;
-    zt::MainWindow window(zt::GetAppDir(), zt::SystemMonth, messages);
+    // The player's own folder exists from the first start, ready for stories to be dropped in.
+    zt::CreateUserStoryFolder();
+    zt::MainWindow window(zt::StoryFolders(), zt::SystemMonth, messages);
     window.show();
     return application.exec();
 }

@@ -42,7 +42,11 @@ int SystemMonth() {
 }
 
 MainWindow::MainWindow(const std::string& folder, MonthClock clock, MessageBoxService& messages)
-    : clock_(std::move(clock)), messages_(messages) {
+    : MainWindow(std::vector<std::string>{folder}, std::move(clock), messages) {}
+
+MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
+                       MessageBoxService& messages)
+    : clock_(std::move(clock)), messages_(messages), folders_(std::move(folders)) {
     setObjectName("Main");
     setWindowTitle(QString::fromStdString(MakerTitle));
     setWindowIcon(QIcon(kProgramIcon.resource));
@@ -65,7 +69,7 @@ MainWindow::MainWindow(const std::string& folder, MonthClock clock, MessageBoxSe
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     CentreOnScreen(*this);
     SetPictures(clock_());
-    catalogue_ = BuildCatalogue(folder, *lstGames_, messages_);
+    catalogue_ = BuildCatalogue(folders_, *lstGames_, messages_);
 }
 
 void MainWindow::BuildMenus() {

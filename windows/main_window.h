@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
@@ -24,6 +25,8 @@ class MainWindow : public QMainWindow {
     // Runs the start-up before the window is first shown: centres it, shows the pair of pictures
     // for the month `clock` gives and lists the stories of `folder`, reporting an empty one.
     MainWindow(const std::string& folder, MonthClock clock, MessageBoxService& messages);
+    // The same over several folders, listed one after the other.
+    MainWindow(std::vector<std::string> folders, MonthClock clock, MessageBoxService& messages);
 
     // Shows the picture pair of `month`; a value outside 1 to 12 changes nothing.
     void SetPictures(int month);
@@ -42,6 +45,7 @@ class MainWindow : public QMainWindow {
 
     MonthClock clock_;
     MessageBoxService& messages_;
+    std::vector<std::string> folders_;
     Catalogue catalogue_;
     int pictureMonth_ = 0;  // 0 until the test spot is first clicked
     PictureBox* imgA_ = nullptr;
