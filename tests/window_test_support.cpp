@@ -63,6 +63,34 @@ ModalOutcome RunModal(const std::function<void()>& open, const std::function<voi
     return outcome;
 }
 
+int RunModals(const std::function<void()>& open,
+              const std::vector<std::function<void(QDialog&)>>& acts) {
+    int handled = 0;
+    QList<QPointer<QDialog>> seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || !modal->isVisible() || seen.contains(modal)) return;
+        seen.append(modal);
+        QPointer<QDialog> window = modal;
+        const std::size_t act = static_cast<std::size_t>(handled++);
+        if (act < acts.size()) {
+            try {
+                acts[act](*modal);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+        }
+        if (!QTest::qWaitFor([&] { return window == nullptr || !window->isVisible(); }, 500)) {
+            window->reject();
+        }
+    });
+    poll.start();
+    open();
+    return handled;
+}
+
 void Click(QWidget& widget) {
     QTest::mouseClick(&widget, Qt::LeftButton);
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QListWidget;
@@ -28,6 +29,12 @@ struct ModalOutcome {
 // to `act` as soon as it is up; a window that `act` leaves open for half a second is then closed,
 // so that a faulty close fails the test instead of hanging it.
 ModalOutcome RunModal(const std::function<void()>& open, const std::function<void(QDialog&)>& act);
+
+// Runs `open` and hands each modal window that comes up while it runs, one after the other, to the
+// next of `acts`; returns how many came up. Windows past the last act, and any an act leaves open
+// for half a second, are closed.
+int RunModals(const std::function<void()>& open,
+              const std::vector<std::function<void(QDialog&)>>& acts);
 
 // Presses and releases the left mouse button over `widget`.
 void Click(QWidget& widget);

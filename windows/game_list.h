@@ -14,6 +14,10 @@ class GameList : public QListWidget, public TitleList {
     void AddItem(const std::string& text) override;
     // The list position of the selected line; -1 while none is selected.
     int SelectedPosition() const;
+
+  protected:
+    // Tabbing into the list chooses the line with the focus, so that Play then plays it.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace zt

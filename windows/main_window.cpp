@@ -2,11 +2,16 @@
 #include "windows/main_window.h"
 
 #include <QDate>
+#include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
+#include <filesystem>
 
 #include "catalogue/app_values.h"
+#include "catalogue/story_folders.h"
 #include "windows/about_window.h"
 #include "windows/classic_look.h"
 #include "windows/click_spot.h"
@@ -23,6 +28,14 @@ namespace {
 const QSize kClientSize(PixelsFromTwips(8445), PixelsFromTwips(5640));
 const QString kNotice = "ZanyTales (c) 2026 Quorvane";
 const QString kCopyrightSign = "(c)";
+// Long enough to gather a copy of many files into one refresh, short enough to feel immediate.
+constexpr int kRefreshDelayMs = 150;
+
+// Takes any message a refresh would show: only the start-up reports an empty list.
+class SilentMessages : public MessageBoxService {
+  public:
+    int Show(const std::string&, const std::string&, int) override { return kAnswerOk; }
+};
 
 // The test spot keeps its size and its line, and sits centred over the "(c)" of the notice as
 // the font in use draws it.
@@ -70,11 +83,46 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     CentreOnScreen(*this);
     SetPictures(clock_());
     catalogue_ = BuildCatalogue(folders_, *lstGames_, messages_);
+    WatchFolders();
+}
+
+void MainWindow::WatchFolders() {
+    refreshSoon_ = new QTimer(this);
+    refreshSoon_->setSingleShot(true);
+    refreshSoon_->setInterval(kRefreshDelayMs);
+    connect(refreshSoon_, &QTimer::timeout, this, &MainWindow::RefreshList);
+    watcher_ = new QFileSystemWatcher(this);
+    for (const std::string& folder : folders_) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) {
+            watcher_->addPath(QString::fromStdString(folder));
+        }
+    }
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, refreshSoon_,
+            qOverload<>(&QTimer::start));
+}
+
+void MainWindow::RefreshList() {
+    const std::string chosen = catalogue_.SelectedPath();
+    const QSignalBlocker quiet(lstGames_);
+    lstGames_->clear();
+    SilentMessages silent;
+    catalogue_ = BuildCatalogue(folders_, *lstGames_, silent);
+    for (int entry = 1; entry <= catalogue_.GameCount && !chosen.empty(); ++entry) {
+        if (catalogue_.GamePaths[static_cast<std::size_t>(entry)] != chosen) continue;
+        catalogue_.SelectedGame = entry;
+        lstGames_->setCurrentRow(entry - 1);
+        break;
+    }
 }
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
+    QAction* open = file->addAction("&Open a Zanytale file\u2026");
+    open->setObjectName("fOpen");
+    connect(open, &QAction::triggered, this, &MainWindow::OpenStoryFile);
+    file->addSeparator()->setObjectName("fSep1");
     QAction* exit = file->addAction("E&xit");
     exit->setObjectName("fExit");
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -132,11 +180,13 @@ void MainWindow::BuildCommands(QWidget& client) {
                                                 "Exit ZanyTales", TwipsRect(6960, 3780, 855, 855));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     QPushButton* printButton =
-        MakePictureButton(&client, "cmdPrint", kPrintPicture, "Print", "Print the chosen Zanytale",
+        MakePictureButton(&client, "cmdPrint", kPrintPicture, "Print",
+                          "Printing is done from the play window: play a Zanytale, then print it",
                           TwipsRect(6960, 4620, 855, 855));
     printButton->setEnabled(false);
     lstGames_ = new GameList(&client, "lstGames", TwipsRect(2820, 1080, 2535, 3930));
     connect(lstGames_, &QListWidget::itemSelectionChanged, this, &MainWindow::ChooseListedStory);
+    connect(lstGames_, &QListWidget::itemActivated, this, &MainWindow::PlayActivatedStory);
     setTabOrder(playButton, exitButton);
     setTabOrder(exitButton, printButton);
     setTabOrder(printButton, lstGames_);
@@ -155,7 +205,27 @@ void MainWindow::PlayChosenStory() {
         messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
         return;
     }
-    PlayWindow play(catalogue_, messages_, this);
+    // The window plays its own copy of the entry: a refresh while it is open cannot change it.
+    const Catalogue chosen =
+        Catalogue::ForSingleStory(catalogue_.SelectedPath(), catalogue_.SelectedTitle());
+    PlayWindow play(chosen, messages_, this);
+    play.ShowModal();
+}
+
+void MainWindow::PlayActivatedStory(QListWidgetItem* item) {
+    ClickList(catalogue_, lstGames_->row(item));
+    PlayChosenStory();
+}
+
+void MainWindow::OpenStoryFile() {
+    QFileDialog dialog(this, "Open a Zanytale file", QString::fromStdString(UserStoryFolder()),
+                       "Zanytales (*.ZTB);;All files (*)");
+    dialog.setObjectName("dlgOpen");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().front().toStdString();
+    const Catalogue single = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
+    PlayWindow play(single, messages_, this);
     play.ShowModal();
 }
 

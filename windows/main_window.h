@@ -9,7 +9,10 @@
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
 
+class QFileSystemWatcher;
 class QLabel;
+class QListWidgetItem;
+class QTimer;
 
 namespace zt {
 
@@ -31,6 +34,9 @@ class MainWindow : public QMainWindow {
     // Shows the picture pair of `month`; a value outside 1 to 12 changes nothing.
     void SetPictures(int month);
 
+    // Lists the folders again, silently, keeping the chosen story chosen if it is still listed.
+    void RefreshList();
+
   private:
     void BuildMenus();
     const QLabel* BuildNotice(QWidget& client);
@@ -39,7 +45,12 @@ class MainWindow : public QMainWindow {
     // The Play, Exit and Print buttons and the story list, in their focus order.
     void BuildCommands(QWidget& client);
 
+    // Watches the folders that exist, so that stories added or removed show up by themselves.
+    void WatchFolders();
+
     void PlayChosenStory();
+    void PlayActivatedStory(QListWidgetItem* item);
+    void OpenStoryFile();
     void ChooseListedStory();
     void AdvancePictures();
 
@@ -51,6 +62,8 @@ class MainWindow : public QMainWindow {
     PictureBox* imgA_ = nullptr;
     PictureBox* imgB_ = nullptr;
     GameList* lstGames_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* refreshSoon_ = nullptr;  // many changes in a moment make one refresh
 };
 
 }  // namespace zt
