@@ -1,0 +1,59 @@
+// Finds every fault and trap of a story file at once, with its line and column, without playing it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zt {
+
+enum class Severity { Error, Warning };
+
+// Error codes are the reasons play reports (1 to 6) and the blank story (7); warnings have their
+// own numbers from 101, listed for writers in the README.
+enum class CheckCode {
+    OpenBracket = 1,
+    EmptyBrackets = 2,
+    TagOnly = 3,
+    OpenBrace = 4,
+    EmptyBraces = 5,
+    NoSuchTag = 6,
+    BlankStory = 7,
+    BracketInRequest = 101,
+    LongRepeat = 102,
+    TagGivenTwice = 103,
+    StrayClose = 104,
+    LongTitle = 105,
+    LongRequest = 106,
+    NoRequest = 107,
+    NameSkipped = 108,
+    EmptyFile = 109,
+    Windows1252Line = 110,
+};
+
+struct Diagnostic {
+    int line = 0;    // the file's own line number from 1; 0 for a note about the whole file
+    int column = 0;  // in characters from 1; 0 with line 0
+    Severity severity = Severity::Error;
+    CheckCode code = CheckCode::OpenBracket;
+    std::string message;
+    bool operator==(const Diagnostic&) const = default;
+};
+
+// What the file layer knows about the file beside its decoded lines.
+struct StoryFileFacts {
+    std::string skippedBecause;         // why the story list leaves the file out; "" if it lists it
+    std::vector<int> windows1252Lines;  // numbers of the lines that were not UTF-8
+};
+
+// Titles this long or longer no longer suit the windows.
+constexpr std::size_t kLongTitleCharacters = 20;
+// About as many characters of a request as the play window's request box shows on one line.
+constexpr std::size_t kRequestBoxCharacters = 40;
+
+// Every error and warning of the story whose decoded lines (title, author, story) are `lines`, in
+// line and column order. The errors are exactly what play would report, the first of them first;
+// after each the check goes on behind the faulty markup.
+std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
+                                   const StoryFileFacts& facts = {});
+
+}  // namespace zt
