@@ -12,11 +12,6 @@
 namespace zt {
 namespace {
 
-bool HasStoryExtension(const std::string& fileName) {
-    return fileName.size() >= StoryExt.size() &&
-           ToUpperAscii(fileName.substr(fileName.size() - StoryExt.size())) == StoryExt;
-}
-
 const std::string& EntryOrEmpty(const std::vector<std::string>& entries, int index) {
     static const std::string kEmpty;
     return index >= 1 && static_cast<std::size_t>(index) < entries.size()
@@ -25,6 +20,11 @@ const std::string& EntryOrEmpty(const std::vector<std::string>& entries, int ind
 }
 
 }  // namespace
+
+bool HasStoryExtension(const std::string& fileName) {
+    return fileName.size() >= StoryExt.size() &&
+           ToUpperAscii(fileName.substr(fileName.size() - StoryExt.size())) == StoryExt;
+}
 
 const std::string& Catalogue::SelectedPath() const {
     return EntryOrEmpty(GamePaths, SelectedGame);
@@ -41,6 +41,15 @@ Catalogue Catalogue::ForSingleStory(const std::string& path, const std::string& 
     catalogue.GameTitles.push_back(title);
     catalogue.SelectedGame = 1;
     return catalogue;
+}
+
+std::string WhyListLeavesOut(const std::string& fileName) {
+    if (!fileName.empty() && fileName.front() == '.') return "its name begins with a dot";
+    if (!HasStoryExtension(fileName)) return "its name does not end in " + StoryExt;
+    const std::size_t refused = fileName.find_first_of(kRefusedNameCharacters);
+    if (refused == std::string::npos) return "";
+    if (fileName[refused] == ' ') return "its name holds a space";
+    return "its name holds " + Quote + fileName[refused] + Quote;
 }
 
 std::vector<std::string> ListStoryFiles(const std::string& folder) {

@@ -45,6 +45,13 @@ std::optional<std::string> ReadStoryTitle(const std::string& path);
 // empty catalogue chooses nothing.
 void ClickList(Catalogue& catalogue, int position);
 
+// True when `fileName` ends in the story extension, in any letter case.
+bool HasStoryExtension(const std::string& fileName);
+
+// Why the story list leaves out a file of this own name ("its name begins with a dot", ...); ""
+// when the name is one the list takes.
+std::string WhyListLeavesOut(const std::string& fileName);
+
 // The story file names of `folder` in byte order: regular, not hidden, ending in the story
 // extension in any letter case.
 std::vector<std::string> ListStoryFiles(const std::string& folder);

@@ -9,27 +9,6 @@
 #include "fileutil/text_decoding.h"
 
 namespace zt {
-namespace {
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t CharCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += IsContinuationByte(c) ? 0u : 1u;
-    return count;
-}
-
-// The byte length of the first `chars` characters of `text`.
-std::size_t BytesOfChars(std::string_view text, std::size_t chars) {
-    std::size_t pos = 0;
-    for (std::size_t n = 0; n < chars && pos < text.size(); ++n) pos += Utf8CharLength(text, pos);
-    return pos;
-}
-
-}  // namespace
-
 std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
@@ -66,7 +45,7 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
         if (wordEnd == std::string_view::npos) wordEnd = text.size();
         std::string_view word = text.substr(wordStart, wordEnd - wordStart);
         pos = wordEnd;
-        if (!line.empty() && lineChars + gap.size() + CharCount(word) > width) {
+        if (!line.empty() && lineChars + gap.size() + Utf8CharCount(word) > width) {
             lines.push_back(line);
             line.clear();
             lineChars = 0;
@@ -75,9 +54,9 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
             line += gap;
             lineChars += gap.size();
         }
-        while (CharCount(word) > width - lineChars) {
+        while (Utf8CharCount(word) > width - lineChars) {
             // A word wider than the whole line is cut where the line is full.
-            const std::size_t cut = BytesOfChars(word, width - lineChars);
+            const std::size_t cut = Utf8PrefixBytes(word, width - lineChars);
             line += word.substr(0, cut);
             lines.push_back(line);
             line.clear();
@@ -85,7 +64,7 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
             word.remove_prefix(cut);
         }
         line += word;
-        lineChars += CharCount(word);
+        lineChars += Utf8CharCount(word);
     }
     if (!line.empty()) lines.push_back(line);
     return lines;

@@ -22,12 +22,6 @@ bool IsTagged(std::string_view request) {
     return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
 }
 
-std::size_t CountCharacters(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -60,8 +54,7 @@ class JoinedStory {
             cursor_ = starts_[static_cast<std::size_t>(line - kFirstStoryLine)];
             cursorColumn_ = 1;
         }
-        cursorColumn_ +=
-            static_cast<int>(CountCharacters(Text().substr(cursor_, offset - cursor_)));
+        cursorColumn_ += static_cast<int>(Utf8CharCount(Text().substr(cursor_, offset - cursor_)));
         cursor_ = offset;
         return {cursorLine_, cursorColumn_};
     }
@@ -107,8 +100,12 @@ class StoryChecker {
     }
 
     void Add(int line, int column, Severity severity, CheckCode code, std::string message) {
-        if (severity == Severity::Error) ++errors_;
-        found_.push_back({line, column, severity, code, std::move(message)});
+        Add({line, column, severity, code, std::move(message)});
+    }
+
+    void Add(Diagnostic diagnostic) {
+        if (diagnostic.severity == Severity::Error) ++errors_;
+        found_.push_back(std::move(diagnostic));
     }
 
     std::vector<Diagnostic> TakeFound() { return std::move(found_); }
@@ -167,11 +164,11 @@ class StoryChecker {
         ++requests_;
         if (inside.find('[') != kNone) {
             AddAt(open, Severity::Warning, CheckCode::BracketInRequest,
-                  "this request holds another \"[\": this \"[\" is probably left open, and the "
-                  "request runs on to the \"]\" on line " +
+                  "this \"[\" is probably left open: its request holds another \"[\" and runs "
+                  "on to the \"]\" on line " +
                       std::to_string(story_.LineOf(close)));
         }
-        const std::size_t length = CountCharacters(request);
+        const std::size_t length = Utf8CharCount(request);
         if (length > kRequestBoxCharacters) {
             AddAt(open, Severity::Warning, CheckCode::LongRequest,
                   "this request is " + std::to_string(length) +
@@ -223,20 +220,16 @@ class StoryChecker {
 
 void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& facts,
                 StoryChecker& checker) {
-    if (!facts.skippedBecause.empty()) {
-        checker.Add(0, 0, Severity::Warning, CheckCode::NameSkipped,
-                    "the story list leaves this file out: " + facts.skippedBecause);
-    }
+    if (!facts.skippedBecause.empty()) checker.Add(NameSkippedNote(facts.skippedBecause));
     if (lines.empty()) {
         checker.Add(0, 0, Severity::Warning, CheckCode::EmptyFile,
                     "the file is empty, so the story list leaves it out");
     }
-    if (!lines.empty() && CountCharacters(lines[0]) >= kLongTitleCharacters) {
-        checker.Add(1, static_cast<int>(kLongTitleCharacters), Severity::Warning,
-                    CheckCode::LongTitle,
-                    "the title is " + std::to_string(CountCharacters(lines[0])) +
-                        " characters long; under " + std::to_string(kLongTitleCharacters) +
-                        " suits the windows best");
+    if (!lines.empty() && Utf8CharCount(lines[0]) >= kLongTitleCharacters) {
+        checker.Add(
+            1, static_cast<int>(kLongTitleCharacters), Severity::Warning, CheckCode::LongTitle,
+            "the title is " + std::to_string(Utf8CharCount(lines[0])) + " characters long; under " +
+                std::to_string(kLongTitleCharacters) + " suits the windows best");
     }
     for (const int line : facts.windows1252Lines) {
         checker.Add(line, 1, Severity::Warning, CheckCode::Windows1252Line,
@@ -246,6 +239,11 @@ void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& fac
 }
 
 }  // namespace
+
+Diagnostic NameSkippedNote(const std::string& why) {
+    return {0, 0, Severity::Warning, CheckCode::NameSkipped,
+            "the story list leaves this file out: " + why};
+}
 
 std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
                                    const StoryFileFacts& facts) {

@@ -56,4 +56,7 @@ constexpr std::size_t kRequestBoxCharacters = 40;
 std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
                                    const StoryFileFacts& facts = {});
 
+// The note for a file that the story list leaves out, `why` saying what about its name.
+Diagnostic NameSkippedNote(const std::string& why);
+
 }  // namespace zt

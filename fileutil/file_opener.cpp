@@ -93,7 +93,7 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
 bool IsValidFileName(const std::string& name) {
     if (name.empty()) return false;
     const std::string ownName = name.substr(OwnNameStart(name));
-    return ownName.find_first_of("*[+=|;<>?/ ]") == std::string::npos;
+    return ownName.find_first_of(kRefusedNameCharacters) == std::string::npos;
 }
 
 bool FileExists(const std::string& name) {

@@ -15,6 +15,9 @@ namespace zt {
 void OpenFile(const std::string& name, const std::string& mode, int& fileNumber, int recordLength,
               const std::string& confirm, int& errorCode, MessageBoxService* asker = nullptr);
 
+// The characters that no file's own name may hold, the space among them.
+inline constexpr const char* kRefusedNameCharacters = "*[]+=|;<>?/ ";
+
 // False for an empty name, or for a file's own name (after the last folder separator) holding a
 // space or one of * [ ] + = | ; < > ? /.
 bool IsValidFileName(const std::string& name);

@@ -114,7 +114,7 @@ int FileTable::Open(int number, const std::string& path, FileAccess access, int 
     return 0;
 }
 
-int FileTable::LineInput(int number, std::string& line) {
+int FileTable::LineInput(int number, std::string& line, bool* readAsWindows1252) {
     const auto found = files_.find(number);
     if (found == files_.end()) return kErrorBadFileNameOrNumber;
     OpenedFile& file = *found->second;
@@ -150,6 +150,7 @@ int FileTable::LineInput(int number, std::string& line) {
         text.remove_prefix(3);
     }
     file.atFileStart = false;
+    if (readAsWindows1252 != nullptr) *readAsWindows1252 = !IsValidUtf8(text);
     line = DecodeLine(text);
     return 0;
 }

@@ -31,8 +31,9 @@ class FileTable {
     // The lowest number from 1 that is not open, or 0 with `error` set when all are taken.
     int FreeFile(int& error) const;
     int Open(int number, const std::string& path, FileAccess access, int recordLength);
-    // Reads the next line (its line end dropped) and decodes it to UTF-8.
-    int LineInput(int number, std::string& line);
+    // Reads the next line (its line end dropped) and decodes it to UTF-8; `readAsWindows1252`, when
+    // given, tells whether the line had to be read as Windows-1252.
+    int LineInput(int number, std::string& line, bool* readAsWindows1252 = nullptr);
     // True when an input file has no more bytes; also true for a number that is not open.
     bool AtEnd(int number);
     int Length(int number, std::int64_t& bytes);

@@ -88,6 +88,18 @@ std::string DecodeLine(std::string_view bytes) {
     return out;
 }
 
+std::size_t Utf8CharCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0u : 1u;
+    return count;
+}
+
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t chars) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < chars && pos < text.size(); ++n) pos += Utf8CharLength(text, pos);
+    return pos;
+}
+
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
     const std::size_t length = ValidSequenceLength(text, pos);
     return length == 0 ? 1 : length;

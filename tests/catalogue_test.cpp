@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue/app_values.h"
@@ -117,6 +118,30 @@ TEST(CatalogueTest, ReadStoryTitleFailsForMissingAndEmptyFiles) {
     EXPECT_EQ(ReadStoryTitle(dir.Write("T.ZTB", "\xEF\xBB\xBFTitle\r\n")), "Title");
     EXPECT_EQ(ReadStoryTitle(dir.Write("E.ZTB", "")), std::nullopt);
     EXPECT_EQ(ReadStoryTitle(dir.Folder() + "GONE.ZTB"), std::nullopt);
+}
+
+// The reason given for a file agrees with what the list does with it.
+TEST(CatalogueTest, SaysWhyTheListLeavesAFileOut) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GOOD.ZTB", ""},
+        {"lower.ztb", ""},
+        {"MY TALE.ZTB", "its name holds a space"},
+        {"A+B.ZTB", "its name holds \"+\""},
+        {"A;B.ZTB", "its name holds \";\""},
+        {"A=B.ZTB", "its name holds \"=\""},
+        {".HIDDEN.ZTB", "its name begins with a dot"},
+        {"STORY.TXT", "its name does not end in .ZTB"},
+        {"STORY.ZTB.BAK", "its name does not end in .ZTB"},
+    };
+    TempDir dir;
+    for (const auto& [name, why] : cases) dir.Write(name, name + "\r\nAnn\r\n[a noun]\r\n");
+    const Built built = Build(dir.Folder());
+    for (const auto& [name, why] : cases) {
+        EXPECT_EQ(WhyListLeavesOut(name), why) << name;
+        const bool listed =
+            std::find(built.lines.begin(), built.lines.end(), name) != built.lines.end();
+        EXPECT_EQ(listed, why.empty()) << name;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fileutil/file_errors.h"
 #include "fileutil/text_decoding.h"
+#include "fileutil/text_file.h"
 #include "tests/test_support.h"
 
 namespace zt {
@@ -104,6 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
                       DecodeCase{"LastBeforeSurrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"}),
     [](const auto& row) { return row.param.label; });
+
+// A whole file read for the story check: any name, and a note of each line that was not UTF-8.
+TEST(ReadTextFileTest, ReadsEveryLineAndNotesTheWindows1252Ones) {
+    TempDir temp;
+    const std::string path = temp.Write("MY TALE.ZTB", "Caf\xE9\r\nAnn\n\xC3\xA9 ok\r\xE9\r\n");
+    TextFileLines text;
+    ASSERT_EQ(ReadTextFile(path, text), 0);
+    EXPECT_EQ(text.lines,
+              (std::vector<std::string>{"Caf\xC3\xA9", "Ann", "\xC3\xA9 ok", "\xC3\xA9"}));
+    EXPECT_EQ(text.windows1252Lines, (std::vector<int>{1, 4}));
+    EXPECT_NE(ReadTextFile(temp.PathOf("NONE.ZTB"), text), 0);
+}
 
 }  // namespace
 }  // namespace zt

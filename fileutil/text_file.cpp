@@ -1,0 +1,27 @@
+// Reading a whole text file through the file table.
+#include "fileutil/text_file.h"
+
+#include "fileutil/file_table.h"
+
+namespace zt {
+
+int ReadTextFile(const std::string& path, TextFileLines& text) {
+    FileTable& files = Files();
+    int error = 0;
+    const int number = files.FreeFile(error);
+    if (error != 0) return error;
+    error = files.Open(number, path, FileAccess::Input, 0);
+    if (error != 0) return error;
+    std::string line;
+    bool readAsWindows1252 = false;
+    while (error == 0 && !files.AtEnd(number)) {
+        error = files.LineInput(number, line, &readAsWindows1252);
+        if (error != 0) break;
+        text.lines.push_back(std::move(line));
+        if (readAsWindows1252) text.windows1252Lines.push_back(static_cast<int>(text.lines.size()));
+    }
+    files.Close(number);
+    return error;
+}
+
+}  // namespace zt
