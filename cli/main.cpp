@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/story_folders.h"
+#include "cli/check_command.h"
 #include "cli/json_player.h"
 #include "cli/terminal_player.h"
 
@@ -14,7 +15,9 @@ int Usage() {
                  "       zanytales-cli STORY.ZTB          play one story file\n"
                  "       zanytales-cli --json STORY.ZTB   play one story from JSON commands\n"
                  "       zanytales-cli --json --list [FOLDER]\n"
-                 "                                        list a folder's stories as JSON\n";
+                 "                                        list a folder's stories as JSON\n"
+                 "       zanytales-cli --check [--json] PATH...\n"
+                 "                                        check story files and folders\n";
     return 2;
 }
 
@@ -23,6 +26,11 @@ int Usage() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), std::cin, std::cout);
+    if (args[0] == "--check") {
+        const bool json = args.size() > 1 && args[1] == "--json";
+        const std::vector<std::string> paths(args.begin() + (json ? 2 : 1), args.end());
+        return paths.empty() ? Usage() : zt::RunCheck(paths, json, std::cout, std::cerr);
+    }
     if (args[0] != "--json") {
         return args.size() == 1 ? zt::RunTerminalStory(args[0], std::cin, std::cout) : Usage();
     }

@@ -1,0 +1,173 @@
+// The check command: finds the files, reads them through the file layer, and prints the verdicts.
+#include "cli/check_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "catalogue/catalogue.h"
+#include "cli/terminal_text.h"
+#include "engine/story_check.h"
+#include "fileutil/file_errors.h"
+#include "fileutil/text_decoding.h"
+#include "fileutil/text_file.h"
+
+namespace zt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Characters of a long source line shown on each side of the caret.
+constexpr std::size_t kExcerptReach = 60;
+const std::string kCut = "...";
+
+struct Counts {
+    int errors = 0;
+    int warnings = 0;
+    int files = 0;
+    bool unreadable = false;
+};
+
+std::string Plural(int count, const std::string& word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+const char* SeverityName(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// The source line around `column`, made safe for a terminal, and where the caret goes under it.
+std::pair<std::string, std::size_t> Excerpt(std::string_view line, int column) {
+    const std::size_t at = static_cast<std::size_t>(std::max(column, 1) - 1);
+    const std::size_t first = at > kExcerptReach ? at - kExcerptReach : 0;
+    const std::size_t begin = Utf8PrefixBytes(line, first);
+    const std::size_t end = Utf8PrefixBytes(line, at + kExcerptReach);
+    std::string shown = first > 0 ? kCut : "";
+    shown += DefuseControls(line.substr(begin, end - begin));
+    if (end < line.size()) shown += kCut;
+    return {shown, at - first + (first > 0 ? kCut.size() : 0)};
+}
+
+class Reporter {
+  public:
+    Reporter(bool json, std::ostream& out, std::ostream& errors)
+        : json_(json), out_(out), errors_(errors) {}
+
+    void Report(const std::string& file, const std::vector<std::string>& lines,
+                const std::vector<Diagnostic>& diagnostics) {
+        ++counts_.files;
+        for (const Diagnostic& d : diagnostics) {
+            ++(d.severity == Severity::Error ? counts_.errors : counts_.warnings);
+            if (json_) {
+                PrintJson(file, d);
+            } else {
+                PrintText(file, lines, d);
+            }
+        }
+    }
+
+    void Unreadable(const std::string& path, const std::string& why) {
+        counts_.unreadable = true;
+        errors_ << "zanytales-cli: cannot read " << DefuseControls(path) << ": " << why << "\n";
+    }
+
+    int Finish() {
+        if (json_) {
+            nlohmann::ordered_json summary = {{"event", "summary"},
+                                              {"errors", counts_.errors},
+                                              {"warnings", counts_.warnings},
+                                              {"files", counts_.files}};
+            out_ << summary.dump() << "\n";
+        } else {
+            out_ << Plural(counts_.errors, "error") << ", " << Plural(counts_.warnings, "warning")
+                 << " in " << Plural(counts_.files, "file") << "\n";
+        }
+        if (counts_.unreadable) return 2;
+        return counts_.errors > 0 ? 1 : 0;
+    }
+
+  private:
+    void PrintJson(const std::string& file, const Diagnostic& d) {
+        const nlohmann::ordered_json event = {{"event", "diagnostic"},
+                                              {"file", file},
+                                              {"line", d.line},
+                                              {"column", d.column},
+                                              {"severity", SeverityName(d.severity)},
+                                              {"code", static_cast<int>(d.code)},
+                                              {"message", d.message}};
+        // A file name need not be UTF-8; its odd bytes are replaced rather than refused.
+        out_ << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    }
+
+    void PrintText(const std::string& file, const std::vector<std::string>& lines,
+                   const Diagnostic& d) {
+        out_ << DefuseControls(file);
+        if (d.line > 0) out_ << ":" << d.line << ":" << d.column;
+        out_ << ": " << SeverityName(d.severity) << ": " << DefuseControls(d.message) << "\n";
+        if (d.line < 1 || static_cast<std::size_t>(d.line) > lines.size()) return;
+        const auto [shown, caret] = Excerpt(lines[static_cast<std::size_t>(d.line - 1)], d.column);
+        out_ << "  " << shown << "\n  " << std::string(caret, ' ') << "^\n";
+    }
+
+    bool json_;
+    std::ostream& out_;
+    std::ostream& errors_;
+    Counts counts_;
+};
+
+void CheckFile(const fs::path& path, const std::string& shownPath, Reporter& reporter) {
+    const std::string fileName = path.filename().string();
+    StoryFileFacts facts{WhyListLeavesOut(fileName), {}};
+    TextFileLines text;
+    const int error = ReadTextFile(path.string(), text);
+    if (error != 0) {
+        reporter.Unreadable(shownPath, StandardErrorText(error));
+        return;
+    }
+    facts.windows1252Lines = std::move(text.windows1252Lines);
+    reporter.Report(shownPath, text.lines, CheckStory(text.lines, facts));
+}
+
+// Every story-named file of the folder is checked; any other file only gets its reason.
+void CheckFolder(const fs::path& folder, const std::string& shownFolder, Reporter& reporter) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (fs::is_regular_file(it->path(), typeError)) names.push_back(it->path().filename());
+    }
+    if (error) {
+        reporter.Unreadable(shownFolder, error.message());
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    const std::string prefix = (fs::path(shownFolder) / "").string();
+    for (const std::string& name : names) {
+        if (HasStoryExtension(name)) {
+            CheckFile(folder / name, prefix + name, reporter);
+        } else {
+            reporter.Report(prefix + name, {}, {NameSkippedNote(WhyListLeavesOut(name))});
+        }
+    }
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& paths, bool json, std::ostream& out,
+             std::ostream& errors) {
+    Reporter reporter(json, out, errors);
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (fs::is_directory(status)) {
+            CheckFolder(path, path, reporter);
+        } else if (fs::is_regular_file(status)) {
+            CheckFile(path, path, reporter);
+        } else {
+            reporter.Unreadable(path, error ? error.message() : "not a file or a folder");
+        }
+    }
+    return reporter.Finish();
+}
+
+}  // namespace zt

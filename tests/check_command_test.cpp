@@ -1,0 +1,157 @@
+// The check command: compiler-style and JSON output, folders with files the list skips, exit codes.
+#include "cli/check_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/test_support.h"
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+using testing::StoryBytes;
+using testing::TempDir;
+
+struct CheckRun {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+CheckRun Check(const std::vector<std::string>& paths, bool asJson = false) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = RunCheck(paths, asJson, out, errors);
+    return {status, out.str(), errors.str()};
+}
+
+std::vector<json> JsonLines(const std::string& output) {
+    std::vector<json> events;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
+    return events;
+}
+
+TEST(CheckCommandTest, PrintsEachFaultWithItsSourceLineAndCaret) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("PICNIC.ZTB", StoryBytes({"Picnic", "Ann", "We packed",
+                                            "then [a verb/4] and [a noun/4].", "a [food and {}"}));
+    const CheckRun run = Check({path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, path +
+                           ":4:21: warning: tag 4 is given to two requests; every {4} "
+                           "repeats the first answer\n"
+                           "  then [a verb/4] and [a noun/4].\n"
+                           "                      ^\n" +
+                           path +
+                           ":5:3: error: this \"[\" has no closing \"]\"\n"
+                           "  a [food and {}\n"
+                           "    ^\n" +
+                           path +
+                           ":5:13: error: these braces hold no tag: write the digit of an "
+                           "earlier tagged request between them\n"
+                           "  a [food and {}\n"
+                           "              ^\n"
+                           "2 errors, 1 warning in 1 file\n");
+}
+
+TEST(CheckCommandTest, ShowsControlCharactersSafelyAndCutsLongLines) {
+    TempDir dir;
+    const std::string longLine = std::string(100, 'a') + " [] " + std::string(100, 'b');
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"T", "A", "\x1b]0;owned\x07 \t[]", longLine}));
+    const CheckRun run = Check({path});
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+    EXPECT_NE(run.out.find("  ?]0;owned?  []\n"
+                           "              ^\n"),
+              std::string::npos)
+        << run.out;
+    const std::string excerpt = "  ..." + std::string(59, 'a') + " [] " + std::string(57, 'b') +
+                                "...\n" + std::string(2 + 3 + 60, ' ') + "^\n";
+    EXPECT_NE(run.out.find(excerpt), std::string::npos) << run.out;
+}
+
+TEST(CheckCommandTest, TellsWhyTheListLeavesEachSkippedFileOut) {
+    TempDir dir;
+    dir.Write("GOOD.ZTB", StoryBytes({"Good", "Ann", "A [noun]."}));
+    dir.Write("MY TALE.ZTB", StoryBytes({"Mine", "Ann", "A [noun] {1}."}));
+    dir.Write("A+B.ztb", StoryBytes({"Plus", "Ann", "A [noun]."}));
+    dir.Write(".HIDDEN.ZTB", StoryBytes({"Hidden", "Ann", "A [noun]."}));
+    dir.Write("notes.txt", "not a story\n");
+    dir.Write("EMPTY.ZTB", "");
+    dir.MakeFolder("SUB.ZTB");
+    const CheckRun run = Check({dir.Path().string()}, true);
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::tuple<std::string, int, int, int>> found;
+    for (const json& event : JsonLines(run.out)) {
+        if (event["event"] != "diagnostic") continue;
+        const std::string file = event["file"];
+        found.emplace_back(file.substr(dir.Folder().size()), event["line"], event["column"],
+                           event["code"]);
+        if (event["code"] == 108) {
+            EXPECT_NE(std::string(event["message"]).find("leaves this file out"),
+                      std::string::npos);
+        }
+    }
+    const std::vector<std::tuple<std::string, int, int, int>> expected = {
+        {".HIDDEN.ZTB", 0, 0, 108}, {"A+B.ztb", 0, 0, 108},     {"EMPTY.ZTB", 0, 0, 109},
+        {"EMPTY.ZTB", 3, 1, 7},     {"MY TALE.ZTB", 0, 0, 108}, {"MY TALE.ZTB", 3, 10, 6},
+        {"notes.txt", 0, 0, 108},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(JsonLines(run.out).back(),
+              (json{{"event", "summary"}, {"errors", 2}, {"warnings", 5}, {"files", 6}}));
+}
+
+TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInItsFieldOrder) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "x [/4] y"}));
+    const CheckRun run = Check({path}, true);
+    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"file\":" + json(path).dump() +
+                           ",\"line\":3,\"column\":3,\"severity\":\"error\",\"code\":3,"
+                           "\"message\":\"the request \\\"[/4]\\\" is only a tag: write what to "
+                           "ask for before the \\\"/\\\"\"}\n"
+                           "{\"event\":\"summary\",\"errors\":1,\"warnings\":0,\"files\":1}\n");
+}
+
+TEST(CheckCommandTest, ExitsWithTheVerdictOfAllPaths) {
+    TempDir dir;
+    const std::string clean = dir.Write("CLEAN.ZTB", StoryBytes({"T", "A", "A [noun]."}));
+    const std::string warned = dir.Write("WARN.ZTB", StoryBytes({"T", "A", "No words asked."}));
+    const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"T", "A", "A [noun."}));
+    const std::string missing = dir.PathOf("NONE.ZTB");
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{clean}, 0},         {{warned}, 0},  {{clean, faulty}, 1},
+        {{faulty, clean}, 1}, {{missing}, 2}, {{faulty, missing}, 2},
+    };
+    for (const auto& [paths, status] : cases) {
+        const CheckRun run = Check(paths);
+        EXPECT_EQ(run.status, status) << paths[0];
+        EXPECT_EQ(run.errors.empty(), status != 2) << run.errors;
+    }
+    EXPECT_NE(Check({missing}).errors.find("cannot read " + missing), std::string::npos);
+}
+
+TEST(CheckCommandTest, ProgramTakesCheckAndJsonFromItsCommandLine) {
+    TempDir dir;
+    const std::string path = dir.Write("BAD.ZTB", StoryBytes({"T", "A", "A {1}."}));
+    const std::vector<std::pair<std::string, int>> cases = {
+        {" --check '" + path + "'", 1},
+        {" --check --json '" + path + "'", 1},
+        {" --check", 2},
+        {" --check --json", 2},
+    };
+    for (const auto& [arguments, status] : cases) {
+        const std::string command = std::string(ZT_CLI_PATH) + arguments + " > /dev/null 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), status) << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace zt
