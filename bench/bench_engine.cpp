@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,8 @@
 #include "catalogue/catalogue.h"
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
+#include "engine/story_check.h"
+#include "fileutil/text_file.h"
 #include "tests/reference_story.h"
 
 namespace zt {
@@ -185,6 +188,31 @@ void SpaceSentencesAlone(benchmark::State& state) {
                             static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(SpaceSentencesAlone)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// The story check from the file, the same work as PlayStoryFromFile at the same sizes: reading and
+// decoding the lines, then every markup and its position.
+void CheckStoryFromFile(benchmark::State& state) {
+    const std::string& path = BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
+    const std::size_t bytes = std::filesystem::file_size(path);
+    bool clean = true;
+    for (auto _ : state) {
+        TextFileLines text;
+        clean = clean && ReadTextFile(path, text) == 0;
+        const std::vector<Diagnostic> found = CheckStory(text.lines);
+        clean = clean && std::none_of(found.begin(), found.end(), [](const Diagnostic& d) {
+                    return d.severity == Severity::Error;
+                });
+        benchmark::DoNotOptimize(found.data());
+    }
+    if (!clean) state.SkipWithError("the check found an error in a well-formed story");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(CheckStoryFromFile)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zt

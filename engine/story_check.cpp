@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
 #include "fileutil/plain_text.h"
@@ -22,8 +23,11 @@ bool IsTagged(std::string_view request) {
     return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+// Appends the parts one by one: GCC 12 warns wrongly about "literal" + std::string chains at -O3.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
 }
 
 // The story lines joined as play joins them (a space in front of each), and the way back from a
@@ -147,8 +151,8 @@ class StoryChecker {
         if (IsTagged(request)) {
             if (request.size() == 2) {
                 AddAt(open, Severity::Error, CheckCode::TagOnly,
-                      "the request " + Quoted("[" + std::string(request) + "]") +
-                          " is only a tag: write what to ask for before the \"/\"");
+                      Concat({"the request \"[", request,
+                              "]\" is only a tag: write what to ask for before the \"/\""}));
                 return close + 1;
             }
             const char digit = request.back();
@@ -197,9 +201,9 @@ class StoryChecker {
         const bool digit = key.size() == 1 && IsDigit(key[0]);
         if (!digit || !tagGiven_[static_cast<std::size_t>(key[0] - '0')]) {
             AddAt(open, Severity::Error, CheckCode::NoSuchTag,
-                  digit ? "{" + std::string(key) + "} repeats tag " + std::string(key) +
-                              ", but no request before it carries that tag"
-                        : "a repeat names a tag digit 0 to 9, not " + Quoted(key));
+                  digit ? Concat({"{", key, "} repeats tag ", key,
+                                  ", but no request before it carries that tag"})
+                        : Concat({"a repeat names a tag digit 0 to 9, not \"", key, "\""}));
             return close + 1;
         }
         if (inside.size() > key.size()) {
