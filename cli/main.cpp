@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     if (args[0] != "--json") {
         return args.size() == 1 ? zt::RunTerminalStory(args[0], std::cin, std::cout) : Usage();
     }
+    // The JSON player buffers its events itself and uses no C stdio on the standard streams.
+    std::ios::sync_with_stdio(false);
     if (args.size() >= 2 && args[1] == "--list" && args.size() <= 3) {
         return zt::RunJsonList(args.size() == 3 ? std::vector{args[2]} : zt::StoryFolders(),
                                std::cout);

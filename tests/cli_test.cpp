@@ -66,6 +66,47 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
     EXPECT_EQ(run.events, expected);
 }
 
+// Input that a driver writes one command at a time: every read past the current command would
+// wait, and records how many event lines the driver had received by then.
+class LockStepInput : public std::streambuf {
+  public:
+    LockStepInput(std::vector<std::string> commands, const std::ostringstream& out)
+        : commands_(std::move(commands)), out_(out) {}
+    std::vector<long> eventsBeforeEachRead;
+
+  protected:
+    int_type underflow() override {
+        const std::string received = out_.str();
+        eventsBeforeEachRead.push_back(std::count(received.begin(), received.end(), '\n'));
+        if (next_ == commands_.size()) return traits_type::eof();
+        current_ = commands_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+  private:
+    std::vector<std::string> commands_;
+    const std::ostringstream& out_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(JsonPlayerTest, HandsOverEachCommandsEventsBeforeWaitingForTheNext) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour/1] {1} [b]"}));
+    std::ostringstream out;
+    LockStepInput input({"{\"font\": \"Big\"}", "{\"response\": \"\"}", "{\"response\": \"red\"}",
+                         "{\"response\": \"hat\"}", "{\"reload\": true}"},
+                        out);
+    std::istream in(&input);
+    std::ostringstream errors;
+    EXPECT_EQ(RunJsonStory(path, in, out, errors), 0);
+    // title, author, prompt; font; message; prompt; finished; title, author, prompt.
+    EXPECT_EQ(input.eventsBeforeEachRead, (std::vector<long>{3, 4, 5, 6, 7, 10}));
+}
+
 TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a] [b]"}));

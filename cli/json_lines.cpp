@@ -1,0 +1,274 @@
+// Event lines escaped by hand in nlohmann-json's exact form, and the plain command read by hand;
+// nlohmann-json stays for what the hand-written paths leave to it (invalid UTF-8, \u escapes, any
+// unusual command).
+#include "cli/json_lines.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "fileutil/text_decoding.h"
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+
+// How much of a long text is escaped at a time, so that the buffer never holds a copy of it.
+constexpr std::size_t kEscapeChunkBytes = 16 * 1024;
+constexpr std::size_t kExcerptBytes = 200;
+
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 0x20; ++c) table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+// \u and four lower-case hex digits, for a code point below U+0100.
+void AppendUnicodeEscape(std::string& out, unsigned code) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xF];
+}
+
+// The escape nlohmann-json writes for a byte of kNeedsEscape: a short form where JSON has one,
+// else the \u form.
+void AppendEscape(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            AppendUnicodeEscape(out, c);
+    }
+}
+
+// Escapes valid UTF-8 text: only quotes, backslashes and control characters change, so a text can
+// be escaped in pieces cut anywhere.
+void AppendEscaped(std::string& out, std::string_view text) {
+    std::size_t runStart = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (!kNeedsEscape[c]) continue;
+        out.append(text.data() + runStart, pos - runStart);
+        AppendEscape(out, c);
+        runStart = pos + 1;
+    }
+    out.append(text.data() + runStart, text.size() - runStart);
+}
+
+void SkipWhitespace(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() &&
+           (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\n' || line[pos] == '\r')) {
+        ++pos;
+    }
+}
+
+bool Expect(std::string_view line, std::size_t& pos, char c) {
+    SkipWhitespace(line, pos);
+    if (pos == line.size() || line[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+// The byte a two-character escape other than \u stands for, or 0 for any other escape.
+char ShortEscapeValue(char c) {
+    switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            return c;
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+    }
+}
+
+// A JSON string starting at the opening quote at `pos`, its short escapes decoded; nothing for a
+// \u escape, a raw control character, invalid UTF-8 or a missing closing quote.
+std::optional<std::string> ReadPlainString(std::string_view line, std::size_t& pos) {
+    std::string text;
+    std::size_t runStart = ++pos;
+    for (; pos < line.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(line[pos]);
+        if (c == '"') {
+            text.append(line.data() + runStart, pos - runStart);
+            ++pos;
+            if (!IsValidUtf8(text)) return std::nullopt;
+            return text;
+        }
+        if (c < 0x20) return std::nullopt;
+        if (c == '\\') {
+            text.append(line.data() + runStart, pos - runStart);
+            const char value = pos + 1 < line.size() ? ShortEscapeValue(line[pos + 1]) : 0;
+            if (value == 0) return std::nullopt;
+            text += value;
+            runStart = ++pos + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// The replacement nlohmann-json writes for invalid UTF-8; also the form of a whole text that has
+// any, since the hand-written escaping takes only valid text.
+std::string DumpedString(std::string_view text) {
+    return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+JsonEventWriter::JsonEventWriter(std::ostream& out, std::size_t bufferBytes)
+    : out_(out), bufferBytes_(bufferBytes) {
+    buffer_.reserve(bufferBytes_ + kEscapeChunkBytes * 6 + 64);
+}
+
+JsonEventWriter::~JsonEventWriter() {
+    Flush();
+}
+
+void JsonEventWriter::Text(std::string_view event, std::string_view text) {
+    buffer_ += "{\"event\":";
+    String(event);
+    buffer_ += ",\"text\":";
+    String(text);
+    buffer_ += "}\n";
+    DrainWhenFull();
+}
+
+void JsonEventWriter::Message(std::string_view title, std::string_view text, int style) {
+    buffer_ += "{\"event\":\"message\",\"style\":";
+    buffer_ += std::to_string(style);
+    buffer_ += ",\"text\":";
+    String(text);
+    buffer_ += ",\"title\":";
+    String(title);
+    buffer_ += "}\n";
+    DrainWhenFull();
+}
+
+void JsonEventWriter::FontSize(double points) {
+    buffer_ += "{\"event\":\"font\",\"size\":";
+    buffer_ += json(points).dump();
+    buffer_ += "}\n";
+    DrainWhenFull();
+}
+
+void JsonEventWriter::Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+    out_.flush();
+}
+
+void JsonEventWriter::String(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        buffer_ += DumpedString(text);
+        return;
+    }
+    buffer_ += '"';
+    while (!text.empty()) {
+        const std::string_view piece = text.substr(0, kEscapeChunkBytes);
+        AppendEscaped(buffer_, piece);
+        text.remove_prefix(piece.size());
+        DrainWhenFull();
+    }
+    buffer_ += '"';
+}
+
+void JsonEventWriter::DrainWhenFull() {
+    if (buffer_.size() < bufferBytes_) return;
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+}
+
+std::string QuotedExcerpt(std::string_view line) {
+    std::string quoted = "\"";
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t length = Utf8CharLength(line, pos);
+        if (pos + length > kExcerptBytes) break;
+        const auto lead = static_cast<unsigned char>(line[pos]);
+        const unsigned second = length == 2 ? static_cast<unsigned char>(line[pos + 1]) : 0u;
+        if (kNeedsEscape[lead]) {
+            AppendEscape(quoted, lead);
+        } else if (lead == 0x7F) {
+            AppendUnicodeEscape(quoted, lead);
+        } else if (lead == 0xC2 && second < 0xA0) {  // U+0080 to U+009F, the C1 controls
+            AppendUnicodeEscape(quoted, second);
+        } else if (lead >= 0x80 && length == 1) {
+            quoted += "\xEF\xBF\xBD";  // a byte that starts no valid character
+        } else {
+            quoted.append(line.data() + pos, length);
+        }
+        pos += length;
+    }
+    quoted += '"';
+    if (pos < line.size()) quoted += "\xE2\x80\xA6";
+    return quoted;
+}
+
+std::optional<Command> ParsePlainCommand(std::string_view line) {
+    std::size_t pos = 0;
+    if (!Expect(line, pos, '{')) return std::nullopt;
+    SkipWhitespace(line, pos);
+    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    const std::optional<std::string> key = ReadPlainString(line, pos);
+    if (!key || (*key != "response" && *key != "font")) return std::nullopt;
+    if (!Expect(line, pos, ':')) return std::nullopt;
+    SkipWhitespace(line, pos);
+    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    std::optional<std::string> value = ReadPlainString(line, pos);
+    if (!value || !Expect(line, pos, '}')) return std::nullopt;
+    SkipWhitespace(line, pos);
+    if (pos != line.size()) return std::nullopt;
+    if (*key == "response") return ResponseCommand{std::move(*value)};
+    return FontCommand{std::move(*value)};
+}
+
+std::optional<Command> ParseCommandDocument(std::string_view line) {
+    const json parsed = json::parse(line.begin(), line.end(), nullptr, false);
+    if (!parsed.is_object() || parsed.size() != 1) return std::nullopt;
+    const auto member = parsed.begin();
+    const std::string& key = member.key();
+    const json& value = member.value();
+    if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
+    if (key == "font" && value.is_string()) return FontCommand{value.get<std::string>()};
+    if (key == "reload" && value == true) return ReloadCommand{};
+    return std::nullopt;
+}
+
+std::optional<Command> ParseCommand(std::string_view line) {
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
+    if (std::optional<Command> plain = ParsePlainCommand(line)) return plain;
+    return ParseCommandDocument(line);
+}
+
+}  // namespace zt

@@ -1,0 +1,260 @@
+// The hand-written JSON event writer and command reader, checked against nlohmann-json itself.
+#include "cli/json_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "engine/story.h"
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+
+std::string Dumped(const json& event) {
+    return event.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// Pieces that strings are built from: every kind of byte the escaping treats differently.
+const std::vector<std::string> kPieces = {"a",
+                                          "Z",
+                                          " ",
+                                          "\"",
+                                          "\\",
+                                          "/",
+                                          "\x7f",
+                                          "\b",
+                                          "\f",
+                                          "\n",
+                                          "\r",
+                                          "\t",
+                                          "\x01",
+                                          "\x1b",
+                                          "\x1f",
+                                          "\xC3\xA9",
+                                          "\xE2\x82\xAC",
+                                          "\xF0\x9F\x98\x80",
+                                          "\xC2\x9B",
+                                          "\x80",
+                                          "\xBF",
+                                          "\xC0\xAF",
+                                          "\xC2",
+                                          "\xE2\x82",
+                                          "\xED\xA0",
+                                          "\xED\xA0\x80",
+                                          "\xE0\x80\x80",
+                                          "\xF4\x90\x80\x80",
+                                          "\xF8",
+                                          "\xFF",
+                                          "\xF0\x9F",
+                                          "\xEF\xBB\xBF",
+                                          "\\u0041",
+                                          "u00"};
+
+std::vector<std::string> GeneratedStrings() {
+    std::vector<std::string> strings;
+    for (int byte = 0; byte < 256; ++byte) strings.emplace_back(1, static_cast<char>(byte));
+    for (int first = 0; first < 256; first += 3) {
+        for (int second = 0; second < 256; ++second) {
+            strings.push_back({static_cast<char>(first), static_cast<char>(second)});
+        }
+    }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        const auto pieces = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int p = 0; p < pieces; ++p) {
+            text += kPieces[std::uniform_int_distribution<std::size_t>(0, kPieces.size() - 1)(rng)];
+        }
+        strings.push_back(text);
+    }
+    // Long texts whose quotes and multi-byte characters straddle the writer's pieces.
+    for (const char* tail : {"\"", "\xE2\x82\xAC", "\x1b", "\xFF"}) {
+        for (std::size_t length : {16383u, 16384u, 16385u, 70000u}) {
+            strings.push_back(std::string(length, 'x') + tail + std::string(length, 'y'));
+        }
+    }
+    return strings;
+}
+
+TEST(JsonEventWriterTest, WritesEveryTextAsNlohmannDumpsIt) {
+    const std::vector<std::string> strings = GeneratedStrings();
+    for (const std::size_t bufferBytes : {std::size_t{1}, JsonEventWriter::kDefaultBufferBytes}) {
+        std::ostringstream out;
+        std::string expected;
+        {
+            JsonEventWriter events(out, bufferBytes);
+            for (const std::string& text : strings) {
+                events.Text("list", text);
+                expected += Dumped({{"event", "list"}, {"text", text}});
+                events.Message(text, "Body " + text, kStyleStop);
+                expected += Dumped({{"event", "message"},
+                                    {"title", text},
+                                    {"text", "Body " + text},
+                                    {"style", 16}});
+            }
+        }
+        // One comparison over everything: a mismatch names the first differing byte below.
+        const std::string written = out.str();
+        const auto differ =
+            std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(differ.first == written.end())
+            << "first difference at byte " << (differ.first - written.begin()) << ": "
+            << std::string(differ.first, written.end()).substr(0, 80);
+    }
+}
+
+TEST(JsonEventWriterTest, WritesEveryTypeSizeAsNlohmannDumpsIt) {
+    std::ostringstream out;
+    std::string expected;
+    {
+        JsonEventWriter events(out);
+        for (int step = -2; step <= 10; ++step) {
+            events.FontSize(FontSizeForStep(step));
+            expected += Dumped({{"event", "font"}, {"size", FontSizeForStep(step)}});
+        }
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
+    std::ostringstream out;
+    JsonEventWriter events(out);
+    events.Text("prompt", "a noun");
+    EXPECT_EQ(out.str(), "");
+    events.Flush();
+    EXPECT_EQ(out.str(), "{\"event\":\"prompt\",\"text\":\"a noun\"}\n");
+}
+
+TEST(QuotedExcerptTest, QuotesAShortSafeCutOfTheLine) {
+    const std::string longLine(300, 'x');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not json", "\"not json\""},
+        {"{\"a\": \"b\\\\\"}", "\"{\\\"a\\\": \\\"b\\\\\\\\\\\"}\""},
+        {"\x1b[2J\a\t", "\"\\u001b[2J\\u0007\\t\""},
+        {"del\x7f csi\xC2\x9B nbsp\xC2\xA0", "\"del\\u007f csi\\u009b nbsp\xC2\xA0\""},
+        {"bad\xFF\xC3", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {longLine, "\"" + std::string(200, 'x') + "\"\xE2\x80\xA6"},
+        {std::string(200, 'x'), "\"" + std::string(200, 'x') + "\""},
+        {std::string(199, 'x') + "\xC3\xA9", "\"" + std::string(199, 'x') + "\"\xE2\x80\xA6"},
+    };
+    for (const auto& [line, quoted] : cases) EXPECT_EQ(QuotedExcerpt(line), quoted) << line;
+}
+
+// Lines that a driver might send, a few of each shape the hand-written reader must get right or
+// leave to the full parser.
+std::vector<std::string> CommandLines() {
+    std::vector<std::string> lines = {
+        "{\"response\": \"red\"}",
+        "{\"response\":\"\"}",
+        " \t{ \"response\" :\r\"a b\" } \t",
+        "{\"font\": \"Big\"}",
+        "{\"font\":\"small\"}",
+        "{\"reload\": true}",
+        "{\"reload\": false}",
+        "{\"response\": 4}",
+        "{\"response\": null}",
+        "{\"Response\": \"x\"}",
+        "{\"respons\\u0065\": \"x\"}",
+        "{\"response\": \"x\",}",
+        "{\"response\": \"x\", \"response\": \"y\"}",
+        "{\"response\": \"x\", \"font\": \"y\"}",
+        "{\"response\": \"x\"} {}",
+        "{\"response\": \"x\"",
+        "{\"response\": \"x}",
+        "{\"response\" \"x\"}",
+        "\xEF\xBB\xBF{\"response\": \"bom\"}",
+        "[\"response\", \"x\"]",
+        "{}",
+        "",
+        "   ",
+        "not json",
+    };
+    std::mt19937 rng(11);
+    const std::vector<std::string> stringPieces = {"a",
+                                                   "word",
+                                                   " ",
+                                                   "\\\"",
+                                                   "\\\\",
+                                                   "\\/",
+                                                   "\\b",
+                                                   "\\f",
+                                                   "\\n",
+                                                   "\\r",
+                                                   "\\t",
+                                                   "\\u0041",
+                                                   "\\u00e9",
+                                                   "\\ud83d\\ude00",
+                                                   "\\ud83d",
+                                                   "\\x",
+                                                   "\\",
+                                                   "\t",
+                                                   "\x1b",
+                                                   "\x7f",
+                                                   "\xC3\xA9",
+                                                   "\xF0\x9F\x98\x80",
+                                                   "\xFF",
+                                                   "\xC0\xAF",
+                                                   "\xED\xA0\x80",
+                                                   "'",
+                                                   "}",
+                                                   "{",
+                                                   ":",
+                                                   ","};
+    const std::vector<std::string> spaces = {"", " ", "  ", "\t", "\r", "\n", "\f"};
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string value;
+        const auto pieces = std::uniform_int_distribution<int>(0, 6)(rng);
+        for (int p = 0; p < pieces; ++p) value += pick(stringPieces);
+        const std::string key = i % 5 == 0 ? "font" : "response";
+        lines.push_back(pick(spaces) + "{" + pick(spaces) + "\"" + key + "\"" + pick(spaces) + ":" +
+                        pick(spaces) + "\"" + value + "\"" + pick(spaces) + "}" + pick(spaces));
+    }
+    return lines;
+}
+
+TEST(ParseCommandTest, ReadsEveryLineAsTheFullParserDoes) {
+    int readByHand = 0;
+    int accepted = 0;
+    for (const std::string& line : CommandLines()) {
+        SCOPED_TRACE(line);
+        const std::optional<Command> full = ParseCommandDocument(line);
+        if (const std::optional<Command> plain = ParsePlainCommand(line)) {
+            ++readByHand;
+            EXPECT_EQ(plain, full);
+        }
+        EXPECT_EQ(ParseCommand(line), full);
+        if (full) ++accepted;
+    }
+    // The generated lines must exercise both the hand-written path and the fallback.
+    EXPECT_GT(readByHand, 2000);
+    EXPECT_GT(accepted, readByHand);
+}
+
+TEST(ParseCommandTest, ReadsThePlainShapesItself) {
+    const std::vector<std::pair<std::string, Command>> cases = {
+        {"{\"response\": \"red\"}", ResponseCommand{"red"}},
+        {" {\"response\":\"a\\\"b\\\\c\\/d\\n\"} ", ResponseCommand{"a\"b\\c/d\n"}},
+        {"{\"response\": \"caf\xC3\xA9\"}", ResponseCommand{"caf\xC3\xA9"}},
+        {"{\"font\": \"Big\"}", FontCommand{"Big"}},
+    };
+    for (const auto& [line, command] : cases) EXPECT_EQ(ParsePlainCommand(line), command) << line;
+}
+
+TEST(ParseCommandTest, RefusesALineHoldingANulByte) {
+    using namespace std::string_literals;
+    for (const std::string& line : {"{\"response\":\"a\"}\0junk"s, "{\"response\":\"a\0b\"}"s,
+                                    "\0{\"response\":\"a\"}"s, "{\"reload\": true}\0"s}) {
+        EXPECT_EQ(ParseCommand(line), std::nullopt) << line;
+    }
+}
+
+}  // namespace
+}  // namespace zt
