@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTest>
 #include <memory>
@@ -49,12 +50,14 @@ const std::vector<std::string> kDinner{"Dinner", "Aunt Mo",
                                        "She served a [an adjective] [a food/1].", "More {1}?"};
 const std::string kDinnerFinished = " She served a huge pie.  More pie?  ";
 
+// A label's text, or the finished-story box's.
 QString Text(const QWidget& window, const char* name) {
+    if (const auto* box = window.findChild<QPlainTextEdit*>(name)) return box->toPlainText();
     return Find<QLabel>(window, name).text();
 }
 
 double StoryPoints(const QWidget& window) {
-    return Find<QLabel>(window, "lblText").font().pointSizeF();
+    return Find(window, "lblText").font().pointSizeF();
 }
 
 // Types `text` where the focus is, as a player would, and presses Enter.
@@ -236,9 +239,8 @@ TEST_F(PlayWindowTest, MarkupInTitleAuthorAndPromptIsShownAsPlainText) {
                 << name;
         }
         Answer("<b>cat</b>");
-        const auto& story = Find<QLabel>(play, "lblText");
-        EXPECT_EQ(story.text(), " A <b>cat</b> here.  ");
-        EXPECT_EQ(story.textFormat(), Qt::PlainText);
+        // The story box holds plain text only, so the tags stay in its text as typed.
+        EXPECT_EQ(Text(play, "lblText"), " A <b>cat</b> here.  ");
     });
 }
 

@@ -66,7 +66,8 @@ ModalOutcome RunModal(const std::function<void()>& open, const std::function<voi
 int RunModals(const std::function<void()>& open,
               const std::vector<std::function<void(QDialog&)>>& acts) {
     int handled = 0;
-    QList<QPointer<QDialog>> seen;
+    // A modal window already up when `open` starts is its caller, not one of the windows it opens.
+    QList<QPointer<QDialog>> seen{qobject_cast<QDialog*>(QApplication::activeModalWidget())};
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {

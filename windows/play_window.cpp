@@ -1,24 +1,38 @@
 // The play window's controls, from the bottom of the stack up, and its buttons wired to the story.
 #include "windows/play_window.h"
 
+#include <QAccessible>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <limits>
 
+#include "catalogue/app_values.h"
 #include "windows/classic_look.h"
+#include "windows/fitted_label.h"
 #include "windows/help_windows.h"
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
+#include "windows/story_box.h"
 #include "windows/story_printer.h"
 
 namespace zt {
 namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
+const QString kResponseName = "Your response please";
+
+void Announce(QWidget& widget, QAccessible::Event change) {
+    QAccessibleEvent event(&widget, change);
+    QAccessible::updateAccessibility(&event);
+}
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -31,7 +45,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
 }  // namespace
 
 PlayWindow::PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, QWidget* parent)
-    : QDialog(parent), story_(*this, messages, catalogue) {
+    : QDialog(parent), messages_(messages), story_(*this, messages, catalogue) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -54,10 +68,12 @@ void PlayWindow::ShowModal() {
 void PlayWindow::BuildTitleCard() {
     auto* backdrop = new PictureBox(this, "Image1", TwipsRect(240, 60, 2745, 2310));
     backdrop->SetPicture(kPlayBackdrop);
-    lblTitle_ = MakeLabel(this, "lblTitle", "Title", TwipsRect(360, 780, 2235, 255));
-    lblAuthor_ = MakeLabel(this, "lblAuthor", "(author)", TwipsRect(360, 1500, 2235, 315));
+    lblTitle_ = new FittedLabel(this, "lblTitle", TwipsRect(360, 780, 2235, 255));
+    lblTitle_->SetText("Title");
+    lblAuthor_ = new FittedLabel(this, "lblAuthor", TwipsRect(360, 1500, 2235, 315));
+    lblAuthor_->SetText("(author)");
     QLabel* by = MakeLabel(this, "Label4", "by", TwipsRect(1380, 1140, 210, 195));
-    for (QLabel* label : {lblTitle_, lblAuthor_, by}) {
+    for (QLabel* label : {static_cast<QLabel*>(lblTitle_), static_cast<QLabel*>(lblAuthor_), by}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColour(*label, kBlue);
     }
@@ -65,14 +81,10 @@ void PlayWindow::BuildTitleCard() {
 
 void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
-    lblText_ = MakeLabel(panText, "lblText", "", TwipsRect(75, 75, 6765, 3345));
-    // Word-wrapped in a box of fixed size: text past the bottom edge is cut off, never scrolled.
-    lblText_->setWordWrap(true);
-    lblText_->setAutoFillBackground(true);
-    QPalette palette = lblText_->palette();
-    palette.setColor(QPalette::Window, kBlue);
-    palette.setColor(QPalette::WindowText, kWhite);
-    lblText_->setPalette(palette);
+    // The box keeps its place and size; a story longer than it scrolls.
+    lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
+    connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
+    connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
 }
 
 void PlayWindow::BuildRequestArea() {
@@ -80,11 +92,13 @@ void PlayWindow::BuildRequestArea() {
     frame->setObjectName("Frame3D1");
     frame->setGeometry(TwipsRect(3000, 120, 5175, 2295));
     MakeLabel(frame, "Label1", "Type of response needed", TwipsRect(120, 180, 2235, 255));
-    MakeLabel(frame, "Label2", "Your response please", TwipsRect(120, 1020, 4095, 315));
+    QLabel* responseLabel =
+        MakeLabel(frame, "Label2", kResponseName, TwipsRect(120, 1020, 4095, 315));
 
-    panNeed_ = MakeLabel(frame, "panNeed", "XXXXXXX", TwipsRect(120, 420, 4635, 375));
+    panNeed_ = new FittedLabel(frame, "panNeed", TwipsRect(120, 420, 4635, 375));
     panNeed_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panNeed_->setAlignment(Qt::AlignCenter);
+    panNeed_->SetText("XXXXXXX");
     SetTextColour(*panNeed_, kBlue);
 
     QFrame* panUser = MakePanel(frame, "panUser", QFrame::Sunken, TwipsRect(120, 1260, 4635, 375));
@@ -97,6 +111,8 @@ void PlayWindow::BuildRequestArea() {
     palette.setColor(QPalette::Base, kLightGrey);
     palette.setColor(QPalette::Text, kBlue);
     txtUser_->setPalette(palette);
+    responseLabel->setBuddy(txtUser_);
+    txtUser_->setAccessibleName(kResponseName);
 
     cmdNext_ = new QPushButton("&Next Response", frame);
     cmdNext_->setObjectName("cmdNext");
@@ -145,15 +161,20 @@ void PlayWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PlayWindow::SetTitleCaption(const std::string& text) {
-    lblTitle_->setText(QString::fromStdString(text));
+    lblTitle_->SetText(QString::fromStdString(text));
 }
 
 void PlayWindow::SetAuthorCaption(const std::string& text) {
-    lblAuthor_->setText(QString::fromStdString(text));
+    lblAuthor_->SetText(QString::fromStdString(text));
 }
 
 void PlayWindow::SetPromptCaption(const std::string& text) {
-    panNeed_->setText(QString::fromStdString(text));
+    const QString prompt = QString::fromStdString(text);
+    panNeed_->SetText(prompt);
+    Announce(*panNeed_, QAccessible::NameChanged);
+    // The answer box is named by the request, so a screen reader says what to type.
+    txtUser_->setAccessibleName(kResponseName + ": " + prompt);
+    Announce(*txtUser_, QAccessible::NameChanged);
 }
 
 std::string PlayWindow::ResponseText() const {
@@ -169,13 +190,69 @@ void PlayWindow::FocusResponse() {
 }
 
 void PlayWindow::SetStoryCaption(const std::string& text) {
-    lblText_->setText(QString::fromStdString(text));
+    lblText_->ShowStory(text);
     cmdPrint_->setEnabled(true);
+    setTabOrder(cmdHelp_, lblText_);
+    // The focus stays in the answer box, which now says that the story is there to be read.
+    txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
+    Announce(*txtUser_, QAccessible::NameChanged);
 }
 
 void PlayWindow::PrintStory() {
-    PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(), lblText_->text(),
-                       lblText_->font().pointSizeF());
+    PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
+                       QString::fromStdString(lblText_->Story()), lblText_->font().pointSizeF());
+}
+
+QString PlayWindow::AskSavePath(const char* dialogName, const QString& filter,
+                                const QString& suffix) {
+    QFileDialog dialog(this, "Save the Zanytale", {}, filter);
+    dialog.setObjectName(dialogName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    // Folder separators in a title would make the suggested name a path.
+    QString name = lblTitle_->text().trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    dialog.selectFile((name.isEmpty() ? QStringLiteral("Zanytale") : name) + "." + suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+void PlayWindow::SaveAsText() {
+    const QString path = AskSavePath("dlgSaveText", "Text files (*.txt);;All files (*)", "txt");
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    const QByteArray heading = (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8();
+    const std::string& story = lblText_->Story();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(heading) == heading.size() &&
+                         file.write(story.data(), static_cast<qint64>(story.size())) ==
+                             static_cast<qint64>(story.size()) &&
+                         file.write("\n") == 1 && file.commit();
+    if (!written) ReportSaveFailure(path, file.errorString());
+}
+
+void PlayWindow::SaveAsPdf() {
+    const QString path = AskSavePath("dlgSavePdf", "PDF files (*.pdf);;All files (*)", "pdf");
+    if (path.isEmpty()) return;
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        ReportSaveFailure(path, probe.errorString());
+        return;
+    }
+    probe.close();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(lblTitle_->text());
+    RenderStory(printer,
+                {lblTitle_->text(), lblAuthor_->text(), QString::fromStdString(lblText_->Story()),
+                 lblText_->font().pointSizeF()});
+}
+
+void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +
+                    QString::fromStdString(Quote) + ": " + reason)
+                       .toStdString(),
+                   MakerTitle, kStyleStop);
 }
 
 void PlayWindow::SetStoryFontSize(double points) {

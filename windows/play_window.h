@@ -14,6 +14,9 @@ class QPushButton;
 
 namespace zt {
 
+class FittedLabel;
+class StoryBox;
+
 class PlayWindow : public QDialog, public StoryWindow {
   public:
     // Builds the window for the story chosen in `catalogue`; nothing is loaded until ShowModal.
@@ -46,12 +49,18 @@ class PlayWindow : public QDialog, public StoryWindow {
     void LargerType() { story_.ChangeFontSize("Big"); }
     void SmallerType() { story_.ChangeFontSize("Small"); }
     void PrintStory();
+    void SaveAsText();
+    void SaveAsPdf();
+    // Asks where to save, starting from the story's title and `suffix`; "" when cancelled.
+    QString AskSavePath(const char* dialogName, const QString& filter, const QString& suffix);
+    void ReportSaveFailure(const QString& path, const QString& reason);
 
+    MessageBoxService& messages_;
     Story story_;
-    QLabel* lblTitle_ = nullptr;
-    QLabel* lblAuthor_ = nullptr;
-    QLabel* lblText_ = nullptr;
-    QLabel* panNeed_ = nullptr;
+    FittedLabel* lblTitle_ = nullptr;
+    FittedLabel* lblAuthor_ = nullptr;
+    StoryBox* lblText_ = nullptr;
+    FittedLabel* panNeed_ = nullptr;
     QLineEdit* txtUser_ = nullptr;
     QPushButton* cmdNext_ = nullptr;
     QPushButton* cmdHelp_ = nullptr;

@@ -2,9 +2,9 @@
 // first prompt and with the story finished in larger type (the first story of a folder, played
 // with made-up answers), the help windows and the About window.
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -59,8 +59,8 @@ bool SaveHelpAndAbout(const QIcon& icon, const QString& output) {
 void PlayToTheEnd(QWidget& play) {
     auto* response = play.findChild<QLineEdit*>("txtUser");
     auto* next = play.findChild<QPushButton*>("cmdNext");
-    const auto* story = play.findChild<QLabel*>("lblText");
-    for (std::size_t i = 0; story->text().isEmpty() && i < kMostResponses; ++i) {
+    const auto* story = play.findChild<QPlainTextEdit*>("lblText");
+    for (std::size_t i = 0; story->toPlainText().isEmpty() && i < kMostResponses; ++i) {
         response->setText(kAnswers[i % kAnswers.size()]);
         next->click();
     }

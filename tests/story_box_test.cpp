@@ -1,0 +1,291 @@
+// The play window's finished story kept and shared, readable at every size and told to screen
+// readers: copy, the context menu and its saves, scrolling, elided captions, accessible names.
+#include "windows/story_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <memory>
+
+#include "tests/test_support.h"
+#include "tests/window_test_support.h"
+#include "windows/fitted_label.h"
+#include "windows/main_window.h"
+
+namespace zt::testing {
+namespace {
+
+const std::vector<std::string> kDinner{"Dinner", "Aunt Mo",
+                                       "She served a [an adjective] [a food/1].", "More {1}?"};
+const std::string kDinnerFinished = " She served a huge pie.  More pie?  ";
+
+QString AccessibleName(QWidget& widget) {
+    return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
+}
+
+class StoryBoxTest : public ::testing::Test {
+  protected:
+    void OpenWith(const std::vector<std::string>& lines) {
+        folder_.Write("STORY.ZTB", StoryBytes(lines));
+        main_ = std::make_unique<MainWindow>(
+            folder_.Folder(), [] { return 1; }, messages_);
+        main_->show();
+    }
+    void Play(const std::function<void(QDialog&)>& act) {
+        ClickLine(Find<QListWidget>(*main_, "lstGames"), 0);
+        ASSERT_TRUE(RunModal([&] { Click(Find(*main_, "cmdPlay")); },
+                             [&](QDialog& play) {
+                                 ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                                 act(play);
+                             })
+                        .opened);
+    }
+    // Saves through the play window's context-menu action `action`, choosing `path`.
+    static void SaveThrough(QDialog& play, const char* action, const QString& path) {
+        auto* save = play.findChild<QAction*>(action);
+        ASSERT_NE(save, nullptr);
+        const int shown = RunModals([&] { save->trigger(); }, {[&](QDialog& dialog) {
+                                        auto& files = dynamic_cast<QFileDialog&>(dialog);
+                                        EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+                                        files.selectFile(path);
+                                        files.QDialog::accept();
+                                    }});
+        EXPECT_EQ(shown, 1);
+    }
+
+    TempDir folder_;
+    RecordingMessages messages_;
+    std::unique_ptr<MainWindow> main_;
+};
+
+void Answer(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+StoryBox& Box(const QDialog& play) {
+    return Find<StoryBox>(play, "lblText");
+}
+
+TEST_F(StoryBoxTest, CtrlCCopiesTheWholeStoryOrTheSelectedPart) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        StoryBox& box = Box(play);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished);
+
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(14);
+        cursor.setPosition(22, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "huge pie");
+
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);  // select all, by keyboard
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished);
+    });
+}
+
+TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        StoryBox& box = Box(play);
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (const QAction* action : menu->actions()) {
+                items << (action->isSeparator() ? "-" : action->text());
+                EXPECT_TRUE(action->isSeparator() || action->isEnabled())
+                    << action->text().toStdString();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, box.viewport()->rect().center(),
+                                box.viewport()->mapToGlobal(box.viewport()->rect().center()));
+        QApplication::sendEvent(box.viewport(), &event);
+        EXPECT_EQ(items, (QStringList{"&Copy", "Select &All", "-", "Save as &text\u2026",
+                                      "Save as &PDF\u2026"}));
+    });
+}
+
+TEST_F(StoryBoxTest, SavesTheStoryAsUtf8TextAndAsAPdfThatReadsBack) {
+    OpenWith({"Caf\xC3\xA9 Tale", "Ann", "A [noun] here."});
+    Play([&](QDialog& play) {
+        Find<QLineEdit>(play, "txtUser").setText(QString::fromUtf8("cr\xC3\xA8me"));
+        QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
+        SaveThrough(play, "actSaveText", QString::fromStdString(folder_.PathOf("tale.txt")));
+        EXPECT_EQ(folder_.Read("tale.txt"),
+                  "Caf\xC3\xA9 Tale\nby Ann\n\n A cr\xC3\xA8me here.  \n");
+
+        const std::string pdf = folder_.PathOf("tale.pdf");
+        SaveThrough(play, "actSavePdf", QString::fromStdString(pdf));
+        const std::string text = folder_.PathOf("tale-pdf.txt");
+        ASSERT_EQ(std::system(
+                      (std::string(ZT_PDFTOTEXT_PATH) + " -enc UTF-8 '" + pdf + "' '" + text + "'")
+                          .c_str()),
+                  0);
+        const std::string read = folder_.Read("tale-pdf.txt");
+        std::size_t at = 0;
+        for (const char* part : {"Caf\xC3\xA9 Tale", "by", "Ann", "A cr\xC3\xA8me here."}) {
+            at = read.find(part, at);
+            EXPECT_NE(at, std::string::npos) << part << " in order, in: " << read;
+        }
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
+    OpenWith(kDinner);
+    Play([&](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        // A folder stands where the file would go, so neither save can write it.
+        const QString taken = QString::fromStdString(folder_.MakeFolder("taken.out"));
+        for (const char* action : {"actSaveText", "actSavePdf"}) SaveThrough(play, action, taken);
+    });
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    for (const Message& message : messages_.shown) {
+        EXPECT_EQ(message.style, kStyleStop);
+        EXPECT_NE(message.text.find("could not be saved"), std::string::npos) << message.text;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.PathOf("taken.out")));
+}
+
+TEST_F(StoryBoxTest, ALongStoryScrollsAt24PointsButAShortOneShowsNoScrollBar) {
+    std::string nine;
+    for (int sentence = 1; sentence <= 9; ++sentence) {
+        nine += "Sentence " + std::to_string(sentence) + " tells of the [noun/" +
+                std::to_string(sentence) + "] that wandered off into the hills. ";
+    }
+    OpenWith({"Nine", "Ann", nine});
+    Play([](QDialog& play) {
+        for (int answer = 0; answer < 9; ++answer) Answer("goat");
+        StoryBox& box = Box(play);
+        QApplication::processEvents();
+        EXPECT_FALSE(box.verticalScrollBar()->isVisible());  // fits at 8.25 points
+        for (int step = 0; step < 5; ++step) Click(Find(play, "cmdBig"));
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 24);
+        EXPECT_EQ(box.geometry(), QRect(5, 5, 451, 223));  // the box keeps its place
+        ASSERT_TRUE(box.verticalScrollBar()->isVisible());
+        box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QTextCursor last = box.cursorForPosition(
+            QPoint(box.viewport()->width() / 2, box.viewport()->height() - 4));
+        EXPECT_EQ(last.block().text(), box.toPlainText());  // one paragraph, its end reached
+        EXPECT_TRUE(box.toPlainText().contains("Sentence 9 tells of the goat"));
+        EXPECT_GE(last.position(), box.toPlainText().indexOf("Sentence 9"));
+    });
+}
+
+TEST_F(StoryBoxTest, ShownLengthCutsBetweenWordsAndNeverInsideACharacter) {
+    const std::string words = "aa bb cc";
+    const std::string accents = "\xC3\xA9\xC3\xA9\xC3\xA9";  // three two-byte characters
+    const std::vector<std::tuple<std::string, std::size_t, std::size_t>> cases = {
+        {words, 100, 8},
+        {words, 8, 8},
+        {words, 7, 6},
+        {words, 4, 3},
+        {accents, 3, 2},
+        {accents, 4, 4},
+        {std::string(10, 'x'), 4, 4},
+    };
+    for (const auto& [text, limit, expected] : cases) {
+        EXPECT_EQ(ShownLength(text, limit), expected) << text << " within " << limit;
+    }
+}
+
+TEST_F(StoryBoxTest, AHugeStoryShowsItsStartWithANoteAndKeepsAllForCopying) {
+    const std::string word(3 * StoryBox::kShownBytes, 'w');
+    OpenWith({"Huge", "Ann", "Start " + word + " [noun] end."});
+    Play([&](QDialog& play) {
+        Answer("dog");
+        StoryBox& box = Box(play);
+        const QString shown = box.toPlainText();
+        EXPECT_TRUE(shown.startsWith(" Start www"));
+        EXPECT_TRUE(shown.contains("Save as text")) << "the cut is explained";
+        EXPECT_LE(static_cast<std::size_t>(shown.size()), StoryBox::kShownBytes + 200);
+        EXPECT_EQ(box.Story(), " Start " + word + " dog end.  ");
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.Story());
+    });
+}
+
+TEST_F(StoryBoxTest, TooLongCaptionsAreElidedAtTheirEndWithTheWholeTextInTooltipAndName) {
+    const std::string title = "A Title That Is Far Too Long For The Title Card To Hold";
+    const std::string author = "Somebody With A Rather Long Author Name Indeed";
+    const std::string request = "a request text that is much longer than the prompt panel can hold";
+    OpenWith({title, author, "[" + request + "] and [a noun]."});
+    Play([&](QDialog& play) {
+        for (const auto& [name, text] : std::vector<std::pair<const char*, std::string>>{
+                 {"lblTitle", title}, {"lblAuthor", author}, {"panNeed", request}}) {
+            auto& label = Find<FittedLabel>(play, name);
+            const QString whole = QString::fromStdString(text);
+            EXPECT_EQ(label.text(), whole) << name;
+            EXPECT_EQ(label.toolTip(), whole) << name;
+            EXPECT_EQ(AccessibleName(label), whole) << name;
+            const QString shown = label.ShownText();
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << name;
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << name << ": the start is kept";
+            EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+        }
+        Answer("short");
+        auto& prompt = Find<FittedLabel>(play, "panNeed");
+        EXPECT_EQ(prompt.ShownText(), "a noun");
+        EXPECT_EQ(prompt.toolTip(), "") << "a caption that fits needs no tooltip";
+    });
+}
+
+TEST_F(StoryBoxTest, ScreenReadersHearEachRequestAndTheFinishedStoryAndCanReadIt) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        auto& response = Find<QLineEdit>(play, "txtUser");
+        EXPECT_EQ(AccessibleName(response), "Your response please: an adjective");
+        EXPECT_EQ(Find<QLabel>(play, "Label2").buddy(), &response);
+        Answer("huge");
+        EXPECT_EQ(AccessibleName(response), "Your response please: a food");
+        EXPECT_EQ(AccessibleName(Find(play, "panNeed")), "a food");
+
+        StoryBox& box = Box(play);
+        EXPECT_EQ(box.focusPolicy(), Qt::NoFocus) << "nothing to read yet";
+        Answer("pie");
+        EXPECT_TRUE(AccessibleName(response).contains("finished"));
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(&box)
+                        ->text(QAccessible::Description)
+                        .contains("Ctrl+C"));
+        EXPECT_EQ(QApplication::focusWidget(), &response);
+        QTest::keyClick(&response, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &box);
+
+        QAccessibleInterface* story = QAccessible::queryAccessibleInterface(&box);
+        EXPECT_EQ(story->text(QAccessible::Name), "Finished story");
+        QAccessibleTextInterface* text = story->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), kDinnerFinished);
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(text->textAtOffset(15, QAccessible::WordBoundary, &start, &end), "huge");
+    });
+}
+
+}  // namespace
+}  // namespace zt::testing

@@ -1,0 +1,128 @@
+// The finished-story box. Laying out one long paragraph costs in proportion to its length, so a
+// very long story shows only its start, with a note saying so, and the event loop stays free.
+#include "windows/story_box.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "windows/classic_look.h"
+
+namespace zt {
+namespace {
+
+// How far back from the limit a space is looked for, so that the cut falls between words.
+constexpr std::size_t kWordSearch = 256;
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+QString CutNote(std::size_t hiddenBytes) {
+    return QString(
+               "\n\n[The story goes on for another %L1 KiB, too long to show here. "
+               "Right-click and choose Save as text\u2026 to keep all of it.]")
+        .arg((hiddenBytes + 1023) / 1024);
+}
+
+}  // namespace
+
+std::size_t ShownLength(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t cut = limit;
+    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+    const std::size_t space = text.rfind(' ', cut);
+    if (space != std::string::npos && space + kWordSearch >= cut && space > 0) cut = space + 1;
+    return cut;
+}
+
+StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPlainTextEdit(parent) {
+    setObjectName(name);
+    setGeometry(place);
+    setFrameStyle(QFrame::NoFrame);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The text starts at the box's corner, as the label it replaces drew it.
+    document()->setDocumentMargin(0);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, kBlue);
+    colours.setColor(QPalette::Text, kWhite);
+    setPalette(colours);
+    // Nothing to read before the story is finished, so the box stays out of the Tab order.
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName("Finished story");
+    setAccessibleDescription("The finished Zanytale appears here once every response is given");
+
+    copy_ = new QAction("&Copy", this);
+    copy_->setShortcut(QKeySequence::Copy);
+    connect(copy_, &QAction::triggered, this, &StoryBox::CopyStory);
+    selectAll_ = new QAction("Select &All", this);
+    selectAll_->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll_, &QAction::triggered, this, &QPlainTextEdit::selectAll);
+    saveText_ = new QAction("Save as &text\u2026", this);
+    saveText_->setObjectName("actSaveText");
+    savePdf_ = new QAction("Save as &PDF\u2026", this);
+    savePdf_->setObjectName("actSavePdf");
+}
+
+void StoryBox::ShowStory(const std::string& text) {
+    story_ = text;
+    finished_ = true;
+    const std::size_t shown = ShownLength(story_, kShownBytes);
+    QString visible = QString::fromUtf8(story_.data(), static_cast<qsizetype>(shown));
+    if (shown < story_.size()) visible += CutNote(story_.size() - shown);
+    setPlainText(visible);
+    verticalScrollBar()->setValue(0);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleDescription(
+        "The finished Zanytale: use the arrow keys to read it, Ctrl+C copies "
+        "it, and the context menu also saves it");
+    QAccessibleEvent shownEvent(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&shownEvent);
+}
+
+void StoryBox::CopyStory() {
+    const QTextCursor selection = textCursor();
+    const bool all =
+        !selection.hasSelection() || (selection.selectionStart() == 0 &&
+                                      selection.selectionEnd() >= document()->characterCount() - 1);
+    if (all) {
+        QApplication::clipboard()->setText(QString::fromStdString(story_));
+        return;
+    }
+    QString part = selection.selectedText();
+    part.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QApplication::clipboard()->setText(part);
+}
+
+void StoryBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName("mnuStory");
+    for (QAction* action : {copy_, selectAll_, saveText_, savePdf_}) action->setEnabled(finished_);
+    menu.addAction(copy_);
+    menu.addAction(selectAll_);
+    menu.addSeparator();
+    menu.addAction(saveText_);
+    menu.addAction(savePdf_);
+    menu.exec(event->globalPos());
+}
+
+void StoryBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopyStory();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+}  // namespace zt

@@ -1,0 +1,49 @@
+// The finished-story box: white on blue, word-wrapped, scrolled when the text does not fit, and
+// selectable and copyable, with a context menu that also saves the story.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+class QAction;
+class QContextMenuEvent;
+class QKeyEvent;
+
+namespace zt {
+
+class StoryBox : public QPlainTextEdit {
+  public:
+    // A story longer than this, in bytes, shows its start and a note; copy and save keep it all.
+    static constexpr std::size_t kShownBytes = 32 * 1024;
+
+    StoryBox(QWidget* parent, const char* name, const QRect& place);
+
+    // Shows the finished story from its top and lets the player Tab to it and read it.
+    void ShowStory(const std::string& text);
+    // The whole finished story, also the part past kShownBytes; "" until a story is shown.
+    const std::string& Story() const { return story_; }
+
+    // Copies the selection, or the whole story when nothing or everything shown is selected.
+    void CopyStory();
+
+    QAction* SaveTextAction() const { return saveText_; }
+    QAction* SavePdfAction() const { return savePdf_; }
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    std::string story_;
+    bool finished_ = false;
+    QAction* copy_ = nullptr;
+    QAction* selectAll_ = nullptr;
+    QAction* saveText_ = nullptr;
+    QAction* savePdf_ = nullptr;
+};
+
+// The start of `text` that the box shows: at most `limit` bytes, cut after a space where there is
+// one in the last part, and never inside a UTF-8 character.
+std::size_t ShownLength(const std::string& text, std::size_t limit);
+
+}  // namespace zt
