@@ -1,45 +1,88 @@
 // zanytales-cli: plays the stories in a terminal, or drives the engine from JSON commands.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "catalogue/app_values.h"
 #include "catalogue/story_folders.h"
 #include "cli/check_command.h"
+#include "cli/command_line.h"
 #include "cli/json_player.h"
+#include "cli/line_reader.h"
 #include "cli/terminal_player.h"
+#include "cli/terminal_text.h"
+#include "fileutil/folders.h"
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: zanytales-cli                    play the stories of the story folders\n"
-                 "       zanytales-cli STORY.ZTB          play one story file\n"
-                 "       zanytales-cli --json STORY.ZTB   play one story from JSON commands\n"
-                 "       zanytales-cli --json --list [FOLDER]\n"
-                 "                                        list a folder's stories as JSON\n"
-                 "       zanytales-cli --check [--json] PATH...\n"
-                 "                                        check story files and folders\n";
-    return 2;
+constexpr int kExitUnplayable = 1;
+constexpr int kExitUsage = 2;
+
+int Complain(const std::string& message, int status) {
+    std::cerr << "zanytales-cli: " << message << "\n";
+    return status;
+}
+
+// Plays the story folder, one folder or one story file, reading lines with editing when the
+// player sits at a terminal.
+int Play(const std::vector<std::string>& operands) {
+    zt::UseUtf8Locale();
+    const bool atTerminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+    const std::unique_ptr<zt::LineReader> reader =
+        atTerminal ? zt::MakeTerminalReader() : zt::MakeStreamReader(std::cin, std::cout);
+    const zt::TerminalIo io{*reader, std::cout, &zt::TerminalWidth};
+    if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io);
+    const std::string& path = operands[0];
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return zt::RunTerminalCatalogue({zt::WithTrailingSeparator(path)}, io);
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return Complain("cannot open \"" + path + "\": " + std::strerror(errno), kExitUnplayable);
+    }
+    return zt::RunTerminalStory(path, io);
+}
+
+int Run(const zt::CliRequest& request) {
+    const std::vector<std::string>& operands = request.operands;
+    switch (request.mode) {
+        case zt::CliMode::Help:
+            std::cout << zt::UsageText();
+            return 0;
+        case zt::CliMode::Version:
+            std::cout << "zanytales-cli (" << zt::AppName << ") " << zt::AppVersion << "\n";
+            return 0;
+        case zt::CliMode::Play:
+            return Play(operands);
+        case zt::CliMode::Json:
+            // The JSON player buffers its events itself and uses no C stdio on the standard
+            // streams.
+            std::ios::sync_with_stdio(false);
+            return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
+        case zt::CliMode::JsonList:
+            std::ios::sync_with_stdio(false);
+            return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands, std::cout);
+        case zt::CliMode::Check:
+            return zt::RunCheck(operands, false, std::cout, std::cerr);
+        case zt::CliMode::CheckJson:
+            return zt::RunCheck(operands, true, std::cout, std::cerr);
+    }
+    return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), std::cin, std::cout);
-    if (args[0] == "--check") {
-        const bool json = args.size() > 1 && args[1] == "--json";
-        const std::vector<std::string> paths(args.begin() + (json ? 2 : 1), args.end());
-        return paths.empty() ? Usage() : zt::RunCheck(paths, json, std::cout, std::cerr);
+    const auto parsed = zt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* usage = std::get_if<zt::CliUsageError>(&parsed)) {
+        return Complain(usage->message + " (try --help)", kExitUsage);
     }
-    if (args[0] != "--json") {
-        return args.size() == 1 ? zt::RunTerminalStory(args[0], std::cin, std::cout) : Usage();
-    }
-    // The JSON player buffers its events itself and uses no C stdio on the standard streams.
-    std::ios::sync_with_stdio(false);
-    if (args.size() >= 2 && args[1] == "--list" && args.size() <= 3) {
-        return zt::RunJsonList(args.size() == 3 ? std::vector{args[2]} : zt::StoryFolders(),
-                               std::cout);
-    }
-    if (args.size() == 2) return zt::RunJsonStory(args[1], std::cin, std::cout, std::cerr);
-    return Usage();
+    return Run(std::get<zt::CliRequest>(parsed));
 }

@@ -1,71 +1,149 @@
-// The human terminal front end: a story window and message boxes printed as plain lines.
+// The human terminal front end: a story window and message boxes printed as wrapped lines, and
+// the player's lines read through a LineReader.
 #include "cli/terminal_player.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "catalogue/app_values.h"
 #include "catalogue/catalogue.h"
 #include "cli/terminal_text.h"
 #include "engine/story.h"
+#include "fileutil/plain_text.h"
 
 namespace zt {
 namespace {
 
 const std::string kLeaveCommand = ":done";
-const std::string kQuitCommand = "q";
+const std::string kPrompt = "> ";
+const std::string kChoicePrompt = "Your choice: ";
+const std::string kListPrompt = "Press Enter for the list";
+// Saved stories are wrapped for reading in any text editor.
+constexpr std::size_t kSavedColumns = 72;
 
-class TerminalMessages : public MessageBoxService {
+// The engine's messages speak of the buttons of its window; after each such text the terminal
+// says what to do here instead.
+struct ButtonWords {
+    std::string_view fragment;
+    std::string_view terminalLine;
+};
+constexpr ButtonWords kButtonWords[] = {
+    {"click on the Next Response button", "Type a word and press Enter."},
+    {"click Done/Cancel", "This story cannot be played here; choose another one."},
+    {"click on OK and then Exit", "Choose another story, or fix this one and play it again."},
+    {"clicking on it with the mouse", "Type the number of a story and press Enter."},
+};
+
+bool IsQuitWord(std::string_view choice) {
+    std::string lower(choice);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "q" || lower == "quit" || lower == "exit";
+}
+
+// Prints text wrapped to the terminal, control characters defused.
+class Screen {
   public:
-    TerminalMessages(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+    explicit Screen(const TerminalIo& io) : io_(io) {}
 
-    int Show(const std::string& text, const std::string& title, int style) override {
-        out_ << "\n*** " << DefuseControls(title) << " ***\n"
-             << DefuseControls(NormaliseLineBreaks(text), true) << "\n";
-        if (style != kStyleQuestion) {
-            out_ << std::endl;
-            return kAnswerOk;
+    void Print(std::string_view text) const {
+        for (const std::string& line : WrapText(DefuseControls(text, true), io_.columns())) {
+            io_.out << line << '\n';
         }
-        out_ << "(y/n) " << std::flush;
-        std::string answer;
-        std::getline(in_, answer);
-        return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y') ? kAnswerYes : kAnswerNo;
+    }
+    // `marker` starts the first line; the lines after it are indented as far.
+    void PrintItem(std::string_view marker, std::string_view text) const {
+        const std::size_t indent = DisplayWidth(marker);
+        const std::size_t columns = io_.columns();
+        const std::vector<std::string> lines =
+            WrapText(DefuseControls(text), columns > indent ? columns - indent : 1);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            io_.out << (i == 0 ? std::string(marker) : std::string(indent, ' ')) << lines[i]
+                    << '\n';
+        }
+        if (lines.empty()) io_.out << marker << '\n';
+    }
+    void Blank() const { io_.out << '\n'; }
+
+    // Reads a line; at the end of the input the cursor is moved off the prompt's line.
+    ReadLine Read(const std::string& prompt) const {
+        io_.out << std::flush;
+        ReadLine line = io_.in.Read(prompt);
+        if (line.status != LineStatus::Typed) io_.out << '\n' << std::flush;
+        return line;
     }
 
   private:
-    std::istream& in_;
-    std::ostream& out_;
+    const TerminalIo& io_;
+};
+
+class TerminalMessages : public MessageBoxService {
+  public:
+    explicit TerminalMessages(const Screen& screen) : screen_(screen) {}
+
+    int Show(const std::string& text, const std::string& title, int style) override {
+        screen_.Blank();
+        // Titled with the maker's name, a message says nothing more by its title.
+        if (title != MakerTitle) screen_.Print(title);
+        screen_.Print(NormaliseLineBreaks(text));
+        for (const ButtonWords& words : kButtonWords) {
+            if (text.find(words.fragment) != std::string::npos) screen_.Print(words.terminalLine);
+        }
+        if (style != kStyleQuestion) return kAnswerOk;
+        const ReadLine answer = screen_.Read("(y/n) ");
+        const std::string_view typed = TrimSpaces(answer.text);
+        return !typed.empty() && (typed[0] == 'y' || typed[0] == 'Y') ? kAnswerYes : kAnswerNo;
+    }
+
+  private:
+    const Screen& screen_;
 };
 
 class TerminalWindow : public StoryWindow {
   public:
-    explicit TerminalWindow(std::ostream& out) : out_(out) {}
+    explicit TerminalWindow(const Screen& screen) : screen_(screen) {}
 
     void SetTitleCaption(const std::string& text) override {
-        out_ << "\n  " << DefuseControls(text) << "\n";
+        title_ = text;
+        screen_.Blank();
+        screen_.Print(text);
     }
     void SetAuthorCaption(const std::string& text) override {
-        out_ << "  by " << DefuseControls(text) << "\n";
+        author_ = text;
+        screen_.Print("by " + text);
     }
     void SetPromptCaption(const std::string& text) override { prompt_ = text; }
     std::string ResponseText() const override { return response_; }
     void SetResponseText(const std::string& text) override { response_ = text; }
     void FocusResponse() override {}
+    // The finished story, under its own heading: the requests have long scrolled away.
     void SetStoryCaption(const std::string& text) override {
-        out_ << "\n";
-        for (const std::string& line : WrapText(DefuseControls(text), TerminalWidth())) {
-            out_ << line << "\n";
-        }
-        out_ << std::endl;
+        screen_.Blank();
+        screen_.Print(title_);
+        screen_.Print("by " + author_);
+        screen_.Blank();
+        screen_.Print(DefuseControls(text));
+        story_ = text;
     }
     void SetStoryFontSize(double /*points*/) override {}
 
     const std::string& Prompt() const { return prompt_; }
+    const std::string& Title() const { return title_; }
+    const std::string& Author() const { return author_; }
+    const std::string& StoryText() const { return story_; }
 
   private:
-    std::ostream& out_;
+    const Screen& screen_;
+    std::string title_;
+    std::string author_;
     std::string prompt_;
     std::string response_;
+    std::string story_;
 };
 
 class NumberedList : public TitleList {
@@ -77,62 +155,128 @@ class NumberedList : public TitleList {
     std::vector<std::string> lines_;
 };
 
-enum class PlayEnd { Left, InputEnded };
-
-// Plays the chosen story while a request is on show; a finished or faulty story ends it.
-PlayEnd PlayChosen(const Catalogue& catalogue, std::istream& in, std::ostream& out) {
-    TerminalMessages messages(in, out);
-    TerminalWindow window(out);
-    Story story(window, messages, catalogue);
-    story.LoadStory();
-    while (story.Status() == StoryStatus::AwaitingResponse) {
-        out << "\nType of response needed: " << DefuseControls(window.Prompt()) << "\n"
-            << "Your response please (" << kLeaveCommand << " leaves the story): " << std::flush;
-        std::string response;
-        if (!std::getline(in, response)) return PlayEnd::InputEnded;
-        if (response == kLeaveCommand) return PlayEnd::Left;
-        window.SetResponseText(response);
-        story.AcceptResponse();
+// Writes the finished story as UTF-8 text: title, "by" and author, then the story; returns
+// the reason when it could not be written.
+std::string SaveStoryText(const std::string& path, const TerminalWindow& window) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return std::error_code(errno, std::generic_category()).message();
+    file << window.Title() << "\nby " << window.Author() << "\n\n";
+    for (const std::string& line : WrapText(window.StoryText(), kSavedColumns)) {
+        file << line << '\n';
     }
-    return PlayEnd::Left;
+    file.close();
+    if (!file) return std::error_code(errno, std::generic_category()).message();
+    return {};
+}
+
+enum class PlayEnd { Played, Left, Unplayable, InputEnded };
+
+class TerminalGame {
+  public:
+    explicit TerminalGame(const TerminalIo& io) : screen_(io), messages_(screen_), io_(io) {}
+
+    // Plays the chosen story while a request is on show, then offers to save a finished one.
+    PlayEnd PlayChosen(const Catalogue& catalogue, const std::string& afterwards) {
+        TerminalWindow window(screen_);
+        Story story(window, messages_, catalogue);
+        io_.in.ForgetAll();
+        story.LoadStory();
+        if (story.Status() == StoryStatus::AwaitingResponse) {
+            screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
+        }
+        while (story.Status() == StoryStatus::AwaitingResponse) {
+            screen_.Blank();
+            screen_.Print("Type of response needed: " + window.Prompt());
+            const ReadLine response = screen_.Read("Your response please: ");
+            if (response.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
+            if (response.status == LineStatus::Interrupted ||
+                TrimSpaces(response.text) == kLeaveCommand) {
+                return PlayEnd::Left;
+            }
+            if (!TrimSpaces(response.text).empty()) io_.in.Remember(response.text);
+            window.SetResponseText(response.text);
+            story.AcceptResponse();
+        }
+        // A story that finishes with no text at all has been reported as faulty.
+        if (story.Status() != StoryStatus::Finished || TrimSpaces(story.Finished()).empty()) {
+            return PlayEnd::Unplayable;
+        }
+        return OfferSave(window, afterwards);
+    }
+
+    TerminalMessages& Messages() { return messages_; }
+    const Screen& Output() const { return screen_; }
+
+  private:
+    PlayEnd OfferSave(const TerminalWindow& window, const std::string& afterwards) {
+        screen_.Blank();
+        screen_.Print("To keep this story, type a file name to save it as text.");
+        for (;;) {
+            screen_.Print(afterwards);
+            const ReadLine name = screen_.Read(kPrompt);
+            if (name.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
+            const std::string path(TrimSpaces(name.text));
+            if (name.status == LineStatus::Interrupted || path.empty()) return PlayEnd::Played;
+            if (std::filesystem::exists(path) &&
+                messages_.Show("\"" + path + "\" exists already.  Replace it?", MakerTitle,
+                               kStyleQuestion) != kAnswerYes) {
+                continue;
+            }
+            const std::string failure = SaveStoryText(path, window);
+            screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
+                                          : "Could not save \"" + path + "\": " + failure + ".");
+        }
+    }
+
+    Screen screen_;
+    TerminalMessages messages_;
+    const TerminalIo& io_;
+};
+
+// The number typed for an entry of a list of `count`, or 0 when it names none.
+std::size_t ChosenNumber(std::string_view choice, std::size_t count) {
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(choice.data(), choice.data() + choice.size(), number);
+    if (error != std::errc() || end != choice.data() + choice.size()) return 0;
+    return number <= count ? number : 0;
 }
 
 }  // namespace
 
-int RunTerminalCatalogue(const std::vector<std::string>& folders, std::istream& in,
-                         std::ostream& out) {
-    TerminalMessages messages(in, out);
+int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io) {
+    TerminalGame game(io);
+    const Screen& screen = game.Output();
     NumberedList list;
-    Catalogue catalogue = BuildCatalogue(folders, list, messages);
+    Catalogue catalogue = BuildCatalogue(folders, list, game.Messages());
     for (;;) {
-        out << "\n" << AppName << " " << AppVersion << ": choose a Zanytale\n";
+        screen.Blank();
+        screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
         for (std::size_t i = 0; i < list.Lines().size(); ++i) {
-            out << "  " << i + 1 << ". " << DefuseControls(list.Lines()[i]) << "\n";
+            screen.PrintItem("  " + std::to_string(i + 1) + ". ", list.Lines()[i]);
         }
-        out << "Type its number and press Enter (" << kQuitCommand << " quits): " << std::flush;
-        std::string choice;
-        if (!std::getline(in, choice) || choice == kQuitCommand) return 0;
-        std::size_t number = 0;
-        const auto [end, error] =
-            std::from_chars(choice.data(), choice.data() + choice.size(), number);
-        if (error != std::errc() || end != choice.data() + choice.size()) number = 0;
-        if (number < 1 || number > list.Lines().size()) {
-            out << "Please type a number from 1 to " << list.Lines().size() << ".\n";
+        screen.Print("Type its number and press Enter (q quits).");
+        const ReadLine typed = screen.Read(kChoicePrompt);
+        const std::string_view choice = TrimSpaces(typed.text);
+        if (typed.status != LineStatus::Typed || IsQuitWord(choice)) return 0;
+        const std::size_t number = ChosenNumber(choice, list.Lines().size());
+        if (number == 0) {
+            screen.Print("Please type a number from 1 to " + std::to_string(list.Lines().size()) +
+                         ".");
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
         if (catalogue.SelectedGame == 0) {
-            messages.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+            game.Messages().Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
             continue;
         }
-        if (PlayChosen(catalogue, in, out) == PlayEnd::InputEnded) return 0;
+        if (game.PlayChosen(catalogue, kListPrompt) == PlayEnd::InputEnded) return 0;
     }
 }
 
-int RunTerminalStory(const std::string& path, std::istream& in, std::ostream& out) {
+int RunTerminalStory(const std::string& path, const TerminalIo& io) {
+    TerminalGame game(io);
     const Catalogue catalogue = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
-    PlayChosen(catalogue, in, out);
-    return 0;
+    return game.PlayChosen(catalogue, "Press Enter to finish") == PlayEnd::Unplayable ? 1 : 0;
 }
 
 }  // namespace zt

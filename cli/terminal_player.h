@@ -1,18 +1,28 @@
 // The game in a terminal: the catalogue as a numbered list, then one prompt after another.
 #pragma once
 
-#include <istream>
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/line_reader.h"
+
 namespace zt {
 
-// Plays stories from `folders` until the player quits or the input ends; returns the exit status.
-int RunTerminalCatalogue(const std::vector<std::string>& folders, std::istream& in,
-                         std::ostream& out);
+// What the terminal player reads from and prints to.
+struct TerminalIo {
+    LineReader& in;
+    std::ostream& out;
+    // The columns to wrap at, asked again before every text so that a resize is followed.
+    std::function<std::size_t()> columns;
+};
 
-// Plays the one story file at `path`; returns the exit status.
-int RunTerminalStory(const std::string& path, std::istream& in, std::ostream& out);
+// Plays stories from `folders` until the player quits or the input ends; returns the exit status.
+int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io);
+
+// Plays the one story file at `path`; returns 0 when it could be played, else 1.
+int RunTerminalStory(const std::string& path, const TerminalIo& io);
 
 }  // namespace zt

@@ -1,14 +1,117 @@
-// Defusing control characters and wrapping text at words, counting UTF-8 characters.
+// Defusing control characters, and measuring and wrapping text by its display width.
 #include "cli/terminal_text.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 #include "fileutil/text_decoding.h"
 
 namespace zt {
+namespace {
+
+// The code point of the well-formed UTF-8 character of `length` bytes at `text[pos]`; a stray
+// byte is taken as the Latin-1 character of the same value.
+char32_t CodePointAt(std::string_view text, std::size_t pos, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) return lead;
+    char32_t value = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        value = (value << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    }
+    return value;
+}
+
+// Columns of one character: a character the C library cannot measure takes one.
+std::size_t CharColumns(char32_t codePoint) {
+    const int columns = ::wcwidth(static_cast<wchar_t>(codePoint));
+    return columns < 0 ? 1u : static_cast<std::size_t>(columns);
+}
+
+// Builds the lines of one paragraph (no line feeds) word by word.
+class LineBuilder {
+  public:
+    LineBuilder(std::size_t columns, std::vector<std::string>& lines)
+        : columns_(columns), lines_(lines) {}
+
+    // `gap` is the run of spaces before `word`; it is dropped at the start of a line.
+    void AddWord(std::string_view gap, std::string_view word) {
+        const std::size_t wordColumns = DisplayWidth(word);
+        if (!line_.empty() && used_ + gap.size() + wordColumns > columns_) EndLine();
+        if (!line_.empty()) {
+            line_ += gap;
+            used_ += gap.size();
+        }
+        if (used_ + wordColumns <= columns_) {
+            line_ += word;
+            used_ += wordColumns;
+        } else {
+            CutWord(word);
+        }
+    }
+
+    void Finish() {
+        if (!line_.empty()) EndLine();
+    }
+
+  private:
+    // A word wider than a whole line fills line after line, in one pass over its characters;
+    // a combining mark stays with the character before it.
+    void CutWord(std::string_view word) {
+        for (std::size_t pos = 0; pos < word.size();) {
+            const std::size_t length = Utf8CharLength(word, pos);
+            const std::size_t charColumns = CharColumns(CodePointAt(word, pos, length));
+            if (used_ + charColumns > columns_ && !line_.empty()) EndLine();
+            line_.append(word, pos, length);
+            used_ += charColumns;
+            pos += length;
+        }
+    }
+
+    void EndLine() {
+        lines_.push_back(std::move(line_));
+        line_.clear();
+        used_ = 0;
+    }
+
+    std::size_t columns_;
+    std::vector<std::string>& lines_;
+    std::string line_;
+    std::size_t used_ = 0;
+};
+
+void WrapParagraph(std::string_view text, std::size_t columns, std::vector<std::string>& lines) {
+    LineBuilder builder(columns, lines);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t wordStart = text.find_first_not_of(' ', pos);
+        if (wordStart == std::string_view::npos) break;
+        std::size_t wordEnd = text.find(' ', wordStart);
+        if (wordEnd == std::string_view::npos) wordEnd = text.size();
+        builder.AddWord(text.substr(pos, wordStart - pos),
+                        text.substr(wordStart, wordEnd - wordStart));
+        pos = wordEnd;
+    }
+    builder.Finish();
+}
+
+bool LocaleIsUtf8() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+}  // namespace
+
+void UseUtf8Locale() {
+    std::setlocale(LC_CTYPE, "");
+    if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
@@ -31,53 +134,42 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     return out;
 }
 
-std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
-    if (width == 0) width = 1;
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t lineChars = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t wordStart = text.find_first_not_of(' ', pos);
-        if (wordStart == std::string_view::npos) break;
-        const std::string_view gap = text.substr(pos, wordStart - pos);
-        std::size_t wordEnd = text.find(' ', wordStart);
-        if (wordEnd == std::string_view::npos) wordEnd = text.size();
-        std::string_view word = text.substr(wordStart, wordEnd - wordStart);
-        pos = wordEnd;
-        if (!line.empty() && lineChars + gap.size() + Utf8CharCount(word) > width) {
-            lines.push_back(line);
-            line.clear();
-            lineChars = 0;
-        }
-        if (!line.empty()) {
-            line += gap;
-            lineChars += gap.size();
-        }
-        while (Utf8CharCount(word) > width - lineChars) {
-            // A word wider than the whole line is cut where the line is full.
-            const std::size_t cut = Utf8PrefixBytes(word, width - lineChars);
-            line += word.substr(0, cut);
-            lines.push_back(line);
-            line.clear();
-            lineChars = 0;
-            word.remove_prefix(cut);
-        }
-        line += word;
-        lineChars += Utf8CharCount(word);
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8CharLength(text, pos);
+        columns += CharColumns(CodePointAt(text, pos, length));
+        pos += length;
     }
-    if (!line.empty()) lines.push_back(line);
+    return columns;
+}
+
+std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
+    if (columns == 0) columns = 1;
+    std::vector<std::string> lines;
+    const bool severalParagraphs = text.find('\n') != std::string_view::npos;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::size_t before = lines.size();
+        WrapParagraph(text.substr(start, end - start), columns, lines);
+        // A blank paragraph between others is a blank line; a text that is all blank has none.
+        if (lines.size() == before && severalParagraphs) lines.emplace_back();
+        start = end + 1;
+    }
     return lines;
 }
 
 std::size_t TerminalWidth() {
+    std::size_t columns = 80;
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    if (const char* columns = std::getenv("COLUMNS")) {
-        const long value = std::strtol(columns, nullptr, 10);
-        if (value > 0) return static_cast<std::size_t>(value);
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        columns = size.ws_col;
+    } else if (const char* variable = std::getenv("COLUMNS")) {
+        const long value = std::strtol(variable, nullptr, 10);
+        if (value > 0) columns = static_cast<std::size_t>(value);
     }
-    return 80;
+    return columns < kMaxLineColumns ? columns : kMaxLineColumns;
 }
 
 }  // namespace zt

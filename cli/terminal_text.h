@@ -1,4 +1,5 @@
-// Text made safe and readable for a terminal: control characters defused, lines wrapped.
+// Text made safe and readable for a terminal: control characters defused, lines wrapped by the
+// columns they take on screen.
 #pragma once
 
 #include <string>
@@ -7,14 +8,26 @@
 
 namespace zt {
 
+// Lines are never wider than this, however wide the terminal: longer lines are hard to read.
+inline constexpr std::size_t kMaxLineColumns = 100;
+
+// Makes the C library measure characters as UTF-8, which every text of the game is: the user's
+// locale when it is a UTF-8 one, else C.UTF-8.
+void UseUtf8Locale();
+
 // Replaces every control character (C0, DEL and C1, escape above all) by "?", and a tab by a
 // space, so that no story file can drive the terminal. Line feeds are kept when `keepLineFeeds`.
 std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
 
-// Breaks `text` into lines of at most `width` characters at spaces; a longer word is split.
-std::vector<std::string> WrapText(std::string_view text, std::size_t width);
+// The columns that UTF-8 `text` takes on a terminal: wide characters two, combining marks none.
+std::size_t DisplayWidth(std::string_view text);
 
-// The width of the terminal on standard output, or 80 when it is not a terminal.
+// Breaks `text` into lines of at most `columns` columns at spaces, keeping words whole; only a
+// word wider than a whole line is cut. Each line feed ends a line. Linear in the text's length.
+std::vector<std::string> WrapText(std::string_view text, std::size_t columns);
+
+// The columns to wrap at: the width of the terminal on standard output (or $COLUMNS, or 80),
+// at most kMaxLineColumns. Measured anew at every call, so a resize is followed.
 std::size_t TerminalWidth();
 
 }  // namespace zt

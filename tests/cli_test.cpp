@@ -1,9 +1,14 @@
 // The terminal player: JSON scripting, the human terminal mode and its text handling.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <variant>
 
+#include "catalogue/app_values.h"
+#include "cli/command_line.h"
 #include "cli/json_player.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
@@ -193,13 +198,20 @@ TEST(JsonPlayerTest, EverySampleStoryPlaysToItsEnd) {
     EXPECT_GE(stories, 6);
 }
 
+// Plays the catalogue of `folder` with `input` typed, wrapping at `columns`; returns the output.
+std::string PlayInTerminal(const std::vector<std::string>& folders, const std::string& input,
+                           std::size_t columns = 80) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    const auto reader = MakeStreamReader(in, out);
+    EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}), 0);
+    return out.str();
+}
+
 TEST(TerminalPlayerTest, PlaysAChosenStoryAndDefusesControlCharacters) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Bell\x07 and \x1b[31mred", "Ann", "A [thing] here. End"}));
-    std::istringstream in("2\nx\n1\n\n  lamp \nq\n");
-    std::ostringstream out;
-    EXPECT_EQ(RunTerminalCatalogue({dir.Folder()}, in, out), 0);
-    const std::string shown = out.str();
+    const std::string shown = PlayInTerminal({dir.Folder()}, "2\nx\n1\n\n  lamp \n\nq\n");
     EXPECT_EQ(shown.find_first_of("\x07\x1b"), std::string::npos);
     EXPECT_NE(shown.find("1. Bell? and ?[31mred"), std::string::npos);
     EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos);
@@ -208,14 +220,128 @@ TEST(TerminalPlayerTest, PlaysAChosenStoryAndDefusesControlCharacters) {
     EXPECT_NE(shown.find("A lamp here.  End"), std::string::npos);
 }
 
+TEST(TerminalPlayerTest, QuitsOnItsQuitWordsWhateverTheirCaseAndSpaces) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"q", true},    {"Q", true},     {"quit", true},   {" QUIT ", true},
+        {"exit", true}, {" Exit", true}, {"quite", false}, {"qq", false},
+    };
+    for (const auto& [word, quits] : cases) {
+        SCOPED_TRACE(word);
+        const std::string shown = PlayInTerminal({dir.Folder()}, word + "\n");
+        EXPECT_EQ(shown.find("Please type a number") == std::string::npos, quits) << shown;
+    }
+}
+
+TEST(TerminalPlayerTest, HeadsTheFinishedStoryAndSpeaksOfKeysNotButtons) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string shown = PlayInTerminal({dir.Folder()}, " 1 \n\nred\n\nq\n");
+    EXPECT_NE(shown.find("click on the Next Response button to\ncontinue.\n"
+                         "Type a word and press Enter.\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\nHats\nby Bea\n\nA red hat.\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\nPress Enter for the list\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(MakerTitle), std::string::npos) << shown;
+}
+
+TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string saved = dir.PathOf("kept.txt");
+    PlayInTerminal({dir.Folder()}, "1\nred\n" + saved + "\n\nq\n");
+    EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\nA red hat.\n");
+
+    const std::vector<std::pair<std::string, std::string>> answers = {
+        {"n", "Hats\nby Bea\n\nA red hat.\n"},
+        {"y", "Hats\nby Bea\n\nA blue hat.\n"},
+    };
+    for (const auto& [answer, kept] : answers) {
+        SCOPED_TRACE(answer);
+        const std::string shown =
+            PlayInTerminal({dir.Folder()}, "1\nblue\n" + saved + "\n" + answer + "\n\nq\n");
+        EXPECT_NE(shown.find("exists already.  Replace it?"), std::string::npos) << shown;
+        EXPECT_EQ(dir.Read("kept.txt"), kept);
+    }
+    const std::string refused =
+        PlayInTerminal({dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n");
+    EXPECT_NE(refused.find("Could not save"), std::string::npos) << refused;
+}
+
+TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {
+    TempDir dir;
+    const std::vector<std::tuple<std::string, std::string, int>> cases = {
+        {"A [colour] hat.", "red\n\n", 0},
+        {"A [colour] hat.", "", 0},
+        {"A [colour hat.", "", 1},
+        {"{3} hat.", "", 1},
+        {"  ", "", 1},
+    };
+    for (const auto& [story, input, status] : cases) {
+        SCOPED_TRACE(story);
+        const std::string path = dir.Write("S.ZTB", StoryBytes({"Hats", "Bea", story}));
+        std::istringstream in(input);
+        std::ostringstream out;
+        const auto reader = MakeStreamReader(in, out);
+        EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{80}; }}), status);
+    }
+}
+
 TEST(TerminalTextTest, WrapsAtSpacesAndSplitsOverlongWords) {
     const std::vector<std::tuple<std::string, std::size_t, std::vector<std::string>>> cases = {
         {" One two.  Three four", 10, {"One two.", "Three four"}},
         {"abcdefghij klm", 4, {"abcd", "efgh", "ij", "klm"}},
         {"caf\xC3\xA9 caf\xC3\xA9", 9, {"caf\xC3\xA9 caf\xC3\xA9"}},
         {"   ", 5, {}},
+        // Wide characters take two columns each, so three fit in a line of six or seven.
+        {"\xE6\xBC\xA2\xE5\xAD\x97 \xE6\xBC\xA2", 6, {"\xE6\xBC\xA2\xE5\xAD\x97", "\xE6\xBC\xA2"}},
+        {"\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2\xE5\xAD\x97",
+         7,
+         {"\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2", "\xE5\xAD\x97"}},
+        // A combining acute accent takes none and stays with its letter when a word is cut.
+        {"cafe\xCC\x81s cafe\xCC\x81", 10, {"cafe\xCC\x81s cafe\xCC\x81"}},
+        {"abcde\xCC\x81"
+         "f",
+         5,
+         {"abcde\xCC\x81", "f"}},
+        // An emoji is two columns wide.
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 a", 4, {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "a"}},
+        // Each line feed ends a line; a blank one between others stays.
+        {"one two\n\nthree", 20, {"one two", "", "three"}},
     };
+    UseUtf8Locale();
     for (const auto& [text, width, lines] : cases) EXPECT_EQ(WrapText(text, width), lines) << text;
+}
+
+TEST(TerminalTextTest, MeasuresColumnsNotCharacters) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"", 0},
+        {"plain", 5},
+        {"caf\xC3\xA9", 4},
+        {"cafe\xCC\x81", 4},
+        {"\xE6\xBC\xA2\xE5\xAD\x97", 4},
+        {"\xF0\x9F\x98\x80", 2},
+        {"\xEF\xBC\xA1", 2},  // a fullwidth A
+    };
+    UseUtf8Locale();
+    for (const auto& [text, columns] : cases) EXPECT_EQ(DisplayWidth(text), columns) << text;
+}
+
+// A word far wider than a line is cut into full lines, and nothing of it is lost or doubled.
+TEST(TerminalTextTest, CutsALongWordIntoFullLines) {
+    UseUtf8Locale();
+    std::string word;
+    for (int i = 0; i < 1000; ++i) word += "\xE6\xBC\xA2x";
+    const std::vector<std::string> lines = WrapText(word, 30);
+    ASSERT_EQ(lines.size(), 100u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(DisplayWidth(line), 30u);
+        joined += line;
+    }
+    EXPECT_EQ(joined, word);
 }
 
 TEST(TerminalTextTest, DefusesEveryControlCharacter) {
@@ -224,6 +350,114 @@ TEST(TerminalTextTest, DefusesEveryControlCharacter) {
               "a?[0m b??c?");
     EXPECT_EQ(DefuseControls("line\nnext", true), "line\nnext");
     EXPECT_EQ(DefuseControls("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<CliMode> mode;  // nothing: a usage error
+        std::string mentioned;        // in the operands, or in the error's message
+    };
+    const std::vector<Case> cases = {
+        {{}, CliMode::Play, ""},
+        {{"A.ZTB"}, CliMode::Play, "A.ZTB"},
+        {{"--", "-odd.ZTB"}, CliMode::Play, "-odd.ZTB"},
+        {{"--help"}, CliMode::Help, ""},
+        {{"-h"}, CliMode::Help, ""},
+        {{"A.ZTB", "--help", "--bogus"}, CliMode::Help, ""},
+        {{"--version"}, CliMode::Version, ""},
+        {{"-V"}, CliMode::Version, ""},
+        {{"--json", "A.ZTB"}, CliMode::Json, "A.ZTB"},
+        {{"--json", "--list"}, CliMode::JsonList, ""},
+        {{"--list", "--json", "dir"}, CliMode::JsonList, "dir"},
+        {{"--bogus"}, std::nullopt, "--bogus"},
+        {{"-x", "A.ZTB"}, std::nullopt, "-x"},
+        {{"A.ZTB", "B.ZTB"}, std::nullopt, "at most one"},
+        {{"--json"}, std::nullopt, "--json"},
+        {{"--json", "A.ZTB", "B.ZTB"}, std::nullopt, "--json"},
+        {{"--list"}, std::nullopt, "--list"},
+        {{"--json", "--list", "a", "b"}, std::nullopt, "--list"},
+        {{"--check", "a", "b"}, CliMode::Check, "ab"},
+        {{"--check", "--json", "a"}, CliMode::CheckJson, "a"},
+        {{"--check"}, std::nullopt, "--check"},
+        {{"--check", "--list", "a"}, std::nullopt, "--check --list"},
+    };
+    for (const Case& test : cases) {
+        const auto parsed = ParseCommandLine(test.args);
+        std::string seen;
+        if (const auto* request = std::get_if<CliRequest>(&parsed)) {
+            ASSERT_EQ(std::optional<CliMode>(request->mode), test.mode) << test.mentioned;
+            for (const std::string& operand : request->operands) seen += operand;
+            EXPECT_EQ(seen, test.mentioned);
+        } else {
+            ASSERT_EQ(test.mode, std::nullopt) << std::get<CliUsageError>(parsed).message;
+            seen = std::get<CliUsageError>(parsed).message;
+            EXPECT_NE(seen.find(test.mentioned), std::string::npos) << seen;
+        }
+    }
+}
+
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string errors;
+};
+
+// Runs the real program with `args` (no quotes in them) and `input` on standard input.
+ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
+                      const std::string& input) {
+    std::string command = ZT_CLI_PATH;
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " < '" + dir.Write("stdin.txt", input) + "' > '" + dir.PathOf("stdout.txt") +
+               "' 2> '" + dir.PathOf("stderr.txt") + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("stdout.txt"),
+            dir.Read("stderr.txt")};
+}
+
+TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string bad = dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
+    const std::string missing = dir.PathOf("MISSING.ZTB");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;     // printed on standard output
+        std::string errors;  // the one line on standard error; "" for none
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "", 0, "usage: zanytales-cli", ""},
+        {{"--version"}, "", 0, "zanytales-cli (ZanyTales) 1.1\n", ""},
+        {{"--bogus"}, "", 2, "", "--bogus"},
+        {{good, good}, "", 2, "", "at most one"},
+        {{"--json"}, "", 2, "", "--json"},
+        {{missing}, "", 1, "", "MISSING.ZTB"},
+        {{bad}, "", 1, "is corrupt.", ""},
+        {{good}, "red\n\n", 0, "A red hat.", ""},
+        {{dir.Folder()}, "q\n", 0, "1. Hats", ""},
+        // The JSON mode reports a missing file as the message event, and a bad line with 2.
+        {{"--json", missing}, "", 0, "\"style\":16", ""},
+        {{"--json", good}, "nonsense\n", 2, "\"event\":\"prompt\"", "line 1"},
+        {{"--json", "--list", dir.Folder()}, "", 0, "{\"event\":\"list\",\"text\":\"Hats\"}", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.args.empty() ? "" : test.args[0]);
+        const ProgramRun run = RunProgram(dir, test.args, test.input);
+        EXPECT_EQ(run.status, test.status);
+        if (test.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_NE(run.out.find(test.out), std::string::npos) << run.out;
+        }
+        if (test.errors.empty()) {
+            EXPECT_EQ(run.errors, "");
+        } else {
+            EXPECT_NE(run.errors.find(test.errors), std::string::npos) << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        }
+    }
 }
 
 }  // namespace

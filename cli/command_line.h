@@ -1,0 +1,37 @@
+// The command line of zanytales-cli: which mode it asks for and with what operands.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zt {
+
+enum class CliMode {
+    Help,       // --help: the usage text on standard output
+    Version,    // --version
+    Play,       // [STORY.ZTB | FOLDER]: the terminal game
+    Json,       // --json STORY.ZTB: one story driven by JSON commands
+    JsonList,   // --json --list [FOLDER]: a folder's catalogue as JSON
+    Check,      // --check PATH...: every fault of story files and folders
+    CheckJson,  // --check --json PATH...: the same as one JSON object a line
+};
+
+struct CliRequest {
+    CliMode mode = CliMode::Play;
+    std::vector<std::string> operands;
+};
+
+// What was wrong with a command line, in words for one line of standard error.
+struct CliUsageError {
+    std::string message;
+};
+
+// Reads the arguments after the program name. --help and --version win over anything else;
+// "--" ends the options.
+std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text that --help prints.
+std::string UsageText();
+
+}  // namespace zt

@@ -1,0 +1,118 @@
+// Line input: libedit on a terminal, std::getline elsewhere.
+#include "cli/line_reader.h"
+
+#include <histedit.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace zt {
+namespace {
+
+class StreamReader : public LineReader {
+  public:
+    StreamReader(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+    ReadLine Read(const std::string& prompt) override {
+        out_ << prompt << std::flush;
+        ReadLine line;
+        if (std::getline(in_, line.text)) line.status = LineStatus::Typed;
+        return line;
+    }
+    void Remember(const std::string& /*line*/) override {}
+    void ForgetAll() override {}
+
+  private:
+    std::istream& in_;
+    std::ostream& out_;
+};
+
+volatile std::sig_atomic_t interruptSeen = 0;
+
+void NoteInterrupt(int /*signal*/) {
+    interruptSeen = 1;
+}
+
+class TerminalReader : public LineReader {
+  public:
+    TerminalReader()
+        : editor_(el_init("zanytales-cli", stdin, stdout, stderr)), history_(history_init()) {
+        HistEvent event;
+        history(history_, &event, H_SETSIZE, kHistorySize);
+        el_set(editor_, EL_EDITOR, "emacs");
+        el_set(editor_, EL_HIST, history, history_);
+        el_set(editor_, EL_CLIENTDATA, this);
+        el_set(editor_, EL_PROMPT, &TerminalReader::PromptOf);
+        // Without SA_RESTART, Ctrl+C breaks off the read that waits for a key.
+        struct sigaction action {};
+        action.sa_handler = &NoteInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInterrupt_);
+    }
+    TerminalReader(const TerminalReader&) = delete;
+    TerminalReader& operator=(const TerminalReader&) = delete;
+    ~TerminalReader() override {
+        sigaction(SIGINT, &previousInterrupt_, nullptr);
+        el_end(editor_);
+        history_end(history_);
+    }
+
+    ReadLine Read(const std::string& prompt) override {
+        ReadLine line;
+        // A Ctrl+C pressed while text was being printed counts for this read.
+        if (interruptSeen == 0) {
+            prompt_ = prompt;
+            el_resize(editor_);
+            int count = 0;
+            const char* typed = el_gets(editor_, &count);
+            if (typed != nullptr) {
+                line.status = LineStatus::Typed;
+                line.text = typed;
+                if (!line.text.empty() && line.text.back() == '\n') line.text.pop_back();
+                return line;
+            }
+        }
+        if (interruptSeen != 0) {
+            interruptSeen = 0;
+            el_reset(editor_);
+            line.status = LineStatus::Interrupted;
+        }
+        return line;
+    }
+
+    void Remember(const std::string& line) override {
+        HistEvent event;
+        history(history_, &event, H_ENTER, line.c_str());
+    }
+
+    void ForgetAll() override {
+        HistEvent event;
+        history(history_, &event, H_CLEAR);
+    }
+
+  private:
+    static constexpr int kHistorySize = 200;
+
+    static const char* PromptOf(EditLine* editor) {
+        void* reader = nullptr;
+        el_get(editor, EL_CLIENTDATA, &reader);
+        return static_cast<TerminalReader*>(reader)->prompt_.c_str();
+    }
+
+    EditLine* editor_;
+    History* history_;
+    std::string prompt_;
+    struct sigaction previousInterrupt_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<LineReader> MakeStreamReader(std::istream& in, std::ostream& out) {
+    return std::make_unique<StreamReader>(in, out);
+}
+
+std::unique_ptr<LineReader> MakeTerminalReader() {
+    return std::make_unique<TerminalReader>();
+}
+
+}  // namespace zt

@@ -1,0 +1,111 @@
+// Runs a program under forkpty and collects what it prints.
+#include "tests/pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace zt::testing {
+namespace {
+
+// A generous bound for one silent stretch, so that a hung program fails the test instead of
+// hanging it; no test result depends on how fast anything runs.
+constexpr int kSilenceLimitMs = 10'000;
+
+}  // namespace
+
+PtySession::PtySession(const std::vector<std::string>& argv, unsigned short columns) {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+        ::setenv("TERM", "xterm", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::unsetenv("COLUMNS");
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+}
+
+PtySession::~PtySession() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::Type(std::string_view keys) {
+    while (!keys.empty()) {
+        const ssize_t written = ::write(master_, keys.data(), keys.size());
+        if (written <= 0) return;
+        keys.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool PtySession::ReadMore() {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, kSilenceLimitMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t count = ::read(master_, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+}
+
+bool PtySession::WaitFor(std::string_view text, std::size_t count) {
+    while (CountOf(output_, text) < count) {
+        if (!ReadMore()) return false;
+    }
+    return true;
+}
+
+int PtySession::WaitForExit() {
+    while (ReadMore()) {
+    }
+    // A program still running after ten silent seconds is stuck: end it and fail.
+    if (::waitpid(child_, nullptr, WNOHANG) == 0) ::kill(child_, SIGKILL);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string PtySession::PlainOutput() const {
+    std::string plain;
+    for (std::size_t pos = 0; pos < output_.size(); ++pos) {
+        const char c = output_[pos];
+        if (c == '\r') continue;
+        if (c != '\x1b') {
+            plain += c;
+            continue;
+        }
+        // ESC [ parameters final-byte, or ESC and one more character.
+        if (pos + 1 < output_.size() && output_[pos + 1] == '[') {
+            pos += 2;
+            while (pos < output_.size() && (output_[pos] < 0x40 || output_[pos] > 0x7E)) ++pos;
+        } else {
+            ++pos;
+        }
+    }
+    return plain;
+}
+
+std::size_t CountOf(std::string_view haystack, std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = haystack.find(text); pos != std::string_view::npos;
+         pos = haystack.find(text, pos + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace zt::testing

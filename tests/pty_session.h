@@ -1,0 +1,43 @@
+// A program run on a pseudo-terminal of a given size, driven by typed keys as a player would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zt::testing {
+
+class PtySession {
+  public:
+    // Starts `argv` (a program path and its arguments) on a terminal `columns` wide, in a UTF-8
+    // locale with TERM=xterm.
+    PtySession(const std::vector<std::string>& argv, unsigned short columns);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void Type(std::string_view keys);
+    // Reads until `text` has been printed `count` times in all; false when the program ends, or
+    // stays silent for ten seconds, first.
+    bool WaitFor(std::string_view text, std::size_t count = 1);
+    // Reads to the end and returns the program's exit status; -1 when a signal ended it, or when
+    // it was still running after ten silent seconds and had to be ended.
+    int WaitForExit();
+    // Everything printed so far, with carriage returns and escape sequences taken out.
+    std::string PlainOutput() const;
+
+  private:
+    // Reads what is there; false at the end of the output or after ten silent seconds.
+    bool ReadMore();
+
+    pid_t child_ = -1;
+    int master_ = -1;
+    std::string output_;
+};
+
+// The number of times `text` occurs in `haystack`.
+std::size_t CountOf(std::string_view haystack, std::string_view text);
+
+}  // namespace zt::testing

@@ -1,0 +1,115 @@
+// The terminal player on a real pseudo-terminal: line editing, keys, wrapping by display width.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/pty_session.h"
+#include "tests/test_support.h"
+
+namespace zt {
+namespace {
+
+using testing::CountOf;
+using testing::PtySession;
+using testing::StoryBytes;
+using testing::TempDir;
+
+const std::string kLeft = "\x1b[D";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kUp = "\x1b[A";
+const std::string kInterrupt = "\x03";
+const std::string kEndOfInput = "\x04";
+const std::string kChoice = "Your choice: ";
+const std::string kAsked = "Your response please: ";
+
+// The lines printed between the finished story's heading and the save offer.
+std::vector<std::string> FinishedLines(const std::string& plain, const std::string& heading) {
+    const std::size_t start = plain.rfind(heading);
+    const std::size_t end = plain.find("To keep this story", start);
+    std::vector<std::string> lines;
+    if (start == std::string::npos || end == std::string::npos) return lines;
+    std::istringstream text(plain.substr(start + heading.size(), end - start - heading.size()));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+class TerminalPtyTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> Command(const std::string& story) const {
+        return {ZT_CLI_PATH, dir_.Write("STORY.ZTB", story)};
+    }
+    TempDir dir_;
+};
+
+TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
+    PtySession session(Command(StoryBytes({"Edit", "Ann", "One [a] two [b] three [c] four [d]."})),
+                       80);
+    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+        {"lam" + kLeft + kLeft + "X", "lXam"},
+        {"bc" + kHome + "a" + kEnd + "d", "abcd"},
+        {kUp + kUp + "!", "lXam!"},
+        {"tail", "tail"},
+    };
+    std::size_t asked = 0;
+    for (const auto& [keys, answer] : keysAndAnswers) {
+        ASSERT_TRUE(session.WaitFor(kAsked, ++asked)) << session.PlainOutput();
+        session.Type(keys + "\r");
+    }
+    ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+    EXPECT_EQ(FinishedLines(session.PlainOutput(), "by Ann\n"),
+              std::vector<std::string>{"One lXam two abcd three lXam!  four tail."});
+    session.Type("\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+TEST_F(TerminalPtyTest, WrapsWideCharactersByTheirColumnsAtThirty) {
+    // Each word takes four columns: six words and five spaces fill 29 of the 30.
+    std::string story = "[a]";
+    for (int i = 0; i < 12; ++i) story += " \xE6\xBC\xA2\xE5\xAD\x97";
+    PtySession session(Command(StoryBytes({"Wide", "Ann", story})), 30);
+    ASSERT_TRUE(session.WaitFor(kAsked));
+    session.Type("\xE6\xBC\xA2\xE5\xAD\x97\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+    std::string line;
+    for (int i = 0; i < 6; ++i) line += (i ? " " : "") + std::string("\xE6\xBC\xA2\xE5\xAD\x97");
+    EXPECT_EQ(FinishedLines(session.PlainOutput(), "by Ann\n"),
+              (std::vector<std::string>{line, line, "\xE6\xBC\xA2\xE5\xAD\x97"}));
+}
+
+TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
+    dir_.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    PtySession session({ZT_CLI_PATH, dir_.Folder()}, 80);
+    ASSERT_TRUE(session.WaitFor(kChoice));
+    session.Type(" 1 \r");
+    ASSERT_TRUE(session.WaitFor(kAsked));
+    session.Type("red\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list")) << session.PlainOutput();
+    const std::string plain = session.PlainOutput();
+    EXPECT_NE(plain.find("\nHats\nby Bea\n\nA red hat.\n"), std::string::npos) << plain;
+    EXPECT_EQ(CountOf(plain, kChoice), 1u);
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
+    session.Type(kEndOfInput);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    // Ctrl+D leaves the cursor on a fresh line for the shell's prompt.
+    EXPECT_EQ(session.PlainOutput().back(), '\n');
+}
+
+TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {
+    dir_.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    PtySession session({ZT_CLI_PATH, dir_.Folder()}, 80);
+    ASSERT_TRUE(session.WaitFor(kChoice));
+    session.Type("1\r");
+    ASSERT_TRUE(session.WaitFor(kAsked));
+    session.Type("half an answer" + kInterrupt);
+    ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
+    session.Type(kInterrupt);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.PlainOutput().find("A half an answer hat."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zt
