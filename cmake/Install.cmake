@@ -46,5 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(ZT_QT_RUNTIME libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6)
 list(TRANSFORM ZT_QT_RUNTIME APPEND " (>= 6.4)")
 list(APPEND ZT_QT_RUNTIME qt6-qpa-plugins)
+# The windows are laid out for Liberation Sans's widths; other fonts only shrink to fit.
+list(APPEND ZT_QT_RUNTIME fonts-liberation)
 list(JOIN ZT_QT_RUNTIME ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

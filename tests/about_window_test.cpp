@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -61,13 +63,28 @@ TEST(AboutWindow, ShowsTheProgramValuesTheIconAndTheFrameInTheMiddleOfTheScreen)
             const auto* frame = window.findChild<QWidget*>("fraQuorvane");
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame->size(), QSize(289, 417));
-            const QSize screen = window.screen()->geometry().size();
+            // In the middle of the window, whatever size the window manager gave it.
             EXPECT_EQ(frame->pos(),
-                      QPoint((screen.width() - 289) / 2, (screen.height() - 417) / 2));
+                      QPoint((window.width() - 289) / 2, (window.height() - 417) / 2));
             window.accept();
         });
     EXPECT_TRUE(outcome.opened);
     EXPECT_TRUE(outcome.discarded);
+}
+
+TEST(AboutWindow, KeepsItsPanelCentredAtEverySizeAndIsNamed) {
+    About16 window(TestIcon(), QStringLiteral("ZT11A"));
+    window.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name),
+              "About ZanyTales");
+    const auto& frame = testing::Find(window, "fraQuorvane");
+    for (const QSize size : {QSize(320, 466), QSize(1000, 700), QSize(700, 1000)}) {
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+        QApplication::processEvents();
+        EXPECT_LE((frame.geometry().center() - window.rect().center()).manhattanLength(), 1)
+            << size.width() << "x" << size.height();
+    }
 }
 
 TEST(AboutWindow, AnEmptyProductCodeLeavesTheKeyBlank) {

@@ -116,14 +116,22 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     resize(TwipsRect(0, 0, 4800, 6225).size());
     setWindowState(Qt::WindowMaximized);
 
+    // The window has no title, so screen readers are told what it is.
+    setAccessibleName(QString::fromStdString("About " + AppName));
     QFrame* frame =
         AddPanel(*this, QStringLiteral("fraQuorvane"), TwipsRect(180, 0, 4335, 6255), true);
-    // In client coordinates of a window that covers the screen, this centres the frame on it.
+    frame_ = frame;
+    // Opening maximized, the window covers the screen; the frame starts in its middle.
     const QSize screen = this->screen()->geometry().size();
     frame->move((screen.width() - frame->width()) / 2, (screen.height() - frame->height()) / 2);
     AddLogoPanel(*frame);
     AddDetailsPanel(*frame, icon, productCode);
     AddClosingPanel(*frame, *this);
+}
+
+void About16::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    frame_->move((width() - frame_->width()) / 2, (height() - frame_->height()) / 2);
 }
 
 void About16::paintEvent(QPaintEvent* /*event*/) {

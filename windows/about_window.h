@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPaintEvent;
+class QResizeEvent;
 
 namespace zt {
 
@@ -32,6 +33,11 @@ class About16 : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The panel stays in the middle of the window at any size, maximized or restored.
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* frame_ = nullptr;
 };
 
 // Opens the About window modally over `parent`, with the program's product code, and discards it

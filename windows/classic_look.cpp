@@ -74,6 +74,50 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+namespace {
+
+constexpr double kShrinkStep = 0.25;
+
+bool LabelFits(const QLabel& label, const QFont& font) {
+    const QRect room = label.contentsRect();
+    const int flags =
+        static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed =
+        QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, label.text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
+              const QRect& keepClear) {
+    const QFontMetrics metrics(font);
+    if (metrics.lineSpacing() * lines.size() > area.height()) return false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRect line(0, static_cast<int>(i) * metrics.lineSpacing(),
+                         metrics.horizontalAdvance(lines[i]), metrics.height());
+        if (line.width() > area.width() || line.intersects(keepClear)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ShrinkToFit(QLabel& label) {
+    QFont font = label.font();
+    while (!LabelFits(label, font) && font.pointSizeF() - kShrinkStep >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
+    }
+    if (font != label.font()) label.setFont(font);
+}
+
+QFont FontFittingLines(QFont font, const QStringList& lines, const QSize& area,
+                       const QRect& keepClear) {
+    while (!LinesFit(font, lines, area, keepClear) &&
+           font.pointSizeF() - kShrinkStep >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
+    }
+    return font;
+}
+
 QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* picture,
                                const QString& what, const QString& whatItDoes, const QRect& place) {
     auto* button = new QPushButton(parent);

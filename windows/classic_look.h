@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QLabel;
@@ -36,6 +37,18 @@ void SetTextColour(QWidget& widget, const QColor& colour);
 
 // A label that shows its text as plain text, never as markup, from its top left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);
+
+// The smallest type any text is shrunk to; below it nothing can be read anyway.
+inline constexpr double kSmallestPoints = 6;
+
+// Where the intended font is missing, a wider one may stand in for it. These make the text fit
+// the room it was laid out for, stepping the point size down a quarter point at a time, and
+// leave a font that already fits as it is.
+// `label`'s text, wrapped if the label wraps, within the label.
+void ShrinkToFit(QLabel& label);
+// `lines`, drawn from the top one line apart, within `area` and clear of `keepClear`.
+QFont FontFittingLines(QFont font, const QStringList& lines, const QSize& area,
+                       const QRect& keepClear);
 
 // A captionless 3D button showing a 50 x 50 picture; `what` names it for screen readers and
 // `whatItDoes` is its tooltip.

@@ -2,7 +2,6 @@
 #include "windows/help_windows.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -30,6 +29,7 @@ void AddParagraph(QDialog& window, const char* name, const QRect& place, const Q
     QLabel* label = MakeLabel(&window, name, text, place);
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
+    ShrinkToFit(*label);
 }
 
 }  // namespace
@@ -164,15 +164,18 @@ HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
 DrawnLinesWindow::DrawnLinesWindow(QStringList lines, QWidget* parent)
     : QDialog(parent), lines_(std::move(lines)) {}
 
-void DrawnLinesWindow::paintEvent(QPaintEvent* /*event*/) {
-    // The whole list is drawn every time, so uncovering any part of the window restores it all.
-    QPainter painter(this);
-    painter.setPen(Qt::black);
-    const QFontMetrics metrics(font());
+void DrawnLinesWindow::PlaceLines(const QRect& okPlace) {
+    const QFont fitted = FontFittingLines(font(), lines_, size(), okPlace);
+    const QFontMetrics metrics(fitted);
     int top = 0;
-    for (const QString& line : lines_) {
-        painter.drawText(0, top + metrics.ascent(), line);
-        top += metrics.lineSpacing();
+    for (qsizetype i = 0; i < lines_.size(); ++i, top += metrics.lineSpacing()) {
+        // An empty line is only a gap between paragraphs, with nothing to read.
+        if (lines_[i].trimmed().isEmpty()) continue;
+        const QByteArray name = "Line" + QByteArray::number(i + 1);
+        QLabel* label = MakeLabel(this, name.constData(), lines_[i],
+                                  QRect(0, top, width(), metrics.lineSpacing()));
+        label->setFont(fitted);
+        SetTextColour(*label, Qt::black);
     }
 }
 
@@ -185,13 +188,17 @@ void DrawnLinesWindow::showEvent(QShowEvent* event) {
 HowMake::HowMake(QWidget* parent) : DrawnLinesWindow(HowMakeLines(), parent) {
     SetUpHelpWindow(*this, QStringLiteral("HowMake"), QStringLiteral("How to create a ZANYTALE"),
                     TwipsRect(0, 0, 7995, 6525).size());
-    AddOkButton(*this, TwipsRect(6600, 6000, 1215, 435), *this)->setFocus();
+    const QRect okPlace = TwipsRect(6600, 6000, 1215, 435);
+    PlaceLines(okPlace);
+    AddOkButton(*this, okPlace, *this)->setFocus();
 }
 
 English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
     SetUpHelpWindow(*this, QStringLiteral("English"), QStringLiteral("English parts of speach"),
                     TwipsRect(0, 0, 7980, 5580).size());
-    QPushButton* ok = AddOkButton(*this, TwipsRect(3900, 5100, 1155, 435), *this);
+    const QRect okPlace = TwipsRect(3900, 5100, 1155, 435);
+    PlaceLines(okPlace);
+    QPushButton* ok = AddOkButton(*this, okPlace, *this);
     ok->setDefault(true);
     ok->setFocus();
 }

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QStringList>
 
-class QPaintEvent;
 class QShowEvent;
 
 namespace zt {
@@ -23,8 +22,8 @@ class HowPlay : public QDialog {
     explicit HowPlay(QWidget* parent = nullptr);
 };
 
-// A help window that draws its fixed lines from the top-left corner at every paint and opens
-// centred on the screen.
+// A help window that shows its fixed lines from the top-left corner, one label each, so that a
+// screen reader finds them, and opens centred on the screen.
 class DrawnLinesWindow : public QDialog {
     Q_OBJECT
 
@@ -32,7 +31,9 @@ class DrawnLinesWindow : public QDialog {
     DrawnLinesWindow(QStringList lines, QWidget* parent);
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Lays the lines out one line height apart, in a type that fits the window and keeps clear
+    // of the OK button at `okPlace`.
+    void PlaceLines(const QRect& okPlace);
     void showEvent(QShowEvent* event) override;
 
   private:

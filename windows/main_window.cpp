@@ -168,6 +168,7 @@ void MainWindow::BuildInstructions(QWidget& client) {
     for (QLabel* label : {choose, play}) {
         label->setFont(ClassicFont(9.75));
         label->setWordWrap(true);
+        ShrinkToFit(*label);
     }
 }
 
