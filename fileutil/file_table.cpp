@@ -1,47 +1,137 @@
-// The open-file table over C stdio, with its own read buffer so lines can end in CR, LF or CR LF.
+// The open-file table: input read straight from the descriptor into its own buffer, so that lines
+// can end in CR, LF or CR LF; output through C stdio.
 #include "fileutil/file_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "fileutil/file_errors.h"
 #include "fileutil/text_decoding.h"
 
 namespace zt {
 
+namespace {
+
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The first CR or LF in [at, end), or end. Searched a piece at a time, so that a file whose lines
+// end only in CR (or only in LF) is not scanned to the end of the buffer for the other mark.
+const char* FindLineEnd(const char* at, const char* end) {
+    constexpr std::ptrdiff_t kPiece = 256;
+    while (at != end) {
+        const char* pieceEnd = at + std::min(end - at, kPiece);
+        const auto* lf = static_cast<const char*>(
+            std::memchr(at, '\n', static_cast<std::size_t>(pieceEnd - at)));
+        const char* limit = lf != nullptr ? lf : pieceEnd;
+        const auto* cr =
+            static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(limit - at)));
+        if (cr != nullptr) return cr;
+        if (lf != nullptr) return lf;
+        at = pieceEnd;
+    }
+    return end;
+}
+
+// How many bytes past a bound a bounded read keeps: enough to hold the whole character that
+// straddles the bound, so that its encoding can be judged.
+constexpr std::size_t kBoundSlack = 4;
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Cuts `bytes`, the start of a line longer than `maxBytes`, to at most `maxBytes` bytes. A UTF-8
+// line loses the character that straddles the bound; any other line is cut at the bound itself,
+// each of its bytes being a character of its own.
+void CutLine(std::string& bytes, std::size_t maxBytes) {
+    std::size_t cutAt = maxBytes;
+    while (cutAt > 0 && maxBytes - cutAt < kBoundSlack - 1 && IsContinuationByte(bytes[cutAt])) {
+        --cutAt;
+    }
+    const bool straddlingCharacter = cutAt < maxBytes && Utf8CharLength(bytes, cutAt) > 1 &&
+                                     IsValidUtf8(std::string_view(bytes).substr(0, cutAt));
+    bytes.resize(straddlingCharacter ? cutAt : maxBytes);
+}
+
+}  // namespace
+
 struct FileTable::OpenedFile {
+    int fd = -1;
+    // Only the writing modes go through C stdio; input reads the descriptor into `buffer` itself.
     std::FILE* stream = nullptr;
     FileAccess access = FileAccess::Input;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;  // left uninitialised: every byte used was read first
     std::size_t bufferPos = 0;
     std::size_t bufferEnd = 0;
     bool atFileStart = true;
     bool readFailed = false;
 
     ~OpenedFile() {
-        if (stream != nullptr) std::fclose(stream);
+        if (stream != nullptr) {
+            std::fclose(stream);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
     }
 
     // Makes at least one unread byte available; false at the end of the file or on a read error.
+    // A byte-order mark opening the file is passed over, so a file of only a mark is empty.
     bool Fill() {
         if (bufferPos < bufferEnd) return true;
-        if (buffer.empty()) buffer.resize(64 * 1024);
-        bufferEnd = std::fread(buffer.data(), 1, buffer.size(), stream);
+        if (!buffer) buffer.reset(new char[kReadBufferBytes]);
+        ssize_t got = 0;
+        do {
+            got = ::read(fd, buffer.get(), kReadBufferBytes);
+        } while (got < 0 && errno == EINTR);
         bufferPos = 0;
-        if (bufferEnd == 0 && std::ferror(stream)) readFailed = true;
+        bufferEnd = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (got < 0) readFailed = true;
+        if (atFileStart && got > 0) {
+            atFileStart = false;
+            if (std::string_view(buffer.get(), bufferEnd).starts_with(kBom)) {
+                bufferPos = kBom.size();
+                return Fill();
+            }
+        }
         return bufferEnd > 0;
     }
 
     int Peek() { return Fill() ? static_cast<unsigned char>(buffer[bufferPos]) : EOF; }
+
+    // The bytes of the next line, its line end dropped: at most `keepBytes` of them, the rest of
+    // the line passed over.
+    int ReadLineBytes(std::string& bytes, std::size_t keepBytes) {
+        if (Peek() == EOF) return readFailed ? kErrorDeviceIo : kErrorInputPastEnd;
+        bytes.clear();
+        while (Fill()) {
+            const char* begin = buffer.get() + bufferPos;
+            const char* end = buffer.get() + bufferEnd;
+            const char* stop = FindLineEnd(begin, end);
+            const auto run = static_cast<std::size_t>(stop - begin);
+            bytes.append(begin, std::min(run, keepBytes - bytes.size()));
+            bufferPos += run;
+            if (stop != end) break;
+        }
+        const int lineEnd = Peek();
+        if (lineEnd == '\r') {
+            ++bufferPos;
+            if (Peek() == '\n') ++bufferPos;
+        } else if (lineEnd == '\n') {
+            ++bufferPos;
+        }
+        return readFailed ? kErrorDeviceIo : 0;
+    }
 };
 
 namespace {
-
-constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 
 int OpenFlags(FileAccess access) {
     switch (access) {
@@ -100,58 +190,44 @@ int FileTable::Open(int number, const std::string& path, FileAccess access, int 
         ::close(fd);
         return kErrorPathFileAccess;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(fd, StreamMode(access));
-    if (stream == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        return ErrorFromSystem(error, path);
-    }
+    // A regular file reads the same with O_NONBLOCK, so it is left set; anything else (a FIFO, a
+    // device) keeps it too, so that a read with no writer fails at once instead of waiting.
     auto file = std::make_unique<OpenedFile>();
-    file->stream = stream;
+    file->fd = fd;
     file->access = access;
+    if (access != FileAccess::Input) {
+        file->stream = ::fdopen(fd, StreamMode(access));
+        if (file->stream == nullptr) {
+            const int error = errno;
+            return ErrorFromSystem(error, path);  // the descriptor closes with `file`
+        }
+    }
     files_[number] = std::move(file);
     return 0;
 }
 
 int FileTable::LineInput(int number, std::string& line, bool* readAsWindows1252) {
+    bool cut = false;
+    return LineInput(number, line, std::string::npos, cut, readAsWindows1252);
+}
+
+int FileTable::LineInput(int number, std::string& line, std::size_t maxBytes, bool& cut,
+                         bool* readAsWindows1252) {
     const auto found = files_.find(number);
     if (found == files_.end()) return kErrorBadFileNameOrNumber;
     OpenedFile& file = *found->second;
     if (file.access == FileAccess::Output || file.access == FileAccess::Append) {
         return kErrorBadFileMode;
     }
-    if (file.Peek() == EOF) return file.readFailed ? kErrorDeviceIo : kErrorInputPastEnd;
-
     std::string bytes;
-    int c = file.Peek();
-    while (c != EOF && c != '\r' && c != '\n') {
-        // Copy the run up to the next line end in one go.
-        const char* begin = file.buffer.data() + file.bufferPos;
-        const char* end = file.buffer.data() + file.bufferEnd;
-        const char* stop = begin;
-        while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
-        bytes.append(begin, stop);
-        file.bufferPos += static_cast<std::size_t>(stop - begin);
-        c = file.Peek();
-    }
-    if (c == '\r') {
-        ++file.bufferPos;
-        if (file.Peek() == '\n') ++file.bufferPos;
-    } else if (c == '\n') {
-        ++file.bufferPos;
-    }
-    if (file.readFailed) return kErrorDeviceIo;
-
-    std::string_view text(bytes);
-    if (file.atFileStart && text.size() >= 3 && static_cast<unsigned char>(text[0]) == kBom[0] &&
-        static_cast<unsigned char>(text[1]) == kBom[1] &&
-        static_cast<unsigned char>(text[2]) == kBom[2]) {
-        text.remove_prefix(3);
-    }
-    file.atFileStart = false;
-    if (readAsWindows1252 != nullptr) *readAsWindows1252 = !IsValidUtf8(text);
-    line = DecodeLine(text);
+    const bool bounded = maxBytes < std::string::npos - kBoundSlack;
+    const int error = file.ReadLineBytes(bytes, bounded ? maxBytes + kBoundSlack : maxBytes);
+    if (error != 0) return error;
+    cut = bytes.size() > maxBytes;
+    if (cut) CutLine(bytes, maxBytes);
+    const bool windows1252 = DecodeLineInPlace(bytes);
+    if (readAsWindows1252 != nullptr) *readAsWindows1252 = windows1252;
+    line.swap(bytes);
     return 0;
 }
 
@@ -166,10 +242,10 @@ bool FileTable::AtEnd(int number) {
 int FileTable::Length(int number, std::int64_t& bytes) {
     const auto found = files_.find(number);
     if (found == files_.end()) return kErrorBadFileNameOrNumber;
-    std::FILE* stream = found->second->stream;
-    std::fflush(stream);
+    OpenedFile& file = *found->second;
+    if (file.stream != nullptr) std::fflush(file.stream);
     struct stat info {};
-    if (::fstat(::fileno(stream), &info) != 0) return kErrorDeviceIo;
+    if (::fstat(file.fd, &info) != 0) return kErrorDeviceIo;
     bytes = static_cast<std::int64_t>(info.st_size);
     return 0;
 }
@@ -190,11 +266,12 @@ int FileTable::PrintLine(int number, const std::string& text) {
 int FileTable::Close(int number) {
     const auto found = files_.find(number);
     if (found == files_.end()) return kErrorBadFileNameOrNumber;
-    std::FILE* stream = found->second->stream;
-    found->second->stream = nullptr;
+    std::FILE* stream = std::exchange(found->second->stream, nullptr);
+    const int fd = std::exchange(found->second->fd, -1);
     files_.erase(found);
     errno = 0;
-    if (std::fclose(stream) != 0) return errno == ENOSPC ? kErrorDiskFull : kErrorDeviceIo;
+    const int result = stream != nullptr ? std::fclose(stream) : ::close(fd);
+    if (result != 0) return errno == ENOSPC ? kErrorDiskFull : kErrorDeviceIo;
     return 0;
 }
 

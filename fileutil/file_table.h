@@ -34,6 +34,10 @@ class FileTable {
     // Reads the next line (its line end dropped) and decodes it to UTF-8; `readAsWindows1252`, when
     // given, tells whether the line had to be read as Windows-1252.
     int LineInput(int number, std::string& line, bool* readAsWindows1252 = nullptr);
+    // The same, keeping at most `maxBytes` bytes of the line and ending on a whole character: the
+    // rest of the line is passed over, and `cut` tells whether there was any.
+    int LineInput(int number, std::string& line, std::size_t maxBytes, bool& cut,
+                  bool* readAsWindows1252 = nullptr);
     // True when an input file has no more bytes; also true for a number that is not open.
     bool AtEnd(int number);
     int Length(int number, std::int64_t& bytes);

@@ -71,12 +71,12 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DecodeLine(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
+bool DecodeLineInPlace(std::string& line) {
+    if (IsValidUtf8(line)) return false;
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
-        const std::uint8_t b = ByteAt(bytes, pos);
+    out.reserve(line.size() * 2);
+    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+        const std::uint8_t b = ByteAt(line, pos);
         if (b < 0x80) {
             out += static_cast<char>(b);
         } else if (b < 0xA0) {
@@ -85,7 +85,8 @@ std::string DecodeLine(std::string_view bytes) {
             AppendUtf8(out, b);  // 0xA0 to 0xFF are the same code points in Latin-1
         }
     }
-    return out;
+    line.swap(out);
+    return true;
 }
 
 std::size_t Utf8CharCount(std::string_view text) {

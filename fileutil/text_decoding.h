@@ -9,8 +9,9 @@ namespace zt {
 // True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
-// A line that is valid UTF-8 is kept as it is; any other is read as Windows-1252.
-std::string DecodeLine(std::string_view bytes);
+// A line that is valid UTF-8 is kept as it is, untouched; any other is read as Windows-1252 and
+// rewritten in UTF-8, and the answer is true.
+bool DecodeLineInPlace(std::string& line);
 
 // The number of UTF-8 characters in `text` (bytes that do not continue a character).
 std::size_t Utf8CharCount(std::string_view text);

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
         LinesCase{"LfBeforeCr", "a\n\rb", {"a", "", "b"}}, LinesCase{"EmptyFile", "", {}},
         LinesCase{"BomDropped", kBom + "Title\r\n" + kBom + "kept", {"Title", kBom + "kept"}},
+        LinesCase{"OnlyBom", kBom, {}}, LinesCase{"BomThenLineEnd", kBom + "\n", {""}},
+        LinesCase{"LongCrOnlyLines",
+                  std::string(300, 'c') + "\r" + std::string(300, 'd') + "\r",
+                  {std::string(300, 'c'), std::string(300, 'd')}},
         LinesCase{"Utf8Kept",
                   "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80",
                   {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80"}},
@@ -69,6 +73,44 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::string("a\0b", 3), std::string(1, '\0')}},
         LinesCase{"CrLfAcrossBufferEnd", kBufferFull + "\r\nnext", {kBufferFull, "next"}}),
     [](const auto& row) { return row.param.label; });
+
+struct BoundedCase {
+    std::string label;
+    std::string firstLine;
+    std::size_t maxBytes;
+    std::string kept;
+    bool cut;
+};
+
+// A bounded read keeps the start of the line, on a whole character, and still leaves the file at
+// the next line.
+TEST(LineInputTest, KeepsABoundedPartOfALine) {
+    const std::string euro = "\xE2\x82\xAC";
+    const std::vector<BoundedCase> cases = {
+        {"Shorter", "abc", 4, "abc", false},
+        {"Exact", "abcd", 4, "abcd", false},
+        {"Longer", "abcde", 4, "abcd", true},
+        {"PastTheBuffer", std::string(200000, 'x'), 10, std::string(10, 'x'), true},
+        {"CharacterAcrossTheBound", "ab" + euro, 4, "ab", true},
+        {"CharacterEndingAtTheBound", "a" + euro + "b", 4, "a" + euro, true},
+        {"Windows1252", "caf\xE9s", 4, "caf\xC3\xA9", true},
+    };
+    for (const BoundedCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir temp;
+        FileTable table;
+        ASSERT_EQ(table.Open(1, temp.Write("lines.txt", c.firstLine + "\r\nnext\r\n"),
+                             FileAccess::Input, 0),
+                  0);
+        std::string line;
+        bool cut = !c.cut;
+        ASSERT_EQ(table.LineInput(1, line, c.maxBytes, cut), 0);
+        EXPECT_EQ(line, c.kept);
+        EXPECT_EQ(cut, c.cut);
+        ASSERT_EQ(table.LineInput(1, line), 0);
+        EXPECT_EQ(line, "next");
+    }
+}
 
 struct DecodeCase {
     std::string label;
@@ -83,7 +125,10 @@ void PrintTo(const DecodeCase& c, std::ostream* os) {
 class DecodeLineTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeLineTest, KeepsUtf8AndReadsAnythingElseAsWindows1252) {
-    EXPECT_EQ(DecodeLine(GetParam().bytes), GetParam().text);
+    std::string line = GetParam().bytes;
+    const bool readAsWindows1252 = DecodeLineInPlace(line);
+    EXPECT_EQ(line, GetParam().text);
+    EXPECT_EQ(readAsWindows1252, GetParam().bytes != GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
