@@ -1,8 +1,10 @@
 // Finding the story files, reading their titles and recording the player's choice.
 #include "catalogue/catalogue.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 
 #include "catalogue/app_values.h"
 #include "fileutil/file_opener.h"
@@ -19,11 +21,23 @@ const std::string& EntryOrEmpty(const std::vector<std::string>& entries, int ind
                : kEmpty;
 }
 
+// The entry's own type answers without a system call; only a link (followed to its target) or a
+// file system that gives no types needs a stat.
+bool IsRegularEntry(DIR* dir, const dirent& entry) {
+    if (entry.d_type == DT_REG) return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat info {};
+    return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
-bool HasStoryExtension(const std::string& fileName) {
-    return fileName.size() >= StoryExt.size() &&
-           ToUpperAscii(fileName.substr(fileName.size() - StoryExt.size())) == StoryExt;
+bool HasStoryExtension(std::string_view fileName) {
+    if (fileName.size() < StoryExt.size()) return false;
+    const std::string_view ending = fileName.substr(fileName.size() - StoryExt.size());
+    return std::equal(ending.begin(), ending.end(), StoryExt.begin(), [](char c, char upper) {
+        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
+    });
 }
 
 const std::string& Catalogue::SelectedPath() const {
@@ -54,16 +68,15 @@ std::string WhyListLeavesOut(const std::string& fileName) {
 
 std::vector<std::string> ListStoryFiles(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (name.front() != '.' && HasStoryExtension(name) &&
-            std::filesystem::is_regular_file(it->path(), typeError)) {
-            names.push_back(name);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.front() != '.' && HasStoryExtension(name) && IsRegularEntry(dir, *entry)) {
+            names.emplace_back(name);
         }
     }
+    ::closedir(dir);
     // Byte order, so that the list is the same on every file system.
     std::sort(names.begin(), names.end());
     return names;
@@ -75,9 +88,11 @@ std::optional<std::string> ReadStoryTitle(const std::string& path) {
     OpenFile(path, "Read", fileNumber, 0, "", errorCode);
     if (errorCode != 0) return std::nullopt;
     std::string title;
-    const int readError = Files().LineInput(fileNumber, title);
+    bool cut = false;
+    const int readError = Files().LineInput(fileNumber, title, kMaxTitleBytes, cut);
     Files().Close(fileNumber);
     if (readError != 0) return std::nullopt;
+    if (cut) title += kCutTitleMark;
     return title;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interfaces/message_box.h"
@@ -38,7 +39,13 @@ Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxS
 Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
                          MessageBoxService& messages);
 
-// The first line of the story file at `path`, or nothing when it cannot be opened or read.
+// The most of a first line that a title holds; a longer line is cut there and marked.
+inline constexpr std::size_t kMaxTitleBytes = 4096;
+inline const std::string kCutTitleMark = "\xE2\x80\xA6";  // an ellipsis
+
+// The first line of the story file at `path`, or nothing when it cannot be opened or read (an
+// empty file, or one holding only a byte-order mark). A line longer than kMaxTitleBytes is cut to
+// its whole characters within them, followed by kCutTitleMark.
 std::optional<std::string> ReadStoryTitle(const std::string& path);
 
 // A click at list `position` (-1 = none selected) chooses that entry; the placeholder line of an
@@ -46,7 +53,7 @@ std::optional<std::string> ReadStoryTitle(const std::string& path);
 void ClickList(Catalogue& catalogue, int position);
 
 // True when `fileName` ends in the story extension, in any letter case.
-bool HasStoryExtension(const std::string& fileName);
+bool HasStoryExtension(std::string_view fileName);
 
 // Why the story list leaves out a file of this own name ("its name begins with a dot", ...); ""
 // when the name is one the list takes.

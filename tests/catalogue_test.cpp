@@ -40,6 +40,7 @@ TEST(CatalogueTest, FolderWithoutReadableStoriesShowsTheMessageAndPlaceholder) {
     const std::vector<std::function<void()>> contents = {
         [] {},
         [&] { dir.Write("EMPTY.ZTB", ""); },
+        [&] { dir.Write("BOM.ZTB", "\xEF\xBB\xBF"); },
         [&] { std::filesystem::create_directory(dir.Path() / "FOLDER.ZTB"); },
         [&] { dir.Write("NOTES.TXT", "Not a story\r\n"); },
         [&] { dir.Write(".HIDDEN.ZTB", "Hidden\r\n"); },
@@ -113,10 +114,30 @@ TEST(CatalogueTest, ListClickChoosesAnEntryButNotThePlaceholder) {
     EXPECT_EQ(none.SelectedPath(), "");
 }
 
+// A title holds a bounded part of a long first line, cut on a whole character and marked.
+TEST(CatalogueTest, ReadStoryTitleCutsALongFirstLine) {
+    const std::string full(kMaxTitleBytes, 't');
+    const std::string euro = "\xE2\x82\xAC";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {full + "\r\nAnn\r\n", full},
+        {full + "u\r\nAnn\r\n", full + kCutTitleMark},
+        {full + std::string(3 << 20, 'u'), full + kCutTitleMark},
+        {full.substr(2) + euro + "\r\n", full.substr(2) + kCutTitleMark},
+        {full.substr(3) + euro + "\r\n", full.substr(3) + euro},
+        {"\xEF\xBB\xBF" + full + "\r\n", full},
+    };
+    TempDir dir;
+    for (const auto& [bytes, title] : cases) {
+        EXPECT_EQ(ReadStoryTitle(dir.Write("LONG.ZTB", bytes)), title) << bytes.size();
+    }
+}
+
 TEST(CatalogueTest, ReadStoryTitleFailsForMissingAndEmptyFiles) {
     TempDir dir;
     EXPECT_EQ(ReadStoryTitle(dir.Write("T.ZTB", "\xEF\xBB\xBFTitle\r\n")), "Title");
     EXPECT_EQ(ReadStoryTitle(dir.Write("E.ZTB", "")), std::nullopt);
+    EXPECT_EQ(ReadStoryTitle(dir.Write("B.ZTB", "\xEF\xBB\xBF")), std::nullopt);
+    EXPECT_EQ(ReadStoryTitle(dir.Write("L.ZTB", "\xEF\xBB\xBF\r\n")), "");
     EXPECT_EQ(ReadStoryTitle(dir.Folder() + "GONE.ZTB"), std::nullopt);
 }
 
