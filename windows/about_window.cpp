@@ -112,8 +112,9 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     QPalette grey = palette();
     grey.setColor(QPalette::Window, kLightGrey);
     setPalette(grey);
-    // The restored size; the window opens maximized, so it already covers the screen.
+    // The restored size and place; the window opens maximized, so it already covers the screen.
     resize(TwipsRect(0, 0, 4800, 6225).size());
+    CentreOnScreen(*this);
     setWindowState(Qt::WindowMaximized);
 
     // The window has no title, so screen readers are told what it is.

@@ -9,21 +9,34 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "windows/window_frame.h"
+
 namespace zt {
 namespace {
 
 constexpr int kPictureSize = 50;
 
-// A window's frame is known only once it has been on screen. Before that it borrows the frame of
-// a window that is on screen, which the same window manager draws alike; with none, it has none.
-QSize OuterSize(const QWidget& window) {
-    const QWidget* framed = &window;
-    if (!window.isVisible()) {
-        for (const QWidget* other : QApplication::topLevelWidgets()) {
-            if (other->isVisible() && other->frameGeometry() != other->geometry()) framed = other;
+// The frame around `window`: as the window manager drew it once the window has been on screen,
+// before that as it answers a request for it. Where there is no answer the window borrows the
+// frame of a window on screen, which the same window manager draws alike; with none, it has none.
+QMargins OuterFrame(QWidget& window) {
+    const auto drawnFrame = [](const QWidget& framed) {
+        const QRect outer = framed.frameGeometry();
+        const QRect inner = framed.geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    if (window.isVisible() && window.frameGeometry() != window.geometry()) {
+        return drawnFrame(window);
+    }
+    const QMargins expected = ExpectedFrame(window);
+    if (!expected.isNull()) return expected;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other->isVisible() && other->frameGeometry() != other->geometry()) {
+            return drawnFrame(*other);
         }
     }
-    return window.size() + framed->frameGeometry().size() - framed->geometry().size();
+    return {};
 }
 
 }  // namespace
@@ -142,9 +155,12 @@ QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window
 
 void CentreOnScreen(QWidget& window) {
     const QRect area = window.screen()->geometry();
-    const QSize outer = OuterSize(window);
-    window.move(area.x() + (area.width() - outer.width()) / 2,
-                area.y() + (area.height() - outer.height()) / 2);
+    const QMargins frame = OuterFrame(window);
+    const QSize outer = window.size().grownBy(frame);
+    // The client area is placed inside where the frame goes, so no frame position rule applies.
+    const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
+    window.setGeometry(QRect(client, window.size()));
 }
 
 }  // namespace zt
