@@ -1,11 +1,19 @@
 // zanytales-screenshots: renders every window to PNG files: the main window, the play window at its
 // first prompt and with the story finished in larger type (the first story of a folder, played
-// with made-up answers), the help windows and the About window.
+// with made-up answers), the same story at the largest type scrolled down and with its context
+// menu open, a request too long for its panel, the help windows and the About window.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <iostream>
@@ -66,6 +74,59 @@ void PlayToTheEnd(QWidget& play) {
     }
 }
 
+// The largest type step, the story scrolled a third of the way down.
+bool SaveLargestTypeScrolled(QWidget& play, const QString& file) {
+    for (int step = 0; step < 5; ++step) play.findChild<QPushButton*>("cmdBig")->click();
+    auto* story = play.findChild<QPlainTextEdit*>("lblText");
+    QApplication::processEvents();
+    story->verticalScrollBar()->setValue(story->verticalScrollBar()->maximum() / 3);
+    return Save(play, file);
+}
+
+// The story box's context menu, open over the window: the menu is a window of its own, so it is
+// drawn onto the picture of the play window where it stands.
+bool SaveContextMenu(QWidget& play, const QString& file) {
+    auto* story = play.findChild<QPlainTextEdit*>("lblText");
+    const QPoint spot = story->viewport()->rect().center();
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        QImage picture = play.grab().toImage();
+        QPainter painter(&picture);
+        painter.drawPixmap(play.mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        saved = picture.save(file);
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, spot, story->viewport()->mapToGlobal(spot));
+    QApplication::sendEvent(story->viewport(), &event);
+    if (!saved) std::cerr << "zanytales-screenshots: cannot write " << file.toStdString() << "\n";
+    return saved;
+}
+
+// Plays, in a folder of its own, a story whose first request is too long for the prompt panel.
+bool SaveLongRequest(zt::MessageBoxService& messages, const QString& file) {
+    QTemporaryDir folder;
+    QFile story(folder.filePath("LONG.ZTB"));
+    if (!story.open(QIODevice::WriteOnly)) return false;
+    story.write(
+        "A Title That Is Far Too Long For The Card\r\nSomebody With A Rather Long Name\r\n"
+        "We met [the name of a place you would never want to go on holiday] today.\r\n");
+    story.close();
+    zt::MainWindow main(QDir::toNativeSeparators(folder.path()).toStdString(), zt::SystemMonth,
+                        messages);
+    main.findChild<QListWidget*>("lstGames")->setCurrentRow(0);
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* play = QApplication::activeModalWidget();
+        saved = Save(*play, file);
+        play->close();
+    });
+    main.findChild<QPushButton*>("cmdPlay")->click();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -90,9 +151,12 @@ int main(int argc, char* argv[]) {
         PlayToTheEnd(*play);
         play->findChild<QPushButton*>("cmdBig")->click();  // one step up, easier to read
         saved = Save(*play, output + "play-finished.png") && saved;
+        saved = SaveLargestTypeScrolled(*play, output + "play-finished-24pt-scrolled.png") && saved;
+        saved = SaveContextMenu(*play, output + "play-context-menu.png") && saved;
         play->close();
     });
     main.findChild<QPushButton*>("cmdPlay")->click();
+    saved = SaveLongRequest(messages, output + "play-long-request.png") && saved;
     saved = SaveHelpAndAbout(main.windowIcon(), output) && saved;
     if (!played) std::cerr << "zanytales-screenshots: no story to play in " << argv[2] << "\n";
     return saved && played ? 0 : 1;
