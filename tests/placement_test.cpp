@@ -89,8 +89,9 @@ TEST_F(PlacementTest, PlayAndHelpWindowsOpenCentredByTheirFrames) {
         {"HowMake", [&] { ShowHowMake(main_.get()); }},
         {"English", [&] { ShowEnglish(main_.get()); }},
     };
-    for (const auto& [name, open] : openers) {
-        const ModalOutcome outcome = RunModal(open, [&](QDialog& window) {
+    for (const auto& opener : openers) {
+        const char* const name = opener.first;
+        const ModalOutcome outcome = RunModal(opener.second, [&](QDialog& window) {
             EXPECT_EQ(window.objectName(), name);
             ExpectCentred(window);
             window.reject();

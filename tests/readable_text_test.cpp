@@ -107,9 +107,10 @@ QStringList ReadableTexts(QWidget& window) {
 TEST(HelpWindowsForScreenReaders, EveryLineOfTextIsALabelAndTheWindowIsNamed) {
     const std::vector<std::pair<void (*)(QWidget*), QStringList>> cases = {
         {ShowHowMake, HowMakeLines()}, {ShowEnglish, EnglishLines()}};
-    for (const auto& [show, lines] : cases) {
+    for (const auto& help : cases) {
+        const auto show = help.first;
         QStringList expected;
-        for (const QString& line : lines) {
+        for (const QString& line : help.second) {
             if (!line.trimmed().isEmpty()) expected << line;
         }
         const testing::ModalOutcome outcome = testing::RunModal(
