@@ -1,23 +1,29 @@
 // Linear-time sentence spacing, equal in result to rewriting mark by mark: ".", then "!", then "?".
 #include "engine/sentence_spacing.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace zt {
 namespace {
 
-constexpr std::string_view kMarks = ".!?";
+constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::array<char, 3> kMarks = {'.', '!', '?'};
 
-bool IsSentenceEnd(std::string_view text, std::size_t pos) {
-    return kMarks.find(text[pos]) != std::string_view::npos &&
-           (pos + 1 == text.size() || text[pos + 1] == ' ');
+// A mark followed by a space or ending the text; `pos` holds one of kMarks.
+bool EndsSentence(std::string_view text, std::size_t pos) {
+    return pos + 1 == text.size() || text[pos + 1] == ' ';
 }
 
 // The mark-by-mark rewrite handles all "." first, then "!", then "?": its last rewrite is at the
 // rightmost sentence end of the latest mark kind present.
 std::size_t LastRewrittenMark(std::string_view text) {
-    std::size_t last = std::string_view::npos;
+    std::size_t last = kNone;
     for (const char mark : kMarks) {
-        for (std::size_t pos = text.size(); pos-- > 0;) {
-            if (text[pos] == mark && IsSentenceEnd(text, pos)) {
+        for (std::size_t pos = text.rfind(mark); pos != kNone;
+             pos = pos == 0 ? kNone : text.rfind(mark, pos - 1)) {
+            if (EndsSentence(text, pos)) {
                 last = pos;
                 break;
             }
@@ -26,21 +32,52 @@ std::size_t LastRewrittenMark(std::string_view text) {
     return last;
 }
 
+// The marks of a text in order, found with one memchr per mark kind and occurrence.
+class MarkFinder {
+  public:
+    explicit MarkFinder(std::string_view text) : text_(text) {
+        for (std::size_t kind = 0; kind < kMarks.size(); ++kind) next_[kind] = Find(kind, 0);
+    }
+
+    // The first mark at or after `from`, or kNone.
+    std::size_t NextFrom(std::size_t from) {
+        for (std::size_t kind = 0; kind < kMarks.size(); ++kind) {
+            if (next_[kind] != kNone && next_[kind] < from) next_[kind] = Find(kind, from);
+        }
+        return *std::min_element(next_.begin(), next_.end());
+    }
+
+  private:
+    std::size_t Find(std::size_t kind, std::size_t from) const {
+        if (from >= text_.size()) return kNone;
+        const void* found = std::memchr(text_.data() + from, kMarks[kind], text_.size() - from);
+        return found == nullptr
+                   ? kNone
+                   : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+    }
+
+    std::string_view text_;
+    std::array<std::size_t, 3> next_{};
+};
+
 }  // namespace
 
 std::string SpaceSentences(std::string_view text) {
     const std::size_t lastRewrite = LastRewrittenMark(text);
-    if (lastRewrite == std::string_view::npos) return std::string(text);
+    if (lastRewrite == kNone) return std::string(text);
 
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        out += text[pos];
-        if (IsSentenceEnd(text, pos)) {
-            out += "  ";
-            while (pos + 1 < text.size() && text[pos + 1] == ' ') ++pos;
-        }
+    MarkFinder marks(text);
+    std::size_t copied = 0;
+    for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
+        if (!EndsSentence(text, mark)) continue;
+        // The run up to the mark goes in whole; the spaces after it become exactly two.
+        out.append(text, copied, mark + 1 - copied);
+        out += "  ";
+        copied = std::min(text.find_first_not_of(' ', mark + 1), text.size());
     }
+    out.append(text, copied);
     // Every rewrite trims the end of the text; the last one leaves two spaces only if its mark
     // is the last thing in the text.
     const std::size_t lastText = text.find_last_not_of(' ');
