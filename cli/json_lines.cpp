@@ -4,6 +4,8 @@
 #include "cli/json_lines.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "fileutil/text_decoding.h"
@@ -63,11 +65,29 @@ void AppendEscape(std::string& out, unsigned char c) {
     }
 }
 
+// True when none of the eight bytes of `word` needs an escape (bit tricks that test every byte at
+// once for a value below 0x20, a quote or a backslash).
+bool NoByteNeedsEscape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+    const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
+    return (below0x20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) ==
+           0;
+}
+
 // Escapes valid UTF-8 text: only quotes, backslashes and control characters change, so a text can
 // be escaped in pieces cut anywhere.
 void AppendEscaped(std::string& out, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        std::uint64_t word = 0;
+        while (pos + sizeof word <= text.size()) {
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (!NoByteNeedsEscape(word)) break;
+            pos += sizeof word;
+        }
+        if (pos == text.size()) break;
         const auto c = static_cast<unsigned char>(text[pos]);
         if (!kNeedsEscape[c]) continue;
         out.append(text.data() + runStart, pos - runStart);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zt {
 namespace {
@@ -63,7 +64,17 @@ std::size_t ValidSequenceLength(std::string_view text, std::size_t pos) {
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // Plain ASCII, the bulk of any story, is passed eight bytes at a time.
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & kHighBits) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         const std::size_t length = ValidSequenceLength(bytes, pos);
         if (length == 0) return false;
         pos += length;
