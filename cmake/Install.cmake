@@ -1,16 +1,18 @@
 # Installing and packaging: the game, the terminal player and the sample stories share one program
-# folder, where the programs look for stories; launchers on the PATH, a desktop entry and the
-# icon make it a desktop program. Packaged as a .deb with CPack.
+# folder, where the programs look for stories; launchers in games/, manual pages, a desktop entry
+# and the icon make it a desktop program. Packaged as a lintian-clean .deb with CPack.
 set(ZT_PROGRAM_DIR lib/zanytales)
+set(ZT_DOC_DIR share/doc/zanytales)
 set(ZT_LAUNCHER_DIR ${CMAKE_BINARY_DIR}/launchers)
 file(MAKE_DIRECTORY ${ZT_LAUNCHER_DIR})
 
-# bin/NAME is a relative link into the program folder, so the installed tree can move as a whole
-# and each program still finds the stories beside its real self.
+# games/NAME is a relative link into the program folder, so the installed tree can move as a
+# whole and each program still finds the stories beside its real self.
 function(zt_install_launched_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${ZT_PROGRAM_DIR})
   file(CREATE_LINK ../${ZT_PROGRAM_DIR}/${target} ${ZT_LAUNCHER_DIR}/${target} SYMBOLIC)
-  install(FILES ${ZT_LAUNCHER_DIR}/${target} DESTINATION bin)
+  install(FILES ${ZT_LAUNCHER_DIR}/${target} DESTINATION games)
+  install(FILES ${ZT_MAN_DIR}/${target}.6.gz DESTINATION share/man/man6)
 endfunction()
 
 zt_install_launched_program(zanytales-cli)
@@ -23,30 +25,40 @@ if(TARGET zanytales)
   # The desktop shows the same icon as the main window's title bar.
   install(FILES ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg
           DESTINATION share/icons/hicolor/scalable/apps RENAME zanytales.svg)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION share/lintian/overrides RENAME zanytales)
 endif()
+
+# The licence and the change history, where Debian keeps them for every package.
+set(ZT_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${ZT_CHANGELOG}
+  COMMAND sh -c "gzip -9 -n < '${CMAKE_SOURCE_DIR}/packaging/changelog' > '${ZT_CHANGELOG}'"
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(zt_changelog ALL DEPENDS ${ZT_CHANGELOG})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZT_CHANGELOG} DESTINATION ${ZT_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zanytales)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Quorvane)
-set(CPACK_PACKAGE_CONTACT Quorvane)
+# A placeholder on the reserved .invalid domain: the project has no public address yet.
+set(CPACK_PACKAGE_CONTACT "Quorvane <packages@quorvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "word game: fill in the missing words blind, then read the story")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Each story asks for its missing words one at a time without showing the story; the finished "
-  "story then reads back with the answers in place. Includes a terminal player and sample "
-  "stories; new .ZTB story files go in /usr/lib/zanytales.")
+    "Each story asks for its missing words one at a time without showing the\n"
+    "story; the finished story then reads back with the answers in place.\n"
+    "Includes the desktop game, a terminal player with a JSON scripting\n"
+    "interface, and sample stories. Players add their own .ZTB story files to\n"
+    "~/.local/share/zanytales/stories.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER Quorvane)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# dpkg-shlibdeps adds what the programs link against; the Qt runtime is also named outright, with
-# the platform plugins that Qt loads at run time and that no link records.
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps adds each library the programs link against, once; named here is only what no
+# link records: the platform plugins that Qt loads at run time, and the fonts of the layout (the
+# windows are laid out for Liberation Sans's widths; other fonts only shrink to fit).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(ZT_QT_RUNTIME libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6)
-list(TRANSFORM ZT_QT_RUNTIME APPEND " (>= 6.4)")
-list(APPEND ZT_QT_RUNTIME qt6-qpa-plugins)
-# The windows are laid out for Liberation Sans's widths; other fonts only shrink to fit.
-list(APPEND ZT_QT_RUNTIME fonts-liberation)
-list(JOIN ZT_QT_RUNTIME ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 include(CPack)
