@@ -71,14 +71,9 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
         errorCode = kErrorBadFileMode;
         return;
     }
-    if (AsksBeforeReplacing(mode, confirm) && FileExists(name)) {
-        const int answer = asker == nullptr ? kAnswerNo
-                                            : asker->Show("Replace contents of " + name + "?",
-                                                          "Replace File?", kStyleQuestion);
-        if (answer == kAnswerNo) {
-            errorCode = -1;
-            return;
-        }
+    if (AsksBeforeReplacing(mode, confirm) && FileExists(name) && !MayReplace(name, asker)) {
+        errorCode = -1;
+        return;
     }
     int error = 0;
     const int number = Files().FreeFile(error);
@@ -88,6 +83,11 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
     }
     fileNumber = number;
     errorCode = Files().Open(number, name, *access, recordLength);
+}
+
+bool MayReplace(const std::string& name, MessageBoxService* asker) {
+    return asker != nullptr && asker->Show("Replace contents of " + name + "?", "Replace File?",
+                                           kStyleQuestion) != kAnswerNo;
 }
 
 bool IsValidFileName(const std::string& name) {

@@ -15,6 +15,10 @@ namespace zt {
 void OpenFile(const std::string& name, const std::string& mode, int& fileNumber, int recordLength,
               const std::string& confirm, int& errorCode, MessageBoxService* asker = nullptr);
 
+// Asks the player through `asker` whether the existing file `name` may be replaced; without an
+// asker the answer is no.
+bool MayReplace(const std::string& name, MessageBoxService* asker);
+
 // The characters that no file's own name may hold, the space among them.
 inline constexpr const char* kRefusedNameCharacters = "*[]+=|;<>?/ ";
 

@@ -1,4 +1,4 @@
-// Reading a whole text file through the file table.
+// Reading and writing a whole text file through the file table.
 #include "fileutil/text_file.h"
 
 #include "fileutil/file_table.h"
@@ -22,6 +22,22 @@ int ReadTextFile(const std::string& path, TextFileLines& text) {
     }
     files.Close(number);
     return error;
+}
+
+int WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
+    FileTable& files = Files();
+    int error = 0;
+    const int number = files.FreeFile(error);
+    if (error != 0) return error;
+    error = files.Open(number, path, FileAccess::Output, 0);
+    if (error != 0) return error;
+    for (const std::string& line : lines) {
+        error = files.PrintLine(number, line);
+        if (error != 0) break;
+    }
+    // Buffered lines reach the disk at the close, so its failure counts as a write failure.
+    const int closeError = files.Close(number);
+    return error != 0 ? error : closeError;
 }
 
 }  // namespace zt

@@ -1,4 +1,4 @@
-// A whole text file read line by line, with a note of the lines that were not UTF-8.
+// A whole text file read line by line, with a note of the lines that were not UTF-8, or written.
 #pragma once
 
 #include <string>
@@ -15,5 +15,9 @@ struct TextFileLines {
 // list refuses by its name can still be read to say what else is wrong with it. Returns 0 or the
 // file layer's error number.
 int ReadTextFile(const std::string& path, TextFileLines& text);
+
+// Writes `lines` to the file at `path`, each followed by CR LF, replacing what it held. As with
+// reading, the name is not tested. Returns 0 or the file layer's error number.
+int WriteTextFile(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace zt

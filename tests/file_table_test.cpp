@@ -163,5 +163,17 @@ TEST(ReadTextFileTest, ReadsEveryLineAndNotesTheWindows1252Ones) {
     EXPECT_NE(ReadTextFile(temp.PathOf("NONE.ZTB"), text), 0);
 }
 
+TEST(ReadTextFileTest, WritesLinesWithCrLfUnderAnyNameAndReadsThemBack) {
+    TempDir temp;
+    const std::string path = temp.Write("MY TALE.ZTB", "older and longer content\r\n");
+    const std::vector<std::string> lines = {"Caf\xC3\xA9", "", "[a noun]"};
+    ASSERT_EQ(WriteTextFile(path, lines), 0);
+    EXPECT_EQ(temp.Read("MY TALE.ZTB"), "Caf\xC3\xA9\r\n\r\n[a noun]\r\n");
+    TextFileLines text;
+    ASSERT_EQ(ReadTextFile(path, text), 0);
+    EXPECT_EQ(text.lines, lines);
+    EXPECT_NE(WriteTextFile(temp.PathOf("missing/T.ZTB"), lines), 0);
+}
+
 }  // namespace
 }  // namespace zt
