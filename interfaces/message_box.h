@@ -10,7 +10,9 @@ namespace zt {
 inline constexpr int kStyleStop = 16;         // OK button, stop icon
 inline constexpr int kStyleInformation = 64;  // OK button, information icon
 inline constexpr int kStyleQuestion = 36;     // Yes and No buttons, question icon
+inline constexpr int kStyleYesNoCancel = 35;  // Yes, No and Cancel buttons, question icon
 inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 

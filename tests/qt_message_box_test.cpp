@@ -26,7 +26,14 @@ TEST(QtMessageBoxTest, StyleValueChoosesIconAndButtonsAndThePressedButtonGivesTh
         {kStyleQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          QMessageBox::Yes, kAnswerYes},
         {kStyleQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-         kAnswerNo}};
+         kAnswerNo},
+        {kStyleYesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, kAnswerYes},
+        {kStyleYesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No, kAnswerNo},
+        {kStyleYesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+         kAnswerCancel}};
     for (const BoxCase& expected : cases) {
         QtMessageBox service;
         int answer = 0;

@@ -44,13 +44,14 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
-// Records every message and answers a question with `answer`, any other box with OK.
+// Records every message and answers a question (Yes/No or Yes/No/Cancel) with `answer`, any
+// other box with OK.
 class RecordingMessages : public MessageBoxService {
   public:
     explicit RecordingMessages(int questionAnswer = kAnswerYes) : answer(questionAnswer) {}
     int Show(const std::string& text, const std::string& title, int style) override {
         shown.push_back({text, title, style});
-        return style == kStyleQuestion ? answer : kAnswerOk;
+        return style == kStyleQuestion || style == kStyleYesNoCancel ? answer : kAnswerOk;
     }
     std::vector<Message> shown;
     int answer;

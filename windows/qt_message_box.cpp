@@ -10,6 +10,7 @@ namespace {
 // The style value carries the icon in bits 4 to 6 and the button set in bits 0 to 2.
 constexpr int kIconBits = 0x70;
 constexpr int kButtonBits = 0x07;
+constexpr int kYesNoCancelButtons = 3;
 constexpr int kYesNoButtons = 4;
 
 QMessageBox::Icon IconOfStyle(int style) {
@@ -27,22 +28,33 @@ QMessageBox::Icon IconOfStyle(int style) {
     }
 }
 
+QMessageBox::StandardButtons ButtonsOfStyle(int style) {
+    switch (style & kButtonBits) {
+        case kYesNoCancelButtons:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case kYesNoButtons:
+            return QMessageBox::Yes | QMessageBox::No;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
 int AnswerOf(int button) {
     if (button == QMessageBox::Yes) return kAnswerYes;
     if (button == QMessageBox::No) return kAnswerNo;
+    if (button == QMessageBox::Cancel) return kAnswerCancel;
     return kAnswerOk;
 }
 
 }  // namespace
 
 int QtMessageBox::Show(const std::string& text, const std::string& title, int style) {
-    const bool yesNo = (style & kButtonBits) == kYesNoButtons;
+    const QMessageBox::StandardButtons buttons = ButtonsOfStyle(style);
     QMessageBox box(IconOfStyle(style), QString::fromStdString(title),
-                    QString::fromStdString(NormaliseLineBreaks(text)),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QString::fromStdString(NormaliseLineBreaks(text)), buttons,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
     return AnswerOf(box.exec());
 }
 
