@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "catalogue/app_values.h"
 #include "fileutil/file_opener.h"
@@ -64,6 +65,27 @@ std::string WhyListLeavesOut(const std::string& fileName) {
     if (refused == std::string::npos) return "";
     if (fileName[refused] == ' ') return "its name holds a space";
     return "its name holds " + Quote + fileName[refused] + Quote;
+}
+
+std::string StoryFileNameForTitle(const std::string& title) {
+    // Long enough to tell stories apart, short enough for any file system.
+    constexpr std::size_t kMostNameBytes = 48;
+    std::string name;
+    bool gap = false;
+    for (const char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) == 0 && byte < 0x80) {
+            gap = !name.empty();
+            continue;
+        }
+        // The cut falls before a character, never inside one, so the name stays UTF-8.
+        const bool startsCharacter = byte < 0x80 || byte >= 0xC0;
+        if (startsCharacter && name.size() >= kMostNameBytes) break;
+        if (gap) name += '-';
+        gap = false;
+        name += static_cast<char>(std::toupper(byte));
+    }
+    return (name.empty() ? "STORY" : name) + StoryExt;
 }
 
 std::vector<std::string> ListStoryFiles(const std::string& folder) {

@@ -59,6 +59,10 @@ bool HasStoryExtension(std::string_view fileName);
 // when the name is one the list takes.
 std::string WhyListLeavesOut(const std::string& fileName);
 
+// A file name for a story of `title` that the list takes: its letters and digits in upper case,
+// words joined by "-", then the story extension; "STORY.ZTB" for a title without any.
+std::string StoryFileNameForTitle(const std::string& title);
+
 // The story file names of `folder` in byte order: regular, not hidden, ending in the story
 // extension in any letter case.
 std::vector<std::string> ListStoryFiles(const std::string& folder);

@@ -165,5 +165,22 @@ TEST(CatalogueTest, SaysWhyTheListLeavesAFileOut) {
     }
 }
 
+TEST(CatalogueTest, MakesAFileNameTheListTakesFromATitle) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Dinner With Aunt Mo", "DINNER-WITH-AUNT-MO.ZTB"},
+        {"  [Odd] *title*?  ", "ODD-TITLE.ZTB"},
+        {".hidden", "HIDDEN.ZTB"},
+        {"Caf\xC3\xA9 Tale", "CAF\xC3\xA9-TALE.ZTB"},
+        {"", "STORY.ZTB"},
+        {"?!", "STORY.ZTB"},
+        {std::string(60, 'a'), std::string(48, 'A') + ".ZTB"},
+        {std::string(47, 'a') + "\xC3\xA9\xC3\xA9", std::string(47, 'A') + "\xC3\xA9.ZTB"},
+    };
+    for (const auto& [title, name] : cases) {
+        EXPECT_EQ(StoryFileNameForTitle(title), name) << title;
+        EXPECT_EQ(WhyListLeavesOut(name), "") << name;
+    }
+}
+
 }  // namespace
 }  // namespace zt
