@@ -21,6 +21,7 @@
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
 #include "windows/play_window.h"
+#include "windows/story_workshop.h"
 
 namespace zt {
 namespace {
@@ -103,7 +104,10 @@ void MainWindow::WatchFolders() {
 }
 
 void MainWindow::RefreshList() {
-    const std::string chosen = catalogue_.SelectedPath();
+    RefreshListChoosing(catalogue_.SelectedPath());
+}
+
+void MainWindow::RefreshListChoosing(std::string chosen) {
     const QSignalBlocker quiet(lstGames_);
     lstGames_->clear();
     SilentMessages silent;
@@ -122,6 +126,12 @@ void MainWindow::BuildMenus() {
     QAction* open = file->addAction("&Open a Zanytale file\u2026");
     open->setObjectName("fOpen");
     connect(open, &QAction::triggered, this, &MainWindow::OpenStoryFile);
+    QAction* create = file->addAction("&New Zanytale\u2026");
+    create->setObjectName("fNew");
+    connect(create, &QAction::triggered, this, &MainWindow::WriteNewStory);
+    QAction* edit = file->addAction("&Edit Zanytale\u2026");
+    edit->setObjectName("fEdit");
+    connect(edit, &QAction::triggered, this, &MainWindow::EditChosenStory);
     file->addSeparator()->setObjectName("fSep1");
     QAction* exit = file->addAction("E&xit");
     exit->setObjectName("fExit");
@@ -228,6 +238,25 @@ void MainWindow::OpenStoryFile() {
     const Catalogue single = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
     PlayWindow play(single, messages_, this);
     play.ShowModal();
+}
+
+void MainWindow::WriteNewStory() {
+    OpenWorkshop("");
+}
+
+void MainWindow::EditChosenStory() {
+    if (catalogue_.SelectedGame == 0) {
+        messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+        return;
+    }
+    OpenWorkshop(catalogue_.SelectedPath());
+}
+
+void MainWindow::OpenWorkshop(const std::string& path) {
+    auto* workshop = new StoryWorkshop(
+        path, messages_, [this](const std::string& saved) { RefreshListChoosing(saved); }, this);
+    workshop->setAttribute(Qt::WA_DeleteOnClose);
+    workshop->show();
 }
 
 void MainWindow::ChooseListedStory() {

@@ -45,12 +45,20 @@ class MainWindow : public QMainWindow {
     // The Play, Exit and Print buttons and the story list, in their focus order.
     void BuildCommands(QWidget& client);
 
+    // Lists the folders again, silently, and chooses the story at `chosen` if it is listed. Taken
+    // by value: the path may belong to the catalogue that the listing replaces.
+    void RefreshListChoosing(std::string chosen);
+
     // Watches the folders that exist, so that stories added or removed show up by themselves.
     void WatchFolders();
 
     void PlayChosenStory();
     void PlayActivatedStory(QListWidgetItem* item);
     void OpenStoryFile();
+    void WriteNewStory();
+    void EditChosenStory();
+    // The workshop is a window of its own beside this one; a story it saves is listed and chosen.
+    void OpenWorkshop(const std::string& path);
     void ChooseListedStory();
     void AdvancePictures();
 

@@ -1,0 +1,360 @@
+// The story workshop driven by real keys: typing, the check's list, jumping, trying, saving, undo,
+// closing with changes, and the markup colours.
+#include "windows/story_workshop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <memory>
+
+#include "catalogue/app_values.h"
+#include "catalogue/story_folders.h"
+#include "tests/test_support.h"
+#include "tests/window_test_support.h"
+#include "windows/main_window.h"
+#include "windows/story_box.h"
+#include "windows/story_highlighter.h"
+
+namespace zt::testing {
+namespace {
+
+constexpr int kPatienceMs = 3000;
+
+class StoryWorkshopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        oldDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir_.PathOf("data")));
+        dir_.MakeFolder("program");
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", oldDataHome_); }
+    // The bytes of a file in the player's own story folder.
+    std::string ReadSaved(const std::string& name) const {
+        return dir_.Read("data/zanytales/stories/" + name);
+    }
+
+    std::unique_ptr<MainWindow> OpenMainWindow() {
+        auto window = std::make_unique<MainWindow>(
+            std::vector<std::string>{dir_.PathOf("program") + "/", UserStoryFolder()},
+            [] { return 1; }, messages_);
+        window->show();
+        return window;
+    }
+    std::unique_ptr<StoryWorkshop> OpenWorkshop(const std::string& path = "") {
+        auto workshop = std::make_unique<StoryWorkshop>(path, messages_, nullptr);
+        workshop->show();
+        EXPECT_TRUE(Activate(*workshop));
+        return workshop;
+    }
+    // The menu item of the main window's File menu with access key `key`.
+    static void ChooseFileItem(QWidget& window, Qt::Key key) {
+        QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, key);
+    }
+    // Gives `window` the focus as a window manager gives it to a new window, or back to the
+    // window of a closed dialog: the offscreen platform hands it to another window.
+    static bool Activate(QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; },
+                               kPatienceMs);
+    }
+    static StoryWorkshop* ActivatedWorkshop() {
+        StoryWorkshop* workshop = OpenedWorkshop();
+        return workshop != nullptr && Activate(*workshop) ? workshop : nullptr;
+    }
+    static StoryWorkshop* OpenedWorkshop() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* workshop = dynamic_cast<StoryWorkshop*>(window);
+            if (workshop != nullptr && workshop->isVisible()) return workshop;
+        }
+        return nullptr;
+    }
+    static void TypeLines(QWidget& editor, const QStringList& lines) {
+        QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(&editor, Qt::Key_Return);
+            QTest::keyClicks(&editor, lines[i]);
+        }
+    }
+    static QStringList Problems(const StoryWorkshop& workshop) {
+        QStringList texts;
+        const auto& list = Find<QListWidget>(workshop, "lstProblems");
+        for (int row = 0; row < list.count(); ++row) texts << list.item(row)->text();
+        return texts;
+    }
+    static QString Verdict(const StoryWorkshop& workshop) {
+        return Find<QLabel>(workshop, "lblVerdict").text();
+    }
+    static bool WaitForVerdict(const StoryWorkshop& workshop, const QString& start) {
+        return QTest::qWaitFor([&] { return Verdict(workshop).startsWith(start); }, kPatienceMs);
+    }
+
+    TempDir dir_;
+    RecordingMessages messages_;
+    QByteArray oldDataHome_;
+};
+
+// The format the highlighter gave character `position` of line `line` (from 0).
+QTextCharFormat FormatAt(const QTextDocument& document, int line, int position) {
+    const QTextBlock block = document.findBlockByNumber(line);
+    QTextCharFormat format;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.start <= position && position < range.start + range.length) {
+            format.merge(range.format);
+        }
+    }
+    return format;
+}
+
+TEST_F(StoryWorkshopTest, WritesAFaultyStoryFixesItTriesItAndSavesItIntoTheList) {
+    dir_.Write("program/HAT.ZTB", StoryBytes({"The Hat", "Ann", "My hat is [a colour]."}));
+    const auto main = OpenMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ChooseFileItem(*main, Qt::Key_N);
+    StoryWorkshop* workshop = ActivatedWorkshop();
+    ASSERT_NE(workshop, nullptr);
+    auto& editor = Find<QPlainTextEdit>(*workshop, "txtStory");
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+
+    TypeLines(editor, {"Picnic", "Ann", "We packed [a food and a basket."});
+    ASSERT_TRUE(WaitForVerdict(*workshop, "1 error, 0 warnings"));
+    EXPECT_EQ(Problems(*workshop), QStringList{"3:11: error: this \"[\" has no closing \"]\""});
+    const QTextCharFormat marked = FormatAt(*editor.document(), 2, 10);
+    EXPECT_EQ(marked.underlineStyle(), QTextCharFormat::WaveUnderline);
+    EXPECT_EQ(marked.underlineColor(), QColor(220, 0, 0));
+
+    QTest::keyClick(workshop, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &Find(*workshop, "lstProblems"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    EXPECT_EQ(editor.textCursor().blockNumber(), 2);
+    EXPECT_EQ(editor.textCursor().positionInBlock(), 10);
+
+    for (int step = 0; step < 7; ++step) QTest::keyClick(&editor, Qt::Key_Right);
+    QTest::keyClicks(&editor, "]");
+    ASSERT_TRUE(WaitForVerdict(*workshop, "No problems: ready to play"));
+    EXPECT_TRUE(Problems(*workshop).isEmpty());
+
+    QString prompt;
+    QString finished;
+    const ModalOutcome tried =
+        RunModal([&] { QTest::keyClick(workshop, Qt::Key_F5); },
+                 [&](QDialog& play) {
+                     prompt = Find<QLabel>(play, "panNeed").text();
+                     QTest::keyClicks(&Find(play, "txtUser"), "cake");
+                     QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
+                     finished = QString::fromStdString(Find<StoryBox>(play, "lblText").Story());
+                     Click(Find(play, "cmdDone"));
+                 });
+    EXPECT_TRUE(tried.opened && !tried.leftOpen);
+    EXPECT_EQ(prompt, "a food");
+    EXPECT_EQ(finished, " We packed cake and a basket.  ");
+
+    ASSERT_TRUE(Activate(*workshop));
+    QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = UserStoryFolder() + "PICNIC.ZTB";
+    EXPECT_EQ(workshop->Path(), saved);
+    EXPECT_EQ(ReadSaved("PICNIC.ZTB"), "Picnic\r\nAnn\r\nWe packed [a food] and a basket.\r\n");
+    EXPECT_FALSE(workshop->isWindowModified());
+    EXPECT_TRUE(workshop->windowTitle().contains("PICNIC.ZTB"));
+
+    const auto& list = Find<QListWidget>(*main, "lstGames");
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1)->text(), "Picnic");
+    EXPECT_EQ(list.currentRow(), 1);
+
+    QTest::keyClick(workshop, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenedWorkshop() == nullptr; }, kPatienceMs));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
+    dir_.Write("program/HAT.ZTB", StoryBytes({"The Hat", "Ann", "My hat is [a colour]."}));
+    const auto main = OpenMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ChooseFileItem(*main, Qt::Key_E);
+    EXPECT_EQ(OpenedWorkshop(), nullptr);
+    EXPECT_EQ(messages_.shown,
+              (std::vector<Message>{{kChooseFirstMessage, MakerTitle, kStyleInformation}}));
+
+    ClickLine(Find<QListWidget>(*main, "lstGames"), 0);
+    ChooseFileItem(*main, Qt::Key_E);
+    StoryWorkshop* workshop = OpenedWorkshop();
+    ASSERT_NE(workshop, nullptr);
+    EXPECT_EQ(Find<QPlainTextEdit>(*workshop, "txtStory").toPlainText(),
+              "The Hat\nAnn\nMy hat is [a colour].");
+    EXPECT_EQ(Verdict(*workshop), "No problems: ready to play");
+}
+
+TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
+    const std::string path = dir_.Write("program/HAT.ZTB", StoryBytes({"Hat", "Ann", "A [noun]."}));
+    const auto workshop = OpenWorkshop(path);
+    auto& editor = Find<QPlainTextEdit>(*workshop, "txtStory");
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, " More.");
+    EXPECT_TRUE(workshop->isWindowModified());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.toPlainText(), "Hat\nAnn\nA [noun].");
+    EXPECT_FALSE(workshop->isWindowModified());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor.toPlainText(), "Hat\nAnn\nA [noun]. More.");
+}
+
+TEST_F(StoryWorkshopTest, ClosingWithUnsavedChangesAsksYesNoOrCancel) {
+    struct CloseCase {
+        int answer;
+        bool closes;
+        bool saves;
+    };
+    const std::vector<CloseCase> cases = {
+        {kAnswerCancel, false, false}, {kAnswerNo, true, false}, {kAnswerYes, true, true}};
+    const std::string saved = UserStoryFolder() + "THE-HAT.ZTB";
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove(saved);
+        messages_.shown.clear();
+        messages_.answer = c.answer;
+        const auto workshop = OpenWorkshop();
+        TypeLines(Find(*workshop, "txtStory"), {"The Hat", "Ann", "My hat is [a colour]."});
+        workshop->close();
+        EXPECT_EQ(workshop->isVisible(), !c.closes);
+        EXPECT_EQ(messages_.shown,
+                  (std::vector<Message>{{"Save the changes to \"The Hat\" before closing?",
+                                         MakerTitle, kStyleYesNoCancel}}));
+        EXPECT_EQ(std::filesystem::exists(saved), c.saves);
+    }
+}
+
+TEST_F(StoryWorkshopTest, SaveAsksBeforeReplacingAnotherFileOfTheSameName) {
+    const std::string taken = UserStoryFolder() + "THE-HAT.ZTB";
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        dir_.Write("data/zanytales/stories/THE-HAT.ZTB", "Someone else's\r\n");
+        messages_.shown.clear();
+        messages_.answer = answer;
+        const auto workshop = OpenWorkshop();
+        TypeLines(Find(*workshop, "txtStory"), {"The Hat", "Ann", "My hat is [a colour]."});
+        QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(messages_.shown, (std::vector<Message>{{"Replace contents of " + taken + "?",
+                                                          "Replace File?", kStyleQuestion}}));
+        EXPECT_EQ(ReadSaved("THE-HAT.ZTB"), answer == kAnswerYes
+                                                ? "The Hat\r\nAnn\r\nMy hat is [a colour].\r\n"
+                                                : "Someone else's\r\n");
+        EXPECT_EQ(workshop->isWindowModified(), answer == kAnswerNo);
+        if (answer == kAnswerYes) {
+            // Its own file again: saved without a question.
+            QTest::keyClicks(&Find(*workshop, "txtStory"), " Again.");
+            QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(messages_.shown.size(), 1u);
+            EXPECT_NE(ReadSaved("THE-HAT.ZTB").find("Again."), std::string::npos);
+        }
+        workshop->close();
+    }
+}
+
+TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListSkips) {
+    const auto workshop = OpenWorkshop();
+    TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
+    const std::string chosen = dir_.PathOf("elsewhere/My Hat.ZTB");
+    dir_.MakeFolder("elsewhere");
+    // Through the File menu: an access key would click the button only a moment later.
+    const ModalOutcome outcome = RunModal(
+        [&] {
+            QTest::keyClick(workshop.get(), Qt::Key_F, Qt::AltModifier);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        },
+        [&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.selectFile(QString::fromStdString(chosen));
+            files.QDialog::accept();
+        });
+    EXPECT_TRUE(outcome.opened);
+    EXPECT_EQ(dir_.Read("elsewhere/My Hat.ZTB"), "Hat\r\nAnn\r\nMy hat is [a colour].\r\n");
+    EXPECT_EQ(workshop->Path(), chosen);
+    EXPECT_EQ(Problems(*workshop),
+              QStringList{"file: warning: the story list leaves this file out: its name holds a "
+                          "space"});
+}
+
+TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {
+    const auto workshop = OpenWorkshop();
+    for (const char* name : {"txtStory", "lstProblems", "lblVerdict"}) {
+        EXPECT_FALSE(Find(*workshop, name).accessibleName().isEmpty()) << name;
+    }
+    const std::vector<std::pair<Qt::Key, const char*>> keys = {{Qt::Key_O, "txtStory"},
+                                                               {Qt::Key_P, "lstProblems"}};
+    for (const auto& [key, name] : keys) {
+        QTest::keyClick(workshop.get(), key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &Find(*workshop, name)) << name;
+    }
+    for (const char* name : {"cmdTry", "cmdSave", "cmdSaveAs", "cmdClose"}) {
+        EXPECT_TRUE(Find<QAbstractButton>(*workshop, name).text().contains('&')) << name;
+    }
+}
+
+struct ColourCase {
+    int line;
+    int position;
+    QColor colour;
+};
+
+TEST(StoryHighlighterTest, ColoursRequestsTagsAndRepeatsAcrossLines) {
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    StoryHighlighter highlighter(&document);
+    document.setPlainText("A [title]\nAnn\nA [big/1] and {1} and [a long\nrequest/2] {2} [x");
+    const QColor request(0, 0, 192);
+    const QColor tag(160, 0, 160);
+    const QColor repeat(0, 128, 0);
+    const std::vector<ColourCase> cases = {
+        {0, 2, QColor()}, {2, 0, QColor()}, {2, 2, request}, {2, 6, tag},       {2, 7, tag},
+        {2, 8, request},  {2, 14, repeat},  {2, 16, repeat}, {2, 18, QColor()}, {2, 22, request},
+        {3, 0, request},  {3, 7, tag},      {3, 11, repeat}, {3, 15, request},  {3, 16, request},
+    };
+    for (const ColourCase& c : cases) {
+        const QTextCharFormat format = FormatAt(document, c.line, c.position);
+        const QColor shown = format.hasProperty(QTextFormat::ForegroundBrush)
+                                 ? format.foreground().color()
+                                 : QColor();
+        EXPECT_EQ(shown, c.colour) << c.line << ":" << c.position;
+    }
+}
+
+TEST(StoryHighlighterTest, UnderlinesErrorsAndWarningsOnlyWhereTheyStand) {
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    StoryHighlighter highlighter(&document);
+    document.setPlainText("T\nA\nOne [] two\n\xC3\xA9 } three");
+    highlighter.SetDiagnostics({{3, 5, Severity::Error, CheckCode::EmptyBrackets, "m"},
+                                {4, 3, Severity::Warning, CheckCode::StrayClose, "m"}});
+    const std::vector<std::tuple<int, int, QColor>> cases = {
+        {2, 3, QColor()}, {2, 4, QColor(220, 0, 0)},   {2, 5, QColor(220, 0, 0)}, {2, 6, QColor()},
+        {3, 1, QColor()}, {3, 2, QColor(230, 140, 0)}, {3, 3, QColor()},
+    };
+    for (const auto& [line, position, colour] : cases) {
+        const QTextCharFormat format = FormatAt(document, line, position);
+        EXPECT_EQ(format.underlineStyle() == QTextCharFormat::WaveUnderline, colour.isValid())
+            << line << ":" << position;
+        if (colour.isValid()) {
+            EXPECT_EQ(format.underlineColor(), colour) << line << ":" << position;
+        }
+    }
+    highlighter.SetDiagnostics({});
+    EXPECT_NE(FormatAt(document, 2, 4).underlineStyle(), QTextCharFormat::WaveUnderline);
+}
+
+}  // namespace
+}  // namespace zt::testing

@@ -1,0 +1,309 @@
+// The workshop's editor, its list of problems and its commands: try, save, save as, undo, close.
+#include "windows/story_workshop.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "catalogue/app_values.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/story_folders.h"
+#include "fileutil/file_errors.h"
+#include "fileutil/file_opener.h"
+#include "fileutil/text_file.h"
+#include "windows/play_window.h"
+#include "windows/story_highlighter.h"
+
+namespace zt {
+namespace {
+
+// Long enough to let a word be finished, short enough to feel immediate.
+constexpr int kRecheckDelayMs = 250;
+const QString kNoProblems = "No problems: ready to play";
+const QString kNewStory =
+    "Title of the story\n"
+    "Your name\n"
+    "Once upon a time a [an adjective] [an animal/1] found a [a noun] in the garden.\n"
+    "The {1} shouted \"[an exclamation]!\" and ran off to tell [a famous person].";
+
+enum ItemRole { kLineRole = Qt::UserRole, kColumnRole };
+
+QString Counted(qsizetype count, const char* word) {
+    return QString("%1 %2%3").arg(count).arg(word).arg(count == 1 ? "" : "s");
+}
+
+QString ProblemText(const Diagnostic& d) {
+    const QString kind = d.severity == Severity::Error ? "error" : "warning";
+    const QString where = d.line > 0 ? QString("%1:%2: ").arg(d.line).arg(d.column) : "file: ";
+    return where + kind + ": " + QString::fromStdString(d.message);
+}
+
+QString VerdictText(const std::vector<Diagnostic>& diagnostics) {
+    if (diagnostics.empty()) return kNoProblems;
+    const auto errors = std::count_if(diagnostics.begin(), diagnostics.end(),
+                                      [](const auto& d) { return d.severity == Severity::Error; });
+    const auto warnings = static_cast<qsizetype>(diagnostics.size()) - errors;
+    if (errors == 0)
+        return Counted(warnings, "warning") + ": the story plays; see whether they matter";
+    return Counted(errors, "error") + ", " + Counted(warnings, "warning") +
+           ": play would stop at the first error";
+}
+
+QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+}  // namespace
+
+StoryWorkshop::StoryWorkshop(const std::string& path, MessageBoxService& messages,
+                             SavedHandler saved, QWidget* parent)
+    : QMainWindow(parent), messages_(messages), saved_(std::move(saved)) {
+    setObjectName("Workshop");
+    BuildControls();
+    BuildMenus();
+    if (path.empty()) {
+        txtStory_->setPlainText(kNewStory);
+    } else {
+        LoadFile(path);
+    }
+    txtStory_->document()->setModified(false);
+    recheckSoon_ = new QTimer(this);
+    recheckSoon_->setSingleShot(true);
+    recheckSoon_->setInterval(kRecheckDelayMs);
+    connect(recheckSoon_, &QTimer::timeout, this, &StoryWorkshop::Recheck);
+    connect(txtStory_->document(), &QTextDocument::contentsChanged, recheckSoon_,
+            qOverload<>(&QTimer::start));
+    connect(txtStory_->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
+    ShowFileName();
+    Recheck();
+    resize(760, 580);
+    txtStory_->setFocus();
+}
+
+void StoryWorkshop::BuildControls() {
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+
+    txtStory_ = new QPlainTextEdit(client);
+    txtStory_->setObjectName("txtStory");
+    txtStory_->setAccessibleName("Story file: title line, author line, then the story");
+    txtStory_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtStory_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    highlighter_ = new StoryHighlighter(txtStory_->document());
+    auto* storyLabel = new QLabel("St&ory (line 1 the title, line 2 the author):", client);
+    storyLabel->setBuddy(txtStory_);
+
+    lstProblems_ = new QListWidget(client);
+    lstProblems_->setObjectName("lstProblems");
+    lstProblems_->setAccessibleName("Problems found in the story");
+    connect(lstProblems_, &QListWidget::itemActivated, this, &StoryWorkshop::GoToDiagnostic);
+    connect(lstProblems_, &QListWidget::itemClicked, this, &StoryWorkshop::GoToDiagnostic);
+    auto* problemsLabel = new QLabel("&Problems (Enter goes to the place):", client);
+    problemsLabel->setBuddy(lstProblems_);
+
+    lblVerdict_ = new QLabel(client);
+    lblVerdict_->setObjectName("lblVerdict");
+    lblVerdict_->setAccessibleName("Check result");
+
+    layout->addWidget(storyLabel);
+    layout->addWidget(txtStory_, 3);
+    layout->addWidget(problemsLabel);
+    layout->addWidget(lstProblems_, 1);
+    layout->addWidget(lblVerdict_);
+    setCentralWidget(client);
+}
+
+void StoryWorkshop::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuWorkshopFile");
+    QAction* tryIt =
+        file->addAction("&Try it", QKeySequence(Qt::Key_F5), this, &StoryWorkshop::TryIt);
+    tryIt->setObjectName("wTry");
+    QAction* save = file->addAction("&Save", QKeySequence::Save, this, &StoryWorkshop::Save);
+    save->setObjectName("wSave");
+    QAction* saveAs =
+        file->addAction("Save &As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                        &StoryWorkshop::SaveAs);
+    saveAs->setObjectName("wSaveAs");
+    file->addSeparator();
+    QAction* close =
+        file->addAction("&Close", QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+    close->setObjectName("wClose");
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->setObjectName("mnuWorkshopEdit");
+    QAction* undo = edit->addAction("&Undo", QKeySequence::Undo, txtStory_, &QPlainTextEdit::undo);
+    undo->setObjectName("wUndo");
+    undo->setEnabled(false);
+    connect(txtStory_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+    QAction* redo = edit->addAction("&Redo", QKeySequence::Redo, txtStory_, &QPlainTextEdit::redo);
+    redo->setObjectName("wRedo");
+    redo->setEnabled(false);
+    connect(txtStory_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MakeButton("&Try it", "cmdTry", tryIt));
+    buttons->addStretch();
+    buttons->addWidget(MakeButton("&Save", "cmdSave", save));
+    buttons->addWidget(MakeButton("Save &As\u2026", "cmdSaveAs", saveAs));
+    buttons->addWidget(MakeButton("&Close", "cmdClose", close));
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addLayout(buttons);
+}
+
+void StoryWorkshop::LoadFile(const std::string& path) {
+    TextFileLines text;
+    const int error = ReadTextFile(path, text);
+    if (error != 0) {
+        messages_.Show(
+            "The Zanytale file " + path + " could not be read: " + StandardErrorText(error),
+            MakerTitle, kStyleStop);
+        return;
+    }
+    QStringList lines;
+    for (const std::string& line : text.lines) lines.push_back(QString::fromStdString(line));
+    txtStory_->setPlainText(lines.join('\n'));
+    path_ = path;
+}
+
+std::vector<std::string> StoryWorkshop::Lines() const {
+    std::vector<std::string> lines;
+    for (QTextBlock block = txtStory_->document()->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(block.text().toStdString());
+    }
+    return lines;
+}
+
+void StoryWorkshop::Recheck() {
+    recheckSoon_->stop();
+    const std::string fileName = std::filesystem::path(path_).filename().string();
+    const StoryFileFacts facts{path_.empty() ? "" : WhyListLeavesOut(fileName), {}};
+    const std::vector<Diagnostic> diagnostics = CheckStory(Lines(), facts);
+    highlighter_->SetDiagnostics(diagnostics);
+    if (diagnostics != listed_) ShowDiagnostics(diagnostics);
+}
+
+void StoryWorkshop::ShowDiagnostics(const std::vector<Diagnostic>& diagnostics) {
+    listed_ = diagnostics;
+    lstProblems_->clear();
+    for (const Diagnostic& d : diagnostics) {
+        auto* item = new QListWidgetItem(ProblemText(d), lstProblems_);
+        item->setData(kLineRole, d.line);
+        item->setData(kColumnRole, d.column);
+        item->setForeground(d.severity == Severity::Error ? QColor(200, 0, 0) : QColor(150, 90, 0));
+    }
+    lblVerdict_->setText(VerdictText(diagnostics));
+}
+
+void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
+    const int line = item->data(kLineRole).toInt();
+    if (line < 1) return;
+    QTextDocument* document = txtStory_->document();
+    QTextBlock block = document->findBlockByNumber(line - 1);
+    if (!block.isValid()) block = document->lastBlock();
+    QTextCursor cursor(block);
+    const int column = block.blockNumber() == line - 1 ? item->data(kColumnRole).toInt() : 1;
+    cursor.setPosition(block.position() + Utf16Offset(block.text(), column));
+    txtStory_->setTextCursor(cursor);
+    txtStory_->setFocus();
+}
+
+void StoryWorkshop::TryIt() {
+    const std::vector<std::string> lines = Lines();
+    const std::string title = lines.front();
+    // The play window reads its story from a file, so an unsaved text is played from a copy.
+    const QTemporaryDir folder;
+    const std::string copy =
+        folder.filePath(QString::fromStdString(StoryFileNameForTitle(title))).toStdString();
+    const int error = WriteTextFile(copy, lines);
+    if (error != 0) {
+        messages_.Show("The Zanytale could not be tried: " + StandardErrorText(error), MakerTitle,
+                       kStyleStop);
+        return;
+    }
+    const Catalogue single = Catalogue::ForSingleStory(copy, title);
+    PlayWindow play(single, messages_, this);
+    play.ShowModal();
+}
+
+bool StoryWorkshop::Save() {
+    const std::string folder = CreateUserStoryFolder();
+    if (folder.empty()) {
+        messages_.Show(
+            "There is no folder for your own stories: HOME is not set.  Please use "
+            "Save As.",
+            MakerTitle, kStyleStop);
+        return false;
+    }
+    const std::string path = folder + StoryFileNameForTitle(Lines().front());
+    return WriteTo(path, path != path_);
+}
+
+bool StoryWorkshop::SaveAs() {
+    const std::string start =
+        path_.empty() ? UserStoryFolder() + StoryFileNameForTitle(Lines().front()) : path_;
+    QFileDialog dialog(this, "Save the Zanytale as", QString::fromStdString(start),
+                       "Zanytales (*.ZTB);;All files (*)");
+    dialog.setObjectName("dlgSaveAs");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("ZTB");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    // The dialog has already asked before replacing a file.
+    return WriteTo(dialog.selectedFiles().front().toStdString(), false);
+}
+
+bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
+    if (askBeforeReplacing && FileExists(path) && !MayReplace(path, &messages_)) return false;
+    const int error = WriteTextFile(path, Lines());
+    if (error != 0) {
+        messages_.Show(
+            "The Zanytale could not be saved as " + path + ": " + StandardErrorText(error),
+            MakerTitle, kStyleStop);
+        return false;
+    }
+    path_ = path;
+    txtStory_->document()->setModified(false);
+    ShowFileName();
+    Recheck();
+    if (saved_) saved_(path_);
+    return true;
+}
+
+void StoryWorkshop::ShowFileName() {
+    const QString name = path_.empty()
+                             ? QString("new story")
+                             : QString::fromStdString(std::filesystem::path(path_).filename());
+    setWindowTitle("Zanytale workshop - " + name + "[*]");
+}
+
+void StoryWorkshop::closeEvent(QCloseEvent* event) {
+    if (!txtStory_->document()->isModified()) {
+        event->accept();
+        return;
+    }
+    const int answer = messages_.Show(
+        "Save the changes to " + Quote + Lines().front() + Quote + " before closing?", MakerTitle,
+        kStyleYesNoCancel);
+    if (answer == kAnswerNo || (answer == kAnswerYes && Save())) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace zt

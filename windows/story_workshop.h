@@ -1,0 +1,69 @@
+// The story workshop: the whole story file in an editor, checked as it is typed, tried and saved.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/story_check.h"
+#include "interfaces/message_box.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace zt {
+
+class StoryHighlighter;
+
+class StoryWorkshop : public QMainWindow {
+  public:
+    using SavedHandler = std::function<void(const std::string& path)>;
+
+    // Opens the story file at `path`, or a new story to fill in when `path` is "". `saved` hears
+    // of every file written, so that the story list can show it at once.
+    StoryWorkshop(const std::string& path, MessageBoxService& messages, SavedHandler saved,
+                  QWidget* parent = nullptr);
+
+    // The text as lines, the title first, exactly as the file will hold them.
+    std::vector<std::string> Lines() const;
+    // The file the text was last read from or written to; "" for a story never saved.
+    const std::string& Path() const { return path_; }
+
+  protected:
+    // Unsaved changes are offered for saving first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void BuildControls();
+    void LoadFile(const std::string& path);
+
+    void Recheck();
+    void ShowDiagnostics(const std::vector<Diagnostic>& diagnostics);
+    void GoToDiagnostic(QListWidgetItem* item);
+    void TryIt();
+    // Each returns true once the text is on disk.
+    bool Save();
+    bool SaveAs();
+    bool WriteTo(const std::string& path, bool askBeforeReplacing);
+    void ShowFileName();
+
+    MessageBoxService& messages_;
+    SavedHandler saved_;
+    std::string path_;
+    std::optional<std::vector<Diagnostic>>
+        listed_;  // what the list shows; nothing before the first check
+    QPlainTextEdit* txtStory_ = nullptr;
+    StoryHighlighter* highlighter_ = nullptr;
+    QListWidget* lstProblems_ = nullptr;
+    QLabel* lblVerdict_ = nullptr;
+    QTimer* recheckSoon_ = nullptr;  // a pause in the typing runs one check
+};
+
+}  // namespace zt
