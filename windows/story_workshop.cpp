@@ -23,6 +23,7 @@
 #include "fileutil/file_errors.h"
 #include "fileutil/file_opener.h"
 #include "fileutil/text_file.h"
+#include "windows/classic_look.h"
 #include "windows/play_window.h"
 #include "windows/story_highlighter.h"
 
@@ -93,6 +94,7 @@ StoryWorkshop::StoryWorkshop(const std::string& path, MessageBoxService& message
     ShowFileName();
     Recheck();
     resize(760, 580);
+    CentreOnScreen(*this);
     txtStory_->setFocus();
 }
 
