@@ -303,6 +303,14 @@ TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {
     for (const char* name : {"cmdTry", "cmdSave", "cmdSaveAs", "cmdClose"}) {
         EXPECT_TRUE(Find<QAbstractButton>(*workshop, name).text().contains('&')) << name;
     }
+    QTest::keyClick(workshop.get(), Qt::Key_O, Qt::AltModifier);
+    std::vector<QString> order;
+    for (int step = 0; step < 6; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(order, (std::vector<QString>{"lstProblems", "cmdTry", "cmdSave", "cmdSaveAs",
+                                           "cmdClose", "txtStory"}));
 }
 
 struct ColourCase {

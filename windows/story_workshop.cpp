@@ -107,6 +107,8 @@ void StoryWorkshop::BuildControls() {
     txtStory_->setAccessibleName("Story file: title line, author line, then the story");
     txtStory_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtStory_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A story has no use for tab characters, and Tab should lead on to the problems and buttons.
+    txtStory_->setTabChangesFocus(true);
     highlighter_ = new StoryHighlighter(txtStory_->document());
     auto* storyLabel = new QLabel("St&ory (line 1 the title, line 2 the author):", client);
     storyLabel->setBuddy(txtStory_);
