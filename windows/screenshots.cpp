@@ -1,7 +1,8 @@
 // zanytales-screenshots: renders every window to PNG files: the main window, the play window at its
 // first prompt and with the story finished in larger type (the first story of a folder, played
 // with made-up answers), the same story at the largest type scrolled down and with its context
-// menu open, a request too long for its panel, the help windows and the About window.
+// menu open, a request too long for its panel, the story workshop over a faulty story, the help
+// windows and the About window.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "windows/about_window.h"
 #include "windows/help_windows.h"
 #include "windows/main_window.h"
+#include "windows/story_workshop.h"
 
 namespace {
 
@@ -127,6 +129,21 @@ bool SaveLongRequest(zt::MessageBoxService& messages, const QString& file) {
     return saved;
 }
 
+// A story with a trap and two faults, as a new writer might type it.
+constexpr const char* kFaultyStory =
+    "A Picnic Gone Very Wrong\r\nQuorvane\r\n"
+    "Once upon a time a [an adjective] [an animal/1] found a [a noun] in the garden.\r\n"
+    "The {1} shouted \"[an exclamation]!\" and ran off. Later the {2} ran [a verb.\r\n";
+
+bool SaveWorkshop(zt::MessageBoxService& messages, const QString& file) {
+    const QTemporaryDir folder;
+    QFile story(folder.filePath("PICNIC.ZTB"));
+    if (!story.open(QIODevice::WriteOnly) || story.write(kFaultyStory) < 0) return false;
+    story.close();
+    zt::StoryWorkshop workshop(story.fileName().toStdString(), messages, nullptr);
+    return SaveShown(workshop, file);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -157,6 +174,7 @@ int main(int argc, char* argv[]) {
     });
     main.findChild<QPushButton*>("cmdPlay")->click();
     saved = SaveLongRequest(messages, output + "play-long-request.png") && saved;
+    saved = SaveWorkshop(messages, output + "workshop.png") && saved;
     saved = SaveHelpAndAbout(main.windowIcon(), output) && saved;
     if (!played) std::cerr << "zanytales-screenshots: no story to play in " << argv[2] << "\n";
     return saved && played ? 0 : 1;
