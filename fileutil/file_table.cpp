@@ -219,15 +219,14 @@ int FileTable::LineInput(int number, std::string& line, std::size_t maxBytes, bo
     if (file.access == FileAccess::Output || file.access == FileAccess::Append) {
         return kErrorBadFileMode;
     }
-    std::string bytes;
+    // Read into `line` itself, so that a caller reusing one string allocates nothing per line.
     const bool bounded = maxBytes < std::string::npos - kBoundSlack;
-    const int error = file.ReadLineBytes(bytes, bounded ? maxBytes + kBoundSlack : maxBytes);
+    const int error = file.ReadLineBytes(line, bounded ? maxBytes + kBoundSlack : maxBytes);
     if (error != 0) return error;
-    cut = bytes.size() > maxBytes;
-    if (cut) CutLine(bytes, maxBytes);
-    const bool windows1252 = DecodeLineInPlace(bytes);
+    cut = line.size() > maxBytes;
+    if (cut) CutLine(line, maxBytes);
+    const bool windows1252 = DecodeLineInPlace(line);
     if (readAsWindows1252 != nullptr) *readAsWindows1252 = windows1252;
-    line.swap(bytes);
     return 0;
 }
 

@@ -32,7 +32,8 @@ class FileTable {
     int FreeFile(int& error) const;
     int Open(int number, const std::string& path, FileAccess access, int recordLength);
     // Reads the next line (its line end dropped) and decodes it to UTF-8; `readAsWindows1252`, when
-    // given, tells whether the line had to be read as Windows-1252.
+    // given, tells whether the line had to be read as Windows-1252. At the end of the file `line`
+    // is left as it was; after a read error it holds what was read.
     int LineInput(int number, std::string& line, bool* readAsWindows1252 = nullptr);
     // The same, keeping at most `maxBytes` bytes of the line and ending on a whole character: the
     // rest of the line is passed over, and `cut` tells whether there was any.
