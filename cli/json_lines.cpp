@@ -76,22 +76,25 @@ bool NoByteNeedsEscape(std::uint64_t word) {
            0;
 }
 
+// The first byte at or after `pos` that a JSON string cannot hold as it is (a quote, a backslash
+// or a control character), or the end of the text.
+std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
+    for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (!NoByteNeedsEscape(word)) break;
+    }
+    while (pos < text.size() && !kNeedsEscape[static_cast<unsigned char>(text[pos])]) ++pos;
+    return pos;
+}
+
 // Escapes valid UTF-8 text: only quotes, backslashes and control characters change, so a text can
 // be escaped in pieces cut anywhere.
 void AppendEscaped(std::string& out, std::string_view text) {
     std::size_t runStart = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        std::uint64_t word = 0;
-        while (pos + sizeof word <= text.size()) {
-            std::memcpy(&word, text.data() + pos, sizeof word);
-            if (!NoByteNeedsEscape(word)) break;
-            pos += sizeof word;
-        }
-        if (pos == text.size()) break;
-        const auto c = static_cast<unsigned char>(text[pos]);
-        if (!kNeedsEscape[c]) continue;
+    for (std::size_t pos = FindEscapeByte(text, 0); pos < text.size();
+         pos = FindEscapeByte(text, runStart)) {
         out.append(text.data() + runStart, pos - runStart);
-        AppendEscape(out, c);
+        AppendEscape(out, static_cast<unsigned char>(text[pos]));
         runStart = pos + 1;
     }
     out.append(text.data() + runStart, text.size() - runStart);
@@ -138,22 +141,19 @@ char ShortEscapeValue(char c) {
 std::optional<std::string> ReadPlainString(std::string_view line, std::size_t& pos) {
     std::string text;
     std::size_t runStart = ++pos;
-    for (; pos < line.size(); ++pos) {
-        const auto c = static_cast<unsigned char>(line[pos]);
+    for (pos = FindEscapeByte(line, pos); pos < line.size(); pos = FindEscapeByte(line, runStart)) {
+        text.append(line.data() + runStart, pos - runStart);
+        const char c = line[pos];
         if (c == '"') {
-            text.append(line.data() + runStart, pos - runStart);
             ++pos;
             if (!IsValidUtf8(text)) return std::nullopt;
             return text;
         }
-        if (c < 0x20) return std::nullopt;
-        if (c == '\\') {
-            text.append(line.data() + runStart, pos - runStart);
-            const char value = pos + 1 < line.size() ? ShortEscapeValue(line[pos + 1]) : 0;
-            if (value == 0) return std::nullopt;
-            text += value;
-            runStart = ++pos + 1;
-        }
+        if (c != '\\') return std::nullopt;  // a raw control character
+        const char value = pos + 1 < line.size() ? ShortEscapeValue(line[pos + 1]) : 0;
+        if (value == 0) return std::nullopt;
+        text += value;
+        runStart = pos + 2;
     }
     return std::nullopt;
 }
