@@ -10,23 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue.h"
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
 #include "engine/story_check.h"
 #include "fileutil/text_file.h"
+#include "loader/story_loader.h"
 #include "tests/reference_story.h"
 
 namespace zt {
 namespace {
 
-// A window that answers every request with the same word and keeps nothing else.
+// Every request is answered with this word.
+const std::string kAnswer = "splendid";
+
+// A window that keeps only the size of the finished story.
 class AnsweringWindow : public StoryWindow {
   public:
     void SetTitleCaption(const std::string&) override {}
     void SetAuthorCaption(const std::string&) override {}
     void SetPromptCaption(const std::string&) override {}
-    std::string ResponseText() const override { return "splendid"; }
     void SetResponseText(const std::string&) override {}
     void FocusResponse() override {}
     void SetStoryCaption(const std::string& text) override { shownBytes_ = text.size(); }
@@ -130,21 +132,37 @@ void ReportResult(benchmark::State& state, std::size_t bytes, const CountingMess
                             static_cast<std::int64_t>(bytes));
 }
 
-void PlayStoryFromFile(benchmark::State& state) {
-    const std::string& path = BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
-    const std::size_t bytes = std::filesystem::file_size(path);
-    const Catalogue catalogue = Catalogue::ForSingleStory(path, "Benchmark Tale");
+// Answers every request of `story`, engine or literal player; true when it ends finished.
+template <typename Player>
+bool AnswerToTheEnd(Player& story) {
+    while (story.Status() == StoryStatus::AwaitingResponse) story.AcceptResponse(kAnswer);
+    return story.Status() == StoryStatus::Finished;
+}
+
+// Times `play(window, messages)`, which plays the story of `path` once and says whether it ended
+// finished.
+template <typename Play>
+void TimePlays(benchmark::State& state, const std::string& path, Play play) {
     AnsweringWindow window;
     CountingMessages messages;
     bool finished = true;
     for (auto _ : state) {
-        Story story(window, messages, catalogue);
-        story.LoadStory();
-        while (story.Status() == StoryStatus::AwaitingResponse) story.AcceptResponse();
-        finished = finished && story.Status() == StoryStatus::Finished;
+        finished = play(window, messages) && finished;
         benchmark::DoNotOptimize(window.ShownBytes());
     }
-    ReportResult(state, bytes, messages, finished);
+    ReportResult(state, std::filesystem::file_size(path), messages, finished);
+}
+
+const std::string& PathForRange(const benchmark::State& state) {
+    return BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
+}
+
+void PlayStoryFromFile(benchmark::State& state) {
+    const std::string& path = PathForRange(state);
+    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
+        Story story = LoadStory(window, messages, path, "Benchmark Tale");
+        return AnswerToTheEnd(story);
+    });
 }
 BENCHMARK(PlayStoryFromFile)
     ->Arg(64 << 10)
@@ -152,23 +170,33 @@ BENCHMARK(PlayStoryFromFile)
     ->Arg(10 << 20)
     ->Unit(benchmark::kMillisecond);
 
+// The core alone, on lines already in memory: the file reading above is the difference.
+void PlayStoryFromMemory(benchmark::State& state) {
+    const std::string& path = PathForRange(state);
+    const std::vector<std::string> fileLines =
+        GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
+    const std::vector<std::string> lines(fileLines.begin() + 1, fileLines.end());
+    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
+        Story story(window, messages, StorySource{"Benchmark Tale", path, lines});
+        return AnswerToTheEnd(story);
+    });
+}
+BENCHMARK(PlayStoryFromMemory)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 // The literal player works on lines already in memory, so it is spared the file reading.
 void PlayStoryLiterally(benchmark::State& state) {
-    const std::string& path = BenchStories().PathFor(static_cast<std::size_t>(state.range(0)));
-    const std::size_t bytes = std::filesystem::file_size(path);
+    const std::string& path = PathForRange(state);
     const reference::StoryLines lines =
         GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
-    AnsweringWindow window;
-    CountingMessages messages;
-    bool finished = true;
-    for (auto _ : state) {
+    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
         reference::ReferenceStory story(window, messages, "Benchmark Tale", path);
         story.LoadStory(lines);
-        while (story.Status() == StoryStatus::AwaitingResponse) story.AcceptResponse();
-        finished = finished && story.Status() == StoryStatus::Finished;
-        benchmark::DoNotOptimize(window.ShownBytes());
-    }
-    ReportResult(state, bytes, messages, finished);
+        return AnswerToTheEnd(story);
+    });
 }
 BENCHMARK(PlayStoryLiterally)
     ->Arg(16 << 10)

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
+#include "common/text.h"
 #include "fileutil/file_opener.h"
-#include "fileutil/file_table.h"
 #include "fileutil/folders.h"
+#include "fileutil/scoped_file.h"
 
 namespace zt {
 namespace {
@@ -47,15 +48,6 @@ const std::string& Catalogue::SelectedPath() const {
 
 const std::string& Catalogue::SelectedTitle() const {
     return EntryOrEmpty(GameTitles, SelectedGame);
-}
-
-Catalogue Catalogue::ForSingleStory(const std::string& path, const std::string& title) {
-    Catalogue catalogue;
-    catalogue.GameCount = 1;
-    catalogue.GamePaths.push_back(path);
-    catalogue.GameTitles.push_back(title);
-    catalogue.SelectedGame = 1;
-    return catalogue;
 }
 
 std::string WhyListLeavesOut(const std::string& fileName) {
@@ -105,15 +97,12 @@ std::vector<std::string> ListStoryFiles(const std::string& folder) {
 }
 
 std::optional<std::string> ReadStoryTitle(const std::string& path) {
-    int fileNumber = 0;
     int errorCode = 0;
-    OpenFile(path, "Read", fileNumber, 0, "", errorCode);
+    const ScopedFile file = OpenScopedFile(path, "Read", 0, "", errorCode);
     if (errorCode != 0) return std::nullopt;
     std::string title;
     bool cut = false;
-    const int readError = Files().LineInput(fileNumber, title, kMaxTitleBytes, cut);
-    Files().Close(fileNumber);
-    if (readError != 0) return std::nullopt;
+    if (file.LineInput(title, kMaxTitleBytes, cut) != 0) return std::nullopt;
     if (cut) title += kCutTitleMark;
     return title;
 }

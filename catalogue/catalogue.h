@@ -27,8 +27,6 @@ struct Catalogue {
     // The chosen entry's path and title; "" when the choice names no entry.
     const std::string& SelectedPath() const;
     const std::string& SelectedTitle() const;
-    // Makes `path` under `title` the one entry, chosen: how a single file is played directly.
-    static Catalogue ForSingleStory(const std::string& path, const std::string& title);
 };
 
 // Lists every story file of `folder`, adds each readable one's title to `list`, and reports an

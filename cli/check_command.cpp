@@ -7,9 +7,9 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/terminal_text.h"
+#include "common/text.h"
 #include "engine/story_check.h"
 #include "fileutil/file_errors.h"
-#include "fileutil/text_decoding.h"
 #include "fileutil/text_file.h"
 
 namespace zt {

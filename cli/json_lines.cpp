@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "common/text.h"
 #include "fileutil/text_decoding.h"
 
 namespace zt {

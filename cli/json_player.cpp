@@ -2,11 +2,13 @@
 #include "cli/json_player.h"
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "catalogue/catalogue.h"
 #include "cli/json_lines.h"
 #include "engine/story.h"
+#include "loader/story_loader.h"
 
 namespace zt {
 namespace {
@@ -29,15 +31,13 @@ class JsonWindow : public StoryWindow {
     void SetTitleCaption(const std::string& text) override { events_.Text("title", text); }
     void SetAuthorCaption(const std::string& text) override { events_.Text("author", text); }
     void SetPromptCaption(const std::string& text) override { events_.Text("prompt", text); }
-    std::string ResponseText() const override { return response_; }
-    void SetResponseText(const std::string& text) override { response_ = text; }
+    void SetResponseText(const std::string&) override {}
     void FocusResponse() override {}
     void SetStoryCaption(const std::string& text) override { events_.Text("finished", text); }
     void SetStoryFontSize(double points) override { events_.FontSize(points); }
 
   private:
     JsonEventWriter& events_;
-    std::string response_;
 };
 
 class JsonList : public TitleList {
@@ -62,9 +62,11 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
     JsonEventWriter events(out);
     JsonMessages messages(events);
     JsonWindow window(events);
-    const Catalogue catalogue = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
-    Story story(window, messages, catalogue);
-    story.LoadStory();
+    // A story played directly is listed under its own first line.
+    StoryFile file = ReadStoryFile(path);
+    const std::string title = file.titleLine;
+    std::optional<Story> story;
+    story.emplace(window, messages, StorySource{title, path, std::move(file.lines)});
 
     std::string line;
     for (int lineNumber = 1;; ++lineNumber) {
@@ -80,13 +82,12 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
             return 2;
         }
         if (const auto* response = std::get_if<ResponseCommand>(&*command)) {
-            window.SetResponseText(response->text);
-            story.AcceptResponse();
+            story->AcceptResponse(response->text);
         } else if (const auto* font = std::get_if<FontCommand>(&*command)) {
-            story.ChangeFontSize(font->direction);
+            story->ChangeFontSize(font->direction);
         } else {
-            window.SetResponseText("");  // a freshly opened window has an empty response box
-            story.LoadStory();
+            story.reset();  // the window closes before it opens again
+            story.emplace(LoadStory(window, messages, path, title));
         }
     }
     return 0;

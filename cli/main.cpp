@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-#include "catalogue/app_values.h"
 #include "catalogue/story_folders.h"
 #include "cli/check_command.h"
 #include "cli/command_line.h"
@@ -18,6 +17,7 @@
 #include "cli/line_reader.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
+#include "common/app_values.h"
 #include "fileutil/folders.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/app_values.h"
 #include "catalogue/catalogue.h"
 #include "cli/terminal_text.h"
+#include "common/app_values.h"
+#include "common/text.h"
 #include "engine/story.h"
-#include "fileutil/plain_text.h"
+#include "loader/story_loader.h"
 
 namespace zt {
 namespace {
@@ -118,8 +119,7 @@ class TerminalWindow : public StoryWindow {
         screen_.Print("by " + text);
     }
     void SetPromptCaption(const std::string& text) override { prompt_ = text; }
-    std::string ResponseText() const override { return response_; }
-    void SetResponseText(const std::string& text) override { response_ = text; }
+    void SetResponseText(const std::string&) override {}
     void FocusResponse() override {}
     // The finished story, under its own heading: the requests have long scrolled away.
     void SetStoryCaption(const std::string& text) override {
@@ -142,7 +142,6 @@ class TerminalWindow : public StoryWindow {
     std::string title_;
     std::string author_;
     std::string prompt_;
-    std::string response_;
     std::string story_;
 };
 
@@ -176,11 +175,10 @@ class TerminalGame {
     explicit TerminalGame(const TerminalIo& io) : screen_(io), messages_(screen_), io_(io) {}
 
     // Plays the chosen story while a request is on show, then offers to save a finished one.
-    PlayEnd PlayChosen(const Catalogue& catalogue, const std::string& afterwards) {
+    PlayEnd PlayChosen(StorySource chosen, const std::string& afterwards) {
         TerminalWindow window(screen_);
-        Story story(window, messages_, catalogue);
         io_.in.ForgetAll();
-        story.LoadStory();
+        Story story(window, messages_, std::move(chosen));
         if (story.Status() == StoryStatus::AwaitingResponse) {
             screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
         }
@@ -194,8 +192,7 @@ class TerminalGame {
                 return PlayEnd::Left;
             }
             if (!TrimSpaces(response.text).empty()) io_.in.Remember(response.text);
-            window.SetResponseText(response.text);
-            story.AcceptResponse();
+            story.AcceptResponse(response.text);
         }
         // A story that finishes with no text at all has been reported as faulty.
         if (story.Status() != StoryStatus::Finished || TrimSpaces(story.Finished()).empty()) {
@@ -269,14 +266,19 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
             game.Messages().Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
             continue;
         }
-        if (game.PlayChosen(catalogue, kListPrompt) == PlayEnd::InputEnded) return 0;
+        const std::string& path = catalogue.SelectedPath();
+        StorySource chosen{catalogue.SelectedTitle(), path, ReadStoryFile(path).lines};
+        if (game.PlayChosen(std::move(chosen), kListPrompt) == PlayEnd::InputEnded) return 0;
     }
 }
 
 int RunTerminalStory(const std::string& path, const TerminalIo& io) {
     TerminalGame game(io);
-    const Catalogue catalogue = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
-    return game.PlayChosen(catalogue, "Press Enter to finish") == PlayEnd::Unplayable ? 1 : 0;
+    // A story played directly is listed under its own first line.
+    StoryFile file = ReadStoryFile(path);
+    StorySource chosen{file.titleLine, path, std::move(file.lines)};
+    return game.PlayChosen(std::move(chosen), "Press Enter to finish") == PlayEnd::Unplayable ? 1
+                                                                                              : 0;
 }
 
 }  // namespace zt

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "fileutil/text_decoding.h"
+#include "common/text.h"
 
 namespace zt {
 namespace {

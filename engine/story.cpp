@@ -1,12 +1,11 @@
-// Loading a story, the request and repeat steps, the responses, the reports and the type size.
+// Starting a story, the request and repeat steps, the responses, the reports and the type size.
 #include "engine/story.h"
 
-#include "catalogue/app_values.h"
+#include <utility>
+
+#include "common/app_values.h"
+#include "common/text.h"
 #include "engine/sentence_spacing.h"
-#include "fileutil/file_opener.h"
-#include "fileutil/file_table.h"
-#include "fileutil/plain_text.h"
-#include "fileutil/text_decoding.h"
 
 namespace zt {
 namespace {
@@ -49,42 +48,35 @@ std::string ReasonLine(int code, const std::string& detail) {
 
 }  // namespace
 
-Story::Story(StoryWindow& window, MessageBoxService& messages, const Catalogue& catalogue)
-    : window_(window), messages_(messages), catalogue_(catalogue) {}
-
-void Story::LoadStory() {
-    finished_.clear();
-    window_.SetTitleCaption(catalogue_.SelectedTitle());
-    int fileNumber = 0;
-    int errorCode = 0;
-    OpenFile(catalogue_.SelectedPath(), "Read", fileNumber, 0, "", errorCode);
-    if (errorCode == 0) {
-        FileTable& files = Files();
-        std::string line;
-        // A file that ends before its author line is played as an anonymous, empty story.
-        const bool hasTitle = files.LineInput(fileNumber, line) == 0;
-        author_.clear();
-        if (hasTitle) files.LineInput(fileNumber, author_);
-        remaining_.clear();
-        while (!files.AtEnd(fileNumber) && files.LineInput(fileNumber, line) == 0) {
-            remaining_ += ' ';
-            remaining_ += line;
-        }
-        files.Close(fileNumber);
-        if (TrimSpaces(author_).empty()) author_ = "anonymous";
-        window_.SetAuthorCaption(author_);
-        position_ = 0;
-        nextBracket_ = remaining_.find('[');
-        nextBrace_ = remaining_.find('{');
-        tagDigits_.clear();
-        responses_.clear();
-        firstTagWithDigit_.fill(0);
-        ParseNextRequest();
+Story::Story(StoryWindow& window, MessageBoxService& messages, StorySource source)
+    : window_(window),
+      messages_(messages),
+      title_(std::move(source.title)),
+      path_(std::move(source.path)) {
+    window_.SetTitleCaption(title_);
+    if (source.lines) {
+        Start(std::move(*source.lines));
     } else {
-        status_ = StoryStatus::NotLoaded;
         ReportOpenFailure();
     }
-    fontStep_ = 1;
+}
+
+void Story::Start(std::vector<std::string> lines) {
+    // A file that ends before its author line is played as an anonymous, empty story.
+    if (!lines.empty()) author_ = std::move(lines.front());
+    std::size_t joinedSize = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) joinedSize += 1 + lines[i].size();
+    remaining_.reserve(joinedSize);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        remaining_ += ' ';
+        remaining_ += lines[i];
+        std::string().swap(lines[i]);  // so the story is never held twice over
+    }
+    if (TrimSpaces(author_).empty()) author_ = "anonymous";
+    window_.SetAuthorCaption(author_);
+    nextBracket_ = remaining_.find('[');
+    nextBrace_ = remaining_.find('{');
+    ParseNextRequest();
 }
 
 std::size_t Story::FindNext(char mark, std::size_t& cache) const {
@@ -173,13 +165,13 @@ void Story::FinishStory() {
     if (TrimSpaces(finished_).empty()) ReportCorrupt("The story contains no text.");
 }
 
-void Story::AcceptResponse() {
+void Story::AcceptResponse(std::string_view typed) {
     if (status_ == StoryStatus::NotLoaded) {
         ReportOpenFailure();
         window_.FocusResponse();
         return;
     }
-    const std::string response(TrimSpaces(window_.ResponseText()));
+    const std::string response(TrimSpaces(typed));
     if (response.empty()) {
         messages_.Show(
             "Enter a response to the request and then click on the Next Response button to "
@@ -212,15 +204,15 @@ void Story::ReportCorrupt(Fault fault, const std::string& detail) {
 
 void Story::ReportCorrupt(const std::string& reasonLine) {
     if (status_ != StoryStatus::Finished) status_ = StoryStatus::Corrupt;
-    messages_.Show("The Zanytale file for " + Quote + catalogue_.SelectedTitle() + Quote +
-                       " is corrupt." + ParaBreak + reasonLine + ParaBreak +
+    messages_.Show("The Zanytale file for " + Quote + title_ + Quote + " is corrupt." + ParaBreak +
+                       reasonLine + ParaBreak +
                        "Please click on OK and then Exit and choose another Zanytale or fix the "
                        "Zanytale with any text editor and rerun the program.",
-                   "Zanytale File: " + catalogue_.SelectedPath(), kStyleInformation);
+                   "Zanytale File: " + path_, kStyleInformation);
 }
 
 void Story::ReportOpenFailure() {
-    messages_.Show("Error opening the game file for " + Quote + catalogue_.SelectedTitle() + Quote +
+    messages_.Show("Error opening the game file for " + Quote + title_ + Quote +
                        ".  Sorry.  Please click Done/Cancel and try another.",
                    MakerTitle, kStyleStop);
 }

@@ -1,38 +1,42 @@
-// The story engine: loads a story file and walks its requests and repeats one step at a time.
+// The story engine: the rules of play over one story given as its lines, one step at a time.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
 #include "interfaces/story_window.h"
 
 namespace zt {
 
 enum class StoryStatus {
-    NotLoaded,         // nothing loaded yet, or the story file could not be opened
+    NotLoaded,         // the story file could not be opened or read
     AwaitingResponse,  // a request is on show
     Finished,          // the finished story is on show
     Corrupt,           // a malformed markup was reported and holds the story up
 };
 
-// The rules of play. Passive: the front end calls it, and it answers only through the window and
-// the message-box service it was given.
+// What one story is, as the loader or any other front end hands it over.
+struct StorySource {
+    std::string title;  // the title the player chose it under, shown and named in reports
+    std::string path;   // named in the heading of the corrupt-file report
+    // The author line, then the story lines, decoded; nothing when the file could not be read.
+    std::optional<std::vector<std::string>> lines;
+};
+
+// The rules of play for one story. Passive: it opens no file and answers only through the window
+// and the message-box service it was given. Playing a story again means making a new one.
 class Story {
   public:
-    Story(StoryWindow& window, MessageBoxService& messages, const Catalogue& catalogue);
+    // Shows the title, then the author and the first step; a story without lines reports that its
+    // file could not be opened. The type size starts at step 1.
+    Story(StoryWindow& window, MessageBoxService& messages, StorySource source);
 
-    // Reads the chosen story file and runs the first step.
-    void LoadStory();
-    // One step: literal text and repeats up to the next request, the end, or a malformed markup.
-    void ParseNextRequest();
-    // The click of Next Response: takes the response box's text and runs the next step.
-    void AcceptResponse();
-    // Spaces the sentences of the finished story and shows it.
-    void AddSentenceSpacing();
+    // Next Response with `typed` in the response box: takes the answer and runs the next step.
+    void AcceptResponse(std::string_view typed);
     // "Big" in any letter case steps the type size up; any other word steps it down.
     void ChangeFontSize(std::string_view direction);
 
@@ -47,6 +51,9 @@ class Story {
   private:
     enum class Fault { OpenBracket = 1, EmptyBrackets, TagOnly, OpenBrace, EmptyBraces, NoSuchTag };
 
+    void Start(std::vector<std::string> lines);
+    // One step: literal text and repeats up to the next request, the end, or a malformed markup.
+    void ParseNextRequest();
     // Where the next `mark` lies at or after the current position; `cache` remembers the last
     // answer, so that the whole story is scanned once however many steps it takes.
     std::size_t FindNext(char mark, std::size_t& cache) const;
@@ -55,13 +62,16 @@ class Story {
     // Substitutes the repeat at `open`; returns false after reporting a fault.
     bool TakeRepeat(std::size_t open);
     void FinishStory();
+    // Spaces the sentences of the finished story and shows it.
+    void AddSentenceSpacing();
     void ReportCorrupt(Fault fault, const std::string& detail);
     void ReportCorrupt(const std::string& reasonLine);
     void ReportOpenFailure();
 
     StoryWindow& window_;
     MessageBoxService& messages_;
-    const Catalogue& catalogue_;
+    std::string title_;
+    std::string path_;
 
     std::string author_;
     std::string remaining_;  // the joined story text; only what lies from position_ on remains

@@ -6,8 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "fileutil/plain_text.h"
-#include "fileutil/text_decoding.h"
+#include "common/text.h"
 
 namespace zt {
 namespace {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/text.h"
 #include "fileutil/file_errors.h"
 #include "fileutil/file_table.h"
 #include "fileutil/folders.h"
@@ -51,13 +52,6 @@ bool IsOrdinaryFile(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::string ToUpperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 void OpenFile(const std::string& name, const std::string& mode, int& fileNumber, int recordLength,
               const std::string& confirm, int& errorCode, MessageBoxService* asker) {

@@ -30,7 +30,4 @@ bool IsValidFileName(const std::string& name);
 // wildcards.
 bool FileExists(const std::string& name);
 
-// Keywords are plain ASCII words compared in upper case.
-std::string ToUpperAscii(std::string text);
-
 }  // namespace zt

@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/app_values.h"
+#include "common/text.h"
 #include "fileutil/file_errors.h"
 #include "fileutil/file_opener.h"
-#include "fileutil/file_table.h"
-#include "fileutil/plain_text.h"
+#include "fileutil/scoped_file.h"
 
 namespace zt {
 namespace {
 
-// The maker's name, as the catalogue's MakerTitle; repeated here because the catalogue builds on
-// this layer, not the other way round.
-const std::string kErrorBoxTitle = "Quorvane";
 const std::string kGap = "\r\n\n";
 // The name the default Windows folder is reported under.
 const std::string kWindowsFolderShown = "C:\\WINDOWS";
@@ -24,13 +22,12 @@ const std::string kAllFiles = "*";
 // The folder named on the first line of `systemFile` that mentions WINDIR; "" when that line has
 // no "=", when no line mentions it or when the file cannot be read.
 std::string WindowsDirFromSystemFile(const std::string& systemFile) {
-    int fileNumber = 0;
     int errorCode = 0;
-    OpenFile(systemFile, "Read", fileNumber, 0, "", errorCode);
+    const ScopedFile file = OpenScopedFile(systemFile, "Read", 0, "", errorCode);
     if (errorCode != 0) return "";
     std::string folder;
     std::string line;
-    while (!Files().AtEnd(fileNumber) && Files().LineInput(fileNumber, line) == 0) {
+    while (!file.AtEnd() && file.LineInput(line) == 0) {
         if (ToUpperAscii(line).find("WINDIR") == std::string::npos) continue;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) {
@@ -38,7 +35,6 @@ std::string WindowsDirFromSystemFile(const std::string& systemFile) {
         }
         break;
     }
-    Files().Close(fileNumber);
     return folder;
 }
 
@@ -48,31 +44,26 @@ std::size_t AsCount(int lineCount) {
 
 void ReadLines(const std::string& name, int lineCount, std::vector<std::string>& lines,
                int& errorCode) {
-    int fileNumber = 0;
-    OpenFile(name, "Read", fileNumber, 0, "", errorCode);
+    const ScopedFile file = OpenScopedFile(name, "Read", 0, "", errorCode);
     if (errorCode != 0) return;
-    FileTable& files = Files();
-    for (std::size_t i = 1; i <= AsCount(lineCount) && !files.AtEnd(fileNumber); ++i) {
+    for (std::size_t i = 1; i <= AsCount(lineCount) && !file.AtEnd(); ++i) {
         if (lines.size() <= i) lines.resize(i + 1);
-        errorCode = files.LineInput(fileNumber, lines[i]);
+        errorCode = file.LineInput(lines[i]);
         if (errorCode != 0) break;
     }
-    files.Close(fileNumber);
 }
 
 void WriteLines(const std::string& name, int lineCount, const std::vector<std::string>& lines,
                 int& errorCode) {
-    int fileNumber = 0;
-    OpenFile(name, "Write", fileNumber, 0, "", errorCode);
+    ScopedFile file = OpenScopedFile(name, "Write", 0, "", errorCode);
     if (errorCode != 0) return;
-    FileTable& files = Files();
     const std::size_t upperBound = lines.empty() ? 0 : lines.size() - 1;
     const std::size_t last = std::min(AsCount(lineCount), upperBound);
     for (std::size_t i = 1; i <= last && errorCode == 0; ++i) {
-        errorCode = files.PrintLine(fileNumber, lines[i]);
+        errorCode = file.PrintLine(lines[i]);
     }
     // Buffered lines reach the disk at the close, so its failure counts as a write failure.
-    const int closeError = files.Close(fileNumber);
+    const int closeError = file.Close();
     if (errorCode == 0) errorCode = closeError;
 }
 
@@ -109,13 +100,11 @@ std::string GetWindowsDir(const std::string& systemFile, const std::string& wind
 int RecordCount(const std::string& name, int recordLength) {
     // A record length below 1 counts nothing rather than dividing by zero.
     if (recordLength < 1 || !FileExists(name)) return 0;
-    int fileNumber = 0;
     int errorCode = 0;
-    OpenFile(name, "Read", fileNumber, recordLength, "", errorCode);
+    const ScopedFile file = OpenScopedFile(name, "Read", recordLength, "", errorCode);
     if (errorCode != 0) return 0;
     std::int64_t bytes = 0;
-    const int lengthError = Files().Length(fileNumber, bytes);
-    Files().Close(fileNumber);
+    const int lengthError = file.Length(bytes);
     return lengthError == 0 ? static_cast<int>(bytes / recordLength) : 0;
 }
 
@@ -134,7 +123,7 @@ void ShowErrorMessage(const std::string& subject, const std::string& operation, 
                       MessageBoxService& messages) {
     messages.Show(heading + kGap + subject + " " + operation + " error." + kGap +
                       "ERROR = " + ErrorText(errorNumber) + kGap + footer,
-                  kErrorBoxTitle, kStyleStop);
+                  MakerTitle, kStyleStop);
 }
 
 }  // namespace zt

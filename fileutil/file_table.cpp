@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/text.h"
 #include "fileutil/file_errors.h"
 #include "fileutil/text_decoding.h"
 
@@ -68,6 +69,7 @@ struct FileTable::OpenedFile {
     // Only the writing modes go through C stdio; input reads the descriptor into `buffer` itself.
     std::FILE* stream = nullptr;
     FileAccess access = FileAccess::Input;
+    bool regular = true;
     std::unique_ptr<char[]> buffer;  // left uninitialised: every byte used was read first
     std::size_t bufferPos = 0;
     std::size_t bufferEnd = 0;
@@ -202,6 +204,7 @@ int FileTable::Open(int number, const std::string& path, FileAccess access, int 
             return ErrorFromSystem(error, path);  // the descriptor closes with `file`
         }
     }
+    file->regular = S_ISREG(info.st_mode);
     files_[number] = std::move(file);
     return 0;
 }
@@ -272,6 +275,11 @@ int FileTable::Close(int number) {
     const int result = stream != nullptr ? std::fclose(stream) : ::close(fd);
     if (result != 0) return errno == ENOSPC ? kErrorDiskFull : kErrorDeviceIo;
     return 0;
+}
+
+bool FileTable::IsRegular(int number) const {
+    const auto found = files_.find(number);
+    return found != files_.end() && found->second->regular;
 }
 
 FileTable& Files() {

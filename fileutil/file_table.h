@@ -45,6 +45,8 @@ class FileTable {
     // Writes `text` followed by CR LF.
     int PrintLine(int number, const std::string& text);
     int Close(int number);
+    // True for an ordinary file; false for a FIFO, a device or a socket, and for a number not open.
+    bool IsRegular(int number) const;
     bool IsOpen(int number) const { return files_.count(number) != 0; }
 
   private:

@@ -2,6 +2,7 @@
 #include "fileutil/text_file.h"
 
 #include "fileutil/file_table.h"
+#include "fileutil/scoped_file.h"
 
 namespace zt {
 
@@ -12,15 +13,15 @@ int ReadTextFile(const std::string& path, TextFileLines& text) {
     if (error != 0) return error;
     error = files.Open(number, path, FileAccess::Input, 0);
     if (error != 0) return error;
+    const ScopedFile file(number);
     std::string line;
     bool readAsWindows1252 = false;
-    while (error == 0 && !files.AtEnd(number)) {
-        error = files.LineInput(number, line, &readAsWindows1252);
+    while (error == 0 && !file.AtEnd()) {
+        error = file.LineInput(line, &readAsWindows1252);
         if (error != 0) break;
         text.lines.push_back(std::move(line));
         if (readAsWindows1252) text.windows1252Lines.push_back(static_cast<int>(text.lines.size()));
     }
-    files.Close(number);
     return error;
 }
 

@@ -1,25 +1,23 @@
-// libFuzzer target: arbitrary bytes played as a story file, with the engine's invariants checked
-// after every operation.
+// libFuzzer target: arbitrary bytes played as a story, straight from memory, with the engine's
+// invariants checked after every operation.
 //
-// Input: the story file's bytes, then optionally the marker "\0OPS\0" and operations, one byte
+// Input: the story file's bytes (lines end at LF, a CR before it is dropped; the first line is the
+// title), then optionally the marker "\0OPS\0" and operations, one byte
 // each (0-4 a response, 5 "Big", 6 a size button with a direction word, 7 reload); a response or a
 // direction word is a length byte (0 to 15) and that many bytes. After the operations the story
 // is answered with "x" until no request is on show.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "catalogue/catalogue.h"
+#include "common/text.h"
 #include "engine/story.h"
-#include "fileutil/file_opener.h"
 
 namespace zt {
 namespace {
@@ -34,12 +32,6 @@ constexpr double kFontSizes[] = {8.25, 9.75, 12, 13.5, 18, 24};
 
 void Require(bool holds, const char* invariant) {
     if (!holds) Broken(invariant);
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -70,7 +62,6 @@ struct Shown {
 class ObservingWindow : public StoryWindow {
   public:
     explicit ObservingWindow(Shown& shown) : shown_(shown) {}
-    void Type(std::string text) { response_ = std::move(text); }
 
     void SetTitleCaption(const std::string&) override {}
     void SetAuthorCaption(const std::string& text) override {
@@ -80,8 +71,7 @@ class ObservingWindow : public StoryWindow {
         ++shown_.prompts;
         shown_.prompt = text;
     }
-    std::string ResponseText() const override { return response_; }
-    void SetResponseText(const std::string& text) override { response_ = text; }
+    void SetResponseText(const std::string&) override {}
     void FocusResponse() override {}
     void SetStoryCaption(const std::string& text) override {
         ++shown_.storyCaptions;
@@ -94,7 +84,6 @@ class ObservingWindow : public StoryWindow {
 
   private:
     Shown& shown_;
-    std::string response_;
 };
 
 class ObservingMessages : public MessageBoxService {
@@ -131,20 +120,21 @@ struct Snapshot {
 // Drives one story and checks the invariants after every operation; aborts on a broken one.
 class CheckedPlay {
   public:
-    explicit CheckedPlay(const Catalogue& catalogue)
-        : window_(shown_), messages_(shown_), story_(window_, messages_, catalogue) {}
+    explicit CheckedPlay(StorySource source)
+        : window_(shown_), messages_(shown_), source_(std::move(source)) {}
 
-    StoryStatus Status() const { return story_.Status(); }
+    StoryStatus Status() const { return story_->Status(); }
 
     void Load() {
         shown_ = {};
-        story_.LoadStory();
+        story_.reset();
+        story_.emplace(window_, messages_, source_);
         CheckCounters();
-        Require(story_.FontStep() == 1, "every load starts at font step 1");
-        if (story_.Status() == StoryStatus::NotLoaded) {
+        Require(story_->FontStep() == 1, "every load starts at font step 1");
+        if (story_->Status() == StoryStatus::NotLoaded) {
             Require(shown_.openFailures == 1 && shown_.Total() == 1,
                     "a failed open shows its message and nothing else");
-            Require(story_.Finished().empty(), "a failed open empties the finished text");
+            Require(story_->Finished().empty(), "a failed open empties the finished text");
             return;
         }
         CheckStep(0, std::nullopt, "");
@@ -155,8 +145,7 @@ class CheckedPlay {
         const std::string report = lastReport_;
         const std::string response(TrimSpaces(text));
         shown_ = {};
-        window_.Type(std::move(text));
-        story_.AcceptResponse();
+        story_->AcceptResponse(text);
         CheckCounters();
         if (before.status == StoryStatus::NotLoaded) {
             Require(shown_.openFailures == 1 && shown_.Total() == 1,
@@ -170,15 +159,15 @@ class CheckedPlay {
             RequireUnchanged(before);
             return;
         }
-        Require(story_.StoredTagCount() == before.tagCount,
+        Require(story_->StoredTagCount() == before.tagCount,
                 "a response to a tagged request is stored");
         CheckStep(before.tagCount, before.remaining, before.finished + response);
         if (before.status == StoryStatus::Finished) {
-            Require(story_.Status() == StoryStatus::Finished,
+            Require(story_->Status() == StoryStatus::Finished,
                     "a response after the end leaves the story finished");
         }
-        if (before.status == StoryStatus::Corrupt && story_.Status() == StoryStatus::Corrupt) {
-            Require(std::string(story_.Remaining()) == before.remaining,
+        if (before.status == StoryStatus::Corrupt && story_->Status() == StoryStatus::Corrupt) {
+            Require(std::string(story_->Remaining()) == before.remaining,
                     "a reported fault never advances the story");
             Require(lastReport_ == report, "a reported fault is reported the same way again");
         }
@@ -187,24 +176,24 @@ class CheckedPlay {
     void ChangeFontSize(const std::string& direction) {
         const Snapshot before = Take();
         shown_ = {};
-        story_.ChangeFontSize(direction);
+        story_->ChangeFontSize(direction);
         CheckCounters();
         Require(shown_.fontSizes == 1 && shown_.Total() == 1,
                 "a size button sets the font size and nothing else");
         const int wanted = before.fontStep + (ToUpperAscii(direction) == "BIG" ? 1 : -1);
-        Require(story_.FontStep() == (wanted < 1   ? 1
-                                      : wanted > 6 ? 6
-                                                   : wanted),
+        Require(story_->FontStep() == (wanted < 1   ? 1
+                                       : wanted > 6 ? 6
+                                                    : wanted),
                 "the font step moves by one within 1 to 6");
-        Require(shown_.fontSize == kFontSizes[story_.FontStep() - 1],
+        Require(shown_.fontSize == kFontSizes[story_->FontStep() - 1],
                 "the font size shown is the step's size");
         RequireUnchanged(before, true);
     }
 
   private:
     Snapshot Take() const {
-        return {story_.Status(),   story_.Finished(),       std::string(story_.Remaining()),
-                story_.TagCount(), story_.StoredTagCount(), story_.FontStep()};
+        return {story_->Status(),   story_->Finished(),       std::string(story_->Remaining()),
+                story_->TagCount(), story_->StoredTagCount(), story_->FontStep()};
     }
 
     void RequireUnchanged(const Snapshot& before, bool exceptFont = false) const {
@@ -217,15 +206,15 @@ class CheckedPlay {
     }
 
     void CheckCounters() const {
-        const int tags = story_.TagCount();
-        const int stored = story_.StoredTagCount();
+        const int tags = story_->TagCount();
+        const int stored = story_->StoredTagCount();
         Require(0 <= stored && stored <= tags, "0 <= StoredTagCount <= TagCount");
         Require(tags - stored == 0 || tags - stored == 1, "at most one tagged request unanswered");
-        Require(tags == stored || story_.Status() == StoryStatus::AwaitingResponse,
+        Require(tags == stored || story_->Status() == StoryStatus::AwaitingResponse,
                 "an unanswered tag only while a request is on show");
-        Require(story_.FontStep() >= 1 && story_.FontStep() <= 6, "FontStep lies in 1 to 6");
-        if (story_.Status() == StoryStatus::Finished) {
-            Require(story_.Remaining().empty(), "a finished story has nothing remaining");
+        Require(story_->FontStep() >= 1 && story_->FontStep() <= 6, "FontStep lies in 1 to 6");
+        if (story_->Status() == StoryStatus::Finished) {
+            Require(story_->Remaining().empty(), "a finished story has nothing remaining");
         }
     }
 
@@ -234,28 +223,28 @@ class CheckedPlay {
     void CheckStep(int tagsAtStart, const std::optional<std::string>& remainingBefore,
                    const std::string& finishedBefore) {
         Require(shown_.OnlyStepEffects(), "a step shows no other message");
-        const std::string_view remaining = story_.Remaining();
+        const std::string_view remaining = story_->Remaining();
         if (remainingBefore) {
             Require(EndsWith(*remainingBefore, remaining), "a step only consumes remaining text");
         }
-        const int unanswered = story_.TagCount() - story_.StoredTagCount();
-        switch (story_.Status()) {
+        const int unanswered = story_->TagCount() - story_->StoredTagCount();
+        switch (story_->Status()) {
             case StoryStatus::AwaitingResponse:
                 Require(
                     shown_.prompts == 1 && shown_.storyCaptions == 0 && shown_.corruptReports == 0,
                     "a step that stops at a request shows its prompt only");
-                Require(story_.TagCount() - tagsAtStart == unanswered,
+                Require(story_->TagCount() - tagsAtStart == unanswered,
                         "the unanswered tag belongs to the request on show");
                 if (remainingBefore) CheckPromptSource(*remainingBefore, remaining, unanswered);
-                Require(story_.Finished().rfind(finishedBefore, 0) == 0,
+                Require(story_->Finished().rfind(finishedBefore, 0) == 0,
                         "a step only appends to the finished text");
                 break;
             case StoryStatus::Finished:
                 Require(shown_.prompts == 0 && shown_.storyCaptions == 1 &&
-                            shown_.storyCaption == story_.Finished(),
+                            shown_.storyCaption == story_->Finished(),
                         "a step that ends the story shows the finished text");
-                Require(story_.TagCount() == tagsAtStart, "the end of the story takes no tag");
-                Require(shown_.corruptReports == (TrimSpaces(story_.Finished()).empty() ? 1 : 0),
+                Require(story_->TagCount() == tagsAtStart, "the end of the story takes no tag");
+                Require(shown_.corruptReports == (TrimSpaces(story_->Finished()).empty() ? 1 : 0),
                         "a blank story, and only a blank story, is reported at its end");
                 if (shown_.corruptReports == 1) {
                     Require(shown_.report.find("The story contains no text.") != std::string::npos,
@@ -266,8 +255,8 @@ class CheckedPlay {
                 Require(
                     shown_.prompts == 0 && shown_.storyCaptions == 0 && shown_.corruptReports == 1,
                     "a step that meets a fault shows the report only");
-                Require(story_.TagCount() == tagsAtStart, "a faulty markup takes no tag");
-                Require(story_.Finished().rfind(finishedBefore, 0) == 0,
+                Require(story_->TagCount() == tagsAtStart, "a faulty markup takes no tag");
+                Require(story_->Finished().rfind(finishedBefore, 0) == 0,
                         "a step only appends to the finished text");
                 lastReport_ = shown_.report;
                 break;
@@ -294,7 +283,8 @@ class CheckedPlay {
     Shown shown_;
     ObservingWindow window_;
     ObservingMessages messages_;
-    Story story_;
+    StorySource source_;
+    std::optional<Story> story_;
     std::string lastReport_;
 };
 
@@ -319,14 +309,22 @@ class OperationReader {
     std::string_view bytes_;
 };
 
-const std::string& StoryPath() {
-    static const std::string path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("zt_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        return (folder / "story.ztb").string();
-    }();
-    return path;
+// The title line and the author and story lines of a story file's bytes.
+StorySource SourceFromBytes(std::string_view bytes) {
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+    }
+    StorySource source{"", "fuzz.ztb", std::vector<std::string>()};
+    if (lines.empty()) return source;
+    source.title = std::move(lines.front());
+    source.lines->assign(std::make_move_iterator(lines.begin() + 1),
+                         std::make_move_iterator(lines.end()));
+    return source;
 }
 
 }  // namespace
@@ -340,13 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OperationReader operations(marker == std::string_view::npos
                                    ? std::string_view()
                                    : input.substr(marker + kOperationsMarker.size()));
-    {
-        std::ofstream file(StoryPath(), std::ios::binary | std::ios::trunc);
-        file.write(fileBytes.data(), static_cast<std::streamsize>(fileBytes.size()));
-    }
-    const Catalogue catalogue =
-        Catalogue::ForSingleStory(StoryPath(), ReadStoryTitle(StoryPath()).value_or(""));
-    CheckedPlay play(catalogue);
+    CheckedPlay play(SourceFromBytes(fileBytes));
     play.Load();
     while (!operations.AtEnd()) {
         const std::uint8_t operation = operations.Byte() % 8;

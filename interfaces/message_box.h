@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zt {
 
@@ -22,8 +21,5 @@ class MessageBoxService {
     // Shows `text` under `title` modally and returns the answer value of the button pressed.
     virtual int Show(const std::string& text, const std::string& title, int style) = 0;
 };
-
-// Message texts break lines with LF CR, CR LF, or a lone CR or LF; this turns each into one '\n'.
-std::string NormaliseLineBreaks(std::string_view text);
 
 }  // namespace zt

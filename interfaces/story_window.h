@@ -12,7 +12,6 @@ class StoryWindow {
     virtual void SetTitleCaption(const std::string& text) = 0;   // lblTitle
     virtual void SetAuthorCaption(const std::string& text) = 0;  // lblAuthor
     virtual void SetPromptCaption(const std::string& text) = 0;  // panNeed
-    virtual std::string ResponseText() const = 0;                // txtUser
     virtual void SetResponseText(const std::string& text) = 0;   // txtUser
     virtual void FocusResponse() = 0;                            // txtUser
     virtual void SetStoryCaption(const std::string& text) = 0;   // lblText

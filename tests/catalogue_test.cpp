@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
 #include "tests/test_support.h"
 
 namespace zt {

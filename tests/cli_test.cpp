@@ -7,11 +7,11 @@
 #include <sstream>
 #include <variant>
 
-#include "catalogue/app_values.h"
 #include "cli/command_line.h"
 #include "cli/json_player.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
+#include "common/app_values.h"
 #include "tests/test_support.h"
 
 namespace zt {

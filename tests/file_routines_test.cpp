@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
 #include "fileutil/file_errors.h"
 #include "tests/file_layer_fixture.h"
 

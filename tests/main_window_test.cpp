@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "catalogue/app_values.h"
 #include "catalogue/catalogue.h"
+#include "common/app_values.h"
 #include "tests/test_support.h"
 #include "tests/window_test_support.h"
 #include "windows/picture_box.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
 #include "tests/test_support.h"
 #include "tests/window_test_support.h"
 #include "windows/main_window.h"

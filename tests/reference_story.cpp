@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "catalogue/app_values.h"
-#include "fileutil/file_opener.h"
-#include "fileutil/text_decoding.h"
+#include "common/app_values.h"
+#include "common/text.h"
 
 namespace zt::reference {
 namespace {
@@ -175,13 +174,13 @@ void ReferenceStory::ParseNextRequest() {
     }
 }
 
-void ReferenceStory::AcceptResponse() {
+void ReferenceStory::AcceptResponse(const std::string& typed) {
     if (status_ == StoryStatus::NotLoaded) {
         ShowOpenFailure();
         window_.FocusResponse();
         return;
     }
-    const std::string response = Trim(window_.ResponseText());
+    const std::string response = Trim(typed);
     if (response == "") {
         messages_.Show(
             "Enter a response to the request and then click on the Next Response button to "

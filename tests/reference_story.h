@@ -31,7 +31,7 @@ class ReferenceStory {
     // The story file is handed over as lines instead of being read from disk.
     void LoadStory(const StoryLines& file);
     void ParseNextRequest();
-    void AcceptResponse();
+    void AcceptResponse(const std::string& typed);
     void AddSentenceSpacing();
     void ChangeFontSize(std::string_view direction);
 

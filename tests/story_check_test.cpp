@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "catalogue/catalogue.h"
 #include "engine/story.h"
 #include "tests/test_support.h"
 
@@ -14,8 +13,6 @@ namespace {
 
 using testing::RecordingMessages;
 using testing::RecordingWindow;
-using testing::StoryBytes;
-using testing::TempDir;
 
 struct Found {
     int line;
@@ -246,18 +243,17 @@ struct Played {
 };
 
 // Plays the story through the engine, answering every request, until it ends or is held up.
-Played Play(const TempDir& dir, const std::vector<std::string>& lines, std::mt19937& rng) {
+Played Play(const std::vector<std::string>& lines, std::mt19937& rng) {
     static const std::vector<std::string> kAnswers = {"red", " tall ", "a. b", "{1}", "[x]", "Zo"};
     std::uniform_int_distribution<std::size_t> answer(0, kAnswers.size() - 1);
-    const std::string path = dir.Write("GEN.ZTB", StoryBytes(lines));
-    const Catalogue catalogue = Catalogue::ForSingleStory(path, "Tale");
     RecordingWindow window;
     RecordingMessages messages;
-    Story story(window, messages, catalogue);
-    story.LoadStory();
+    // The first line is the title line, which play drops.
+    Story story(
+        window, messages,
+        StorySource{"Tale", "GEN.ZTB", std::vector<std::string>(lines.begin() + 1, lines.end())});
     for (int turn = 0; turn < 100 && story.Status() == StoryStatus::AwaitingResponse; ++turn) {
-        window.response = kAnswers[answer(rng)];
-        story.AcceptResponse();
+        story.AcceptResponse(kAnswers[answer(rng)]);
     }
     Played played{story.Status() == StoryStatus::Finished, {}};
     for (const testing::Message& message : messages.shown) {
@@ -269,7 +265,6 @@ Played Play(const TempDir& dir, const std::vector<std::string>& lines, std::mt19
 }
 
 TEST(StoryCheckTest, AgreesWithPlayOnGeneratedStories) {
-    TempDir dir;
     std::mt19937 rng(20261222);
     int clean = 0;
     int faulty = 0;
@@ -279,7 +274,7 @@ TEST(StoryCheckTest, AgreesWithPlayOnGeneratedStories) {
         const auto firstError =
             std::find_if(diagnostics.begin(), diagnostics.end(),
                          [](const Diagnostic& d) { return d.severity == Severity::Error; });
-        const Played played = Play(dir, lines, rng);
+        const Played played = Play(lines, rng);
         std::string story;
         for (const std::string& line : lines) story += line + "\n";
         if (firstError == diagnostics.end()) {

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <utility>
 
-#include "catalogue/catalogue.h"
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
+#include "loader/story_loader.h"
 #include "tests/reference_story.h"
 #include "tests/test_support.h"
 
@@ -20,48 +21,9 @@ namespace {
 
 using reference::ReferenceStory;
 using reference::StoryLines;
-
-// Every effect on the window or a message box, one readable line each, in order.
-using EffectLog = std::vector<std::string>;
-
-class RecordingWindow : public StoryWindow {
-  public:
-    explicit RecordingWindow(EffectLog& log) : log_(log) {}
-    // The player typing into the response box: not an effect of the engine.
-    void Type(std::string text) { response_ = std::move(text); }
-
-    void SetTitleCaption(const std::string& text) override { log_.push_back("title: " + text); }
-    void SetAuthorCaption(const std::string& text) override { log_.push_back("author: " + text); }
-    void SetPromptCaption(const std::string& text) override { log_.push_back("prompt: " + text); }
-    std::string ResponseText() const override { return response_; }
-    void SetResponseText(const std::string& text) override {
-        response_ = text;
-        log_.push_back("response box: " + text);
-    }
-    void FocusResponse() override { log_.push_back("focus"); }
-    void SetStoryCaption(const std::string& text) override { log_.push_back("finished: " + text); }
-    void SetStoryFontSize(double points) override {
-        std::ostringstream line;
-        line << "font: " << points;
-        log_.push_back(line.str());
-    }
-
-  private:
-    EffectLog& log_;
-    std::string response_;
-};
-
-class RecordingMessages : public MessageBoxService {
-  public:
-    explicit RecordingMessages(EffectLog& log) : log_(log) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
-        log_.push_back("message [" + title + "] style " + std::to_string(style) + ": " + text);
-        return kAnswerOk;
-    }
-
-  private:
-    EffectLog& log_;
-};
+using testing::EffectLog;
+using testing::EffectLogMessages;
+using testing::EffectLogWindow;
 
 // One thing the player does: a response typed and sent, a size button, or the window reopened.
 struct Operation {
@@ -281,6 +243,55 @@ void CountCoverage(const EffectLog& log, int maxTagCount, Coverage& coverage) {
     if (maxTagCount > 10) ++coverage["more than ten tags"];
 }
 
+// The first difference between two effect logs, or "" when they agree.
+std::string FirstDifferentEffect(const EffectLog& engine, const EffectLog& reference) {
+    for (std::size_t i = 0; i < std::max(engine.size(), reference.size()); ++i) {
+        const std::string none = "(nothing)";
+        const std::string& mine = i < engine.size() ? engine[i] : none;
+        const std::string& theirs = i < reference.size() ? reference[i] : none;
+        if (mine != theirs) {
+            return "effect " + std::to_string(i) + ": engine |" + mine + "| reference |" + theirs +
+                   "|";
+        }
+    }
+    return "";
+}
+
+// The engine's lines for a file: everything after the title line.
+std::optional<std::vector<std::string>> AuthorAndStoryLines(const StoryLines& file) {
+    if (!file) return std::nullopt;
+    if (file->empty()) return std::vector<std::string>();
+    return std::vector<std::string>(file->begin() + 1, file->end());
+}
+
+// The engine, started from lines in memory or from the story file through the loader, as one
+// of the two players being compared.
+class EnginePlayer {
+  public:
+    EnginePlayer(const GeneratedPlay& play, const std::string& path, bool fromFile)
+        : play_(play), path_(path), fromFile_(fromFile) {}
+    void Load() {
+        story_.reset();
+        if (fromFile_) {
+            story_.emplace(LoadStory(window_, messages_, path_, play_.title));
+        } else {
+            story_.emplace(window_, messages_,
+                           StorySource{play_.title, path_, AuthorAndStoryLines(play_.lines)});
+        }
+    }
+    Story& Core() { return *story_; }
+    const EffectLog& Log() const { return log_; }
+
+  private:
+    const GeneratedPlay& play_;
+    std::string path_;
+    bool fromFile_;
+    EffectLog log_;
+    EffectLogWindow window_{log_};
+    EffectLogMessages messages_{log_};
+    std::optional<Story> story_;
+};
+
 class StoryReferenceTest : public ::testing::Test {
   protected:
     void WriteStoryFile(const GeneratedPlay& play) const {
@@ -294,70 +305,46 @@ class StoryReferenceTest : public ::testing::Test {
         }
     }
 
-    // Plays `play` through both players and returns the first difference, or "" if none.
-    std::string FirstDifference(const GeneratedPlay& play, Coverage& coverage) const {
-        WriteStoryFile(play);
-        EffectLog engineLog;
+    // Plays `play` through the engine and the reference player and returns the first difference
+    // in what they showed, or "" if none. With `fromFile` the engine reads the story file.
+    std::string FirstDifference(const GeneratedPlay& play, bool fromFile,
+                                Coverage& coverage) const {
+        if (fromFile) WriteStoryFile(play);
+        EnginePlayer engine(play, path_, fromFile);
         EffectLog referenceLog;
-        RecordingWindow engineWindow(engineLog);
-        RecordingMessages engineMessages(engineLog);
-        RecordingWindow referenceWindow(referenceLog);
-        RecordingMessages referenceMessages(referenceLog);
-        const Catalogue catalogue = Catalogue::ForSingleStory(path_, play.title);
-        Story engine(engineWindow, engineMessages, catalogue);
+        EffectLogWindow referenceWindow(referenceLog);
+        EffectLogMessages referenceMessages(referenceLog);
         ReferenceStory slow(referenceWindow, referenceMessages, play.title, path_);
         int maxTagCount = 0;
 
         std::string difference;
         const auto compare = [&](const std::string& step) {
             maxTagCount = std::max(maxTagCount, slow.TagCount());
-            std::ostringstream out;
-            for (std::size_t i = 0; i < std::max(engineLog.size(), referenceLog.size()); ++i) {
-                const std::string none = "(nothing)";
-                const std::string& mine = i < engineLog.size() ? engineLog[i] : none;
-                const std::string& theirs = i < referenceLog.size() ? referenceLog[i] : none;
-                if (mine != theirs) {
-                    out << "effect " << i << ": engine |" << mine << "| reference |" << theirs
-                        << "|";
-                    break;
-                }
+            std::string found = FirstDifferentEffect(engine.Log(), referenceLog);
+            if (found.empty() && engine.Core().Finished() != slow.Finished()) {
+                found = "finished text: engine |" + engine.Core().Finished() + "| reference |" +
+                        slow.Finished() + "|";
             }
-            const auto field = [&](const char* name, const auto& mine, const auto& theirs) {
-                if (mine != theirs)
-                    out << name << ": engine |" << mine << "| reference |" << theirs << "|\n";
-            };
-            field("Finished", engine.Finished(), slow.Finished());
-            field("Remaining", std::string(engine.Remaining()), slow.Remaining());
-            field("Author", engine.Author(), slow.Author());
-            field("TagCount", engine.TagCount(), slow.TagCount());
-            field("StoredTagCount", engine.StoredTagCount(), slow.StoredTagCount());
-            field("FontStep", engine.FontStep(), slow.FontStep());
-            field("Status", static_cast<int>(engine.Status()), static_cast<int>(slow.Status()));
-            if (!out.str().empty()) difference = "after " + step + ":\n" + out.str();
+            if (!found.empty()) difference = "after " + step + ":\n" + found;
             return difference.empty();
         };
 
-        engine.LoadStory();
+        engine.Load();
         slow.LoadStory(play.lines);
         if (!compare("the load")) return difference;
         for (std::size_t i = 0; i < play.script.size(); ++i) {
             const Operation& operation = play.script[i];
             switch (operation.kind) {
                 case Operation::Kind::Response:
-                    engineWindow.Type(operation.text);
-                    referenceWindow.Type(operation.text);
-                    engine.AcceptResponse();
-                    slow.AcceptResponse();
+                    engine.Core().AcceptResponse(operation.text);
+                    slow.AcceptResponse(operation.text);
                     break;
                 case Operation::Kind::Font:
-                    engine.ChangeFontSize(operation.text);
+                    engine.Core().ChangeFontSize(operation.text);
                     slow.ChangeFontSize(operation.text);
                     break;
                 case Operation::Kind::Reload:
-                    // A reopened window starts with an empty response box.
-                    engineWindow.Type("");
-                    referenceWindow.Type("");
-                    engine.LoadStory();
+                    engine.Load();
                     slow.LoadStory(play.lines);
                     break;
             }
@@ -376,9 +363,15 @@ TEST_F(StoryReferenceTest, EngineAndReferenceAgreeOnGeneratedStories) {
     Coverage coverage;
     for (int n = 0; n < 4000; ++n) {
         const GeneratedPlay play = generator.Next();
-        const std::string difference = FirstDifference(play, coverage);
-        if (!difference.empty()) {
-            FAIL() << "play " << n << " differs " << difference << "\n" << Describe(play);
+        // Every play from memory; one in eight also from its file, so the loader is compared too.
+        for (const bool fromFile : {false, true}) {
+            if (fromFile && n % 8 != 0) continue;
+            const std::string difference = FirstDifference(play, fromFile, coverage);
+            if (!difference.empty()) {
+                FAIL() << "play " << n << (fromFile ? " from its file" : "") << " differs "
+                       << difference << "\n"
+                       << Describe(play);
+            }
         }
     }
     // A generator that stopped reaching one of these would leave that rule untested.

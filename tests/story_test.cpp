@@ -1,10 +1,14 @@
-// The story engine: loading, requests, tags and repeats, the reports, responses and type sizes.
+// The story engine: starting a story, requests, tags and repeats, the reports, responses and type
+// sizes; played from lines in memory, and through the loader where the file itself matters.
 #include "engine/story.h"
 
 #include <gtest/gtest.h>
 
-#include "catalogue/app_values.h"
+#include <optional>
+
+#include "common/app_values.h"
 #include "engine/sentence_spacing.h"
+#include "loader/story_loader.h"
 #include "tests/test_support.h"
 
 namespace zt {
@@ -26,22 +30,33 @@ std::string CorruptText(const std::string& reason) {
            "with any text editor and rerun the program.";
 }
 
-// One story file in a temporary folder, played through recorders.
+// One story played through recorders: from lines in memory, or from a file through the loader.
 class StoryTest : public ::testing::Test {
   protected:
+    // Writes `fileBytes` as the story file and loads it as the play window does.
     void Load(const std::string& fileBytes) {
         path_ = dir_.Write("TALE.ZTB", fileBytes);
-        catalogue_ = Catalogue::ForSingleStory(path_, kTitle);
-        story_.LoadStory();
+        Reload();
     }
+    void Reload() {
+        story_.reset();
+        story_.emplace(LoadStory(window_, messages_, path_, kTitle));
+    }
+    // Plays the story lines under the author "Ann", straight from memory.
     void LoadText(const std::vector<std::string>& storyLines) {
-        std::vector<std::string> lines = {kTitle, "Ann"};
+        std::vector<std::string> lines = {"Ann"};
         lines.insert(lines.end(), storyLines.begin(), storyLines.end());
-        Load(StoryBytes(lines));
+        source_ = StorySource{kTitle, path_, lines};
+        Replay();
     }
+    void Replay() {
+        story_.reset();
+        story_.emplace(window_, messages_, source_);
+    }
+    // Types `text` into the response box and clicks Next Response.
     void Respond(const std::string& text) {
         window_.response = text;
-        story_.AcceptResponse();
+        story_->AcceptResponse(text);
     }
     void RespondAll(const std::vector<std::string>& responses) {
         for (const std::string& response : responses) Respond(response);
@@ -53,11 +68,11 @@ class StoryTest : public ::testing::Test {
     }
 
     TempDir dir_;
-    std::string path_;
+    std::string path_ = dir_.PathOf("TALE.ZTB");
     RecordingWindow window_;
     RecordingMessages messages_;
-    Catalogue catalogue_;
-    Story story_{window_, messages_, catalogue_};
+    StorySource source_;
+    std::optional<Story> story_;
 };
 
 struct PlayCase {
@@ -99,7 +114,7 @@ TEST_F(StoryTest, PlaysRequestsTagsAndRepeatsToTheFinishedText) {
         LoadText({c.story});
         RespondAll(c.responses);
         EXPECT_EQ(window_.prompts, c.prompts);
-        EXPECT_EQ(story_.Status(), StoryStatus::Finished);
+        EXPECT_EQ(story_->Status(), StoryStatus::Finished);
         EXPECT_EQ(window_.story, c.finished);
         EXPECT_EQ(window_.storyShownCount, 1);
         EXPECT_TRUE(messages_.shown.empty());
@@ -118,8 +133,8 @@ TEST_F(StoryTest, LoadShowsTitleFromCatalogueAndAuthorAsRead) {
 
 TEST_F(StoryTest, JoinsStoryLinesWithOneSpaceEach) {
     LoadText({"[start]a", "", "b "});
-    EXPECT_EQ(story_.Remaining(), "a  b ");
-    EXPECT_EQ(story_.Finished(), " ");
+    EXPECT_EQ(story_->Remaining(), "a  b ");
+    EXPECT_EQ(story_->Finished(), " ");
 }
 
 struct FaultCase {
@@ -172,7 +187,7 @@ TEST_F(StoryTest, ReportsEachMalformedMarkupWithItsReason) {
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0],
                   (Message{CorruptText(c.reason), "Zanytale File: " + path_, kStyleInformation}));
-        EXPECT_EQ(story_.Status(), StoryStatus::Corrupt);
+        EXPECT_EQ(story_->Status(), StoryStatus::Corrupt);
     }
 }
 
@@ -180,14 +195,14 @@ TEST_F(StoryTest, AFaultHoldsTheStoryUpAndIsReportedAgainAfterEachResponse) {
     LoadText({"[a/1] one {1} two {9} three [b]"});
     Respond("x");
     // The repeat before the fault stays done; the text in front of the fault waits with it.
-    EXPECT_EQ(story_.Finished(), " x one x");
-    EXPECT_EQ(story_.Remaining(), " two {9} three [b]");
+    EXPECT_EQ(story_->Finished(), " x one x");
+    EXPECT_EQ(story_->Remaining(), " two {9} three [b]");
     Respond("y");
     Respond("z");
     EXPECT_EQ(messages_.shown.size(), 3u);
     EXPECT_EQ(messages_.shown[2], messages_.shown[0]);
-    EXPECT_EQ(story_.Finished(), " x one xyz");
-    EXPECT_EQ(story_.Remaining(), " two {9} three [b]");
+    EXPECT_EQ(story_->Finished(), " x one xyz");
+    EXPECT_EQ(story_->Remaining(), " two {9} three [b]");
     EXPECT_EQ(window_.prompts, std::vector<std::string>{"a"});
     EXPECT_EQ(window_.storyShownCount, 0);
 }
@@ -218,7 +233,7 @@ TEST_F(StoryTest, EmptyResponseIsRefusedWithAMessage) {
     const int focusBefore = window_.focusCount;
     for (const char* empty : {"", "    "}) {
         Respond(empty);
-        EXPECT_EQ(story_.Finished(), " a ");
+        EXPECT_EQ(story_->Finished(), " a ");
     }
     EXPECT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0], (Message{kEmptyResponseText, MakerTitle, kStyleInformation}));
@@ -238,21 +253,24 @@ TEST_F(StoryTest, ResponsesAfterTheEndAreAddedToTheFinishedText) {
 }
 
 TEST_F(StoryTest, OpenFailureIsReportedAgainOnEveryResponse) {
-    catalogue_ = Catalogue::ForSingleStory(dir_.Folder() + "MISSING.ZTB", kTitle);
-    story_.ChangeFontSize("Big");
-    story_.LoadStory();
+    LoadText({"[a word]"});
+    story_->ChangeFontSize("Big");
+    messages_.shown.clear();
+    window_ = RecordingWindow();
+    path_ = dir_.Folder() + "MISSING.ZTB";
+    Reload();
     const Message failure{"Error opening the game file for \"" + kTitle +
                               "\".  Sorry.  Please click Done/Cancel and try another.",
                           MakerTitle, kStyleStop};
     EXPECT_EQ(messages_.shown, std::vector<Message>{failure});
-    EXPECT_EQ(story_.FontStep(), 1);
+    EXPECT_EQ(story_->FontStep(), 1);
     EXPECT_EQ(window_.title, kTitle);
     EXPECT_EQ(window_.author, "(author)");
     EXPECT_EQ(window_.prompt, "XXXXXXX");
 
     Respond("words");
     EXPECT_EQ(messages_.shown, (std::vector<Message>{failure, failure}));
-    EXPECT_EQ(story_.Finished(), "");
+    EXPECT_EQ(story_->Finished(), "");
     EXPECT_EQ(window_.response, "words");
     EXPECT_EQ(window_.storyShownCount, 0);
 }
@@ -261,11 +279,24 @@ TEST_F(StoryTest, ReloadStartsTheTagsAfresh) {
     LoadText({"[a/1] [b/2] {2}{1}"});
     RespondAll({"x", "y"});
     EXPECT_EQ(window_.story, " x y yx");
-    story_.LoadStory();
-    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 0));
+    Replay();
+    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 0));
     EXPECT_EQ(window_.prompt, "a");
     RespondAll({"p", "q"});
     EXPECT_EQ(window_.story, " p q qp");
+}
+
+TEST_F(StoryTest, EveryLoadStartsFromACleanState) {
+    // A finished story whose file turns corrupt before it is played again.
+    Load(StoryBytes({kTitle, "Ann", "A [word/1] {1}."}));
+    Respond("fine");
+    ASSERT_EQ(story_->Status(), StoryStatus::Finished);
+    story_->ChangeFontSize("Big");
+    Load(StoryBytes({kTitle, "Ann", "A [word/1] {2}."}));
+    Respond("fine");
+    EXPECT_EQ(story_->Status(), StoryStatus::Corrupt);
+    EXPECT_EQ(story_->Finished(), " A fine");
+    EXPECT_EQ(story_->FontStep(), 1);
 }
 
 TEST_F(StoryTest, TagTablesGrowPastTen) {
@@ -278,19 +309,19 @@ TEST_F(StoryTest, TagTablesGrowPastTen) {
     text += " {0}{9}{5}";
     LoadText({text});
     RespondAll(responses);
-    EXPECT_EQ(story_.TagCount(), 25);
-    EXPECT_EQ(story_.StoredTagCount(), 25);
+    EXPECT_EQ(story_->TagCount(), 25);
+    EXPECT_EQ(story_->StoredTagCount(), 25);
     EXPECT_TRUE(window_.story.ends_with(" r0r9r5"));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(StoryTest, TagCountersTrackTheTaggedRequestOnShow) {
     LoadText({"[plain] [tagged/1] [plain] {1}"});
-    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(0, 0));
+    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(0, 0));
     Respond("a");
-    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 0));
+    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 0));
     Respond("b");
-    EXPECT_EQ(std::pair(story_.TagCount(), story_.StoredTagCount()), std::pair(1, 1));
+    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 1));
 }
 
 TEST_F(StoryTest, HandlesStoriesFarLongerThanSixteenBitPositions) {
@@ -330,10 +361,10 @@ TEST_F(StoryTest, FontSizeStepsThroughSixSizesAndClamps) {
     };
     LoadText({"[a word]"});
     for (const FontCase& c : cases) {
-        story_.LoadStory();
+        Replay();
         window_.fontSize = 0;
-        for (const std::string& press : c.presses) story_.ChangeFontSize(press);
-        EXPECT_EQ(story_.FontStep(), c.step);
+        for (const std::string& press : c.presses) story_->ChangeFontSize(press);
+        EXPECT_EQ(story_->FontStep(), c.step);
         EXPECT_EQ(window_.fontSize, c.points);
     }
 }

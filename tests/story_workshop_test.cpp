@@ -17,8 +17,8 @@
 #include <QTextLayout>
 #include <memory>
 
-#include "catalogue/app_values.h"
 #include "catalogue/story_folders.h"
+#include "common/app_values.h"
 #include "tests/test_support.h"
 #include "tests/window_test_support.h"
 #include "windows/main_window.h"

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iterator>
 #include <random>
+#include <sstream>
 
 namespace zt::testing {
 
@@ -36,6 +37,12 @@ std::string TempDir::Read(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
     if (!in) return "<missing>";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void EffectLogWindow::SetStoryFontSize(double points) {
+    std::ostringstream line;
+    line << "font: " << points;
+    log_.push_back(line.str());
 }
 
 std::string StoryBytes(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
-// Shared test helpers: a temporary folder, and recorders for the window and message-box seams.
+// Shared test helpers: a temporary folder, and recorders for the window and message-box seams:
+// one keeping the controls as values, one writing every effect into a log.
 #pragma once
 
 #include <filesystem>
@@ -66,7 +67,6 @@ class RecordingWindow : public StoryWindow {
         prompt = text;
         prompts.push_back(text);
     }
-    std::string ResponseText() const override { return response; }
     void SetResponseText(const std::string& text) override { response = text; }
     void FocusResponse() override { ++focusCount; }
     void SetStoryCaption(const std::string& text) override {
@@ -85,6 +85,40 @@ class RecordingWindow : public StoryWindow {
     std::vector<std::string> prompts;
     int focusCount = 0;
     int storyShownCount = 0;
+};
+
+// Every effect on the window or a message box, one readable line each, in order.
+using EffectLog = std::vector<std::string>;
+
+// Writes each effect on the five controls into an effect log.
+class EffectLogWindow : public StoryWindow {
+  public:
+    explicit EffectLogWindow(EffectLog& log) : log_(log) {}
+    void SetTitleCaption(const std::string& text) override { log_.push_back("title: " + text); }
+    void SetAuthorCaption(const std::string& text) override { log_.push_back("author: " + text); }
+    void SetPromptCaption(const std::string& text) override { log_.push_back("prompt: " + text); }
+    void SetResponseText(const std::string& text) override {
+        log_.push_back("response box: " + text);
+    }
+    void FocusResponse() override { log_.push_back("focus"); }
+    void SetStoryCaption(const std::string& text) override { log_.push_back("finished: " + text); }
+    void SetStoryFontSize(double points) override;
+
+  private:
+    EffectLog& log_;
+};
+
+// Writes each message into an effect log and answers OK.
+class EffectLogMessages : public MessageBoxService {
+  public:
+    explicit EffectLogMessages(EffectLog& log) : log_(log) {}
+    int Show(const std::string& text, const std::string& title, int style) override {
+        log_.push_back("message [" + title + "] style " + std::to_string(style) + ": " + text);
+        return kAnswerOk;
+    }
+
+  private:
+    EffectLog& log_;
 };
 
 class RecordingList : public TitleList {

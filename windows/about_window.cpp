@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
 #include "windows/classic_look.h"
 
 namespace zt {

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <utility>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
 #include "windows/classic_look.h"
 
 namespace zt {

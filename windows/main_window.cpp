@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "catalogue/app_values.h"
 #include "catalogue/story_folders.h"
+#include "common/app_values.h"
 #include "windows/about_window.h"
 #include "windows/classic_look.h"
 #include "windows/click_spot.h"
@@ -217,9 +217,7 @@ void MainWindow::PlayChosenStory() {
         return;
     }
     // The window plays its own copy of the entry: a refresh while it is open cannot change it.
-    const Catalogue chosen =
-        Catalogue::ForSingleStory(catalogue_.SelectedPath(), catalogue_.SelectedTitle());
-    PlayWindow play(chosen, messages_, this);
+    PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this);
     play.ShowModal();
 }
 
@@ -235,8 +233,7 @@ void MainWindow::OpenStoryFile() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = dialog.selectedFiles().front().toStdString();
-    const Catalogue single = Catalogue::ForSingleStory(path, ReadStoryTitle(path).value_or(""));
-    PlayWindow play(single, messages_, this);
+    PlayWindow play(path, ReadStoryTitle(path).value_or(""), messages_, this);
     play.ShowModal();
 }
 

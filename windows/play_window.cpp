@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <limits>
+#include <utility>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
+#include "loader/story_loader.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
 #include "windows/help_windows.h"
@@ -44,8 +46,9 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
 
 }  // namespace
 
-PlayWindow::PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, QWidget* parent)
-    : QDialog(parent), messages_(messages), story_(*this, messages, catalogue) {
+PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
+                       QWidget* parent)
+    : QDialog(parent), path_(std::move(path)), title_(std::move(title)), messages_(messages) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -61,7 +64,7 @@ PlayWindow::PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, 
 
 void PlayWindow::ShowModal() {
     CentreOnScreen(*this);
-    story_.LoadStory();
+    story_.emplace(LoadStory(*this, messages_, path_, title_));
     exec();
 }
 
@@ -177,10 +180,6 @@ void PlayWindow::SetPromptCaption(const std::string& text) {
     Announce(*txtUser_, QAccessible::NameChanged);
 }
 
-std::string PlayWindow::ResponseText() const {
-    return txtUser_->text().toStdString();
-}
-
 void PlayWindow::SetResponseText(const std::string& text) {
     txtUser_->setText(QString::fromStdString(text));
 }
@@ -196,6 +195,18 @@ void PlayWindow::SetStoryCaption(const std::string& text) {
     // The focus stays in the answer box, which now says that the story is there to be read.
     txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
     Announce(*txtUser_, QAccessible::NameChanged);
+}
+
+void PlayWindow::NextResponse() {
+    if (story_) story_->AcceptResponse(txtUser_->text().toStdString());
+}
+
+void PlayWindow::LargerType() {
+    if (story_) story_->ChangeFontSize("Big");
+}
+
+void PlayWindow::SmallerType() {
+    if (story_) story_->ChangeFontSize("Small");
 }
 
 void PlayWindow::PrintStory() {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+#include <string>
 
-#include "catalogue/catalogue.h"
 #include "engine/story.h"
 #include "interfaces/message_box.h"
 #include "interfaces/story_window.h"
@@ -19,8 +20,9 @@ class StoryBox;
 
 class PlayWindow : public QDialog, public StoryWindow {
   public:
-    // Builds the window for the story chosen in `catalogue`; nothing is loaded until ShowModal.
-    PlayWindow(const Catalogue& catalogue, MessageBoxService& messages, QWidget* parent);
+    // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
+    // until ShowModal.
+    PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent);
 
     // Centres the window, loads the chosen story and keeps the window up until it is closed.
     void ShowModal();
@@ -28,7 +30,6 @@ class PlayWindow : public QDialog, public StoryWindow {
     void SetTitleCaption(const std::string& text) override;
     void SetAuthorCaption(const std::string& text) override;
     void SetPromptCaption(const std::string& text) override;
-    std::string ResponseText() const override;
     void SetResponseText(const std::string& text) override;
     void FocusResponse() override;
     void SetStoryCaption(const std::string& text) override;
@@ -45,9 +46,9 @@ class PlayWindow : public QDialog, public StoryWindow {
     void BuildButtonColumn();
     void SetFocusOrder();
 
-    void NextResponse() { story_.AcceptResponse(); }
-    void LargerType() { story_.ChangeFontSize("Big"); }
-    void SmallerType() { story_.ChangeFontSize("Small"); }
+    void NextResponse();
+    void LargerType();
+    void SmallerType();
     void PrintStory();
     void SaveAsText();
     void SaveAsPdf();
@@ -55,8 +56,10 @@ class PlayWindow : public QDialog, public StoryWindow {
     QString AskSavePath(const char* dialogName, const QString& filter, const QString& suffix);
     void ReportSaveFailure(const QString& path, const QString& reason);
 
+    const std::string path_;
+    const std::string title_;
     MessageBoxService& messages_;
-    Story story_;
+    std::optional<Story> story_;  // from the load on
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "common/text.h"
+
 namespace zt {
 namespace {
 

@@ -19,7 +19,8 @@
 #include <array>
 #include <iostream>
 
-#include "catalogue/app_values.h"
+#include "common/app_values.h"
+#include "common/text.h"
 #include "windows/about_window.h"
 #include "windows/help_windows.h"
 #include "windows/main_window.h"

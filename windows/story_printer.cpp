@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "common/text.h"
 #include "interfaces/message_box.h"
 #include "windows/classic_look.h"
 

@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "catalogue/app_values.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/story_folders.h"
+#include "common/app_values.h"
 #include "fileutil/file_errors.h"
 #include "fileutil/file_opener.h"
 #include "fileutil/text_file.h"
@@ -240,8 +240,7 @@ void StoryWorkshop::TryIt() {
                        kStyleStop);
         return;
     }
-    const Catalogue single = Catalogue::ForSingleStory(copy, title);
-    PlayWindow play(single, messages_, this);
+    PlayWindow play(copy, title, messages_, this);
     play.ShowModal();
 }
 

@@ -1,0 +1,93 @@
+// The shared text helpers.
+#include "common/text.h"
+
+#include <cstdint>
+
+namespace zt {
+namespace {
+
+std::uint8_t ByteAt(std::string_view text, std::size_t pos) {
+    return static_cast<std::uint8_t>(text[pos]);
+}
+
+}  // namespace
+
+std::string_view TrimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::size_t ValidUtf8Length(std::string_view text, std::size_t pos) {
+    const std::uint8_t lead = ByteAt(text, pos);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const std::uint8_t b = ByteAt(text, pos + i);
+        const std::uint8_t min = i == 1 ? low : std::uint8_t{0x80};
+        const std::uint8_t max = i == 1 ? high : std::uint8_t{0xBF};
+        if (b < min || b > max) return 0;
+    }
+    return length;
+}
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+    const std::size_t length = ValidUtf8Length(text, pos);
+    return length == 0 ? 1 : length;
+}
+
+std::size_t Utf8CharCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0u : 1u;
+    return count;
+}
+
+std::size_t Utf8PrefixBytes(std::string_view text, std::size_t chars) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < chars && pos < text.size(); ++n) pos += Utf8CharLength(text, pos);
+    return pos;
+}
+
+std::string NormaliseLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        out += '\n';
+        // A CR and LF side by side, in either order, make a single break.
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
+            text[i + 1] != c) {
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace zt
