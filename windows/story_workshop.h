@@ -34,6 +34,8 @@ class StoryWorkshop : public QMainWindow {
     std::vector<std::string> Lines() const;
     // The file the text was last read from or written to; "" for a story never saved.
     const std::string& Path() const { return path_; }
+    // Checks the text now, as a pause in the typing does, and shows what it found.
+    void Recheck();
 
   protected:
     // Unsaved changes are offered for saving first; Cancel keeps the window open.
@@ -44,7 +46,6 @@ class StoryWorkshop : public QMainWindow {
     void BuildControls();
     void LoadFile(const std::string& path);
 
-    void Recheck();
     void ShowDiagnostics(const std::vector<Diagnostic>& diagnostics);
     void GoToDiagnostic(QListWidgetItem* item);
     void TryIt();
