@@ -32,12 +32,13 @@ int WriteTextFile(const std::string& path, const std::vector<std::string>& lines
     if (error != 0) return error;
     error = files.Open(number, path, FileAccess::Output, 0);
     if (error != 0) return error;
+    ScopedFile file(number);
     for (const std::string& line : lines) {
-        error = files.PrintLine(number, line);
+        error = file.PrintLine(line);
         if (error != 0) break;
     }
     // Buffered lines reach the disk at the close, so its failure counts as a write failure.
-    const int closeError = files.Close(number);
+    const int closeError = file.Close();
     return error != 0 ? error : closeError;
 }
 

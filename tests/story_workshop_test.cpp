@@ -199,6 +199,37 @@ TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     EXPECT_EQ(Verdict(*workshop), "No problems: ready to play");
 }
 
+// Play reaches the fault and names the file the story came from, or the one Save would write.
+TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndItsReportNamesTheFile) {
+    const std::string opened =
+        dir_.Write("program/OLD.ZTB", StoryBytes({"Old", "Ann", "A [noun]."}));
+    const std::vector<std::pair<std::string, std::string>> cases = {{"", "LOST.ZTB"},
+                                                                    {opened, opened}};
+    for (const auto& [path, named] : cases) {
+        SCOPED_TRACE(named);
+        messages_.shown.clear();
+        const auto workshop = OpenWorkshop(path);
+        TypeLines(Find(*workshop, "txtStory"), {"Lost", "Ann", "The [a noun] is {3}."});
+        QString prompt;
+        RunModal([&] { QTest::keyClick(workshop.get(), Qt::Key_F5); },
+                 [&](QDialog& play) {
+                     prompt = Find<QLabel>(play, "panNeed").text();
+                     QTest::keyClicks(&Find(play, "txtUser"), "cat");
+                     QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
+                     Click(Find(play, "cmdDone"));
+                 });
+        EXPECT_EQ(prompt, "a noun");
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].title, "Zanytale File: " + named);
+        EXPECT_NE(messages_.shown[0].text.find("Specifically, {3}."), std::string::npos);
+        EXPECT_TRUE(workshop->isWindowModified());
+        messages_.answer = kAnswerNo;
+        workshop->close();
+    }
+    EXPECT_EQ(dir_.Read("program/OLD.ZTB"), StoryBytes({"Old", "Ann", "A [noun]."}));
+    EXPECT_FALSE(dir_.Exists("data/zanytales/stories/LOST.ZTB"));
+}
+
 TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
     const std::string path = dir_.Write("program/HAT.ZTB", StoryBytes({"Hat", "Ann", "A [noun]."}));
     const auto workshop = OpenWorkshop(path);

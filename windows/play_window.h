@@ -23,6 +23,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
     // until ShowModal.
     PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent);
+    // Builds the window for a story given as its lines, read from no file: the workshop's text.
+    PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent);
 
     // Centres the window, loads the chosen story and keeps the window up until it is closed.
     void ShowModal();
@@ -59,7 +61,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     const std::string path_;
     const std::string title_;
     MessageBoxService& messages_;
-    std::optional<Story> story_;  // from the load on
+    std::optional<std::vector<std::string>> givenLines_;  // played instead of the file's
+    std::optional<Story> story_;                          // from the load on
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;

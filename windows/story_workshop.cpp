@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -228,19 +227,12 @@ void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
 }
 
 void StoryWorkshop::TryIt() {
-    const std::vector<std::string> lines = Lines();
+    std::vector<std::string> lines = Lines();
     const std::string title = lines.front();
-    // The play window reads its story from a file, so an unsaved text is played from a copy.
-    const QTemporaryDir folder;
-    const std::string copy =
-        folder.filePath(QString::fromStdString(StoryFileNameForTitle(title))).toStdString();
-    const int error = WriteTextFile(copy, lines);
-    if (error != 0) {
-        messages_.Show("The Zanytale could not be tried: " + StandardErrorText(error), MakerTitle,
-                       kStyleStop);
-        return;
-    }
-    PlayWindow play(copy, title, messages_, this);
+    lines.erase(lines.begin());
+    // A report names the file the story came from, or the one Save would write.
+    const std::string named = path_.empty() ? StoryFileNameForTitle(title) : path_;
+    PlayWindow play(StorySource{title, named, std::move(lines)}, messages_, this);
     play.ShowModal();
 }
 
