@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,23 @@ char32_t CodePointAt(std::string_view text, std::size_t pos, std::size_t length)
     return value;
 }
 
-// Columns of one character: a character the C library cannot measure takes one.
+// Columns of one character: a character the C library cannot measure takes one. Printable ASCII,
+// most of any text, takes one without asking.
 std::size_t CharColumns(char32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
     const int columns = ::wcwidth(static_cast<wchar_t>(codePoint));
     return columns < 0 ? 1u : static_cast<std::size_t>(columns);
+}
+
+// The length of the run of printable ASCII bytes at `text[pos]`, looking at most `limit` bytes
+// ahead: one column each, and nothing to defuse, so most of any text is measured and copied by
+// the run.
+std::size_t PrintableAsciiRun(std::string_view text, std::size_t pos,
+                              std::size_t limit = std::string_view::npos) {
+    const std::size_t stop = pos + std::min(limit, text.size() - pos);
+    std::size_t end = pos;
+    while (end < stop && static_cast<unsigned char>(text[end]) - 0x20u < 0x5Fu) ++end;
+    return end - pos;
 }
 
 // Builds the lines of one paragraph (no line feeds) word by word.
@@ -64,6 +78,15 @@ class LineBuilder {
     // a combining mark stays with the character before it.
     void CutWord(std::string_view word) {
         for (std::size_t pos = 0; pos < word.size();) {
+            // Only as much as the line holds is looked at, so each byte is seen once; a full line
+            // is ended below, character by character, so a combining mark can still join it.
+            const std::size_t room = used_ < columns_ ? columns_ - used_ : 0;
+            if (const std::size_t run = PrintableAsciiRun(word, pos, room); run > 0) {
+                line_.append(word, pos, run);
+                used_ += run;
+                pos += run;
+                continue;
+            }
             const std::size_t length = Utf8CharLength(word, pos);
             const std::size_t charColumns = CharColumns(CodePointAt(word, pos, length));
             if (used_ + charColumns > columns_ && !line_.empty()) EndLine();
@@ -116,6 +139,10 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t run = PrintableAsciiRun(text, pos);
+        out.append(text, pos, run);
+        pos += run;
+        if (pos == text.size()) break;
         const std::size_t length = Utf8CharLength(text, pos);
         const auto lead = static_cast<unsigned char>(text[pos]);
         const bool isC1 =
@@ -137,6 +164,10 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t run = PrintableAsciiRun(text, pos);
+        columns += run;
+        pos += run;
+        if (pos == text.size()) break;
         const std::size_t length = Utf8CharLength(text, pos);
         columns += CharColumns(CodePointAt(text, pos, length));
         pos += length;

@@ -308,6 +308,7 @@ TEST(TerminalTextTest, WrapsAtSpacesAndSplitsOverlongWords) {
          {"abcde\xCC\x81", "f"}},
         // An emoji is two columns wide.
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 a", 4, {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "a"}},
+        {std::string(65, 'a'), 30, {std::string(30, 'a'), std::string(30, 'a'), "aaaaa"}},
         // Each line feed ends a line; a blank one between others stays.
         {"one two\n\nthree", 20, {"one two", "", "three"}},
     };
