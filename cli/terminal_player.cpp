@@ -174,11 +174,18 @@ class TerminalGame {
   public:
     explicit TerminalGame(const TerminalIo& io) : screen_(io), messages_(screen_), io_(io) {}
 
-    // Plays the chosen story while a request is on show, then offers to save a finished one.
-    PlayEnd PlayChosen(StorySource chosen, const std::string& afterwards) {
+    // Plays the story read from `path` under `title` while a request is on show, then offers to
+    // save a finished one. A file refused before play is reported with its reason as well.
+    PlayEnd PlayChosen(const std::string& title, const std::string& path, StoryFile file,
+                       const std::string& afterwards) {
         TerminalWindow window(screen_);
         io_.in.ForgetAll();
-        Story story(window, messages_, std::move(chosen));
+        const LoadFailure failure = file.failure;
+        Story story(window, messages_, StorySource{title, path, std::move(file.lines)});
+        if (failure != LoadFailure::None) {
+            screen_.Print("The story file cannot be played: " +
+                          std::string(DescribeLoadFailure(failure)) + ".");
+        }
         if (story.Status() == StoryStatus::AwaitingResponse) {
             screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
         }
@@ -267,8 +274,10 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
             continue;
         }
         const std::string& path = catalogue.SelectedPath();
-        StorySource chosen{catalogue.SelectedTitle(), path, ReadStoryFile(path).lines};
-        if (game.PlayChosen(std::move(chosen), kListPrompt) == PlayEnd::InputEnded) return 0;
+        if (game.PlayChosen(catalogue.SelectedTitle(), path, ReadStoryFile(path), kListPrompt) ==
+            PlayEnd::InputEnded) {
+            return 0;
+        }
     }
 }
 
@@ -276,9 +285,9 @@ int RunTerminalStory(const std::string& path, const TerminalIo& io) {
     TerminalGame game(io);
     // A story played directly is listed under its own first line.
     StoryFile file = ReadStoryFile(path);
-    StorySource chosen{file.titleLine, path, std::move(file.lines)};
-    return game.PlayChosen(std::move(chosen), "Press Enter to finish") == PlayEnd::Unplayable ? 1
-                                                                                              : 0;
+    const std::string title = file.titleLine;
+    const PlayEnd end = game.PlayChosen(title, path, std::move(file), "Press Enter to finish");
+    return end == PlayEnd::Unplayable ? 1 : 0;
 }
 
 }  // namespace zt

@@ -1,5 +1,6 @@
 // The terminal player: JSON scripting, the human terminal mode and its text handling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -286,6 +287,27 @@ TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {
         std::ostringstream out;
         const auto reader = MakeStreamReader(in, out);
         EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{80}; }}), status);
+    }
+}
+
+TEST(TerminalPlayerTest, SaysWhyAFileRefusedBeforePlayCannotBePlayed) {
+    TempDir dir;
+    const std::string fifo = dir.PathOf("PIPE.ZTB");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.Write("LARGE.ZTB", "Big\r\n");
+    std::filesystem::resize_file(large, std::uintmax_t{257} << 20);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {fifo, "The story file cannot be played: it is not an ordinary file.\n"},
+        {large, "The story file cannot be played: it is larger than 256 MiB.\n"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        std::istringstream in;
+        std::ostringstream out;
+        const auto reader = MakeStreamReader(in, out);
+        EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{80}; }}), 1);
+        EXPECT_NE(out.str().find("Error opening the game file"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(reason), std::string::npos) << out.str();
     }
 }
 
