@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "tests/test_support.h"
@@ -214,16 +215,32 @@ TEST_F(StoryBoxTest, ShownLengthCutsBetweenWordsAndNeverInsideACharacter) {
     }
 }
 
-TEST_F(StoryBoxTest, AHugeStoryShowsItsStartWithANoteAndKeepsAllForCopying) {
+TEST_F(StoryBoxTest, AHugeStoryShowsMoreAsThePlayerScrollsThenANoteAndKeepsAllForCopying) {
     const std::string word(3 * StoryBox::kShownBytes, 'w');
     OpenWith({"Huge", "Ann", "Start " + word + " [noun] end."});
     Play([&](QDialog& play) {
         Answer("dog");
         StoryBox& box = Box(play);
-        const QString shown = box.toPlainText();
-        EXPECT_TRUE(shown.startsWith(" Start www"));
-        EXPECT_TRUE(shown.contains("Save as text")) << "the cut is explained";
-        EXPECT_LE(static_cast<std::size_t>(shown.size()), StoryBox::kShownBytes + 200);
+        QApplication::processEvents();
+        const QString first = box.toPlainText();
+        EXPECT_TRUE(first.startsWith(" Start www"));
+        EXPECT_EQ(static_cast<std::size_t>(first.size()), StoryBox::kChunkBytes);
+        EXPECT_FALSE(first.contains("Save as text")) << "more comes by scrolling";
+
+        QScrollBar& bar = *box.verticalScrollBar();
+        std::vector<qsizetype> sizes{first.size()};
+        for (int scroll = 0; scroll < 10 && !box.toPlainText().contains("Save as text"); ++scroll) {
+            bar.setValue(bar.maximum());
+            QApplication::processEvents();
+            sizes.push_back(box.toPlainText().size());
+        }
+        const QString all = box.toPlainText();
+        ASSERT_TRUE(all.contains("Save as text")) << "the cut is explained at the end";
+        EXPECT_TRUE(all.startsWith(first)) << "each part is added after the last";
+        EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+        EXPECT_LE(static_cast<std::size_t>(all.size()), StoryBox::kShownBytes + 200);
+        EXPECT_EQ(box.document()->blockCount(), 3) << "the story, an empty line, the note";
+
         EXPECT_EQ(box.Story(), " Start " + word + " dog end.  ");
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.Story());

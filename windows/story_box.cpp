@@ -1,5 +1,6 @@
 // The finished-story box. Laying out one long paragraph costs in proportion to its length, so a
-// very long story shows only its start, with a note saying so, and the event loop stays free.
+// long story is shown a part at a time as the player scrolls, up to a bound and a note saying so,
+// and the event loop stays free.
 #include "windows/story_box.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "windows/classic_look.h"
 
@@ -73,15 +75,14 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     saveText_->setObjectName("actSaveText");
     savePdf_ = new QAction("Save as &PDF\u2026", this);
     savePdf_->setObjectName("actSavePdf");
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryBox::ShowMoreAtTheEnd);
 }
 
 void StoryBox::ShowStory(const std::string& text) {
     story_ = text;
     finished_ = true;
-    const std::size_t shown = ShownLength(story_, kShownBytes);
-    QString visible = QString::fromUtf8(story_.data(), static_cast<qsizetype>(shown));
-    if (shown < story_.size()) visible += CutNote(story_.size() - shown);
-    setPlainText(visible);
+    shownBytes_ = ShownLength(story_, kChunkBytes);
+    setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
     verticalScrollBar()->setValue(0);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(
@@ -89,6 +90,20 @@ void StoryBox::ShowStory(const std::string& text) {
         "it, and the context menu also saves it");
     QAccessibleEvent shownEvent(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&shownEvent);
+}
+
+void StoryBox::ShowMoreAtTheEnd() {
+    const QScrollBar& bar = *verticalScrollBar();
+    const bool atTheEnd = bar.value() >= bar.maximum() - bar.pageStep() / 2;
+    if (!atTheEnd || shownBytes_ >= story_.size() || shownBytes_ >= kShownBytes) return;
+    const std::size_t end = ShownLength(story_, std::min(shownBytes_ + kChunkBytes, kShownBytes));
+    QString more = QString::fromUtf8(story_.data() + shownBytes_,
+                                     static_cast<qsizetype>(end - shownBytes_));
+    if (end >= kShownBytes && end < story_.size()) more += CutNote(story_.size() - end);
+    shownBytes_ = end;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(more);
 }
 
 void StoryBox::CopyStory() {

@@ -13,7 +13,12 @@ namespace zt {
 
 class StoryBox : public QPlainTextEdit {
   public:
-    // A story longer than this, in bytes, shows its start and a note; copy and save keep it all.
+    // A long story shows this much at once, a few screenfuls, and the same again each time the
+    // player scrolls to the end of what is shown.
+    static constexpr std::size_t kChunkBytes = 8 * 1024;
+    // A story longer than this, in bytes, ends in a note once it is all scrolled through; copy and
+    // save keep it all. Laying out one long paragraph costs in proportion to its length, so this
+    // bounds what a scroll or a type-size step can cost.
     static constexpr std::size_t kShownBytes = 32 * 1024;
 
     StoryBox(QWidget* parent, const char* name, const QRect& place);
@@ -34,7 +39,11 @@ class StoryBox : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Adds the next part of a long story when the player has scrolled to the end of the shown one.
+    void ShowMoreAtTheEnd();
+
     std::string story_;
+    std::size_t shownBytes_ = 0;
     bool finished_ = false;
     QAction* copy_ = nullptr;
     QAction* selectAll_ = nullptr;
