@@ -17,7 +17,6 @@
 #include <functional>
 #include <string>
 
-#include "catalogue/catalogue.h"
 #include "windows/main_window.h"
 #include "windows/play_window.h"
 
@@ -34,8 +33,7 @@ class SilentMessages : public zt::MessageBoxService {
 // A folder under the temporary folder, removed again when it goes.
 class BenchFolder {
   public:
-    explicit BenchFolder(const char* name)
-        : path_(std::filesystem::temp_directory_path() / name) {
+    explicit BenchFolder(const char* name) : path_(std::filesystem::temp_directory_path() / name) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -67,7 +65,8 @@ void BM_DesktopStart(benchmark::State& state) {
     }
     SilentMessages messages;
     for (auto _ : state) {
-        zt::MainWindow window(folder.Folder(), [] { return 1; }, messages);
+        zt::MainWindow window(
+            folder.Folder(), [] { return 1; }, messages);
         window.show();
         QApplication::processEvents();  // lays the window out and paints it
     }
@@ -99,9 +98,8 @@ void TimePlayStep(benchmark::State& state, const std::string& path,
                   const std::function<void(QDialog&)>& prepare,
                   const std::function<void(QDialog&)>& step) {
     SilentMessages messages;
-    const zt::Catalogue chosen = zt::Catalogue::ForSingleStory(path, "Bench");
     for (auto _ : state) {
-        zt::PlayWindow play(chosen, messages, nullptr);
+        zt::PlayWindow play(path, "Bench", messages, nullptr);
         QTimer::singleShot(0, &play, [&] {
             while (!play.windowHandle()->isExposed()) QApplication::processEvents();
             prepare(play);
@@ -133,15 +131,24 @@ void BM_MiddleRequestStep(benchmark::State& state) {
         folder.Write("MID.ZTB", "Mid\r\nQuorvane\r\nA [noun] and a [verb] and a [colour].\r\n");
     TimePlayStep(state, path, Answer, Answer);
 }
-BENCHMARK(BM_MiddleRequestStep)->UseManualTime()->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MiddleRequestStep)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FinishedLongStoryPainted(benchmark::State& state) {
     const BenchFolder folder("zanytales-bench-finished");
     const std::string path = folder.Write("LONG.ZTB", LongStory());
-    TimePlayStep(state, path, [](QDialog&) {}, Answer);
+    TimePlayStep(
+        state, path, [](QDialog&) {}, Answer);
     state.counters["bytes"] = static_cast<double>(kLongStoryBytes);
 }
-BENCHMARK(BM_FinishedLongStoryPainted)->UseManualTime()->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishedLongStoryPainted)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TypeStepOnFinishedLongStory(benchmark::State& state) {
     const BenchFolder folder("zanytales-bench-type-step");
@@ -150,7 +157,41 @@ void BM_TypeStepOnFinishedLongStory(benchmark::State& state) {
                  [](QDialog& play) { play.findChild<QPushButton*>("cmdBig")->click(); });
     state.counters["bytes"] = static_cast<double>(kLongStoryBytes);
 }
-BENCHMARK(BM_TypeStepOnFinishedLongStory)->UseManualTime()->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeStepOnFinishedLongStory)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Opening the play window on a long story: from the click to the window shown with its first
+// request, beside the plain window's start above.
+void BM_OpenLongStory(benchmark::State& state) {
+    const BenchFolder folder("zanytales-bench-open-long");
+    std::string text;
+    const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    while (text.size() < bytes) text += "The goose sat on the [noun] and sang. ";
+    const std::string path = folder.Write("LONG.ZTB", "Long\r\nQuorvane\r\n" + text + "\r\n");
+    SilentMessages messages;
+    for (auto _ : state) {
+        zt::PlayWindow play(path, "Bench", messages, nullptr);
+        const Clock::time_point start = Clock::now();
+        QTimer::singleShot(0, &play, [&] {
+            while (!play.windowHandle()->isExposed()) QApplication::processEvents();
+            play.grab();
+            state.SetIterationTime(SecondsSince(start));
+            play.accept();
+        });
+        play.ShowModal();
+    }
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_OpenLongStory)
+    ->Arg(1)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -97,8 +97,8 @@ void StoryBox::ShowMoreAtTheEnd() {
     const bool atTheEnd = bar.value() >= bar.maximum() - bar.pageStep() / 2;
     if (!atTheEnd || shownBytes_ >= story_.size() || shownBytes_ >= kShownBytes) return;
     const std::size_t end = ShownLength(story_, std::min(shownBytes_ + kChunkBytes, kShownBytes));
-    QString more = QString::fromUtf8(story_.data() + shownBytes_,
-                                     static_cast<qsizetype>(end - shownBytes_));
+    QString more =
+        QString::fromUtf8(story_.data() + shownBytes_, static_cast<qsizetype>(end - shownBytes_));
     if (end >= kShownBytes && end < story_.size()) more += CutNote(story_.size() - end);
     shownBytes_ = end;
     QTextCursor cursor(document());
