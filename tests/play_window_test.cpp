@@ -13,42 +13,12 @@
 #include <memory>
 
 #include "common/app_values.h"
-#include "tests/test_support.h"
-#include "tests/window_test_support.h"
-#include "windows/main_window.h"
+#include "tests/play_fixture.h"
 
 namespace zt::testing {
 namespace {
 
-class PlayWindowTest : public ::testing::Test {
-  protected:
-    // Writes the one story of the folder and opens the main window on it.
-    void OpenWith(const std::vector<std::string>& lines) {
-        folder_.Write("STORY.ZTB", StoryBytes(lines));
-        main_ = std::make_unique<MainWindow>(
-            folder_.Folder(), [] { return 1; }, messages_);
-        main_->show();
-    }
-    // Chooses the story, clicks Play and runs `act` on the play window once it is up and active.
-    void Play(const std::function<void(QDialog&)>& act) {
-        ClickLine(Find<QListWidget>(*main_, "lstGames"), 0);
-        const bool opened = RunModal([&] { Click(Find(*main_, "cmdPlay")); },
-                                     [&](QDialog& play) {
-                                         ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
-                                         act(play);
-                                     })
-                                .opened;
-        ASSERT_TRUE(opened);
-    }
-
-    TempDir folder_;
-    RecordingMessages messages_;
-    std::unique_ptr<MainWindow> main_;
-};
-
-const std::vector<std::string> kDinner{"Dinner", "Aunt Mo",
-                                       "She served a [an adjective] [a food/1].", "More {1}?"};
-const std::string kDinnerFinished = " She served a huge pie.  More pie?  ";
+using PlayWindowTest = PlayFixture;
 
 // A label's text, or the finished-story box's.
 QString Text(const QWidget& window, const char* name) {
@@ -58,12 +28,6 @@ QString Text(const QWidget& window, const char* name) {
 
 double StoryPoints(const QWidget& window) {
     return Find(window, "lblText").font().pointSizeF();
-}
-
-// Types `text` where the focus is, as a player would, and presses Enter.
-void Answer(const QString& text) {
-    QTest::keyClicks(QApplication::focusWidget(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 TEST_F(PlayWindowTest, SampleStoryPlaysToTheEndWithEnterAlone) {

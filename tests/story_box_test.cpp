@@ -20,39 +20,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/test_support.h"
-#include "tests/window_test_support.h"
+#include "tests/play_fixture.h"
 #include "windows/fitted_label.h"
 #include "windows/main_window.h"
 
 namespace zt::testing {
 namespace {
 
-const std::vector<std::string> kDinner{"Dinner", "Aunt Mo",
-                                       "She served a [an adjective] [a food/1].", "More {1}?"};
-const std::string kDinnerFinished = " She served a huge pie.  More pie?  ";
-
 QString AccessibleName(QWidget& widget) {
     return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
 }
 
-class StoryBoxTest : public ::testing::Test {
+class StoryBoxTest : public PlayFixture {
   protected:
-    void OpenWith(const std::vector<std::string>& lines) {
-        folder_.Write("STORY.ZTB", StoryBytes(lines));
-        main_ = std::make_unique<MainWindow>(
-            folder_.Folder(), [] { return 1; }, messages_);
-        main_->show();
-    }
-    void Play(const std::function<void(QDialog&)>& act) {
-        ClickLine(Find<QListWidget>(*main_, "lstGames"), 0);
-        ASSERT_TRUE(RunModal([&] { Click(Find(*main_, "cmdPlay")); },
-                             [&](QDialog& play) {
-                                 ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
-                                 act(play);
-                             })
-                        .opened);
-    }
     // Saves through the play window's context-menu action `action`, choosing `path`.
     static void SaveThrough(QDialog& play, const char* action, const QString& path) {
         auto* save = play.findChild<QAction*>(action);
@@ -65,16 +45,7 @@ class StoryBoxTest : public ::testing::Test {
                                     }});
         EXPECT_EQ(shown, 1);
     }
-
-    TempDir folder_;
-    RecordingMessages messages_;
-    std::unique_ptr<MainWindow> main_;
 };
-
-void Answer(const QString& text) {
-    QTest::keyClicks(QApplication::focusWidget(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-}
 
 StoryBox& Box(const QDialog& play) {
     return Find<StoryBox>(play, "lblText");
