@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes played as a story, straight from memory, with the engine's
-// invariants checked after every operation.
+// invariants checked after every operation and the story check held to play's verdict at the end.
 //
 // Input: the story file's bytes (lines end at LF, a CR before it is dropped; the first line is the
 // title), then optionally the marker "\0OPS\0" and operations, one byte
@@ -18,6 +18,7 @@
 
 #include "common/text.h"
 #include "engine/story.h"
+#include "engine/story_check.h"
 
 namespace zt {
 namespace {
@@ -190,6 +191,22 @@ class CheckedPlay {
         RequireUnchanged(before, true);
     }
 
+    // The story check gives play's verdict without playing: a story it finds no error in never
+    // draws a corrupt-file report and plays to its end; one with an error draws a report.
+    void RequireCheckAgrees() const {
+        std::vector<std::string> lines{source_.title};
+        lines.insert(lines.end(), source_.lines->begin(), source_.lines->end());
+        const std::vector<Diagnostic> found = CheckStory(lines);
+        const bool error = std::any_of(found.begin(), found.end(), [](const Diagnostic& d) {
+            return d.severity == Severity::Error;
+        });
+        Require(error == reported_, "play reports a fault exactly when the check finds an error");
+        if (!error) {
+            Require(story_->Status() == StoryStatus::Finished,
+                    "a story without a checked error plays to its end");
+        }
+    }
+
   private:
     Snapshot Take() const {
         return {story_->Status(),   story_->Finished(),       std::string(story_->Remaining()),
@@ -246,6 +263,7 @@ class CheckedPlay {
                 Require(story_->TagCount() == tagsAtStart, "the end of the story takes no tag");
                 Require(shown_.corruptReports == (TrimSpaces(story_->Finished()).empty() ? 1 : 0),
                         "a blank story, and only a blank story, is reported at its end");
+                reported_ = reported_ || shown_.corruptReports == 1;
                 if (shown_.corruptReports == 1) {
                     Require(shown_.report.find("The story contains no text.") != std::string::npos,
                             "a blank story is reported as having no text");
@@ -259,6 +277,7 @@ class CheckedPlay {
                 Require(story_->Finished().rfind(finishedBefore, 0) == 0,
                         "a step only appends to the finished text");
                 lastReport_ = shown_.report;
+                reported_ = true;
                 break;
             case StoryStatus::NotLoaded:
                 Broken("a step leaves a story loaded");
@@ -286,6 +305,7 @@ class CheckedPlay {
     StorySource source_;
     std::optional<Story> story_;
     std::string lastReport_;
+    bool reported_ = false;  // any load or step so far showed the corrupt-file report
 };
 
 class OperationReader {
@@ -357,5 +377,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          ++answers) {
         play.Respond("x");
     }
+    play.RequireCheckAgrees();
     return 0;
 }
