@@ -230,6 +230,28 @@ TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndItsReportNamesTheFile) {
     EXPECT_FALSE(dir_.Exists("data/zanytales/stories/LOST.ZTB"));
 }
 
+// The note holds while the text is the file's as read, and goes once it is saved as UTF-8.
+TEST_F(StoryWorkshopTest, NotesWindows1252LinesUntilTheStoryIsSavedAsUtf8) {
+    const std::string path =
+        dir_.Write("data/zanytales/stories/CAFE.ZTB", "Cafe\r\nAnn\r\nA [noun] in a caf\xE9.\r\n");
+    const auto workshop = OpenWorkshop(path);
+    auto& editor = Find<QPlainTextEdit>(*workshop, "txtStory");
+    EXPECT_EQ(editor.toPlainText(), "Cafe\nAnn\nA [noun] in a caf\u00e9.");
+    const QString note =
+        "3:1: warning: this line is not UTF-8, so it is read as Windows-1252; "
+        "save the file as UTF-8 to be sure of every character";
+    EXPECT_EQ(Problems(*workshop), QStringList{note});
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, "!");
+    ASSERT_TRUE(WaitForVerdict(*workshop, "No problems"));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForVerdict(*workshop, "1 warning"));
+    EXPECT_EQ(Problems(*workshop), QStringList{note});
+    QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadSaved("CAFE.ZTB"), "Cafe\r\nAnn\r\nA [noun] in a caf\xC3\xA9.\r\n");
+    EXPECT_EQ(Verdict(*workshop), "No problems: ready to play");
+}
+
 TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
     const std::string path = dir_.Write("program/HAT.ZTB", StoryBytes({"Hat", "Ann", "A [noun]."}));
     const auto workshop = OpenWorkshop(path);

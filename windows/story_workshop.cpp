@@ -182,6 +182,7 @@ void StoryWorkshop::LoadFile(const std::string& path) {
     for (const std::string& line : text.lines) lines.push_back(QString::fromStdString(line));
     txtStory_->setPlainText(lines.join('\n'));
     path_ = path;
+    windows1252Lines_ = std::move(text.windows1252Lines);
 }
 
 std::vector<std::string> StoryWorkshop::Lines() const {
@@ -195,7 +196,9 @@ std::vector<std::string> StoryWorkshop::Lines() const {
 void StoryWorkshop::Recheck() {
     recheckSoon_->stop();
     const std::string fileName = std::filesystem::path(path_).filename().string();
-    const StoryFileFacts facts{path_.empty() ? "" : WhyListLeavesOut(fileName), {}};
+    const bool asRead = !txtStory_->document()->isModified();
+    const StoryFileFacts facts{path_.empty() ? "" : WhyListLeavesOut(fileName),
+                               asRead ? windows1252Lines_ : std::vector<int>()};
     const std::vector<Diagnostic> diagnostics = CheckStory(Lines(), facts);
     highlighter_->SetDiagnostics(diagnostics);
     if (diagnostics != listed_) ShowDiagnostics(diagnostics);
@@ -272,6 +275,7 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
         return false;
     }
     path_ = path;
+    windows1252Lines_.clear();  // written as UTF-8
     txtStory_->document()->setModified(false);
     ShowFileName();
     Recheck();

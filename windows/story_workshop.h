@@ -58,6 +58,8 @@ class StoryWorkshop : public QMainWindow {
     MessageBoxService& messages_;
     SavedHandler saved_;
     std::string path_;
+    // The lines of the file as read that were not UTF-8; noted while the text is still the file's.
+    std::vector<int> windows1252Lines_;
     std::optional<std::vector<Diagnostic>>
         listed_;  // what the list shows; nothing before the first check
     QPlainTextEdit* txtStory_ = nullptr;
