@@ -17,9 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Characters of a long source line shown on each side of the caret.
-constexpr std::size_t kExcerptReach = 60;
 const std::string kCut = "...";
+const std::string kIndent = "  ";
 
 struct Counts {
     int errors = 0;
@@ -36,22 +35,31 @@ const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";
 }
 
-// The source line around `column`, made safe for a terminal, and where the caret goes under it.
-std::pair<std::string, std::size_t> Excerpt(std::string_view line, int column) {
+// The source line, made safe for a terminal, as much of it around `column` as `width` holds, and
+// where the caret goes under it.
+std::pair<std::string, std::size_t> Excerpt(std::string_view line, int column, std::size_t width) {
     const std::size_t at = static_cast<std::size_t>(std::max(column, 1) - 1);
-    const std::size_t first = at > kExcerptReach ? at - kExcerptReach : 0;
+    const std::size_t total = Utf8CharCount(line);
+    const std::size_t room = width > kIndent.size() ? width - kIndent.size() : 1;
+    std::size_t first = 0;
+    std::size_t last = total;
+    if (total > room) {
+        const std::size_t span = room > 2 * kCut.size() ? room - 2 * kCut.size() : 1;
+        first = std::min(at > span / 2 ? at - span / 2 : 0, total - span);
+        last = first + span;
+    }
     const std::size_t begin = Utf8PrefixBytes(line, first);
-    const std::size_t end = Utf8PrefixBytes(line, at + kExcerptReach);
+    const std::size_t end = Utf8PrefixBytes(line, last);
     std::string shown = first > 0 ? kCut : "";
     shown += DefuseControls(line.substr(begin, end - begin));
-    if (end < line.size()) shown += kCut;
+    if (last < total) shown += kCut;
     return {shown, at - first + (first > 0 ? kCut.size() : 0)};
 }
 
 class Reporter {
   public:
-    Reporter(bool json, std::ostream& out, std::ostream& errors)
-        : json_(json), out_(out), errors_(errors) {}
+    Reporter(bool json, std::size_t width, std::ostream& out, std::ostream& errors)
+        : json_(json), width_(width), out_(out), errors_(errors) {}
 
     void Report(const std::string& file, const std::vector<std::string>& lines,
                 const std::vector<Diagnostic>& diagnostics) {
@@ -105,11 +113,13 @@ class Reporter {
         if (d.line > 0) out_ << ":" << d.line << ":" << d.column;
         out_ << ": " << SeverityName(d.severity) << ": " << DefuseControls(d.message) << "\n";
         if (d.line < 1 || static_cast<std::size_t>(d.line) > lines.size()) return;
-        const auto [shown, caret] = Excerpt(lines[static_cast<std::size_t>(d.line - 1)], d.column);
-        out_ << "  " << shown << "\n  " << std::string(caret, ' ') << "^\n";
+        const auto [shown, caret] =
+            Excerpt(lines[static_cast<std::size_t>(d.line - 1)], d.column, width_);
+        out_ << kIndent << shown << "\n" << kIndent << std::string(caret, ' ') << "^\n";
     }
 
     bool json_;
+    std::size_t width_;
     std::ostream& out_;
     std::ostream& errors_;
     Counts counts_;
@@ -153,9 +163,9 @@ void CheckFolder(const fs::path& folder, const std::string& shownFolder, Reporte
 
 }  // namespace
 
-int RunCheck(const std::vector<std::string>& paths, bool json, std::ostream& out,
+int RunCheck(const std::vector<std::string>& paths, bool json, std::size_t width, std::ostream& out,
              std::ostream& errors) {
-    Reporter reporter(json, out, errors);
+    Reporter reporter(json, width, out, errors);
     for (const std::string& path : paths) {
         std::error_code error;
         const fs::file_status status = fs::status(path, error);

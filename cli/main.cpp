@@ -70,9 +70,9 @@ int Run(const zt::CliRequest& request) {
             std::ios::sync_with_stdio(false);
             return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands, std::cout);
         case zt::CliMode::Check:
-            return zt::RunCheck(operands, false, std::cout, std::cerr);
+            return zt::RunCheck(operands, false, zt::TerminalWidth(), std::cout, std::cerr);
         case zt::CliMode::CheckJson:
-            return zt::RunCheck(operands, true, std::cout, std::cerr);
+            return zt::RunCheck(operands, true, zt::TerminalWidth(), std::cout, std::cerr);
     }
     return kExitUsage;
 }

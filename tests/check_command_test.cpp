@@ -22,10 +22,10 @@ struct CheckRun {
     std::string errors;
 };
 
-CheckRun Check(const std::vector<std::string>& paths, bool asJson = false) {
+CheckRun Check(const std::vector<std::string>& paths, bool asJson = false, std::size_t width = 80) {
     std::ostringstream out;
     std::ostringstream errors;
-    const int status = RunCheck(paths, asJson, out, errors);
+    const int status = RunCheck(paths, asJson, width, out, errors);
     return {status, out.str(), errors.str()};
 }
 
@@ -60,11 +60,9 @@ TEST(CheckCommandTest, PrintsEachFaultWithItsSourceLineAndCaret) {
                            "2 errors, 1 warning in 1 file\n");
 }
 
-TEST(CheckCommandTest, ShowsControlCharactersSafelyAndCutsLongLines) {
+TEST(CheckCommandTest, ShowsControlCharactersSafely) {
     TempDir dir;
-    const std::string longLine = std::string(100, 'a') + " [] " + std::string(100, 'b');
-    const std::string path =
-        dir.Write("T.ZTB", StoryBytes({"T", "A", "\x1b]0;owned\x07 \t[]", longLine}));
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "\x1b]0;owned\x07 \t[]"}));
     const CheckRun run = Check({path});
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.out.find('\x07'), std::string::npos);
@@ -72,9 +70,34 @@ TEST(CheckCommandTest, ShowsControlCharactersSafelyAndCutsLongLines) {
                            "              ^\n"),
               std::string::npos)
         << run.out;
-    const std::string excerpt = "  ..." + std::string(59, 'a') + " [] " + std::string(57, 'b') +
-                                "...\n" + std::string(2 + 3 + 60, ' ') + "^\n";
-    EXPECT_NE(run.out.find(excerpt), std::string::npos) << run.out;
+}
+
+struct CutCase {
+    std::size_t width;
+    std::string shown;  // the source line as printed, and the caret line under it
+    std::string caret;
+};
+
+// A line longer than the terminal is shown around the caret, so that the caret stays under it.
+TEST(CheckCommandTest, CutsALongLineToTheWidthAroundTheCaret) {
+    TempDir dir;
+    const std::string line = std::string(100, 'a') + " [] " + std::string(100, 'b');
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", line, "x [] y"}));
+    const std::vector<CutCase> cases = {
+        {80, "  ..." + std::string(35, 'a') + " [] " + std::string(33, 'b') + "...",
+         std::string(2 + 3 + 36, ' ') + "^"},
+        {40, "  ..." + std::string(15, 'a') + " [] " + std::string(13, 'b') + "...",
+         std::string(2 + 3 + 16, ' ') + "^"},
+        {300, "  " + line, std::string(2 + 101, ' ') + "^"},
+    };
+    for (const CutCase& c : cases) {
+        const CheckRun run = Check({path}, false, c.width);
+        EXPECT_NE(run.out.find(c.shown + "\n" + c.caret + "\n"), std::string::npos)
+            << c.width << "\n"
+            << run.out;
+        EXPECT_LE(c.shown.size(), c.width);
+        EXPECT_NE(run.out.find("  x [] y\n    ^\n"), std::string::npos) << c.width;
+    }
 }
 
 TEST(CheckCommandTest, TellsWhyTheListLeavesEachSkippedFileOut) {
