@@ -66,7 +66,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
     StoryFile file = ReadStoryFile(path);
     const std::string title = file.titleLine;
     std::optional<Story> story;
-    story.emplace(window, messages, StorySource{title, path, std::move(file.lines)});
+    story.emplace(window, messages, StorySource{title, path, std::move(file.text)});
 
     std::string line;
     for (int lineNumber = 1;; ++lineNumber) {

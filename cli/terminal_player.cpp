@@ -181,7 +181,7 @@ class TerminalGame {
         TerminalWindow window(screen_);
         io_.in.ForgetAll();
         const LoadFailure failure = file.failure;
-        Story story(window, messages_, StorySource{title, path, std::move(file.lines)});
+        Story story(window, messages_, StorySource{title, path, std::move(file.text)});
         if (failure != LoadFailure::None) {
             screen_.Print("The story file cannot be played: " +
                           std::string(DescribeLoadFailure(failure)) + ".");

@@ -54,24 +54,29 @@ Story::Story(StoryWindow& window, MessageBoxService& messages, StorySource sourc
       title_(std::move(source.title)),
       path_(std::move(source.path)) {
     window_.SetTitleCaption(title_);
-    if (source.lines) {
-        Start(std::move(*source.lines));
+    if (source.text) {
+        Start(std::move(*source.text));
     } else {
         ReportOpenFailure();
     }
 }
 
-void Story::Start(std::vector<std::string> lines) {
+StoryText::StoryText(std::vector<std::string> lines) {
     // A file that ends before its author line is played as an anonymous, empty story.
-    if (!lines.empty()) author_ = std::move(lines.front());
+    if (lines.empty()) return;
+    author = std::move(lines.front());
     std::size_t joinedSize = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) joinedSize += 1 + lines[i].size();
-    remaining_.reserve(joinedSize);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        remaining_ += ' ';
-        remaining_ += lines[i];
-        std::string().swap(lines[i]);  // so the story is never held twice over
-    }
+    story.reserve(joinedSize);
+    for (std::size_t i = 1; i < lines.size(); ++i) AddStoryLine(lines[i]);
+}
+
+void Story::Start(StoryText text) {
+    author_ = std::move(text.author);
+    remaining_ = std::move(text.story);
+    // The finished text is about as long as the story: room for it once, and a little more for
+    // long answers, so that it is never copied to grow. Room never written costs no memory.
+    finished_.reserve(remaining_.size() + remaining_.size() / 4);
     if (TrimSpaces(author_).empty()) author_ = "anonymous";
     window_.SetAuthorCaption(author_);
     nextBracket_ = remaining_.find('[');
@@ -157,7 +162,7 @@ bool Story::TakeRepeat(std::size_t open) {
 
 void Story::FinishStory() {
     finished_.append(remaining_, position_, kNone);
-    remaining_.clear();
+    std::string().swap(remaining_);  // all of it is in the finished text now
     position_ = 0;
     nextBracket_ = nextBrace_ = kNone;
     status_ = StoryStatus::Finished;

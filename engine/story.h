@@ -19,12 +19,28 @@ enum class StoryStatus {
     Corrupt,           // a malformed markup was reported and holds the story up
 };
 
+// A story's author line and its story lines, decoded, the story lines joined as play reads them:
+// a space before every line, so that a line end counts as one space.
+struct StoryText {
+    StoryText() = default;
+    // From the author line and then the story lines; implicit, so that lines stand for a story.
+    StoryText(std::vector<std::string> lines);  // NOLINT(google-explicit-constructor)
+    // Joins one more story line on.
+    void AddStoryLine(std::string_view line) {
+        story += ' ';
+        story += line;
+    }
+
+    std::string author;
+    std::string story;
+};
+
 // What one story is, as the loader or any other front end hands it over.
 struct StorySource {
     std::string title;  // the title the player chose it under, shown and named in reports
     std::string path;   // named in the heading of the corrupt-file report
-    // The author line, then the story lines, decoded; nothing when the file could not be read.
-    std::optional<std::vector<std::string>> lines;
+    // The author and story; nothing when the file could not be read.
+    std::optional<StoryText> text;
 };
 
 // The rules of play for one story. Passive: it opens no file and answers only through the window
@@ -51,7 +67,7 @@ class Story {
   private:
     enum class Fault { OpenBracket = 1, EmptyBrackets, TagOnly, OpenBrace, EmptyBraces, NoSuchTag };
 
-    void Start(std::vector<std::string> lines);
+    void Start(StoryText text);
     // One step: literal text and repeats up to the next request, the end, or a malformed markup.
     void ParseNextRequest();
     // Where the next `mark` lies at or after the current position; `cache` remembers the last

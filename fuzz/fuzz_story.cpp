@@ -121,8 +121,13 @@ struct Snapshot {
 // Drives one story and checks the invariants after every operation; aborts on a broken one.
 class CheckedPlay {
   public:
-    explicit CheckedPlay(StorySource source)
-        : window_(shown_), messages_(shown_), source_(std::move(source)) {}
+    // `lines` are a story file's lines, the title line first.
+    explicit CheckedPlay(std::vector<std::string> lines)
+        : window_(shown_), messages_(shown_), lines_(std::move(lines)) {
+        if (lines_.empty()) lines_.emplace_back();  // a file with no line is played untitled
+        source_ = {lines_.front(), "fuzz.ztb",
+                   StoryText(std::vector<std::string>(lines_.begin() + 1, lines_.end()))};
+    }
 
     StoryStatus Status() const { return story_->Status(); }
 
@@ -194,9 +199,7 @@ class CheckedPlay {
     // The story check gives play's verdict without playing: a story it finds no error in never
     // draws a corrupt-file report and plays to its end; one with an error draws a report.
     void RequireCheckAgrees() const {
-        std::vector<std::string> lines{source_.title};
-        lines.insert(lines.end(), source_.lines->begin(), source_.lines->end());
-        const std::vector<Diagnostic> found = CheckStory(lines);
+        const std::vector<Diagnostic> found = CheckStory(lines_);
         const bool error = std::any_of(found.begin(), found.end(), [](const Diagnostic& d) {
             return d.severity == Severity::Error;
         });
@@ -302,6 +305,7 @@ class CheckedPlay {
     Shown shown_;
     ObservingWindow window_;
     ObservingMessages messages_;
+    std::vector<std::string> lines_;
     StorySource source_;
     std::optional<Story> story_;
     std::string lastReport_;
@@ -329,8 +333,8 @@ class OperationReader {
     std::string_view bytes_;
 };
 
-// The title line and the author and story lines of a story file's bytes.
-StorySource SourceFromBytes(std::string_view bytes) {
+// The lines of a story file's bytes: the title line, the author line and the story lines.
+std::vector<std::string> FileLines(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!bytes.empty()) {
         const std::size_t end = std::min(bytes.find('\n'), bytes.size());
@@ -339,12 +343,7 @@ StorySource SourceFromBytes(std::string_view bytes) {
         lines.emplace_back(line);
         bytes.remove_prefix(std::min(end + 1, bytes.size()));
     }
-    StorySource source{"", "fuzz.ztb", std::vector<std::string>()};
-    if (lines.empty()) return source;
-    source.title = std::move(lines.front());
-    source.lines->assign(std::make_move_iterator(lines.begin() + 1),
-                         std::make_move_iterator(lines.end()));
-    return source;
+    return lines;
 }
 
 }  // namespace
@@ -358,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OperationReader operations(marker == std::string_view::npos
                                    ? std::string_view()
                                    : input.substr(marker + kOperationsMarker.size()));
-    CheckedPlay play(SourceFromBytes(fileBytes));
+    CheckedPlay play(FileLines(fileBytes));
     play.Load();
     while (!operations.AtEnd()) {
         const std::uint8_t operation = operations.Byte() % 8;

@@ -16,28 +16,31 @@ StoryFile Refused(LoadFailure failure) {
     return refused;
 }
 
-// Reads every line of the open `file`: the first as the title line, the rest as the story's.
-StoryFile ReadLines(const ScopedFile& file) {
+// Reads every line of the open `file` of `fileBytes` bytes: the first as the title line, the next
+// as the author, the rest joined into the story as they come, so that no line is kept apart.
+StoryFile ReadText(const ScopedFile& file, std::int64_t fileBytes) {
     StoryFile story;
-    std::vector<std::string> lines;
+    StoryText text;
+    // Joined, the story is never longer than the file unless Windows-1252 lines grow in decoding.
+    text.story.reserve(static_cast<std::size_t>(fileBytes));
     std::int64_t bytesRead = 0;
-    bool first = true;
-    for (std::string line;;) {
+    std::string line;
+    for (int lineNumber = 1;; ++lineNumber) {
         const int error = file.LineInput(line);
         if (error == kErrorInputPastEnd) break;
         if (error != 0) return Refused(LoadFailure::CannotRead);
         // A file that grows while it is read is held to the same bound.
         bytesRead += static_cast<std::int64_t>(line.size()) + 1;
         if (bytesRead > kMaxStoryFileBytes) return Refused(LoadFailure::TooLarge);
-        if (first) {
-            story.titleLine = std::move(line);
-            first = false;
+        if (lineNumber == 1) {
+            story.titleLine = line;
+        } else if (lineNumber == 2) {
+            text.author = line;
         } else {
-            lines.push_back(std::move(line));
+            text.AddStoryLine(line);
         }
-        line.clear();
     }
-    story.lines = std::move(lines);
+    story.text = std::move(text);
     return story;
 }
 
@@ -52,7 +55,7 @@ StoryFile ReadStoryFile(const std::string& path) {
     if (file.Length(bytes) != 0) return Refused(LoadFailure::CannotRead);
     if (bytes > kMaxStoryFileBytes) return Refused(LoadFailure::TooLarge);
     try {
-        return ReadLines(file);
+        return ReadText(file, bytes);
     } catch (const std::bad_alloc&) {
         return Refused(LoadFailure::CannotRead);
     }
@@ -60,7 +63,7 @@ StoryFile ReadStoryFile(const std::string& path) {
 
 Story LoadStory(StoryWindow& window, MessageBoxService& messages, const std::string& path,
                 const std::string& title) {
-    return Story(window, messages, StorySource{title, path, ReadStoryFile(path).lines});
+    return Story(window, messages, StorySource{title, path, ReadStoryFile(path).text});
 }
 
 std::string_view DescribeLoadFailure(LoadFailure failure) {

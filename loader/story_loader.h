@@ -27,8 +27,8 @@ inline constexpr std::int64_t kMaxStoryFileBytes = std::int64_t{256} << 20;
 
 struct StoryFile {
     std::string titleLine;  // the file's own first line; "" when it has none
-    // The author line, then the story lines, decoded; nothing when `failure` is not None.
-    std::optional<std::vector<std::string>> lines;
+    // The author and the story; nothing when `failure` is not None.
+    std::optional<StoryText> text;
     LoadFailure failure = LoadFailure::None;
 };
 

@@ -64,13 +64,13 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
 
 PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent)
     : PlayWindow(std::move(source.path), std::move(source.title), messages, parent) {
-    givenLines_ = std::move(source.lines);
+    givenText_ = std::move(source.text);
 }
 
 void PlayWindow::ShowModal() {
     CentreOnScreen(*this);
-    story_.emplace(givenLines_ ? Story(*this, messages_, StorySource{title_, path_, givenLines_})
-                               : LoadStory(*this, messages_, path_, title_));
+    story_.emplace(givenText_ ? Story(*this, messages_, StorySource{title_, path_, givenText_})
+                              : LoadStory(*this, messages_, path_, title_));
     exec();
 }
 

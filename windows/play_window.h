@@ -61,8 +61,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     const std::string path_;
     const std::string title_;
     MessageBoxService& messages_;
-    std::optional<std::vector<std::string>> givenLines_;  // played instead of the file's
-    std::optional<Story> story_;                          // from the load on
+    std::optional<StoryText> givenText_;  // played instead of the file's
+    std::optional<Story> story_;          // from the load on
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;
