@@ -24,7 +24,7 @@ enum class StoryStatus {
 struct StoryText {
     StoryText() = default;
     // From the author line and then the story lines; implicit, so that lines stand for a story.
-    StoryText(std::vector<std::string> lines);  // NOLINT(google-explicit-constructor)
+    StoryText(std::vector<std::string> lines);
     // Joins one more story line on.
     void AddStoryLine(std::string_view line) {
         story += ' ';
