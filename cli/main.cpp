@@ -62,9 +62,10 @@ int Run(const zt::CliRequest& request) {
         case zt::CliMode::Play:
             return Play(operands);
         case zt::CliMode::Json:
-            // The JSON player buffers its events itself and uses no C stdio on the standard
-            // streams.
+            // The JSON player buffers its events itself, flushing them before it waits for
+            // input, and uses no C stdio on the standard streams.
             std::ios::sync_with_stdio(false);
+            std::cin.tie(nullptr);
             return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
         case zt::CliMode::JsonList:
             std::ios::sync_with_stdio(false);

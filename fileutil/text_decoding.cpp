@@ -33,20 +33,27 @@ std::uint8_t ByteAt(std::string_view text, std::size_t pos) {
     return static_cast<std::uint8_t>(text[pos]);
 }
 
+// The first byte at or after `pos` that is not plain ASCII, or the end. ASCII, the bulk of any
+// story, is passed 32 bytes at a time, then eight.
+std::size_t SkipAscii(std::string_view bytes, std::size_t pos) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t words[4] = {};
+    for (; pos + sizeof words <= bytes.size(); pos += sizeof words) {
+        std::memcpy(words, bytes.data() + pos, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+    }
+    for (; pos + sizeof words[0] <= bytes.size(); pos += sizeof words[0]) {
+        std::memcpy(words, bytes.data() + pos, sizeof words[0]);
+        if ((words[0] & kHighBits) != 0) break;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        // Plain ASCII, the bulk of any story, is passed eight bytes at a time.
-        std::uint64_t word = 0;
-        if (pos + sizeof word <= bytes.size()) {
-            std::memcpy(&word, bytes.data() + pos, sizeof word);
-            if ((word & kHighBits) == 0) {
-                pos += sizeof word;
-                continue;
-            }
-        }
+    for (std::size_t pos = SkipAscii(bytes, 0); pos < bytes.size(); pos = SkipAscii(bytes, pos)) {
         const std::size_t length = ValidUtf8Length(bytes, pos);
         if (length == 0) return false;
         pos += length;
