@@ -63,10 +63,18 @@ class MarkFinder {
 }  // namespace
 
 std::string SpaceSentences(std::string_view text) {
-    const std::size_t lastRewrite = LastRewrittenMark(text);
-    if (lastRewrite == kNone) return std::string(text);
-
     std::string out;
+    SpaceSentencesInto(text, out);
+    return out;
+}
+
+void SpaceSentencesInto(std::string_view text, std::string& out) {
+    const std::size_t lastRewrite = LastRewrittenMark(text);
+    if (lastRewrite == kNone) {
+        out.assign(text);
+        return;
+    }
+    out.clear();
     out.reserve(text.size() + text.size() / 8);
     MarkFinder marks(text);
     std::size_t copied = 0;
@@ -83,7 +91,6 @@ std::string SpaceSentences(std::string_view text) {
     const std::size_t lastText = text.find_last_not_of(' ');
     out.erase(out.find_last_not_of(' ') + 1);
     if (lastText == lastRewrite) out += "  ";
-    return out;
 }
 
 }  // namespace zt

@@ -11,5 +11,7 @@ namespace zt {
 // spaces at the end of the text come out as the classic mark-by-mark rewrite leaves them: trimmed,
 // except for the two after the mark rewritten last when it ends the text. One pass, linear time.
 std::string SpaceSentences(std::string_view text);
+// The same written into `out`, whose room is reused; `out` must not overlap `text`.
+void SpaceSentencesInto(std::string_view text, std::string& out);
 
 }  // namespace zt

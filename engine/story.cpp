@@ -162,7 +162,6 @@ bool Story::TakeRepeat(std::size_t open) {
 
 void Story::FinishStory() {
     finished_.append(remaining_, position_, kNone);
-    std::string().swap(remaining_);  // all of it is in the finished text now
     position_ = 0;
     nextBracket_ = nextBrace_ = kNone;
     status_ = StoryStatus::Finished;
@@ -193,7 +192,11 @@ void Story::AcceptResponse(std::string_view typed) {
 }
 
 void Story::AddSentenceSpacing() {
-    finished_ = SpaceSentences(finished_);
+    // The story text is all in the finished text by now: its room takes the spaced text, so that
+    // no fresh memory is touched, and the unspaced text is freed.
+    SpaceSentencesInto(finished_, remaining_);
+    finished_.swap(remaining_);
+    std::string().swap(remaining_);
     window_.SetStoryCaption(finished_);
 }
 
