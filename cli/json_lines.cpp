@@ -15,6 +15,7 @@ namespace zt {
 namespace {
 
 using nlohmann::json;
+using namespace std::string_view_literals;  // appending a literal then needs no strlen
 
 // How much of a long text is escaped at a time, so that the buffer never holds a copy of it.
 constexpr std::size_t kEscapeChunkBytes = 16 * 1024;
@@ -177,29 +178,29 @@ JsonEventWriter::~JsonEventWriter() {
 }
 
 void JsonEventWriter::Text(std::string_view event, std::string_view text) {
-    buffer_ += "{\"event\":";
+    buffer_ += "{\"event\":"sv;
     String(event);
-    buffer_ += ",\"text\":";
+    buffer_ += ",\"text\":"sv;
     String(text);
-    buffer_ += "}\n";
+    buffer_ += "}\n"sv;
     DrainWhenFull();
 }
 
 void JsonEventWriter::Message(std::string_view title, std::string_view text, int style) {
-    buffer_ += "{\"event\":\"message\",\"style\":";
+    buffer_ += "{\"event\":\"message\",\"style\":"sv;
     buffer_ += std::to_string(style);
-    buffer_ += ",\"text\":";
+    buffer_ += ",\"text\":"sv;
     String(text);
-    buffer_ += ",\"title\":";
+    buffer_ += ",\"title\":"sv;
     String(title);
-    buffer_ += "}\n";
+    buffer_ += "}\n"sv;
     DrainWhenFull();
 }
 
 void JsonEventWriter::FontSize(double points) {
-    buffer_ += "{\"event\":\"font\",\"size\":";
+    buffer_ += "{\"event\":\"font\",\"size\":"sv;
     buffer_ += json(points).dump();
-    buffer_ += "}\n";
+    buffer_ += "}\n"sv;
     DrainWhenFull();
 }
 
