@@ -43,6 +43,9 @@ class TerminalReader : public LineReader {
         el_set(editor_, EL_HIST, history, history_);
         el_set(editor_, EL_CLIENTDATA, this);
         el_set(editor_, EL_PROMPT, &TerminalReader::PromptOf);
+        el_set(editor_, EL_ADDFN, "zt-delete-or-end",
+               "Delete the next character; on an empty line, end the input", &DeleteOrEnd);
+        el_set(editor_, EL_BIND, "^D", "zt-delete-or-end", nullptr);
         // Without SA_RESTART, Ctrl+C breaks off the read that waits for a key.
         struct sigaction action {};
         action.sa_handler = &NoteInterrupt;
@@ -92,6 +95,16 @@ class TerminalReader : public LineReader {
 
   private:
     static constexpr int kHistorySize = 200;
+
+    // Ctrl+D as the shell has it, without libedit's echo of "^D" on the prompt's line.
+    static unsigned char DeleteOrEnd(EditLine* editor, int /*key*/) {
+        const LineInfo* line = el_line(editor);
+        if (line->buffer == line->lastchar) return CC_EOF;
+        if (line->cursor == line->lastchar) return CC_NORM;
+        el_cursor(editor, 1);
+        el_deletestr(editor, 1);
+        return CC_REFRESH;
+    }
 
     static const char* PromptOf(EditLine* editor) {
         void* reader = nullptr;

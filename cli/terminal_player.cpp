@@ -127,7 +127,7 @@ class TerminalWindow : public StoryWindow {
         screen_.Print(title_);
         screen_.Print("by " + author_);
         screen_.Blank();
-        screen_.Print(DefuseControls(text));
+        screen_.Print(text);
         story_ = text;
     }
     void SetStoryFontSize(double /*points*/) override {}

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -43,7 +44,17 @@ PtySession::~PtySession() {
     if (master_ >= 0) ::close(master_);
 }
 
+bool PtySession::WaitForLineEditing() const {
+    for (int waited = 0; waited < kSilenceLimitMs; ++waited) {
+        termios modes{};
+        if (::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
 void PtySession::Type(std::string_view keys) {
+    WaitForLineEditing();
     while (!keys.empty()) {
         const ssize_t written = ::write(master_, keys.data(), keys.size());
         if (written <= 0) return;

@@ -18,6 +18,8 @@ class PtySession {
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
 
+    // Types `keys` once the program reads keys one by one (the line editor has switched the
+    // terminal out of line mode): keys typed before would reach it as a cooked line.
     void Type(std::string_view keys);
     // Reads until `text` has been printed `count` times in all; false when the program ends, or
     // stays silent for ten seconds, first.
@@ -29,6 +31,8 @@ class PtySession {
     std::string PlainOutput() const;
 
   private:
+    // False when the terminal is still in line mode after ten seconds.
+    bool WaitForLineEditing() const;
     // Reads what is there; false at the end of the output or after ten silent seconds.
     bool ReadMore();
 

@@ -44,13 +44,15 @@ class TerminalPtyTest : public ::testing::Test {
     TempDir dir_;
 };
 
+// Ctrl+D on a line with text deletes the character under the cursor.
 TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
-    PtySession session(Command(StoryBytes({"Edit", "Ann", "One [a] two [b] three [c] four [d]."})),
-                       80);
+    PtySession session(
+        Command(StoryBytes({"Edit", "Ann", "One [a] two [b] three [c] four [d] five [e]."})), 80);
     const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
         {"lam" + kLeft + kLeft + "X", "lXam"},
         {"bc" + kHome + "a" + kEnd + "d", "abcd"},
         {kUp + kUp + "!", "lXam!"},
+        {"xyz" + kHome + kEndOfInput, "yz"},
         {"tail", "tail"},
     };
     std::size_t asked = 0;
@@ -60,7 +62,7 @@ TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
     }
     ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
     EXPECT_EQ(FinishedLines(session.PlainOutput(), "by Ann\n"),
-              std::vector<std::string>{"One lXam two abcd three lXam!  four tail."});
+              std::vector<std::string>{"One lXam two abcd three lXam!  four yz five tail."});
     session.Type("\r");
     EXPECT_EQ(session.WaitForExit(), 0);
 }
@@ -94,8 +96,9 @@ TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
     ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
     session.Type(kEndOfInput);
     EXPECT_EQ(session.WaitForExit(), 0);
-    // Ctrl+D leaves the cursor on a fresh line for the shell's prompt.
+    // Ctrl+D leaves the cursor on a fresh line for the shell's prompt, and no "^D" behind.
     EXPECT_EQ(session.PlainOutput().back(), '\n');
+    EXPECT_EQ(session.PlainOutput().find("^D"), std::string::npos) << session.PlainOutput();
 }
 
 TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {
