@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "common/app_values.h"
 #include "common/text.h"
@@ -20,14 +21,17 @@ const std::string kWindowsFolderShown = "C:\\WINDOWS";
 const std::string kAllFiles = "*";
 
 // The folder named on the first line of `systemFile` that mentions WINDIR; "" when that line has
-// no "=", when no line mentions it or when the file cannot be read.
-std::string WindowsDirFromSystemFile(const std::string& systemFile) {
+// no "=", when no line mentions it or when the file cannot be opened; nothing when a read fails.
+std::optional<std::string> WindowsDirFromSystemFile(const std::string& systemFile) {
     int errorCode = 0;
     const ScopedFile file = OpenScopedFile(systemFile, "Read", 0, "", errorCode);
     if (errorCode != 0) return "";
     std::string folder;
     std::string line;
-    while (!file.AtEnd() && file.LineInput(line) == 0) {
+    for (;;) {
+        const int readError = file.LineInput(line);
+        if (readError == kErrorInputPastEnd) break;
+        if (readError != 0) return std::nullopt;
         if (ToUpperAscii(line).find("WINDIR") == std::string::npos) continue;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) {
@@ -90,11 +94,15 @@ std::string GetWindowsDir(const std::string& systemFile, const std::string& wind
     // Here "c:\MSDOS.SYS" would be a file of that odd name in the current folder.
     if (systemFile == kSystemFile && windowsFolder == kWindowsFolder) return "";
 #endif
-    std::string folder = WindowsDirFromSystemFile(systemFile);
+    const std::optional<std::string> named = WindowsDirFromSystemFile(systemFile);
+    if (!named) return "";
+    std::string folder = *named;
     if (folder.empty() && FileExists(WithTrailingSeparator(windowsFolder) + kAllFiles)) {
         folder = windowsFolder == kWindowsFolder ? kWindowsFolderShown : windowsFolder;
     }
-    return folder.empty() ? folder : WithTrailingSeparator(folder);
+    // A Windows folder, so a Windows separator, whatever the separator of this platform.
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
 }
 
 int RecordCount(const std::string& name, int recordLength) {

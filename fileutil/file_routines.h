@@ -18,9 +18,10 @@ std::string FindFileUpward(const std::string& name, const std::string& start = G
 inline constexpr const char* kSystemFile = "c:\\MSDOS.SYS";
 inline constexpr const char* kWindowsFolder = "c:\\WINDOWS";
 
-// The Windows folder, ending in a folder separator: the text after "=" on the first line of
-// `systemFile` that mentions WINDIR, else `windowsFolder` when it holds an ordinary file; "" when
-// neither names it. Elsewhere than on Windows the default locations mean nothing: "" at once.
+// The Windows folder, ending in a backslash: the text after "=" on the first line of `systemFile`
+// that mentions WINDIR, else `windowsFolder` when it holds an ordinary file; "" when neither names
+// it, and "" after a failure to read `systemFile` once it is open. Elsewhere than on Windows the
+// default locations mean nothing: "" at once.
 std::string GetWindowsDir(const std::string& systemFile = kSystemFile,
                           const std::string& windowsFolder = kWindowsFolder);
 

@@ -62,7 +62,7 @@ struct WindowsCase {
     std::optional<std::string> systemFile;
     Folder folder;
     std::string folderArgument;
-    std::string expected;  // "<win>" stands for the test's Windows folder
+    std::string expected;  // "<win>" stands for the test's Windows folder as it was given
 };
 
 void PrintTo(const WindowsCase& c, std::ostream* os) {
@@ -80,7 +80,9 @@ TEST_P(GetWindowsDirTest, ReadsTheSystemFileThenListsTheFolder) {
         temp.MakeFolder("win/system");
         temp.Write("win/.hidden", "");
     }
-    const std::string expected = c.expected == "<win>" ? temp.Folder() + "win/" : c.expected;
+    const std::string expected = c.expected.starts_with("<win>")
+                                     ? temp.PathOf(c.folderArgument) + c.expected.substr(5)
+                                     : c.expected;
     EXPECT_EQ(GetWindowsDir(temp.PathOf("MSDOS.SYS"), temp.PathOf(c.folderArgument)), expected);
 }
 
@@ -89,19 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WindowsCase{"BlanksAroundTheFolder",
                     "[Paths]\r\nWinDir =   /srv/old win  \r\nWINDIR=/x\r\n", Folder::HoldsAFile,
-                    "win", "/srv/old win/"},
-        WindowsCase{"SeparatorNotDoubled", "windir=/srv/win/", Folder::Missing, "win", "/srv/win/"},
+                    "win", "/srv/old win\\"},
+        WindowsCase{"BackslashNotDoubled", "windir=C:\\WIN\\", Folder::Missing, "win", "C:\\WIN\\"},
+        WindowsCase{"BackslashAfterAnySlash", "windir=/srv/win/", Folder::Missing, "win",
+                    "/srv/win/\\"},
         WindowsCase{"KeywordWithoutEqualsStopsTheSearch",
                     "; WINDIR is set below\r\nWINDIR=/srv/win\r\n", Folder::HoldsAFile, "win",
-                    "<win>"},
+                    "<win>\\"},
         WindowsCase{"KeywordWithoutEqualsAndNoFallback", "; WINDIR is set below\r\nWINDIR=/srv\r\n",
                     Folder::HoldsNoOrdinaryFile, "win", ""},
-        WindowsCase{"NothingAfterEquals", "WINDIR=   \r\n", Folder::HoldsAFile, "win", "<win>"},
+        WindowsCase{"NothingAfterEquals", "WINDIR=   \r\n", Folder::HoldsAFile, "win", "<win>\\"},
         WindowsCase{"NoKeywordFolderGivenWithSeparator", "[Options]\r\nBootGUI=1\r\n",
-                    Folder::HoldsAFile, "win/", "<win>"},
-        WindowsCase{"NoSystemFile", std::nullopt, Folder::HoldsAFile, "win", "<win>"},
+                    Folder::HoldsAFile, "win/", "<win>\\"},
+        WindowsCase{"NoSystemFile", std::nullopt, Folder::HoldsAFile, "win", "<win>\\"},
         WindowsCase{"NeitherThere", std::nullopt, Folder::Missing, "win", ""}),
     [](const auto& row) { return row.param.label; });
+
+// Once the system file is open, a failure to read it ends the search with nothing, even where the
+// fallback folder holds a file.
+TEST_F(FileRoutinesTest, GetWindowsDirAfterAReadFailureFindsNothing) {
+    temp.Write("win/system.ini", "");
+    EXPECT_EQ(GetWindowsDir("/proc/self/mem", temp.PathOf("win")), "");
+}
 
 // The default locations are relative names here; files of those names must not be read.
 TEST_F(FileRoutinesTest, GetWindowsDirWithTheDefaultsFindsNothingOffWindows) {
