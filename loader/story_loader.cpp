@@ -16,17 +16,18 @@ StoryFile Refused(LoadFailure failure) {
     return refused;
 }
 
-// Reads every line of the open `file` of `fileBytes` bytes: the first as the title line, the next
-// as the author, the rest joined into the story as they come, so that no line is kept apart.
-StoryFile ReadText(const ScopedFile& file, std::int64_t fileBytes) {
+}  // namespace
+
+StoryFile ReadStoryLines(const std::function<int(std::string& line)>& nextLine,
+                         std::size_t fileBytes) {
     StoryFile story;
     StoryText text;
     // Joined, the story is never longer than the file unless Windows-1252 lines grow in decoding.
-    text.story.reserve(static_cast<std::size_t>(fileBytes));
+    text.story.reserve(fileBytes);
     std::int64_t bytesRead = 0;
     std::string line;
     for (int lineNumber = 1;; ++lineNumber) {
-        const int error = file.LineInput(line);
+        const int error = nextLine(line);
         if (error == kErrorInputPastEnd) break;
         if (error != 0) return Refused(LoadFailure::CannotRead);
         // A file that grows while it is read is held to the same bound.
@@ -44,8 +45,6 @@ StoryFile ReadText(const ScopedFile& file, std::int64_t fileBytes) {
     return story;
 }
 
-}  // namespace
-
 StoryFile ReadStoryFile(const std::string& path) {
     int errorCode = 0;
     const ScopedFile file = OpenScopedFile(path, "Read", 0, "", errorCode);
@@ -55,7 +54,8 @@ StoryFile ReadStoryFile(const std::string& path) {
     if (file.Length(bytes) != 0) return Refused(LoadFailure::CannotRead);
     if (bytes > kMaxStoryFileBytes) return Refused(LoadFailure::TooLarge);
     try {
-        return ReadText(file, bytes);
+        return ReadStoryLines([&file](std::string& line) { return file.LineInput(line); },
+                              static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
         return Refused(LoadFailure::CannotRead);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ struct StoryFile {
 // Opens `path` for reading through OpenFile and reads all of its lines; never blocks on a FIFO or
 // device and never throws.
 StoryFile ReadStoryFile(const std::string& path);
+
+// Reads a story's lines from `nextLine`, which answers as the file layer's LineInput does (0, the
+// input-past-end number at the end, any other number for a failed read): the first line as the
+// title line, the next as the author, the rest joined into the story as they come. A failed read
+// refuses the whole file. `fileBytes`, when known, sizes the story once.
+StoryFile ReadStoryLines(const std::function<int(std::string& line)>& nextLine,
+                         std::size_t fileBytes = 0);
 
 // The play window's load: reads the story file at `path` and starts a fresh core on it, listed
 // under `title`.

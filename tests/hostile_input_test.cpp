@@ -1,16 +1,116 @@
 // Hostile input, small generated cases each with the outcome it must have.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/json_player.h"
+#include "common/app_values.h"
+#include "loader/story_loader.h"
 #include "tests/test_support.h"
 
 namespace zt {
 namespace {
 
+using testing::Message;
+using testing::RecordingMessages;
+using testing::RecordingWindow;
 using testing::StoryBytes;
 using testing::TempDir;
+
+// Descriptors a case keeps open while it is played, closed at the end of the test.
+class HeldOpen {
+  public:
+    HeldOpen() = default;
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen() {
+        for (const int fd : fds_) ::close(fd);
+    }
+    void Hold(int fd) { fds_.push_back(fd); }
+
+  private:
+    std::vector<int> fds_;
+};
+
+struct HostileFile {
+    const char* name;
+    // Makes the file to play in `dir`, holding open whatever must stay open; returns its path.
+    std::function<std::string(const TempDir& dir, HeldOpen& held)> make;
+    LoadFailure failure;
+};
+
+// Only ordinary files of a sane size are played: anything else is refused at once, without
+// reading it and without waiting on it, with the message any unopenable story gets.
+TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
+    const std::vector<HostileFile> cases = {
+        {"FIFO with a writer holding it open",
+         [](const TempDir& dir, HeldOpen& held) {
+             const std::string path = dir.PathOf("PIPE.ZTB");
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             // Opened for reading and writing, so the open neither waits nor fails.
+             held.Hold(::open(path.c_str(), O_RDWR | O_NONBLOCK));
+             return path;
+         },
+         LoadFailure::NotARegularFile},
+        {"device", [](const TempDir&, HeldOpen&) { return std::string("/dev/null"); },
+         LoadFailure::NotARegularFile},
+        {"endless device", [](const TempDir&, HeldOpen&) { return std::string("/dev/zero"); },
+         LoadFailure::NotARegularFile},
+        {"sparse file one byte over the limit",
+         [](const TempDir& dir, HeldOpen&) {
+             const std::string path = dir.Write("HUGE.ZTB", StoryBytes({"Huge", "Ann", "[a]"}));
+             std::filesystem::resize_file(path, kMaxStoryFileBytes + 1);
+             return path;
+         },
+         LoadFailure::TooLarge},
+        {"read error at the first line",
+         [](const TempDir&, HeldOpen&) { return std::string("/proc/self/mem"); },
+         LoadFailure::CannotRead},
+        {"missing file", [](const TempDir& dir, HeldOpen&) { return dir.PathOf("NONE.ZTB"); },
+         LoadFailure::CannotOpen},
+    };
+    const Message refused{
+        "Error opening the game file for \"Tale\".  Sorry.  Please click "
+        "Done/Cancel and try another.",
+        MakerTitle, kStyleStop};
+    for (const HostileFile& file : cases) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        HeldOpen held;
+        const std::string path = file.make(dir, held);
+        const StoryFile read = ReadStoryFile(path);
+        EXPECT_EQ(read.failure, file.failure);
+        EXPECT_FALSE(read.text.has_value());
+        EXPECT_FALSE(DescribeLoadFailure(file.failure).empty());
+
+        RecordingWindow window;
+        RecordingMessages messages;
+        const Story story = LoadStory(window, messages, path, "Tale");
+        EXPECT_EQ(story.Status(), StoryStatus::NotLoaded);
+        EXPECT_EQ(messages.shown, std::vector<Message>{refused});
+        EXPECT_EQ(window.title, "Tale");
+        EXPECT_EQ(window.author, "(author)");
+        EXPECT_EQ(window.prompt, "XXXXXXX");
+    }
+}
+
+// Played directly, an endless device ends the JSON player cleanly with the open failure.
+TEST(HostileInputTest, AnEndlessDevicePlayedDirectlyEndsCleanly) {
+    std::istringstream in("{\"response\": \"x\"}\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunJsonStory("/dev/zero", in, out, errors), 0);
+    const std::string failure =
+        "{\"event\":\"message\",\"style\":16,\"text\":\"Error opening the game file for "
+        "\\\"\\\".  Sorry.  Please click Done/Cancel and try another.\",\"title\":\"Quorvane\"}\n";
+    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"text\":\"\"}\n" + failure + failure);
+    EXPECT_EQ(errors.str(), "");
+}
 
 struct RefusedCommand {
     const char* name;
