@@ -23,6 +23,7 @@
 #include "tests/play_fixture.h"
 #include "windows/fitted_label.h"
 #include "windows/main_window.h"
+#include "windows/play_window.h"
 
 namespace zt::testing {
 namespace {
@@ -215,6 +216,48 @@ TEST_F(StoryBoxTest, AHugeStoryShowsMoreAsThePlayerScrollsThenANoteAndKeepsAllFo
         EXPECT_EQ(box.Story(), " Start " + word + " dog end.  ");
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.Story());
+    });
+}
+
+// A story file too large to read in place: its request comes first, then filler words.
+std::vector<std::string> LargeStory() {
+    std::string filler;
+    filler.reserve(static_cast<std::size_t>(PlayWindow::kReadInPlaceBytes) + 64);
+    while (filler.size() <= static_cast<std::size_t>(PlayWindow::kReadInPlaceBytes)) {
+        filler += "and so on ";
+    }
+    return {"Big", "Ann", "A [noun] " + filler};
+}
+
+TEST_F(StoryBoxTest, ALargeStoryIsReadWhileTheWindowIsUpAndBusyThenPlays) {
+    OpenWith(LargeStory());
+    Play([&](QDialog& window) {
+        auto& play = dynamic_cast<PlayWindow&>(window);
+        auto& response = Find<QLineEdit>(play, "txtUser");
+        EXPECT_EQ(Find<QLabel>(play, "lblTitle").text(), "Big");
+        if (play.Reading()) {
+            EXPECT_EQ(play.cursor().shape(), Qt::BusyCursor);
+            EXPECT_FALSE(response.isEnabled()) << "no answer before the story is there";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Reading(); }, 10000));
+        EXPECT_EQ(Find<QLabel>(play, "panNeed").text(), "noun");
+        EXPECT_TRUE(response.isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), &response);
+        EXPECT_NE(play.cursor().shape(), Qt::BusyCursor);
+        Answer("dog");
+        EXPECT_TRUE(Box(play).Story().starts_with(" A dog and so on and so on"));
+        EXPECT_FALSE(Box(play).toPlainText().isEmpty());
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryBoxTest, ALargeStoryWindowClosedWhileReadingClosesCleanly) {
+    OpenWith(LargeStory());
+    Play([](QDialog& play) { Click(Find(play, "cmdDone")); });
+    EXPECT_TRUE(messages_.shown.empty());
+    Play([](QDialog& play) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Find<QLabel>(play, "panNeed").text() == "noun"; }, 10000));
     });
 }
 

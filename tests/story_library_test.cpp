@@ -91,6 +91,21 @@ TEST_F(StoryLibraryTest, SeesAddedAndRemovedStoriesWithoutARestartAndKeepsTheCho
     EXPECT_EQ(messages_.shown.size(), 1u);
 }
 
+TEST_F(StoryLibraryTest, AChangeWhilePlayingIsListedOnceThePlayWindowCloses) {
+    AddStory("program/A.ZTB", "Ay");
+    const auto window = Open();
+    ClickLine(List(*window), 0);
+    RunModal([&] { Click(Find(*window, "cmdPlay")); },
+             [&](QDialog& play) {
+                 AddStory("user/B.ZTB", "Bee");
+                 QTest::qWait(400);  // well past the refresh delay
+                 EXPECT_EQ(Lines(*window), QStringList{"Ay"}) << "held while the story plays";
+                 play.accept();
+             });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(*window) == QStringList({"Ay", "Bee"}); }));
+    EXPECT_EQ(List(*window).selectedItems().front()->text(), "Ay");
+}
+
 TEST_F(StoryLibraryTest, OpenAFilePlaysAStoryFromAnywhere) {
     const auto window = Open();
     AddStory("elsewhere/far away/FAR.ZTB", "Far away");

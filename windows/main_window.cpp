@@ -104,6 +104,12 @@ void MainWindow::WatchFolders() {
 }
 
 void MainWindow::RefreshList() {
+    // A play window may be reading its story through the file layer on another thread; the list
+    // is read again once the play window has closed.
+    if (playing_) {
+        refreshWaiting_ = true;
+        return;
+    }
     RefreshListChoosing(catalogue_.SelectedPath());
 }
 
@@ -216,9 +222,20 @@ void MainWindow::PlayChosenStory() {
         messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
         return;
     }
-    // The window plays its own copy of the entry: a refresh while it is open cannot change it.
-    PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this);
-    play.ShowModal();
+    Play(catalogue_.SelectedPath(), catalogue_.SelectedTitle());
+}
+
+void MainWindow::Play(const std::string& path, const std::string& title) {
+    playing_ = true;
+    {
+        PlayWindow play(path, title, messages_, this);
+        play.ShowModal();
+    }
+    playing_ = false;
+    if (refreshWaiting_) {
+        refreshWaiting_ = false;
+        RefreshList();
+    }
 }
 
 void MainWindow::PlayActivatedStory(QListWidgetItem* item) {
@@ -233,8 +250,7 @@ void MainWindow::OpenStoryFile() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = dialog.selectedFiles().front().toStdString();
-    PlayWindow play(path, ReadStoryTitle(path).value_or(""), messages_, this);
-    play.ShowModal();
+    Play(path, ReadStoryTitle(path).value_or(""));
 }
 
 void MainWindow::WriteNewStory() {

@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow {
     void WatchFolders();
 
     void PlayChosenStory();
+    // Plays the story file at `path`, listed under `title`, in a modal play window.
+    void Play(const std::string& path, const std::string& title);
     void PlayActivatedStory(QListWidgetItem* item);
     void OpenStoryFile();
     void WriteNewStory();
@@ -71,7 +73,10 @@ class MainWindow : public QMainWindow {
     PictureBox* imgB_ = nullptr;
     GameList* lstGames_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* refreshSoon_ = nullptr;  // many changes in a moment make one refresh
+    QTimer* refreshSoon_ = nullptr;
+    bool playing_ = false;  // a play window is open
+    bool refreshWaiting_ =
+        false;  // a folder changed while it was  // many changes in a moment make one refresh
 };
 
 }  // namespace zt

@@ -12,11 +12,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "common/app_values.h"
-#include "loader/story_loader.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
 #include "windows/help_windows.h"
@@ -30,6 +32,8 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+// How often the window looks whether a story read in the background is there: about a frame.
+constexpr int kReadingPollMs = 15;
 
 void Announce(QWidget& widget, QAccessible::Event change) {
     QAccessibleEvent event(&widget, change);
@@ -69,9 +73,49 @@ PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget*
 
 void PlayWindow::ShowModal() {
     CentreOnScreen(*this);
-    story_.emplace(givenText_ ? Story(*this, messages_, StorySource{title_, path_, givenText_})
-                              : LoadStory(*this, messages_, path_, title_));
+    std::error_code error;
+    fileBytes_ =
+        givenText_ ? 0 : static_cast<std::int64_t>(std::filesystem::file_size(path_, error));
+    if (error) fileBytes_ = 0;
+    if (fileBytes_ > kReadInPlaceBytes) {
+        ReadInTheBackground();
+    } else {
+        story_.emplace(givenText_ ? Story(*this, messages_, StorySource{title_, path_, givenText_})
+                                  : LoadStory(*this, messages_, path_, title_));
+    }
     exec();
+}
+
+void PlayWindow::ReadInTheBackground() {
+    lblTitle_->SetText(QString::fromStdString(title_));
+    ShowBusy(true);
+    // The file layer is used by this thread alone meanwhile: the main window holds its list
+    // refreshes while a play window is open.
+    reading_ = std::async(std::launch::async, [path = path_] { return ReadStoryFile(path); });
+    readingDone_ = new QTimer(this);
+    readingDone_->setInterval(kReadingPollMs);
+    connect(readingDone_, &QTimer::timeout, this, &PlayWindow::StartWhenRead);
+    readingDone_->start();
+}
+
+void PlayWindow::StartWhenRead() {
+    if (reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    readingDone_->stop();
+    StoryFile file = reading_.get();
+    ShowBusy(false);
+    story_.emplace(*this, messages_, StorySource{title_, path_, std::move(file.text)});
+}
+
+void PlayWindow::ShowBusy(bool busy) {
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+    for (QWidget* control : {static_cast<QWidget*>(txtUser_), static_cast<QWidget*>(cmdNext_)}) {
+        control->setEnabled(!busy);
+    }
+    if (!busy) txtUser_->setFocus();
 }
 
 void PlayWindow::BuildTitleCard() {
@@ -204,7 +248,15 @@ void PlayWindow::SetStoryCaption(const std::string& text) {
 }
 
 void PlayWindow::NextResponse() {
-    if (story_) story_->AcceptResponse(txtUser_->text().toStdString());
+    if (!story_) return;
+    // The last answer of a long story builds its whole finished text at once.
+    const bool large = fileBytes_ > kReadInPlaceBytes;
+    if (large) {
+        setCursor(Qt::BusyCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    story_->AcceptResponse(txtUser_->text().toStdString());
+    if (large) unsetCursor();
 }
 
 void PlayWindow::LargerType() {

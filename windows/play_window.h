@@ -2,16 +2,20 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 
 #include "engine/story.h"
 #include "interfaces/message_box.h"
 #include "interfaces/story_window.h"
+#include "loader/story_loader.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace zt {
 
@@ -26,8 +30,15 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Builds the window for a story given as its lines, read from no file: the workshop's text.
     PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent);
 
-    // Centres the window, loads the chosen story and keeps the window up until it is closed.
+    // Centres the window, loads the chosen story and keeps the window up until it is closed. A
+    // story file past kReadInPlaceBytes is read off the user-interface thread while the window is
+    // up and says it is busy; the story starts once it is read.
     void ShowModal();
+
+    // Reading more than this would hold the window up for more than a frame or two.
+    static constexpr std::int64_t kReadInPlaceBytes = std::int64_t{16} << 20;
+    // Whether the story file is still being read.
+    bool Reading() const { return reading_.valid(); }
 
     void SetTitleCaption(const std::string& text) override;
     void SetAuthorCaption(const std::string& text) override;
@@ -48,6 +59,12 @@ class PlayWindow : public QDialog, public StoryWindow {
     void BuildButtonColumn();
     void SetFocusOrder();
 
+    // Reads the story file on another thread; the window takes no answer meanwhile.
+    void ReadInTheBackground();
+    void StartWhenRead();
+    // Large stories take a moment to finish too; the window shows the busy cursor meanwhile.
+    void ShowBusy(bool busy);
+
     void NextResponse();
     void LargerType();
     void SmallerType();
@@ -62,7 +79,10 @@ class PlayWindow : public QDialog, public StoryWindow {
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
-    std::optional<Story> story_;          // from the load on
+    std::int64_t fileBytes_ = 0;
+    std::future<StoryFile> reading_;  // valid while the file is read in the background
+    QTimer* readingDone_ = nullptr;
+    std::optional<Story> story_;  // from the load on
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;
