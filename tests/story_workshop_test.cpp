@@ -21,7 +21,9 @@
 #include "common/app_values.h"
 #include "tests/test_support.h"
 #include "tests/window_test_support.h"
+#include "windows/fitted_label.h"
 #include "windows/main_window.h"
+#include "windows/play_window.h"
 #include "windows/story_box.h"
 #include "windows/story_highlighter.h"
 
@@ -250,6 +252,35 @@ TEST_F(StoryWorkshopTest, NotesWindows1252LinesUntilTheStoryIsSavedAsUtf8) {
     QTest::keyClick(&editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadSaved("CAFE.ZTB"), "Cafe\r\nAnn\r\nA [noun] in a caf\xC3\xA9.\r\n");
     EXPECT_EQ(Verdict(*workshop), "No problems: ready to play");
+}
+
+// The long-request warning and the play window's request box agree: a request the check lets
+// pass shows whole, and one it warns about does not fit.
+TEST_F(StoryWorkshopTest, ARequestTheCheckPassesShowsWholeInThePlayWindow) {
+    const std::string fits = "a verb ending in ing and a plural animal";
+    const std::string tooLong = fits + " that lives in a very very cold place";
+    ASSERT_EQ(fits.size(), kRequestBoxCharacters);
+    const std::vector<std::string> lines = {"T", "A", "[" + fits + "] [" + tooLong + "]"};
+    const std::vector<Diagnostic> found = CheckStory(lines);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].code, CheckCode::LongRequest);
+    EXPECT_EQ(found[0].column, static_cast<int>(fits.size()) + 4);
+    std::vector<QString> shown;
+    PlayWindow play(
+        StorySource{"T", "T.ZTB", std::vector<std::string>(lines.begin() + 1, lines.end())},
+        messages_, nullptr);
+    RunModal([&] { play.ShowModal(); },
+             [&](QDialog& window) {
+                 auto& prompt = Find<FittedLabel>(window, "panNeed");
+                 shown.push_back(prompt.ShownText());
+                 QTest::keyClicks(&Find(window, "txtUser"), "x");
+                 QTest::keyClick(&Find(window, "txtUser"), Qt::Key_Return);
+                 shown.push_back(prompt.ShownText());
+                 Click(Find(window, "cmdDone"));
+             });
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], QString::fromStdString(fits));
+    EXPECT_NE(shown[1], QString::fromStdString(tooLong));
 }
 
 TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
