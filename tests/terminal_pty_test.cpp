@@ -1,6 +1,7 @@
 // The terminal player on a real pseudo-terminal: line editing, keys, wrapping by display width.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "tests/pty_session.h"
@@ -41,10 +42,20 @@ class TerminalPtyTest : public ::testing::Test {
     std::vector<std::string> Command(const std::string& story) const {
         return {ZT_CLI_PATH, dir_.Write("STORY.ZTB", story)};
     }
+    // Starts the player on a folder of one story, chooses it by typing `choice` and waits for
+    // its request.
+    std::unique_ptr<PtySession> ChooseHatStory(const std::string& choice) const {
+        dir_.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+        auto session =
+            std::make_unique<PtySession>(std::vector<std::string>{ZT_CLI_PATH, dir_.Folder()}, 80);
+        EXPECT_TRUE(session->WaitFor(kChoice));
+        session->Type(choice + "\r");
+        EXPECT_TRUE(session->WaitFor(kAsked)) << session->PlainOutput();
+        return session;
+    }
     TempDir dir_;
 };
 
-// Ctrl+D on a line with text deletes the character under the cursor.
 TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
     PtySession session(
         Command(StoryBytes({"Edit", "Ann", "One [a] two [b] three [c] four [d] five [e]."})), 80);
@@ -52,6 +63,7 @@ TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
         {"lam" + kLeft + kLeft + "X", "lXam"},
         {"bc" + kHome + "a" + kEnd + "d", "abcd"},
         {kUp + kUp + "!", "lXam!"},
+        // Ctrl+D on a line with text deletes the character under the cursor.
         {"xyz" + kHome + kEndOfInput, "yz"},
         {"tail", "tail"},
     };
@@ -82,11 +94,8 @@ TEST_F(TerminalPtyTest, WrapsWideCharactersByTheirColumnsAtThirty) {
 }
 
 TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
-    dir_.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
-    PtySession session({ZT_CLI_PATH, dir_.Folder()}, 80);
-    ASSERT_TRUE(session.WaitFor(kChoice));
-    session.Type(" 1 \r");
-    ASSERT_TRUE(session.WaitFor(kAsked));
+    const auto played = ChooseHatStory(" 1 ");
+    PtySession& session = *played;
     session.Type("red\r");
     ASSERT_TRUE(session.WaitFor("Press Enter for the list")) << session.PlainOutput();
     const std::string plain = session.PlainOutput();
@@ -102,11 +111,8 @@ TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
 }
 
 TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {
-    dir_.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
-    PtySession session({ZT_CLI_PATH, dir_.Folder()}, 80);
-    ASSERT_TRUE(session.WaitFor(kChoice));
-    session.Type("1\r");
-    ASSERT_TRUE(session.WaitFor(kAsked));
+    const auto played = ChooseHatStory("1");
+    PtySession& session = *played;
     session.Type("half an answer" + kInterrupt);
     ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
     session.Type(kInterrupt);
