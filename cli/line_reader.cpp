@@ -33,6 +33,15 @@ void NoteInterrupt(int /*signal*/) {
     interruptSeen = 1;
 }
 
+// Ctrl+C is taken only while a line is read; pressed while text is printed, it waits, so that no
+// write to the terminal is broken off.
+void TakeInterrupts(bool take) {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(take ? SIG_UNBLOCK : SIG_BLOCK, &interrupt, nullptr);
+}
+
 class TerminalReader : public LineReader {
   public:
     TerminalReader()
@@ -51,31 +60,23 @@ class TerminalReader : public LineReader {
         action.sa_handler = &NoteInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousInterrupt_);
+        TakeInterrupts(false);
     }
     TerminalReader(const TerminalReader&) = delete;
     TerminalReader& operator=(const TerminalReader&) = delete;
     ~TerminalReader() override {
+        TakeInterrupts(true);
         sigaction(SIGINT, &previousInterrupt_, nullptr);
         el_end(editor_);
         history_end(history_);
     }
 
     ReadLine Read(const std::string& prompt) override {
-        ReadLine line;
-        // A Ctrl+C pressed while text was being printed counts for this read.
-        if (interruptSeen == 0) {
-            prompt_ = prompt;
-            el_resize(editor_);
-            int count = 0;
-            const char* typed = el_gets(editor_, &count);
-            if (typed != nullptr) {
-                line.status = LineStatus::Typed;
-                line.text = typed;
-                if (!line.text.empty() && line.text.back() == '\n') line.text.pop_back();
-                return line;
-            }
-        }
-        if (interruptSeen != 0) {
+        // A Ctrl+C pressed while text was being printed arrives now and counts for this read.
+        TakeInterrupts(true);
+        ReadLine line = interruptSeen == 0 ? ReadEdited(prompt) : ReadLine{};
+        TakeInterrupts(false);
+        if (line.status != LineStatus::Typed && interruptSeen != 0) {
             interruptSeen = 0;
             el_reset(editor_);
             line.status = LineStatus::Interrupted;
@@ -95,6 +96,19 @@ class TerminalReader : public LineReader {
 
   private:
     static constexpr int kHistorySize = 200;
+
+    ReadLine ReadEdited(const std::string& prompt) {
+        prompt_ = prompt;
+        el_resize(editor_);
+        ReadLine line;
+        int count = 0;
+        const char* typed = el_gets(editor_, &count);
+        if (typed == nullptr) return line;
+        line.status = LineStatus::Typed;
+        line.text = typed;
+        if (!line.text.empty() && line.text.back() == '\n') line.text.pop_back();
+        return line;
+    }
 
     // Ctrl+D as the shell has it, without libedit's echo of "^D" on the prompt's line.
     static unsigned char DeleteOrEnd(EditLine* editor, int /*key*/) {
