@@ -183,6 +183,25 @@ TEST_F(StoryWorkshopTest, WritesAFaultyStoryFixesItTriesItAndSavesItIntoTheList)
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+// Leaving the game must not lose a story being written: each workshop asks first.
+TEST_F(StoryWorkshopTest, ExitClosesTheWorkshopsFirstAndCancelKeepsTheGameOpen) {
+    for (const int answer : {kAnswerCancel, kAnswerNo}) {
+        SCOPED_TRACE(answer);
+        const auto main = OpenMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ChooseFileItem(*main, Qt::Key_N);
+        StoryWorkshop* workshop = ActivatedWorkshop();
+        ASSERT_NE(workshop, nullptr);
+        TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "A [noun]."});
+        messages_.shown.clear();
+        messages_.answer = answer;
+        EXPECT_EQ(main->close(), answer != kAnswerCancel);
+        EXPECT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(main->isVisible(), answer == kAnswerCancel);
+        EXPECT_EQ(workshop->isVisible(), answer == kAnswerCancel);
+    }
+}
+
 TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     dir_.Write("program/HAT.ZTB", StoryBytes({"The Hat", "Ann", "My hat is [a colour]."}));
     const auto main = OpenMainWindow();

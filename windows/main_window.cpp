@@ -1,6 +1,7 @@
 // The main window's controls, from the bottom of the stack up, its menus and its commands.
 #include "windows/main_window.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
@@ -270,6 +271,17 @@ void MainWindow::OpenWorkshop(const std::string& path) {
         path, messages_, [this](const std::string& saved) { RefreshListChoosing(saved); }, this);
     workshop->setAttribute(Qt::WA_DeleteOnClose);
     workshop->show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    for (QObject* child : children()) {
+        auto* workshop = dynamic_cast<StoryWorkshop*>(child);
+        if (workshop != nullptr && workshop->isVisible() && !workshop->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void MainWindow::ChooseListedStory() {

@@ -37,6 +37,10 @@ class MainWindow : public QMainWindow {
     // Lists the folders again, silently, keeping the chosen story chosen if it is still listed.
     void RefreshList();
 
+  protected:
+    // The game ends only once every open workshop has closed, each asking about unsaved changes.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void BuildMenus();
     const QLabel* BuildNotice(QWidget& client);
