@@ -288,8 +288,9 @@ std::optional<Command> ParseCommandDocument(std::string_view line) {
 }
 
 std::optional<Command> ParseCommand(std::string_view line) {
-    if (line.find('\0') != std::string_view::npos) return std::nullopt;
+    // The hand-written reader takes no NUL anywhere; the full parser would stop at one.
     if (std::optional<Command> plain = ParsePlainCommand(line)) return plain;
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
     return ParseCommandDocument(line);
 }
 

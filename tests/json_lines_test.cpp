@@ -250,8 +250,9 @@ TEST(ParseCommandTest, ReadsThePlainShapesItself) {
 
 TEST(ParseCommandTest, RefusesALineHoldingANulByte) {
     using namespace std::string_literals;
-    for (const std::string& line : {"{\"response\":\"a\"}\0junk"s, "{\"response\":\"a\0b\"}"s,
-                                    "\0{\"response\":\"a\"}"s, "{\"reload\": true}\0"s}) {
+    for (const std::string& line :
+         {"{\"response\":\"a\"}\0junk"s, "{\"response\":\"a\0b\"}"s, "\0{\"response\":\"a\"}"s,
+          "{\"response\":\"a\" \0}"s, "{\"reload\": true}\0"s}) {
         EXPECT_EQ(ParseCommand(line), std::nullopt) << line;
     }
 }
