@@ -75,6 +75,9 @@ struct FileTable::OpenedFile {
     std::size_t bufferEnd = 0;
     bool atFileStart = true;
     bool readFailed = false;
+    // Whether the bytes of the last read are all ASCII: a line made only of such bytes needs no
+    // decoding, and knowing it per read spares a test per line.
+    bool bufferIsAscii = false;
 
     ~OpenedFile() {
         if (stream != nullptr) {
@@ -95,6 +98,7 @@ struct FileTable::OpenedFile {
         } while (got < 0 && errno == EINTR);
         bufferPos = 0;
         bufferEnd = got > 0 ? static_cast<std::size_t>(got) : 0;
+        bufferIsAscii = IsAscii(std::string_view(buffer.get(), bufferEnd));
         if (got < 0) readFailed = true;
         if (atFileStart && got > 0) {
             atFileStart = false;
@@ -109,11 +113,13 @@ struct FileTable::OpenedFile {
     int Peek() { return Fill() ? static_cast<unsigned char>(buffer[bufferPos]) : EOF; }
 
     // The bytes of the next line, its line end dropped: at most `keepBytes` of them, the rest of
-    // the line passed over.
-    int ReadLineBytes(std::string& bytes, std::size_t keepBytes) {
+    // the line passed over. `ascii` tells whether they all came from reads of ASCII only.
+    int ReadLineBytes(std::string& bytes, std::size_t keepBytes, bool& ascii) {
         if (Peek() == EOF) return readFailed ? kErrorDeviceIo : kErrorInputPastEnd;
         bytes.clear();
+        ascii = true;
         while (Fill()) {
+            ascii = ascii && bufferIsAscii;
             const char* begin = buffer.get() + bufferPos;
             const char* end = buffer.get() + bufferEnd;
             const char* stop = FindLineEnd(begin, end);
@@ -224,11 +230,12 @@ int FileTable::LineInput(int number, std::string& line, std::size_t maxBytes, bo
     }
     // Read into `line` itself, so that a caller reusing one string allocates nothing per line.
     const bool bounded = maxBytes < std::string::npos - kBoundSlack;
-    const int error = file.ReadLineBytes(line, bounded ? maxBytes + kBoundSlack : maxBytes);
+    bool ascii = false;
+    const int error = file.ReadLineBytes(line, bounded ? maxBytes + kBoundSlack : maxBytes, ascii);
     if (error != 0) return error;
     cut = line.size() > maxBytes;
     if (cut) CutLine(line, maxBytes);
-    const bool windows1252 = DecodeLineInPlace(line);
+    const bool windows1252 = !ascii && DecodeLineInPlace(line);
     if (readAsWindows1252 != nullptr) *readAsWindows1252 = windows1252;
     return 0;
 }

@@ -52,6 +52,10 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t pos) {
 
 }  // namespace
 
+bool IsAscii(std::string_view bytes) {
+    return SkipAscii(bytes, 0) == bytes.size();
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t pos = SkipAscii(bytes, 0); pos < bytes.size(); pos = SkipAscii(bytes, pos)) {
         const std::size_t length = ValidUtf8Length(bytes, pos);

@@ -71,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"NulBytes",
                   std::string("a\0b\r\n\0", 6),
                   {std::string("a\0b", 3), std::string(1, '\0')}},
-        LinesCase{"CrLfAcrossBufferEnd", kBufferFull + "\r\nnext", {kBufferFull, "next"}}),
+        LinesCase{"CrLfAcrossBufferEnd", kBufferFull + "\r\nnext", {kBufferFull, "next"}},
+        // A line over two reads, of which one is all ASCII and the other is not.
+        LinesCase{"Windows1252AfterAnAsciiRead",
+                  kBufferFull + "x\xE9\r\n\xE9",
+                  {kBufferFull + "x\xC3\xA9", "\xC3\xA9"}},
+        LinesCase{"Windows1252BeforeAnAsciiRead",
+                  kBufferFull + "\xE9yy\r\n",
+                  {kBufferFull + "\xC3\xA9yy"}}),
     [](const auto& row) { return row.param.label; });
 
 struct BoundedCase {
