@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -302,6 +303,19 @@ TEST_F(StoryWorkshopTest, ARequestTheCheckPassesShowsWholeInThePlayWindow) {
     EXPECT_NE(shown[1], QString::fromStdString(tooLong));
 }
 
+// A screen reader reads the verdict itself: the label's accessible name follows its text.
+TEST_F(StoryWorkshopTest, TheVerdictIsWhatAScreenReaderReads) {
+    const auto workshop = OpenWorkshop();
+    auto& verdict = Find<QLabel>(*workshop, "lblVerdict");
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(&verdict);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(QAccessible::Name), "No problems: ready to play");
+    TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "A [noun."});
+    ASSERT_TRUE(WaitForVerdict(*workshop, "1 error"));
+    EXPECT_EQ(label->text(QAccessible::Name), verdict.text());
+    EXPECT_FALSE(label->text(QAccessible::Description).isEmpty());
+}
+
 TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
     const std::string path = dir_.Write("program/HAT.ZTB", StoryBytes({"Hat", "Ann", "A [noun]."}));
     const auto workshop = OpenWorkshop(path);
@@ -395,7 +409,10 @@ TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListS
 TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {
     const auto workshop = OpenWorkshop();
     for (const char* name : {"txtStory", "lstProblems", "lblVerdict"}) {
-        EXPECT_FALSE(Find(*workshop, name).accessibleName().isEmpty()) << name;
+        QAccessibleInterface* control =
+            QAccessible::queryAccessibleInterface(&Find(*workshop, name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_FALSE(control->text(QAccessible::Name).isEmpty()) << name;
     }
     const std::vector<std::pair<Qt::Key, const char*>> keys = {{Qt::Key_O, "txtStory"},
                                                                {Qt::Key_P, "lstProblems"}};

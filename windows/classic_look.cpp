@@ -163,4 +163,9 @@ void CentreOnScreen(QWidget& window) {
     window.setGeometry(QRect(client, window.size()));
 }
 
+void Announce(QWidget& widget, QAccessible::Event change) {
+    QAccessibleEvent event(&widget, change);
+    QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace zt

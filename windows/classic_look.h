@@ -1,6 +1,7 @@
 // The look both windows share: twips, fonts, colours, plain-text labels, picture buttons, centring.
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -57,6 +58,9 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* pi
 
 // The "&OK" button `cmdOK` at `place` in `container`; a click accepts `window`.
 QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window);
+
+// Tells a screen reader that `widget` changed as `change` says, so that it reads it out.
+void Announce(QWidget& widget, QAccessible::Event change);
 
 // Moves the window so that its outer size, frame included, sits in the middle of its screen.
 void CentreOnScreen(QWidget& window);

@@ -35,11 +35,6 @@ const QString kResponseName = "Your response please";
 // How often the window looks whether a story read in the background is there: about a frame.
 constexpr int kReadingPollMs = 15;
 
-void Announce(QWidget& widget, QAccessible::Event change) {
-    QAccessibleEvent event(&widget, change);
-    QAccessible::updateAccessibility(&event);
-}
-
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);

@@ -122,7 +122,8 @@ void StoryWorkshop::BuildControls() {
 
     lblVerdict_ = new QLabel(client);
     lblVerdict_->setObjectName("lblVerdict");
-    lblVerdict_->setAccessibleName("Check result");
+    // Its name is its text, so that a screen reader reads out each new verdict.
+    lblVerdict_->setAccessibleDescription("The result of the story check");
 
     layout->addWidget(storyLabel);
     layout->addWidget(txtStory_, 3);
@@ -214,6 +215,7 @@ void StoryWorkshop::ShowDiagnostics(const std::vector<Diagnostic>& diagnostics) 
         item->setForeground(d.severity == Severity::Error ? QColor(200, 0, 0) : QColor(150, 90, 0));
     }
     lblVerdict_->setText(VerdictText(diagnostics));
+    Announce(*lblVerdict_, QAccessible::NameChanged);
 }
 
 void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
