@@ -178,9 +178,9 @@ JsonEventWriter::~JsonEventWriter() {
 }
 
 void JsonEventWriter::Text(std::string_view event, std::string_view text) {
-    buffer_ += "{\"event\":"sv;
-    String(event);
-    buffer_ += ",\"text\":"sv;
+    buffer_ += "{\"event\":\""sv;
+    buffer_ += event;
+    buffer_ += "\",\"text\":"sv;
     String(text);
     buffer_ += "}\n"sv;
     DrainWhenFull();
@@ -261,9 +261,17 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::size_t pos = 0;
     if (!Expect(line, pos, '{')) return std::nullopt;
     SkipWhitespace(line, pos);
-    if (pos == line.size() || line[pos] != '"') return std::nullopt;
-    const std::optional<std::string> key = ReadPlainString(line, pos);
-    if (!key || (*key != "response" && *key != "font")) return std::nullopt;
+    // Only a key written exactly "response" or "font" is read here; any other spelling of it
+    // (escapes included) is left to the full parser.
+    bool response = false;
+    if (line.substr(pos).starts_with("\"response\""sv)) {
+        response = true;
+        pos += "\"response\""sv.size();
+    } else if (line.substr(pos).starts_with("\"font\""sv)) {
+        pos += "\"font\""sv.size();
+    } else {
+        return std::nullopt;
+    }
     if (!Expect(line, pos, ':')) return std::nullopt;
     SkipWhitespace(line, pos);
     if (pos == line.size() || line[pos] != '"') return std::nullopt;
@@ -271,7 +279,7 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
     if (!value || !Expect(line, pos, '}')) return std::nullopt;
     SkipWhitespace(line, pos);
     if (pos != line.size()) return std::nullopt;
-    if (*key == "response") return ResponseCommand{std::move(*value)};
+    if (response) return ResponseCommand{std::move(*value)};
     return FontCommand{std::move(*value)};
 }
 

@@ -24,7 +24,7 @@ class JsonEventWriter {
     JsonEventWriter& operator=(const JsonEventWriter&) = delete;
     ~JsonEventWriter();
 
-    // {"event":EVENT,"text":TEXT}
+    // {"event":EVENT,"text":TEXT}, EVENT being a plain lower-case word such as "prompt".
     void Text(std::string_view event, std::string_view text);
     // {"event":"message","style":STYLE,"text":TEXT,"title":TITLE}
     void Message(std::string_view title, std::string_view text, int style);

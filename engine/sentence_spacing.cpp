@@ -75,7 +75,9 @@ void SpaceSentencesInto(std::string_view text, std::string& out) {
         return;
     }
     out.clear();
-    out.reserve(text.size() + text.size() / 8);
+    // Room that already holds the text is used as it is (the two spaces after a sentence end
+    // rarely add much); only a smaller one is replaced, with a little to spare.
+    if (out.capacity() < text.size()) out.reserve(text.size() + text.size() / 8);
     MarkFinder marks(text);
     std::size_t copied = 0;
     for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
