@@ -1,4 +1,5 @@
-// The look both windows share: twips, fonts, colours, plain-text labels, picture buttons, centring.
+// The look the windows share: twips, fonts, colours, plain-text labels, picture buttons,
+// centring, and telling a screen reader of a change.
 #pragma once
 
 #include <QAccessible>
