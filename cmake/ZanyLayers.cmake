@@ -1,0 +1,21 @@
+# zt_publish_headers(TARGET [FOLDER]): the headers of FOLDER (default: the current source folder)
+# become includable as "folder/header.h" by TARGET and by whatever links it, and by nothing else.
+# Each target gets an include root of its own holding one link to its folder, so a layer that
+# does not link a library cannot even name its headers.
+function(zt_publish_headers target)
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  else()
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  get_filename_component(name ${folder} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
