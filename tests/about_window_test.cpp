@@ -104,6 +104,7 @@ TEST(AboutWindow, OkHoldsTheFocusAndEveryWayOfClosingDiscardsTheWindow) {
          }},
         {"Enter", [](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
         {"space", [](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); }},
+        {"Escape", [](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"frame closed", [](QDialog& window) { window.close(); }},
     };
     for (const auto& closing : closes) {

@@ -44,6 +44,8 @@ const CloseCase kCloses[] = {
     {"Enter",
      [](QDialog& /*window*/) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
     {"Alt+O", [](QDialog& window) { QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier); }},
+    {"Escape",
+     [](QDialog& /*window*/) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
     {"frame closed", [](QDialog& window) { window.close(); }},
 };
 

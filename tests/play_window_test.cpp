@@ -167,6 +167,22 @@ TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffPrintButton) {
     });
 }
 
+TEST_F(PlayWindowTest, EscapeLeavesThePlayWindowOpenWhereverTheFocusIs) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        for (const char* name : {"txtUser", "cmdNext", "cmdBig", "cmdDone"}) {
+            QTest::keyClick(&Find(play, name), Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_TRUE(play.isVisible()) << name;
+        }
+        Answer("huge");
+        Answer("pie");
+        QTest::keyClick(&Find(play, "lblText"), Qt::Key_Escape);  // the finished story box
+        QApplication::processEvents();
+        EXPECT_TRUE(play.isVisible());
+    });
+}
+
 TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
