@@ -145,6 +145,28 @@ TEST(QuotedExcerptTest, QuotesAShortSafeCutOfTheLine) {
     for (const auto& [line, quoted] : cases) EXPECT_EQ(QuotedExcerpt(line), quoted) << line;
 }
 
+// Whatever a refused line holds, its quotation shows no control character to a terminal and stays
+// short.
+TEST(QuotedExcerptTest, NeverPassesOnAControlCharacter) {
+    for (const std::string& line : GeneratedStrings()) {
+        const std::string quoted = QuotedExcerpt(line);
+        SCOPED_TRACE(line.substr(0, 40));
+        // A JSON string (and so valid UTF-8), then the mark of a cut if there was one.
+        const std::string_view cutMark = "\xE2\x80\xA6";
+        std::string_view string = quoted;
+        if (string.ends_with(cutMark)) string.remove_suffix(cutMark.size());
+        ASSERT_TRUE(json::accept(string)) << quoted;
+        ASSERT_LE(quoted.size(), 200u * 6 + 5);
+        for (std::size_t pos = 0; pos < quoted.size(); ++pos) {
+            const auto c = static_cast<unsigned char>(quoted[pos]);
+            ASSERT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << pos;
+            const bool c1 = c == 0xC2 && pos + 1 < quoted.size() &&
+                            static_cast<unsigned char>(quoted[pos + 1]) < 0xA0;
+            ASSERT_FALSE(c1) << "byte " << pos;
+        }
+    }
+}
+
 // Lines that a driver might send, a few of each shape the hand-written reader must get right or
 // leave to the full parser.
 std::vector<std::string> CommandLines() {
