@@ -3,6 +3,7 @@
 #include "cli/terminal_player.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
