@@ -2,9 +2,13 @@
 #include "cli/line_reader.h"
 
 #include <histedit.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
 
 namespace zt {
 namespace {
@@ -33,13 +37,44 @@ void NoteInterrupt(int /*signal*/) {
     interruptSeen = 1;
 }
 
-// Ctrl+C is taken only while a line is read; pressed while text is printed, it waits, so that no
-// write to the terminal is broken off.
-void TakeInterrupts(bool take) {
+void BlockInterrupts(bool block) {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
-    sigprocmask(take ? SIG_UNBLOCK : SIG_BLOCK, &interrupt, nullptr);
+    sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+// libedit's own key reader waits again when a signal breaks off its read, so a Ctrl+C would go
+// unseen until the next key. Ctrl+C stays blocked except while this waits for a key, so one
+// pressed while text was printed arrives here too, and no write to the terminal is broken off.
+int ReadKey(EditLine* /*editor*/, wchar_t* key) {
+    std::mbstate_t state{};
+    for (;;) {
+        sigset_t anySignal;
+        sigemptyset(&anySignal);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (interruptSeen != 0) return -1;
+        if (::ppoll(&input, 1, nullptr, &anySignal) < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        char byte = 0;
+        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        if (count == 0) return 0;
+        if (count < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return -1;
+        }
+        const std::size_t used = std::mbrtowc(key, &byte, 1, &state);
+        if (used == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
+        if (used == static_cast<std::size_t>(-1)) {
+            *key = L'\uFFFD';
+            state = std::mbstate_t{};
+        } else if (used == 0) {
+            *key = L'\0';
+        }
+        return 1;
+    }
 }
 
 class TerminalReader : public LineReader {
@@ -52,30 +87,29 @@ class TerminalReader : public LineReader {
         el_set(editor_, EL_HIST, history, history_);
         el_set(editor_, EL_CLIENTDATA, this);
         el_set(editor_, EL_PROMPT, &TerminalReader::PromptOf);
-        el_set(editor_, EL_ADDFN, "zt-delete-or-end",
-               "Delete the next character; on an empty line, end the input", &DeleteOrEnd);
+        el_wset(editor_, EL_GETCFN, &ReadKey);
+        // The wide form keeps these names as they are; the narrow one copies them and never
+        // frees the copies.
+        el_wset(editor_, EL_ADDFN, L"zt-delete-or-end",
+                L"Delete the next character; on an empty line, end the input", &DeleteOrEnd);
         el_set(editor_, EL_BIND, "^D", "zt-delete-or-end", nullptr);
-        // Without SA_RESTART, Ctrl+C breaks off the read that waits for a key.
         struct sigaction action {};
         action.sa_handler = &NoteInterrupt;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousInterrupt_);
-        TakeInterrupts(false);
+        BlockInterrupts(true);
     }
     TerminalReader(const TerminalReader&) = delete;
     TerminalReader& operator=(const TerminalReader&) = delete;
     ~TerminalReader() override {
-        TakeInterrupts(true);
+        BlockInterrupts(false);
         sigaction(SIGINT, &previousInterrupt_, nullptr);
         el_end(editor_);
         history_end(history_);
     }
 
     ReadLine Read(const std::string& prompt) override {
-        // A Ctrl+C pressed while text was being printed arrives now and counts for this read.
-        TakeInterrupts(true);
-        ReadLine line = interruptSeen == 0 ? ReadEdited(prompt) : ReadLine{};
-        TakeInterrupts(false);
+        ReadLine line = ReadEdited(prompt);
         if (line.status != LineStatus::Typed && interruptSeen != 0) {
             interruptSeen = 0;
             el_reset(editor_);
