@@ -20,20 +20,27 @@
 namespace zt::testing {
 namespace {
 
-// Where a window's frame was each time it moved, from its first show on.
+// Where a window's frame was each time it moved once the player could see it: framed by the
+// window manager and drawn at least once. Before its first paint, a busy X server may still report
+// the frame at the screen's corner for a moment while the window manager reparents the window.
 class MoveRecorder : public QObject {
   public:
     explicit MoveRecorder(QWidget& window) : window_(window) { window.installEventFilter(this); }
-    QList<QPoint> framed;  // frame positions seen once the window manager had framed the window
+    QList<QPoint> framed;  // frame positions seen once the window was framed and drawn
 
   protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Move && Framed(window_))
+        if (event->type() == QEvent::Paint && Framed(window_) && !drawn_) {
+            drawn_ = true;
+            framed << window_.frameGeometry().topLeft();
+        }
+        if (event->type() == QEvent::Move && Framed(window_) && drawn_)
             framed << window_.frameGeometry().topLeft();
         return false;
     }
 
   private:
+    bool drawn_ = false;
     static bool Framed(const QWidget& window) {
         return window.frameGeometry() != window.geometry();
     }
@@ -77,6 +84,7 @@ TEST_F(PlacementTest, MainWindowOpensCentredByItsFrameWithoutAJump) {
     MoveRecorder moves(*main_);
     main_->show();
     ExpectCentred(*main_);
+    ASSERT_FALSE(moves.framed.isEmpty()) << "the window was never seen framed and drawn";
     for (const QPoint& seen : moves.framed) EXPECT_EQ(seen, main_->frameGeometry().topLeft());
 }
 
