@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 #include "common/app_values.h"
 #include "common/text.h"
 #include "fileutil/file_opener.h"
+#include "fileutil/file_table.h"
 #include "fileutil/folders.h"
-#include "fileutil/scoped_file.h"
 
 namespace zt {
 namespace {
@@ -30,6 +31,50 @@ bool IsRegularEntry(DIR* dir, const dirent& entry) {
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
     struct stat info {};
     return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// Below this many files a folder is read on the calling thread: a thread costs more to start than
+// reading a few hundred titles does.
+constexpr std::size_t kTitlesPerReader = 512;
+constexpr unsigned kMostReaders = 8;
+
+// Reads the title of the story file at `path` through `table`, a table of its own, so that several
+// readers can work at once without sharing file numbers.
+std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& path) {
+    constexpr int kNumber = 1;
+    // A name the file layer refuses to open is as unreadable here as anywhere else.
+    if (!IsValidFileName(path)) return std::nullopt;
+    if (table.Open(kNumber, path, FileAccess::Input, 0) != 0) return std::nullopt;
+    std::string title;
+    bool cut = false;
+    const int error = table.LineInput(kNumber, title, kMaxTitleBytes, cut);
+    table.Close(kNumber);
+    if (error != 0) return std::nullopt;
+    if (cut) title += kCutTitleMark;
+    return title;
+}
+
+// The titles of `folder`'s files `names`, in their order. Opening and reading thousands of small
+// files is nearly all system calls, so large folders are shared out among a few threads.
+std::vector<std::optional<std::string>> ReadTitles(const std::string& folder,
+                                                   const std::vector<std::string>& names) {
+    std::vector<std::optional<std::string>> titles(names.size());
+    const auto readRange = [&](std::size_t begin, std::size_t end) {
+        FileTable table;
+        for (std::size_t i = begin; i < end; ++i)
+            titles[i] = ReadTitleWith(table, folder + names[i]);
+    };
+    const std::size_t readers =
+        std::min<std::size_t>({names.size() / kTitlesPerReader + 1, kMostReaders,
+                               std::max(1U, std::thread::hardware_concurrency())});
+    const std::size_t share = (names.size() + readers - 1) / readers;
+    std::vector<std::jthread> helpers;
+    for (std::size_t reader = 1; reader < readers; ++reader) {
+        helpers.emplace_back(readRange, std::min(reader * share, names.size()),
+                             std::min((reader + 1) * share, names.size()));
+    }
+    readRange(0, std::min(share, names.size()));
+    return titles;  // the helpers are joined as they go, before the titles are handed back
 }
 
 }  // namespace
@@ -97,14 +142,8 @@ std::vector<std::string> ListStoryFiles(const std::string& folder) {
 }
 
 std::optional<std::string> ReadStoryTitle(const std::string& path) {
-    int errorCode = 0;
-    const ScopedFile file = OpenScopedFile(path, "Read", 0, "", errorCode);
-    if (errorCode != 0) return std::nullopt;
-    std::string title;
-    bool cut = false;
-    if (file.LineInput(title, kMaxTitleBytes, cut) != 0) return std::nullopt;
-    if (cut) title += kCutTitleMark;
-    return title;
+    FileTable table;
+    return ReadTitleWith(table, path);
 }
 
 Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages) {
@@ -116,16 +155,16 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& lis
     Catalogue catalogue;
     for (const std::string& given : folders) {
         const std::string folder = WithTrailingSeparator(given);
-        for (const std::string& name : ListStoryFiles(folder)) {
-            const std::string path = folder + name;
-            const std::optional<std::string> title = ReadStoryTitle(path);
-            if (!title) continue;  // unreadable files are left out without a word
+        const std::vector<std::string> names = ListStoryFiles(folder);
+        std::vector<std::optional<std::string>> titles = ReadTitles(folder, names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!titles[i]) continue;  // unreadable files are left out without a word
             ++catalogue.GameCount;
-            catalogue.GamePaths.push_back(path);
-            catalogue.GameTitles.push_back(*title);
-            list.AddItem(*title);
+            catalogue.GamePaths.push_back(folder + names[i]);
+            catalogue.GameTitles.push_back(std::move(*titles[i]));
         }
     }
+    list.AddItems({catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()});
     if (catalogue.GameCount < 1) {
         messages.Show("There are no Zanytale game files to play.  Please see " + Quote + "Help" +
                           Quote + " for directions on making your own Zanytales.",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zt {
 
@@ -10,6 +11,11 @@ class TitleList {
     virtual ~TitleList() = default;
     // Adds a line at the end; the list keeps lines in the order they were added.
     virtual void AddItem(const std::string& text) = 0;
+    // Adds `texts` at the end in their order, as AddItem does one by one; a list that can take
+    // many lines in one step more cheaply does so.
+    virtual void AddItems(const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) AddItem(text);
+    }
 };
 
 }  // namespace zt

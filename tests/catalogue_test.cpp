@@ -90,6 +90,31 @@ TEST(CatalogueTest, ListsEveryOneOfManyFiles) {
     EXPECT_EQ(built.catalogue.GameTitles[151], "Story 151");
 }
 
+// A folder this large has its titles read by several threads; each title must still stand beside
+// its own file, in byte order, with the unreadable files left out.
+TEST(CatalogueTest, ManyFilesReadAtOnceKeepEachTitleWithItsFile) {
+    TempDir dir;
+    constexpr int kFiles = 2000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%04d.ZTB", i);
+        const bool unreadable = i % 7 == 3;
+        dir.Write(name, unreadable ? "" : "Story " + std::to_string(i) + "\r\nAnn\r\n");
+        if (!unreadable) expected.push_back(name);
+    }
+    const Built built = Build(dir.Folder());
+    ASSERT_EQ(built.catalogue.GameCount, static_cast<int>(expected.size()));
+    EXPECT_EQ(built.lines, std::vector<std::string>(built.catalogue.GameTitles.begin() + 1,
+                                                    built.catalogue.GameTitles.end()));
+    for (std::size_t entry = 1; entry <= expected.size(); ++entry) {
+        const std::string& name = expected[entry - 1];
+        EXPECT_EQ(built.catalogue.GamePaths[entry], dir.Folder() + name);
+        EXPECT_EQ(built.catalogue.GameTitles[entry],
+                  "Story " + std::to_string(std::stoi(name.substr(1))));
+    }
+}
+
 TEST(CatalogueTest, FolderWithASpaceInItsPathStillLists) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "my games");

@@ -19,6 +19,13 @@ void GameList::AddItem(const std::string& text) {
     addItem(QString::fromStdString(text));
 }
 
+void GameList::AddItems(const std::vector<std::string>& texts) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) lines << QString::fromStdString(text);
+    addItems(lines);
+}
+
 void GameList::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
     const bool byKeyboard =

@@ -12,6 +12,8 @@ class GameList : public QListWidget, public TitleList {
     GameList(QWidget* parent, const char* name, const QRect& place);
 
     void AddItem(const std::string& text) override;
+    // One insertion for all of `texts`, so that the view is told of thousands of lines only once.
+    void AddItems(const std::vector<std::string>& texts) override;
     // The list position of the selected line; -1 while none is selected.
     int SelectedPosition() const;
 
