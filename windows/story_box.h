@@ -13,9 +13,10 @@ namespace zt {
 
 class StoryBox : public QPlainTextEdit {
   public:
-    // A long story shows this much at once, a few screenfuls, and the same again each time the
-    // player scrolls to the end of what is shown.
-    static constexpr std::size_t kChunkBytes = 8 * 1024;
+    // A long story shows this much at once, a few screenfuls at the smallest type, and the same
+    // again each time the player scrolls to the end of what is shown. The finished story's first
+    // paint lays all of it out, so it is kept to what the box needs at first.
+    static constexpr std::size_t kChunkBytes = 4 * 1024;
     // A story longer than this, in bytes, ends in a note once it is all scrolled through; copy and
     // save keep it all. Laying out one long paragraph costs in proportion to its length, so this
     // bounds what a scroll or a type-size step can cost.
