@@ -219,6 +219,30 @@ TEST_F(StoryBoxTest, AHugeStoryShowsMoreAsThePlayerScrollsThenANoteAndKeepsAllFo
     });
 }
 
+// Parts end between words, short of their bound: the last one must still bring the note.
+TEST_F(StoryBoxTest, AHugeStoryOfWordsEndsInTheNoteOnceScrolledThrough) {
+    std::string words;
+    while (words.size() < 3 * StoryBox::kShownBytes) words += "The goose sat on the hill. ";
+    OpenWith({"Words", "Ann", words + "[noun]."});
+    Play([&](QDialog& play) {
+        Answer("dog");
+        StoryBox& box = Box(play);
+        QApplication::processEvents();
+        QScrollBar& bar = *box.verticalScrollBar();
+        for (int scroll = 0; scroll < 20 && !box.toPlainText().contains("Save as text"); ++scroll) {
+            bar.setValue(bar.maximum());
+            QApplication::processEvents();
+        }
+        const QString all = box.toPlainText();
+        EXPECT_TRUE(all.contains("Save as text")) << "the cut is explained at the end";
+        EXPECT_LE(static_cast<std::size_t>(all.size()), StoryBox::kShownBytes + 200);
+        const qsizetype shown = all.size();
+        bar.setValue(bar.maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(box.toPlainText().size(), shown) << "nothing comes after the note";
+    });
+}
+
 // A story file too large to read in place: its request comes first, then filler words.
 std::vector<std::string> LargeStory() {
     std::string filler;

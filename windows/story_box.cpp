@@ -82,6 +82,7 @@ void StoryBox::ShowStory(const std::string& text) {
     story_ = text;
     finished_ = true;
     shownBytes_ = ShownLength(story_, kChunkBytes);
+    lastPartShown_ = false;
     setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
     verticalScrollBar()->setValue(0);
     setFocusPolicy(Qt::StrongFocus);
@@ -95,11 +96,15 @@ void StoryBox::ShowStory(const std::string& text) {
 void StoryBox::ShowMoreAtTheEnd() {
     const QScrollBar& bar = *verticalScrollBar();
     const bool atTheEnd = bar.value() >= bar.maximum() - bar.pageStep() / 2;
-    if (!atTheEnd || shownBytes_ >= story_.size() || shownBytes_ >= kShownBytes) return;
-    const std::size_t end = ShownLength(story_, std::min(shownBytes_ + kChunkBytes, kShownBytes));
+    if (!atTheEnd || shownBytes_ >= story_.size() || lastPartShown_) return;
+    const std::size_t limit = std::min(shownBytes_ + kChunkBytes, kShownBytes);
+    // The part is cut between words, so it may end a little short of the bound; reaching for the
+    // bound is what makes it the last part, the one that carries the note.
+    lastPartShown_ = limit >= kShownBytes;
+    const std::size_t end = ShownLength(story_, limit);
     QString more =
         QString::fromUtf8(story_.data() + shownBytes_, static_cast<qsizetype>(end - shownBytes_));
-    if (end >= kShownBytes && end < story_.size()) more += CutNote(story_.size() - end);
+    if (lastPartShown_ && end < story_.size()) more += CutNote(story_.size() - end);
     shownBytes_ = end;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);

@@ -45,6 +45,8 @@ class StoryBox : public QPlainTextEdit {
 
     std::string story_;
     std::size_t shownBytes_ = 0;
+    // Whether the part up to kShownBytes, the last one shown, is in the box.
+    bool lastPartShown_ = false;
     bool finished_ = false;
     QAction* copy_ = nullptr;
     QAction* selectAll_ = nullptr;
