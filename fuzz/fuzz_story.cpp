@@ -53,6 +53,17 @@ struct Shown {
     std::string report;
     double fontSize = 0;
 
+    // Forgets the last operation's effects; the texts keep their room, so that recording the next
+    // one allocates nothing.
+    void Reset() {
+        prompts = storyCaptions = fontSizes = corruptReports = openFailures = emptyResponseNotes =
+            otherMessages = 0;
+        prompt.clear();
+        storyCaption.clear();
+        report.clear();
+        fontSize = 0;
+    }
+
     int Total() const {
         return prompts + storyCaptions + fontSizes + corruptReports + openFailures +
                emptyResponseNotes + otherMessages;
@@ -108,11 +119,13 @@ class ObservingMessages : public MessageBoxService {
     Shown& shown_;
 };
 
-// The story state between operations, to tell what an operation changed.
+// The story state between operations, to tell what an operation changed. The finished text
+// before the operation is CheckedPlay's copy of it; the remaining text is the same tail of the
+// story as CheckedPlay handed it over (every operation is checked to leave such a tail), so that
+// nothing is copied and nothing points into the engine's own text, which it frees at the end.
 struct Snapshot {
     StoryStatus status;
-    std::string finished;
-    std::string remaining;
+    std::string_view remaining;
     int tagCount;
     int storedTagCount;
     int fontStep;
@@ -132,9 +145,10 @@ class CheckedPlay {
     StoryStatus Status() const { return story_->Status(); }
 
     void Load() {
-        shown_ = {};
+        shown_.Reset();
         story_.reset();
         story_.emplace(window_, messages_, source_);
+        finishedBefore_.clear();
         CheckCounters();
         Require(story_->FontStep() == 1, "every load starts at font step 1");
         if (story_->Status() == StoryStatus::NotLoaded) {
@@ -144,13 +158,13 @@ class CheckedPlay {
             return;
         }
         CheckStep(0, std::nullopt, "");
+        RememberFinished();
     }
 
-    void Respond(std::string text) {
+    void Respond(std::string_view text) {
         const Snapshot before = Take();
-        const std::string report = lastReport_;
-        const std::string response(TrimSpaces(text));
-        shown_ = {};
+        const std::string_view response = TrimSpaces(text);
+        shown_.Reset();
         story_->AcceptResponse(text);
         CheckCounters();
         if (before.status == StoryStatus::NotLoaded) {
@@ -167,26 +181,30 @@ class CheckedPlay {
         }
         Require(story_->StoredTagCount() == before.tagCount,
                 "a response to a tagged request is stored");
-        CheckStep(before.tagCount, before.remaining, before.finished + response);
+        // Read before the step's check records this report as the last one.
+        const bool sameReport = shown_.report == lastReport_;
+        CheckStep(before.tagCount, before.remaining, response);
         if (before.status == StoryStatus::Finished) {
             Require(story_->Status() == StoryStatus::Finished,
                     "a response after the end leaves the story finished");
         }
         if (before.status == StoryStatus::Corrupt && story_->Status() == StoryStatus::Corrupt) {
-            Require(std::string(story_->Remaining()) == before.remaining,
+            Require(story_->Remaining() == before.remaining,
                     "a reported fault never advances the story");
-            Require(lastReport_ == report, "a reported fault is reported the same way again");
+            Require(sameReport, "a reported fault is reported the same way again");
         }
+        RememberFinished();
     }
 
-    void ChangeFontSize(const std::string& direction) {
+    void ChangeFontSize(std::string_view direction) {
         const Snapshot before = Take();
-        shown_ = {};
+        shown_.Reset();
         story_->ChangeFontSize(direction);
         CheckCounters();
         Require(shown_.fontSizes == 1 && shown_.Total() == 1,
                 "a size button sets the font size and nothing else");
-        const int wanted = before.fontStep + (ToUpperAscii(direction) == "BIG" ? 1 : -1);
+        const int wanted =
+            before.fontStep + (ToUpperAscii(std::string(direction)) == "BIG" ? 1 : -1);
         Require(story_->FontStep() == (wanted < 1   ? 1
                                        : wanted > 6 ? 6
                                                     : wanted),
@@ -212,13 +230,18 @@ class CheckedPlay {
 
   private:
     Snapshot Take() const {
-        return {story_->Status(),   story_->Finished(),       std::string(story_->Remaining()),
+        const std::string_view story = source_.text->story;
+        return {story_->Status(), story.substr(story.size() - story_->Remaining().size()),
                 story_->TagCount(), story_->StoredTagCount(), story_->FontStep()};
     }
 
+    // Keeps the finished text for the next operation to be checked against; the copy reuses its
+    // room, so after the first few operations it costs a memcpy and no allocation.
+    void RememberFinished() { finishedBefore_.assign(story_->Finished()); }
+
     void RequireUnchanged(const Snapshot& before, bool exceptFont = false) const {
         const Snapshot after = Take();
-        Require(after.status == before.status && after.finished == before.finished &&
+        Require(after.status == before.status && story_->Finished() == finishedBefore_ &&
                     after.remaining == before.remaining && after.tagCount == before.tagCount &&
                     after.storedTagCount == before.storedTagCount &&
                     (exceptFont || after.fontStep == before.fontStep),
@@ -233,15 +256,28 @@ class CheckedPlay {
         Require(tags == stored || story_->Status() == StoryStatus::AwaitingResponse,
                 "an unanswered tag only while a request is on show");
         Require(story_->FontStep() >= 1 && story_->FontStep() <= 6, "FontStep lies in 1 to 6");
+        // Together with the steps' checks that it never grows, this holds the remaining text to
+        // the story as given, without keeping a copy of it per operation.
+        Require(EndsWith(source_.text->story, story_->Remaining()),
+                "the remaining text is the end of the story as given");
         if (story_->Status() == StoryStatus::Finished) {
             Require(story_->Remaining().empty(), "a finished story has nothing remaining");
         }
     }
 
+    // True when the finished text starts with what it held before the step and then `answer`.
+    bool OnlyAppended(std::string_view answer) const {
+        const std::string_view finished = story_->Finished();
+        return finished.size() >= finishedBefore_.size() + answer.size() &&
+               finished.substr(0, finishedBefore_.size()) == finishedBefore_ &&
+               finished.substr(finishedBefore_.size(), answer.size()) == answer;
+    }
+
     // A step ends in exactly one way, and the window shows which. `remainingBefore` is the text
-    // the step started from, when known; `finishedBefore` what the finished text held before it.
-    void CheckStep(int tagsAtStart, const std::optional<std::string>& remainingBefore,
-                   const std::string& finishedBefore) {
+    // the step started from, when known; `answer` the response the step began by adding to the
+    // finished text ("" for the first step of a load).
+    void CheckStep(int tagsAtStart, std::optional<std::string_view> remainingBefore,
+                   std::string_view answer) {
         Require(shown_.OnlyStepEffects(), "a step shows no other message");
         const std::string_view remaining = story_->Remaining();
         if (remainingBefore) {
@@ -256,8 +292,7 @@ class CheckedPlay {
                 Require(story_->TagCount() - tagsAtStart == unanswered,
                         "the unanswered tag belongs to the request on show");
                 if (remainingBefore) CheckPromptSource(*remainingBefore, remaining, unanswered);
-                Require(story_->Finished().rfind(finishedBefore, 0) == 0,
-                        "a step only appends to the finished text");
+                Require(OnlyAppended(answer), "a step only appends to the finished text");
                 break;
             case StoryStatus::Finished:
                 Require(shown_.prompts == 0 && shown_.storyCaptions == 1 &&
@@ -277,8 +312,7 @@ class CheckedPlay {
                     shown_.prompts == 0 && shown_.storyCaptions == 0 && shown_.corruptReports == 1,
                     "a step that meets a fault shows the report only");
                 Require(story_->TagCount() == tagsAtStart, "a faulty markup takes no tag");
-                Require(story_->Finished().rfind(finishedBefore, 0) == 0,
-                        "a step only appends to the finished text");
+                Require(OnlyAppended(answer), "a step only appends to the finished text");
                 lastReport_ = shown_.report;
                 reported_ = true;
                 break;
@@ -308,6 +342,7 @@ class CheckedPlay {
     std::vector<std::string> lines_;
     StorySource source_;
     std::optional<Story> story_;
+    std::string finishedBefore_;  // the finished text as the last operation left it
     std::string lastReport_;
     bool reported_ = false;  // any load or step so far showed the corrupt-file report
 };
