@@ -1,7 +1,6 @@
 // The workshop's check after an edit to a long story, beside the bare check of the same lines.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <filesystem>
@@ -79,12 +78,3 @@ BENCHMARK(BM_WorkshopRecheckAfterAnEdit)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
