@@ -5,15 +5,23 @@
 #include "fileutil/scoped_file.h"
 
 namespace zt {
+namespace {
+
+// Opens `path` on the next free number of the program's table, without the name test; the
+// handle is open exactly when `error` is 0.
+ScopedFile OpenUntested(const std::string& path, FileAccess access, int& error) {
+    FileTable& files = Files();
+    const int number = files.FreeFile(error);
+    if (error == 0) error = files.Open(number, path, access, 0);
+    return error == 0 ? ScopedFile(number) : ScopedFile();
+}
+
+}  // namespace
 
 int ReadTextFile(const std::string& path, TextFileLines& text) {
-    FileTable& files = Files();
     int error = 0;
-    const int number = files.FreeFile(error);
+    const ScopedFile file = OpenUntested(path, FileAccess::Input, error);
     if (error != 0) return error;
-    error = files.Open(number, path, FileAccess::Input, 0);
-    if (error != 0) return error;
-    const ScopedFile file(number);
     std::string line;
     bool readAsWindows1252 = false;
     while (error == 0 && !file.AtEnd()) {
@@ -26,13 +34,9 @@ int ReadTextFile(const std::string& path, TextFileLines& text) {
 }
 
 int WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
-    FileTable& files = Files();
     int error = 0;
-    const int number = files.FreeFile(error);
+    ScopedFile file = OpenUntested(path, FileAccess::Output, error);
     if (error != 0) return error;
-    error = files.Open(number, path, FileAccess::Output, 0);
-    if (error != 0) return error;
-    ScopedFile file(number);
     for (const std::string& line : lines) {
         error = file.PrintLine(line);
         if (error != 0) break;
