@@ -1,6 +1,8 @@
 // Linear-time sentence spacing, equal in result to rewriting mark by mark: ".", then "!", then "?".
 #include "engine/sentence_spacing.h"
 
+#include <string.h>  // memrchr
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,13 +18,26 @@ bool EndsSentence(std::string_view text, std::size_t pos) {
     return pos + 1 == text.size() || text[pos + 1] == ' ';
 }
 
+// Where a byte that memchr or memrchr found in `text` lies, or kNone.
+std::size_t IndexIn(std::string_view text, const void* found) {
+    return found == nullptr
+               ? kNone
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
+// The last `mark` before `end`, or kNone. memrchr, because rfind goes byte by byte and a mark
+// kind that a story never uses costs a scan of the whole text.
+std::size_t FindLastBefore(std::string_view text, char mark, std::size_t end) {
+    return end == 0 ? kNone : IndexIn(text, memrchr(text.data(), mark, end));
+}
+
 // The mark-by-mark rewrite handles all "." first, then "!", then "?": its last rewrite is at the
 // rightmost sentence end of the latest mark kind present.
 std::size_t LastRewrittenMark(std::string_view text) {
     std::size_t last = kNone;
     for (const char mark : kMarks) {
-        for (std::size_t pos = text.rfind(mark); pos != kNone;
-             pos = pos == 0 ? kNone : text.rfind(mark, pos - 1)) {
+        for (std::size_t pos = FindLastBefore(text, mark, text.size()); pos != kNone;
+             pos = FindLastBefore(text, mark, pos)) {
             if (EndsSentence(text, pos)) {
                 last = pos;
                 break;
@@ -50,10 +65,7 @@ class MarkFinder {
   private:
     std::size_t Find(std::size_t kind, std::size_t from) const {
         if (from >= text_.size()) return kNone;
-        const void* found = std::memchr(text_.data() + from, kMarks[kind], text_.size() - from);
-        return found == nullptr
-                   ? kNone
-                   : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+        return IndexIn(text_, std::memchr(text_.data() + from, kMarks[kind], text_.size() - from));
     }
 
     std::string_view text_;

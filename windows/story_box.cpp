@@ -52,6 +52,11 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Shaping changes nothing a reader sees in plain Latin text and doubles what laying out a
+    // long story costs; the scripts that need it are still shaped.
+    QFont unshaped = font();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The text starts at the box's corner, as the label it replaces drew it.
