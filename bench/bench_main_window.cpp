@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +193,60 @@ void BM_OpenLongStory(benchmark::State& state) {
 BENCHMARK(BM_OpenLongStory)
     ->Arg(1)
     ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The longest the event loop waits while the last answer of a long story is taken, from the click
+// until the window is painted with the finished story: in place that is the whole step; a story
+// past PlayWindow::kStepInPlaceBytes is finished in the background and only handed over in place.
+void BM_LongestStallOnLastAnswer(benchmark::State& state) {
+    const BenchFolder folder("zanytales-bench-last-answer");
+    const auto bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    std::string text = "Long\r\nQuorvane\r\nOnce a [noun] ";
+    text.reserve(bytes + 64);
+    while (text.size() < bytes) text += "sat on the hill and sang.  It was late. ";
+    const std::string path = folder.Write("LONG.ZTB", text + "\r\n");
+    SilentMessages messages;
+    double untilPainted = 0;
+    for (auto _ : state) {
+        zt::PlayWindow play(path, "Bench", messages, nullptr);
+        QTimer::singleShot(0, &play, [&] {
+            while (!play.windowHandle()->isExposed() || play.Busy()) QApplication::processEvents();
+            play.grab();
+            const auto& box = *play.findChild<QPlainTextEdit*>("lblText");
+            const Clock::time_point start = Clock::now();
+            Clock::time_point turn = start;
+            double longest = 0;
+            const auto endTurn = [&] {
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, std::chrono::duration<double>(now - turn).count());
+                turn = now;
+            };
+            Answer(play);
+            endTurn();
+            while (box.document()->isEmpty()) {
+                QApplication::processEvents();
+                endTurn();
+            }
+            play.grab();
+            endTurn();
+            untilPainted += SecondsSince(start);
+            state.SetIterationTime(longest);
+            play.accept();
+        });
+        play.ShowModal();
+    }
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+    state.counters["ms_until_painted"] =
+        1000 * untilPainted / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LongestStallOnLastAnswer)
+    ->Arg(1)
+    ->Arg(9)
+    ->Arg(11)
+    ->Arg(100)
     ->UseManualTime()
     ->Iterations(3)
     ->Repetitions(3)

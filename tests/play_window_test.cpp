@@ -14,6 +14,7 @@
 
 #include "common/app_values.h"
 #include "tests/play_fixture.h"
+#include "windows/story_relay.h"
 
 namespace zt::testing {
 namespace {
@@ -28,6 +29,36 @@ QString Text(const QWidget& window, const char* name) {
 
 double StoryPoints(const QWidget& window) {
     return Find(window, "lblText").font().pointSizeF();
+}
+
+// What a story says while it works in the background reaches the window afterwards, all of it
+// and in its order, messages among the window's calls.
+TEST(StoryRelayTest, PassesStraightOnOrKeepsEveryCallInOrderUntilReleased) {
+    EffectLog log;
+    EffectLogWindow window(log);
+    EffectLogMessages messages(log);
+    StoryRelay<EffectLogWindow> relay(window, messages);
+    Story story(relay, relay, StorySource{"T", "T.ZTB", StoryText({"Ann", "A [noun]. {5}"})});
+    const EffectLog started = log;
+    ASSERT_EQ(started.size(), 3U) << "title, author and request went straight on";
+
+    relay.Hold();
+    story.AcceptResponse("  ");
+    story.ChangeFontSize("Big");
+    story.AcceptResponse("dog");
+    EXPECT_EQ(log, started) << "nothing passes while held";
+
+    relay.Release();
+    ASSERT_EQ(log.size(), started.size() + 6);
+    EXPECT_TRUE(log[3].starts_with("message [Quorvane] style 64: Enter a response")) << log[3];
+    EXPECT_EQ(log[4], "focus");
+    EXPECT_EQ(log[5], "font: 9.75");
+    EXPECT_EQ(log[6], "response box: ");
+    EXPECT_EQ(log[7], "focus");
+    EXPECT_NE(log[8].find("Specifically, {5}."), std::string::npos) << log[8];
+
+    story.ChangeFontSize("Big");
+    EXPECT_EQ(log.back(), "font: 12") << "straight on again once released";
 }
 
 TEST_F(PlayWindowTest, SampleStoryPlaysToTheEndWithEnterAlone) {

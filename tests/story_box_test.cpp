@@ -243,36 +243,61 @@ TEST_F(StoryBoxTest, AHugeStoryOfWordsEndsInTheNoteOnceScrolledThrough) {
     });
 }
 
-// A story file too large to read in place: its request comes first, then filler words.
-std::vector<std::string> LargeStory() {
+// A story file too large to read in place: its request comes first, then filler words, then
+// `ending`.
+std::vector<std::string> LargeStory(const std::string& ending = "") {
     std::string filler;
-    filler.reserve(static_cast<std::size_t>(PlayWindow::kReadInPlaceBytes) + 64);
-    while (filler.size() <= static_cast<std::size_t>(PlayWindow::kReadInPlaceBytes)) {
-        filler += "and so on ";
-    }
-    return {"Big", "Ann", "A [noun] " + filler};
+    filler.reserve(PlayWindow::kStepInPlaceBytes + 64);
+    while (filler.size() <= PlayWindow::kStepInPlaceBytes) filler += "and so on ";
+    return {"Big", "Ann", "A [noun] " + filler + ending};
 }
 
-TEST_F(StoryBoxTest, ALargeStoryIsReadWhileTheWindowIsUpAndBusyThenPlays) {
+TEST_F(StoryBoxTest, ALargeStoryIsReadAndFinishedWhileTheWindowIsUpAndBusy) {
     OpenWith(LargeStory());
     Play([&](QDialog& window) {
         auto& play = dynamic_cast<PlayWindow&>(window);
         auto& response = Find<QLineEdit>(play, "txtUser");
         EXPECT_EQ(Find<QLabel>(play, "lblTitle").text(), "Big");
-        if (play.Reading()) {
+        if (play.Busy()) {
             EXPECT_EQ(play.cursor().shape(), Qt::BusyCursor);
             EXPECT_FALSE(response.isEnabled()) << "no answer before the story is there";
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Reading(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
         EXPECT_EQ(Find<QLabel>(play, "panNeed").text(), "noun");
         EXPECT_TRUE(response.isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), &response);
         EXPECT_NE(play.cursor().shape(), Qt::BusyCursor);
+
+        // Nothing runs the event loop between the answer and the checks, so the finishing work
+        // has not been taken up yet.
         Answer("dog");
+        ASSERT_TRUE(play.Busy()) << "the whole finished text is built in the background";
+        EXPECT_EQ(play.cursor().shape(), Qt::BusyCursor);
+        EXPECT_FALSE(response.isEnabled());
+        Click(Find(play, "cmdBig"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
         EXPECT_TRUE(Box(play).Story().starts_with(" A dog and so on and so on"));
         EXPECT_FALSE(Box(play).toPlainText().isEmpty());
+        EXPECT_TRUE(response.text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), &response);
+        EXPECT_NE(play.cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(Box(play).font().pointSizeF(), 8.25) << "type steps wait for the story";
     });
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryBoxTest, AFaultAtTheEndOfALargeStoryIsReportedOnceItIsFinished) {
+    OpenWith(LargeStory("with {7}."));
+    Play([&](QDialog& window) {
+        auto& play = dynamic_cast<PlayWindow&>(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
+        Answer("dog");
+        EXPECT_TRUE(messages_.shown.empty()) << "not while the story is at work";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
+        ASSERT_EQ(messages_.shown.size(), 1U);
+        EXPECT_NE(messages_.shown.front().text.find("Specifically, {7}."), std::string::npos);
+        EXPECT_TRUE(Box(play).Story().empty()) << "a corrupt story shows nothing";
+    });
 }
 
 TEST_F(StoryBoxTest, ALargeStoryWindowClosedWhileReadingClosesCleanly) {

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -32,8 +33,8 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
-// How often the window looks whether a story read in the background is there: about a frame.
-constexpr int kReadingPollMs = 15;
+// How often the window looks whether the story's work in the background is done: about a frame.
+constexpr int kBackgroundPollMs = 15;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -47,7 +48,11 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
                        QWidget* parent)
-    : QDialog(parent), path_(std::move(path)), title_(std::move(title)), messages_(messages) {
+    : QDialog(parent),
+      path_(std::move(path)),
+      title_(std::move(title)),
+      messages_(messages),
+      relay_(*this, messages) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -59,6 +64,9 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     BuildRequestArea();
     BuildButtonColumn();
     SetFocusOrder();
+    backgroundDone_ = new QTimer(this);
+    backgroundDone_->setInterval(kBackgroundPollMs);
+    connect(backgroundDone_, &QTimer::timeout, this, &PlayWindow::CarryOnWhenDone);
 }
 
 PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent)
@@ -69,36 +77,47 @@ PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget*
 void PlayWindow::ShowModal() {
     CentreOnScreen(*this);
     std::error_code error;
-    fileBytes_ =
-        givenText_ ? 0 : static_cast<std::int64_t>(std::filesystem::file_size(path_, error));
-    if (error) fileBytes_ = 0;
-    if (fileBytes_ > kReadInPlaceBytes) {
-        ReadInTheBackground();
+    const auto storyBytes = givenText_ ? static_cast<std::uintmax_t>(givenText_->story.size())
+                                       : std::filesystem::file_size(path_, error);
+    if (!error && storyBytes > kStepInPlaceBytes) {
+        lblTitle_->SetText(QString::fromStdString(title_));
+        // The file layer is used by this thread alone meanwhile: the main window holds its list
+        // refreshes while a play window is open.
+        RunInTheBackground([this] { StartStory(); });
     } else {
-        story_.emplace(givenText_ ? Story(*this, messages_, StorySource{title_, path_, givenText_})
-                                  : LoadStory(*this, messages_, path_, title_));
+        StartStory();
     }
     exec();
 }
 
-void PlayWindow::ReadInTheBackground() {
-    lblTitle_->SetText(QString::fromStdString(title_));
-    ShowBusy(true);
-    // The file layer is used by this thread alone meanwhile: the main window holds its list
-    // refreshes while a play window is open.
-    reading_ = std::async(std::launch::async, [path = path_] { return ReadStoryFile(path); });
-    readingDone_ = new QTimer(this);
-    readingDone_->setInterval(kReadingPollMs);
-    connect(readingDone_, &QTimer::timeout, this, &PlayWindow::StartWhenRead);
-    readingDone_->start();
+void PlayWindow::StartStory() {
+    if (givenText_) {
+        story_.emplace(relay_, relay_, StorySource{title_, path_, std::move(givenText_)});
+    } else {
+        story_.emplace(LoadStory(relay_, relay_, path_, title_));
+    }
 }
 
-void PlayWindow::StartWhenRead() {
-    if (reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    readingDone_->stop();
-    StoryFile file = reading_.get();
+void PlayWindow::RunInTheBackground(std::function<void()> work) {
+    ShowBusy(true);
+    relay_.Hold();
+    background_ = std::async(std::launch::async, std::move(work));
+    backgroundDone_->start();
+}
+
+void PlayWindow::CarryOnWhenDone() {
+    if (background_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    backgroundDone_->stop();
+    background_.get();
     ShowBusy(false);
-    story_.emplace(*this, messages_, StorySource{title_, path_, std::move(file.text)});
+    relay_.Release();
+}
+
+bool PlayWindow::StepIsLong() const {
+    const std::string_view rest = story_->Remaining();
+    const std::size_t request = rest.find('[');
+    if (request != std::string_view::npos) return request > kStepInPlaceBytes;
+    return story_->Finished().size() + rest.size() > kStepInPlaceBytes;
 }
 
 void PlayWindow::ShowBusy(bool busy) {
@@ -234,7 +253,11 @@ void PlayWindow::FocusResponse() {
 }
 
 void PlayWindow::SetStoryCaption(const std::string& text) {
-    lblText_->ShowStory(text);
+    SetStoryCaption(std::string(text));
+}
+
+void PlayWindow::SetStoryCaption(std::string&& text) {
+    lblText_->ShowStory(std::move(text));
     cmdPrint_->setEnabled(true);
     setTabOrder(cmdHelp_, lblText_);
     // The focus stays in the answer box, which now says that the story is there to be read.
@@ -243,23 +266,22 @@ void PlayWindow::SetStoryCaption(const std::string& text) {
 }
 
 void PlayWindow::NextResponse() {
-    if (!story_) return;
-    // The last answer of a long story builds its whole finished text at once.
-    const bool large = fileBytes_ > kReadInPlaceBytes;
-    if (large) {
-        setCursor(Qt::BusyCursor);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The story may be coming into being on the other thread: Busy() first.
+    if (Busy() || !story_) return;
+    std::string typed = txtUser_->text().toStdString();
+    if (StepIsLong()) {
+        RunInTheBackground([this, typed = std::move(typed)] { story_->AcceptResponse(typed); });
+    } else {
+        story_->AcceptResponse(typed);
     }
-    story_->AcceptResponse(txtUser_->text().toStdString());
-    if (large) unsetCursor();
 }
 
 void PlayWindow::LargerType() {
-    if (story_) story_->ChangeFontSize("Big");
+    if (!Busy() && story_) story_->ChangeFontSize("Big");
 }
 
 void PlayWindow::SmallerType() {
-    if (story_) story_->ChangeFontSize("Small");
+    if (!Busy() && story_) story_->ChangeFontSize("Small");
 }
 
 void PlayWindow::PrintStory() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 #include "interfaces/message_box.h"
 #include "interfaces/story_window.h"
 #include "loader/story_loader.h"
+#include "windows/story_relay.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,14 +32,15 @@ class PlayWindow : public QDialog, public StoryWindow {
     PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent);
 
     // Centres the window, loads the chosen story and keeps the window up until it is closed. A
-    // story file past kReadInPlaceBytes is read off the user-interface thread while the window is
-    // up and says it is busy; the story starts once it is read.
+    // story past kStepInPlaceBytes is read off the user-interface thread while the window is up
+    // and says it is busy; the story starts once it is read.
     void ShowModal();
 
-    // Reading more than this would hold the window up for more than a frame or two.
-    static constexpr std::int64_t kReadInPlaceBytes = std::int64_t{16} << 20;
-    // Whether the story file is still being read.
-    bool Reading() const { return reading_.valid(); }
+    // Going through more story text than this in one step would hold the window up for more
+    // than a frame or two, so such a step runs on another thread.
+    static constexpr std::size_t kStepInPlaceBytes = std::size_t{10} << 20;
+    // Whether the story is being read, or an answer taken, in the background.
+    bool Busy() const { return background_.valid(); }
 
     void SetTitleCaption(const std::string& text) override;
     void SetAuthorCaption(const std::string& text) override;
@@ -46,6 +48,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     void SetResponseText(const std::string& text) override;
     void FocusResponse() override;
     void SetStoryCaption(const std::string& text) override;
+    // The same, taking the text over: a long story finished in the background is not copied.
+    void SetStoryCaption(std::string&& text);
     void SetStoryFontSize(double points) override;
 
   protected:
@@ -59,10 +63,15 @@ class PlayWindow : public QDialog, public StoryWindow {
     void BuildButtonColumn();
     void SetFocusOrder();
 
-    // Reads the story file on another thread; the window takes no answer meanwhile.
-    void ReadInTheBackground();
-    void StartWhenRead();
-    // Large stories take a moment to finish too; the window shows the busy cursor meanwhile.
+    // Loads the story file, or takes the text given, and shows the first step.
+    void StartStory();
+    // Runs the story's `work` on another thread, the window busy and taking no answer meanwhile;
+    // the story's calls on the window are kept until it is done.
+    void RunInTheBackground(std::function<void()> work);
+    void CarryOnWhenDone();
+    // Whether the next answer's step goes through more than kStepInPlaceBytes: to a far request,
+    // or to the end of a long story, whose whole finished text is then built.
+    bool StepIsLong() const;
     void ShowBusy(bool busy);
 
     void NextResponse();
@@ -79,10 +88,12 @@ class PlayWindow : public QDialog, public StoryWindow {
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
-    std::int64_t fileBytes_ = 0;
-    std::future<StoryFile> reading_;  // valid while the file is read in the background
-    QTimer* readingDone_ = nullptr;
-    std::optional<Story> story_;  // from the load on
+    StoryRelay<PlayWindow> relay_;        // the story's window and messages
+    std::optional<Story> story_;          // from the load on
+    // Valid while the story works in the background; declared after what that work uses, so
+    // that it is waited for before those go.
+    std::future<void> background_;
+    QTimer* backgroundDone_ = nullptr;
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <utility>
 
 #include "windows/classic_look.h"
 
@@ -83,8 +84,8 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryBox::ShowMoreAtTheEnd);
 }
 
-void StoryBox::ShowStory(const std::string& text) {
-    story_ = text;
+void StoryBox::ShowStory(std::string text) {
+    story_ = std::move(text);
     finished_ = true;
     shownBytes_ = ShownLength(story_, kChunkBytes);
     lastPartShown_ = false;

@@ -25,7 +25,7 @@ class StoryBox : public QPlainTextEdit {
     StoryBox(QWidget* parent, const char* name, const QRect& place);
 
     // Shows the finished story from its top and lets the player Tab to it and read it.
-    void ShowStory(const std::string& text);
+    void ShowStory(std::string text);
     // The whole finished story, also the part past kShownBytes; "" until a story is shown.
     const std::string& Story() const { return story_; }
 
