@@ -181,7 +181,8 @@ void BM_OpenLongStory(benchmark::State& state) {
         zt::PlayWindow play(path, "Bench", messages, nullptr);
         const Clock::time_point start = Clock::now();
         QTimer::singleShot(0, &play, [&] {
-            while (!play.windowHandle()->isExposed()) QApplication::processEvents();
+            // A story past kStepInPlaceBytes is read in the background; its request comes after.
+            while (!play.windowHandle()->isExposed() || play.Busy()) QApplication::processEvents();
             play.grab();
             state.SetIterationTime(SecondsSince(start));
             play.accept();

@@ -12,8 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTimer>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -33,8 +31,6 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
-// How often the window looks whether the story's work in the background is done: about a frame.
-constexpr int kBackgroundPollMs = 15;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -64,9 +60,6 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     BuildRequestArea();
     BuildButtonColumn();
     SetFocusOrder();
-    backgroundDone_ = new QTimer(this);
-    backgroundDone_->setInterval(kBackgroundPollMs);
-    connect(backgroundDone_, &QTimer::timeout, this, &PlayWindow::CarryOnWhenDone);
 }
 
 PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent)
@@ -101,13 +94,14 @@ void PlayWindow::StartStory() {
 void PlayWindow::RunInTheBackground(std::function<void()> work) {
     ShowBusy(true);
     relay_.Hold();
-    background_ = std::async(std::launch::async, std::move(work));
-    backgroundDone_->start();
+    background_ = std::async(std::launch::async, [this, work = std::move(work)] {
+        work();
+        // Posted to the window's own thread; a window gone by then takes its posted calls along.
+        QMetaObject::invokeMethod(this, &PlayWindow::CarryOn, Qt::QueuedConnection);
+    });
 }
 
-void PlayWindow::CarryOnWhenDone() {
-    if (background_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    backgroundDone_->stop();
+void PlayWindow::CarryOn() {
     background_.get();
     ShowBusy(false);
     relay_.Release();

@@ -16,7 +16,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace zt {
 
@@ -68,7 +67,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Runs the story's `work` on another thread, the window busy and taking no answer meanwhile;
     // the story's calls on the window are kept until it is done.
     void RunInTheBackground(std::function<void()> work);
-    void CarryOnWhenDone();
+    // Back on the window's thread once the work is done: passes the story's calls on.
+    void CarryOn();
     // Whether the next answer's step goes through more than kStepInPlaceBytes: to a far request,
     // or to the end of a long story, whose whole finished text is then built.
     bool StepIsLong() const;
@@ -93,7 +93,6 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Valid while the story works in the background; declared after what that work uses, so
     // that it is waited for before those go.
     std::future<void> background_;
-    QTimer* backgroundDone_ = nullptr;
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;
