@@ -132,15 +132,22 @@ TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
 
 TEST(QuotedExcerptTest, QuotesAShortSafeCutOfTheLine) {
     const std::string longLine(300, 'x');
+    // Built by appending: GCC 12 at -O3 warns falsely about "literal" + std::string.
+    const auto inQuotes = [](const std::string& text) {
+        std::string quote = "\"";
+        quote += text;
+        quote += '"';
+        return quote;
+    };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"not json", "\"not json\""},
         {"{\"a\": \"b\\\\\"}", "\"{\\\"a\\\": \\\"b\\\\\\\\\\\"}\""},
         {"\x1b[2J\a\t", "\"\\u001b[2J\\u0007\\t\""},
         {"del\x7f csi\xC2\x9B nbsp\xC2\xA0", "\"del\\u007f csi\\u009b nbsp\xC2\xA0\""},
         {"bad\xFF\xC3", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        {longLine, "\"" + std::string(200, 'x') + "\"\xE2\x80\xA6"},
-        {std::string(200, 'x'), "\"" + std::string(200, 'x') + "\""},
-        {std::string(199, 'x') + "\xC3\xA9", "\"" + std::string(199, 'x') + "\"\xE2\x80\xA6"},
+        {longLine, inQuotes(std::string(200, 'x')) + "\xE2\x80\xA6"},
+        {std::string(200, 'x'), inQuotes(std::string(200, 'x'))},
+        {std::string(199, 'x') + "\xC3\xA9", inQuotes(std::string(199, 'x')) + "\xE2\x80\xA6"},
     };
     for (const auto& [line, quoted] : cases) EXPECT_EQ(QuotedExcerpt(line), quoted) << line;
 }

@@ -303,8 +303,10 @@ TEST_F(StoryTest, TagTablesGrowPastTen) {
     std::string text;
     std::vector<std::string> responses;
     for (int i = 0; i < 25; ++i) {
-        text += "[w/" + std::to_string(i % 10) + "]";
-        responses.push_back("r" + std::to_string(i));
+        text += "[w/";
+        text += std::to_string(i % 10);
+        text += ']';
+        responses.push_back('r' + std::to_string(i));
     }
     text += " {0}{9}{5}";
     LoadText({text});

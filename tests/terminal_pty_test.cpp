@@ -88,7 +88,8 @@ TEST_F(TerminalPtyTest, WrapsWideCharactersByTheirColumnsAtThirty) {
     session.Type("\xE6\xBC\xA2\xE5\xAD\x97\r");
     ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
     std::string line;
-    for (int i = 0; i < 6; ++i) line += (i ? " " : "") + std::string("\xE6\xBC\xA2\xE5\xAD\x97");
+    for (int i = 0; i < 6; ++i)
+        line += i ? " \xE6\xBC\xA2\xE5\xAD\x97" : "\xE6\xBC\xA2\xE5\xAD\x97";
     EXPECT_EQ(FinishedLines(session.PlainOutput(), "by Ann\n"),
               (std::vector<std::string>{line, line, "\xE6\xBC\xA2\xE5\xAD\x97"}));
 }
