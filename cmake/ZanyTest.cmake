@@ -5,7 +5,7 @@ find_package(GTest REQUIRED)
 function(zt_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main zt_options)
   target_compile_definitions(${name} PRIVATE
     ZT_STORIES_DIR="${CMAKE_SOURCE_DIR}/stories"
     ZT_CLI_PATH="$<TARGET_FILE:zanytales-cli>")
