@@ -13,6 +13,7 @@
 #include "fileutil/file_opener.h"
 #include "fileutil/file_table.h"
 #include "fileutil/folders.h"
+#include "fileutil/scoped_file.h"
 
 namespace zt {
 namespace {
@@ -45,11 +46,10 @@ std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& pa
     // A name the file layer refuses to open is as unreadable here as anywhere else.
     if (!IsValidFileName(path)) return std::nullopt;
     if (table.Open(kNumber, path, FileAccess::Input, 0) != 0) return std::nullopt;
+    const ScopedFile file(table, kNumber);
     std::string title;
     bool cut = false;
-    const int error = table.LineInput(kNumber, title, kMaxTitleBytes, cut);
-    table.Close(kNumber);
-    if (error != 0) return std::nullopt;
+    if (file.LineInput(title, kMaxTitleBytes, cut) != 0) return std::nullopt;
     if (cut) title += kCutTitleMark;
     return title;
 }

@@ -6,42 +6,47 @@
 
 namespace zt {
 
+ScopedFile::ScopedFile() : table_(&Files()) {}
+
+ScopedFile::ScopedFile(int number) : table_(&Files()), number_(number) {}
+
 ScopedFile& ScopedFile::operator=(ScopedFile&& other) noexcept {
     if (this != &other) {
         Close();
+        table_ = other.table_;
         number_ = other.Release();
     }
     return *this;
 }
 
 int ScopedFile::LineInput(std::string& line, bool* readAsWindows1252) const {
-    return Files().LineInput(number_, line, readAsWindows1252);
+    return table_->LineInput(number_, line, readAsWindows1252);
 }
 
 int ScopedFile::LineInput(std::string& line, std::size_t maxBytes, bool& cut,
                           bool* readAsWindows1252) const {
-    return Files().LineInput(number_, line, maxBytes, cut, readAsWindows1252);
+    return table_->LineInput(number_, line, maxBytes, cut, readAsWindows1252);
 }
 
 bool ScopedFile::AtEnd() const {
-    return Files().AtEnd(number_);
+    return table_->AtEnd(number_);
 }
 
 int ScopedFile::Length(std::int64_t& bytes) const {
-    return Files().Length(number_, bytes);
+    return table_->Length(number_, bytes);
 }
 
 int ScopedFile::PrintLine(const std::string& text) const {
-    return Files().PrintLine(number_, text);
+    return table_->PrintLine(number_, text);
 }
 
 bool ScopedFile::IsRegular() const {
-    return Files().IsRegular(number_);
+    return table_->IsRegular(number_);
 }
 
 int ScopedFile::Close() {
     if (!IsOpen()) return 0;
-    return Files().Close(Release());
+    return table_->Close(Release());
 }
 
 ScopedFile OpenScopedFile(const std::string& name, const std::string& mode, int recordLength,

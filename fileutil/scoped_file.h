@@ -1,4 +1,5 @@
-// A file of the program's file table owned by one scope: closed when the handle goes away.
+// A file of a file table, the program's own by default, owned by one scope: closed when the
+// handle goes away.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,17 @@
 
 namespace zt {
 
+class FileTable;
+
 class ScopedFile {
   public:
-    ScopedFile() = default;
+    // No file, of the program's table.
+    ScopedFile();
     // Takes over the open file `number` of the program's table.
-    explicit ScopedFile(int number) : number_(number) {}
-    ScopedFile(ScopedFile&& other) noexcept : number_(other.Release()) {}
+    explicit ScopedFile(int number);
+    // Takes over the open file `number` of `table`, which must outlive the handle.
+    ScopedFile(FileTable& table, int number) : table_(&table), number_(number) {}
+    ScopedFile(ScopedFile&& other) noexcept : table_(other.table_), number_(other.Release()) {}
     ScopedFile& operator=(ScopedFile&& other) noexcept;
     ScopedFile(const ScopedFile&) = delete;
     ScopedFile& operator=(const ScopedFile&) = delete;
@@ -41,6 +47,7 @@ class ScopedFile {
         return number;
     }
 
+    FileTable* table_ = nullptr;
     int number_ = 0;
 };
 
