@@ -1,6 +1,7 @@
 // Reading and writing a whole text file through the file table.
 #include "fileutil/text_file.h"
 
+#include "fileutil/file_errors.h"
 #include "fileutil/file_table.h"
 #include "fileutil/scoped_file.h"
 
@@ -22,6 +23,8 @@ int ReadTextFile(const std::string& path, TextFileLines& text) {
     int error = 0;
     const ScopedFile file = OpenUntested(path, FileAccess::Input, error);
     if (error != 0) return error;
+    // A FIFO would hold the reader up and a device such as /dev/zero never end.
+    if (!file.IsRegular()) return kErrorPathFileAccess;
     std::string line;
     bool readAsWindows1252 = false;
     while (error == 0 && !file.AtEnd()) {

@@ -12,8 +12,8 @@ struct TextFileLines {
 };
 
 // Reads every line of the file at `path` into `text`. The name is not tested, so that a story the
-// list refuses by its name can still be read to say what else is wrong with it. Returns 0 or the
-// file layer's error number.
+// list refuses by its name can still be read to say what else is wrong with it; anything but an
+// ordinary file is refused. Returns 0 or the file layer's error number.
 int ReadTextFile(const std::string& path, TextFileLines& text);
 
 // Writes `lines` to the file at `path`, each followed by CR LF, replacing what it held. As with

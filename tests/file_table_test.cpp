@@ -168,6 +168,7 @@ TEST(ReadTextFileTest, ReadsEveryLineAndNotesTheWindows1252Ones) {
               (std::vector<std::string>{"Caf\xC3\xA9", "Ann", "\xC3\xA9 ok", "\xC3\xA9"}));
     EXPECT_EQ(text.windows1252Lines, (std::vector<int>{1, 4}));
     EXPECT_NE(ReadTextFile(temp.PathOf("NONE.ZTB"), text), 0);
+    EXPECT_EQ(ReadTextFile("/dev/null", text), kErrorPathFileAccess) << "devices are not read";
 }
 
 TEST(ReadTextFileTest, WritesLinesWithCrLfUnderAnyNameAndReadsThemBack) {
