@@ -47,6 +47,9 @@ std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& pa
     if (!IsValidFileName(path)) return std::nullopt;
     if (table.Open(kNumber, path, FileAccess::Input, 0) != 0) return std::nullopt;
     const ScopedFile file(table, kNumber);
+    // The line is read to its end, which a FIFO may hold back and a device such as /dev/zero
+    // never reaches.
+    if (!file.IsRegular()) return std::nullopt;
     std::string title;
     bool cut = false;
     if (file.LineInput(title, kMaxTitleBytes, cut) != 0) return std::nullopt;

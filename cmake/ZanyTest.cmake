@@ -9,7 +9,8 @@ function(zt_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZT_STORIES_DIR="${CMAKE_SOURCE_DIR}/stories"
     ZT_CLI_PATH="$<TARGET_FILE:zanytales-cli>")
-  # Cases are listed when CTest runs, so a sanitizer build never runs tests at build time.
+  # Cases are listed when CTest runs, so a sanitizer build never runs tests at build time. A case
+  # that hangs fails after five minutes instead of holding the run up for CTest's 25.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -8,8 +8,11 @@
 #include <functional>
 #include <sstream>
 
+#include "catalogue/catalogue.h"
 #include "cli/json_player.h"
 #include "common/app_values.h"
+#include "fileutil/file_errors.h"
+#include "fileutil/text_file.h"
 #include "loader/story_loader.h"
 #include "tests/test_support.h"
 
@@ -45,15 +48,19 @@ struct HostileFile {
 };
 
 // Only ordinary files of a sane size are played: anything else is refused at once, without
-// reading it and without waiting on it, with the message any unopenable story gets.
+// reading it and without waiting on it, with the message any unopenable story gets. Nor is
+// anything but an ordinary file read for its title or for the workshop.
 TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
     const std::vector<HostileFile> cases = {
         {"FIFO with a writer holding it open",
          [](const TempDir& dir, HeldOpen& held) {
              const std::string path = dir.PathOf("PIPE.ZTB");
              EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-             // Opened for reading and writing, so the open neither waits nor fails.
-             held.Hold(::open(path.c_str(), O_RDWR | O_NONBLOCK));
+             // Opened for reading and writing, so the open neither waits nor fails; a title
+             // waits in it, to be read by nothing.
+             const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+             held.Hold(fd);
+             EXPECT_EQ(::write(fd, "Pipe\r\n", 6), 6);
              return path;
          },
          LoadFailure::NotARegularFile},
@@ -96,6 +103,12 @@ TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
         EXPECT_EQ(window.title, "Tale");
         EXPECT_EQ(window.author, "(author)");
         EXPECT_EQ(window.prompt, "XXXXXXX");
+
+        if (file.failure == LoadFailure::NotARegularFile) {
+            EXPECT_EQ(ReadStoryTitle(path), std::nullopt);
+            TextFileLines lines;
+            EXPECT_EQ(ReadTextFile(path, lines), kErrorPathFileAccess);
+        }
     }
 }
 
