@@ -132,6 +132,22 @@ TEST_F(StoryLibraryTest, OpenAFilePlaysAStoryFromAnywhere) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(title, "Far away");
 
+    // A device has no title to read and is not played.
+    const std::size_t messagesBefore = messages_.shown.size();
+    const int shownForDevice =
+        RunModals([&] { open->trigger(); },
+                  {[&](QDialog& dialog) {
+                       dynamic_cast<QFileDialog&>(dialog).selectFile("/dev/zero");
+                       dialog.accept();
+                   },
+                   [&](QDialog& play) { title = Find<QLabel>(play, "lblTitle").text(); }});
+    EXPECT_EQ(shownForDevice, 2);
+    EXPECT_EQ(title, "zero");
+    ASSERT_EQ(messages_.shown.size(), messagesBefore + 1);
+    EXPECT_EQ(messages_.shown.back().text,
+              "Error opening the game file for \"zero\".  Sorry.  Please click Done/Cancel and "
+              "try another.");
+
     // Cancelled, it plays nothing.
     EXPECT_EQ(RunModals([&] { open->trigger(); }, {[](QDialog& dialog) { dialog.reject(); }}), 1);
 }

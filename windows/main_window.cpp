@@ -251,7 +251,9 @@ void MainWindow::OpenStoryFile() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = dialog.selectedFiles().front().toStdString();
-    Play(path, ReadStoryTitle(path).value_or(""));
+    // A file whose title cannot be read is named by its file name, on the title card and in the
+    // report that it cannot be played.
+    Play(path, ReadStoryTitle(path).value_or(std::filesystem::path(path).filename().string()));
 }
 
 void MainWindow::WriteNewStory() {
