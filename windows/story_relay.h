@@ -26,8 +26,8 @@ class StoryRelay : public StoryWindow, public MessageBoxService {
     // Passes the kept calls on in the order they came, then passes calls straight on again.
     void Release() {
         held_ = false;
-        // A kept message box runs an event loop, in which the story may be called on again:
-        // that goes straight through now, after the calls it follows.
+        // The kept calls are taken out first: a kept message box runs an event loop, and what the
+        // story says meanwhile goes straight on.
         std::vector<std::function<void()>> kept;
         kept.swap(kept_);
         for (const std::function<void()>& call : kept) call();
