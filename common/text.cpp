@@ -71,6 +71,15 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t chars) {
     return pos;
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string_view part : parts) joined += part;
+    return joined;
+}
+
 std::string NormaliseLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -1,8 +1,9 @@
 // Small text helpers that every layer shares: trimming, ASCII upper case, UTF-8 character
-// lengths and line-break normalisation.
+// lengths, joining and line-break normalisation.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ std::size_t Utf8CharCount(std::string_view text);
 
 // The length in bytes of the first `chars` UTF-8 characters of `text` (all of it when shorter).
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t chars);
+
+// The parts one after another, built in one allocation: messages are made of many pieces.
+std::string Joined(std::initializer_list<std::string_view> parts);
 
 // Message texts break lines with LF CR, CR LF, or a lone CR or LF; this turns each into one '\n'.
 std::string NormaliseLineBreaks(std::string_view text);

@@ -20,29 +20,33 @@ bool IsTagged(std::string_view request) {
     return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
 }
 
-std::string ReasonLine(int code, const std::string& detail) {
+std::string ReasonLine(int code, std::string_view detail) {
     switch (code) {
         case 1:
-            return "The story contains an opening bracket " + Quote + "[" + Quote +
-                   " without a corresponding closing bracket " + Quote + "]" + Quote + ".";
+            return Joined({"The story contains an opening bracket ", Quote, "[", Quote,
+                           " without a corresponding closing bracket ", Quote, "]", Quote, "."});
         case 2:
-            return "The story contains two brackets with any intervening request test.  That is, " +
-                   Quote + "[]" + Quote + ".";
+            return Joined(
+                {"The story contains two brackets with any intervening request test.  That is, ",
+                 Quote, "[]", Quote, "."});
         case 3:
-            return "The story contains a set of brackets containing only a reference ID. "
-                   "Specifically,  [" +
-                   detail + "].";
+            return Joined(
+                {"The story contains a set of brackets containing only a reference ID. "
+                 "Specifically,  [",
+                 detail, "]."});
         case 4:
-            return "The story contains an opening brace " + Quote + "{" + Quote +
-                   " without a corresponding closing brace " + Quote + "}" + Quote + ".";
+            return Joined({"The story contains an opening brace ", Quote, "{", Quote,
+                           " without a corresponding closing brace ", Quote, "}", Quote, "."});
         case 5:
-            return "The story contains two braces with any intervening reference ID nuumber.  "
-                   "That is, " +
-                   Quote + "{}" + Quote + ".";
+            return Joined(
+                {"The story contains two braces with any intervening reference ID "
+                 "nuumber.  That is, ",
+                 Quote, "{}", Quote, "."});
         default:
-            return "The story contains a reference ID number, but no corresponding previous "
-                   "response with that ID number. Specifically, {" +
-                   detail + "}.";
+            return Joined(
+                {"The story contains a reference ID number, but no corresponding "
+                 "previous response with that ID number. Specifically, {",
+                 detail, "}."});
     }
 }
 
@@ -119,7 +123,7 @@ void Story::TakeRequest(std::size_t open) {
     }
     if (IsTagged(request)) {
         if (request.size() == 2) {
-            ReportCorrupt(Fault::TagOnly, std::string(request));
+            ReportCorrupt(Fault::TagOnly, request);
             return;
         }
         const char digit = request.back();
@@ -128,7 +132,8 @@ void Story::TakeRequest(std::size_t open) {
         if (first == 0) first = TagCount();
         request.remove_suffix(2);
     }
-    window_.SetPromptCaption(std::string(request));
+    prompt_.assign(request);
+    window_.SetPromptCaption(prompt_);
     finished_.append(remaining_, position_, open - position_);
     position_ = close + 1;
     status_ = StoryStatus::AwaitingResponse;
@@ -151,7 +156,7 @@ bool Story::TakeRepeat(std::size_t open) {
                           ? firstTagWithDigit_[static_cast<std::size_t>(key[0] - '0')]
                           : 0;
     if (entry == 0 || entry > StoredTagCount()) {
-        ReportCorrupt(Fault::NoSuchTag, std::string(key));
+        ReportCorrupt(Fault::NoSuchTag, key);
         return false;
     }
     finished_.append(remaining_, position_, open - position_);
@@ -175,7 +180,7 @@ void Story::AcceptResponse(std::string_view typed) {
         window_.FocusResponse();
         return;
     }
-    const std::string response(TrimSpaces(typed));
+    const std::string_view response = TrimSpaces(typed);
     if (response.empty()) {
         messages_.Show(
             "Enter a response to the request and then click on the Next Response button to "
@@ -185,7 +190,7 @@ void Story::AcceptResponse(std::string_view typed) {
         return;
     }
     finished_ += response;
-    if (TagCount() > StoredTagCount()) responses_.push_back(response);
+    if (TagCount() > StoredTagCount()) responses_.emplace_back(response);
     window_.SetResponseText("");
     window_.FocusResponse();
     ParseNextRequest();
@@ -206,22 +211,22 @@ void Story::ChangeFontSize(std::string_view direction) {
     window_.SetStoryFontSize(FontSizeForStep(fontStep_));
 }
 
-void Story::ReportCorrupt(Fault fault, const std::string& detail) {
+void Story::ReportCorrupt(Fault fault, std::string_view detail) {
     ReportCorrupt(ReasonLine(static_cast<int>(fault), detail));
 }
 
-void Story::ReportCorrupt(const std::string& reasonLine) {
+void Story::ReportCorrupt(std::string_view reasonLine) {
     if (status_ != StoryStatus::Finished) status_ = StoryStatus::Corrupt;
-    messages_.Show("The Zanytale file for " + Quote + title_ + Quote + " is corrupt." + ParaBreak +
-                       reasonLine + ParaBreak +
-                       "Please click on OK and then Exit and choose another Zanytale or fix the "
-                       "Zanytale with any text editor and rerun the program.",
-                   "Zanytale File: " + path_, kStyleInformation);
+    messages_.Show(Joined({"The Zanytale file for ", Quote, title_, Quote, " is corrupt.",
+                           ParaBreak, reasonLine, ParaBreak,
+                           "Please click on OK and then Exit and choose another Zanytale or fix "
+                           "the Zanytale with any text editor and rerun the program."}),
+                   Joined({"Zanytale File: ", path_}), kStyleInformation);
 }
 
 void Story::ReportOpenFailure() {
-    messages_.Show("Error opening the game file for " + Quote + title_ + Quote +
-                       ".  Sorry.  Please click Done/Cancel and try another.",
+    messages_.Show(Joined({"Error opening the game file for ", Quote, title_, Quote,
+                           ".  Sorry.  Please click Done/Cancel and try another."}),
                    MakerTitle, kStyleStop);
 }
 

@@ -80,8 +80,8 @@ class Story {
     void FinishStory();
     // Spaces the sentences of the finished story and shows it.
     void AddSentenceSpacing();
-    void ReportCorrupt(Fault fault, const std::string& detail);
-    void ReportCorrupt(const std::string& reasonLine);
+    void ReportCorrupt(Fault fault, std::string_view detail);
+    void ReportCorrupt(std::string_view reasonLine);
     void ReportOpenFailure();
 
     StoryWindow& window_;
@@ -95,6 +95,7 @@ class Story {
     std::size_t nextBracket_ = std::string::npos;
     std::size_t nextBrace_ = std::string::npos;
     std::string finished_;
+    std::string prompt_;  // the request on show, its room reused from one request to the next
     std::vector<char> tagDigits_;              // TagDigits(1 .. TagCount)
     std::vector<std::string> responses_;       // Responses(1 .. StoredTagCount)
     std::array<int, 10> firstTagWithDigit_{};  // 1-based entry per digit; 0 = none yet
