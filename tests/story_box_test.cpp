@@ -258,13 +258,18 @@ TEST_F(StoryBoxTest, ALargeStoryIsReadAndFinishedWhileTheWindowIsUpAndBusy) {
         auto& play = dynamic_cast<PlayWindow&>(window);
         auto& response = Find<QLineEdit>(play, "txtUser");
         EXPECT_EQ(Find<QLabel>(play, "lblTitle").text(), "Big");
+        const QString waitName = "Your response please: please wait, the story is being made ready";
         if (play.Busy()) {
             EXPECT_EQ(play.cursor().shape(), Qt::BusyCursor);
-            EXPECT_FALSE(response.isEnabled()) << "no answer before the story is there";
+            EXPECT_TRUE(response.isReadOnly()) << "no answer before the story is there";
+            EXPECT_FALSE(Find(play, "cmdNext").isEnabled());
+            EXPECT_EQ(AccessibleName(response), waitName);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
         EXPECT_EQ(Find<QLabel>(play, "panNeed").text(), "noun");
-        EXPECT_TRUE(response.isEnabled());
+        EXPECT_FALSE(response.isReadOnly());
+        EXPECT_TRUE(Find(play, "cmdNext").isEnabled());
+        EXPECT_EQ(AccessibleName(response), "Your response please: noun");
         EXPECT_EQ(QApplication::focusWidget(), &response);
         EXPECT_NE(play.cursor().shape(), Qt::BusyCursor);
 
@@ -273,13 +278,17 @@ TEST_F(StoryBoxTest, ALargeStoryIsReadAndFinishedWhileTheWindowIsUpAndBusy) {
         Answer("dog");
         ASSERT_TRUE(play.Busy()) << "the whole finished text is built in the background";
         EXPECT_EQ(play.cursor().shape(), Qt::BusyCursor);
-        EXPECT_FALSE(response.isEnabled());
+        EXPECT_TRUE(response.isReadOnly());
+        EXPECT_EQ(QApplication::focusWidget(), &response) << "the focus stays, told to wait";
+        EXPECT_EQ(AccessibleName(response), waitName);
+        Answer("more");
         Click(Find(play, "cmdBig"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !play.Busy(); }, 10000));
         EXPECT_TRUE(Box(play).Story().starts_with(" A dog and so on and so on"));
         EXPECT_FALSE(Box(play).toPlainText().isEmpty());
         EXPECT_TRUE(response.text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), &response);
+        EXPECT_TRUE(AccessibleName(response).contains("the story is finished"));
         EXPECT_NE(play.cursor().shape(), Qt::BusyCursor);
         EXPECT_EQ(Box(play).font().pointSizeF(), 8.25) << "type steps wait for the story";
     });

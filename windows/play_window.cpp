@@ -120,10 +120,26 @@ void PlayWindow::ShowBusy(bool busy) {
     } else {
         unsetCursor();
     }
-    for (QWidget* control : {static_cast<QWidget*>(txtUser_), static_cast<QWidget*>(cmdNext_)}) {
-        control->setEnabled(!busy);
-    }
+    cmdNext_->setEnabled(!busy);
+    // The answer box keeps the focus and says why it takes no answer: disabled, it would send
+    // the focus, and a screen reader, to another control with no word of why.
+    txtUser_->setReadOnly(busy);
+    TellScreenReadersBusy(busy);
     if (!busy) txtUser_->setFocus();
+}
+
+void PlayWindow::TellScreenReadersBusy(bool busy) {
+    QAccessible::State editing;
+    editing.readOnly = editing.editable = true;
+    QAccessibleStateChangeEvent editingChanged(txtUser_, editing);
+    QAccessible::updateAccessibility(&editingChanged);
+    if (busy) {
+        nameWhenReady_ = txtUser_->accessibleName();
+        txtUser_->setAccessibleName(kResponseName + ": please wait, the story is being made ready");
+    } else {
+        txtUser_->setAccessibleName(nameWhenReady_);
+    }
+    Announce(*txtUser_, QAccessible::NameChanged);
 }
 
 void PlayWindow::BuildTitleCard() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <future>
 #include <optional>
@@ -73,6 +74,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     // or to the end of a long story, whose whole finished text is then built.
     bool StepIsLong() const;
     void ShowBusy(bool busy);
+    // The answer box's read-only state and its name, which says to wait while the window is busy.
+    void TellScreenReadersBusy(bool busy);
 
     void NextResponse();
     void LargerType();
@@ -93,6 +96,7 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Valid while the story works in the background; declared after what that work uses, so
     // that it is waited for before those go.
     std::future<void> background_;
+    QString nameWhenReady_;  // the answer box's accessible name, while the window is busy
     FittedLabel* lblTitle_ = nullptr;
     FittedLabel* lblAuthor_ = nullptr;
     StoryBox* lblText_ = nullptr;
