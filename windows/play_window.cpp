@@ -109,9 +109,11 @@ void PlayWindow::CarryOn() {
 
 bool PlayWindow::StepIsLong() const {
     const std::string_view rest = story_->Remaining();
-    const std::size_t request = rest.find('[');
-    if (request != std::string_view::npos) return request > kStepInPlaceBytes;
-    return story_->Finished().size() + rest.size() > kStepInPlaceBytes;
+    // Only the first kStepInPlaceBytes need a look, on the window's thread: a request past them
+    // makes the step long as surely as no request at all, whose finishing takes in all the rest.
+    if (rest.substr(0, kStepInPlaceBytes + 1).find('[') != std::string_view::npos) return false;
+    return rest.size() > kStepInPlaceBytes ||
+           story_->Finished().size() + rest.size() > kStepInPlaceBytes;
 }
 
 void PlayWindow::ShowBusy(bool busy) {
