@@ -1,4 +1,4 @@
-// Speed of the story engine on large generated stories, and of the slow literal player beside it.
+// Speed of the story core on large generated stories, and of the slow literal player beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,14 +8,16 @@
 #include <map>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
 #include "engine/story_check.h"
-#include "fileutil/text_file.h"
+#include "fileutil/story_file.h"
 #include "loader/story_loader.h"
 #include "tests/reference_story.h"
+#include "tests/test_support.h"
 
 namespace zt {
 namespace {
@@ -23,9 +25,21 @@ namespace {
 // Every request is answered with this word.
 const std::string kAnswer = "splendid";
 
-// A window that keeps only the size of the finished story.
-class AnsweringWindow : public StoryWindow {
+// Keeps only the size of the finished story, and counts problems: a well-formed story shows none,
+// so a count catches a generator fault. It serves the core as its view and the literal player as
+// its controls and message boxes.
+class AnsweringWindow : public StoryView,
+                        public testing::ClassicControls,
+                        public MessageBoxService {
   public:
+    void ShowTitle(const std::string&) override {}
+    void ShowAuthor(const std::string&) override {}
+    void ShowRequest(const RequestOnShow&) override {}
+    void AnswerTaken() override {}
+    void ShowFinished(const FinishedStory& story) override { shownBytes_ = story.text.size(); }
+    void ShowFontSize(double) override {}
+    void Report(const StoryProblem&) override { ++problems_; }
+
     void SetTitleCaption(const std::string&) override {}
     void SetAuthorCaption(const std::string&) override {}
     void SetPromptCaption(const std::string&) override {}
@@ -33,23 +47,17 @@ class AnsweringWindow : public StoryWindow {
     void FocusResponse() override {}
     void SetStoryCaption(const std::string& text) override { shownBytes_ = text.size(); }
     void SetStoryFontSize(double) override {}
+    int Show(const std::string&, const std::string&, int) override {
+        ++problems_;
+        return kAnswerOk;
+    }
+
     std::size_t ShownBytes() const { return shownBytes_; }
+    int Problems() const { return problems_; }
 
   private:
     std::size_t shownBytes_ = 0;
-};
-
-// A well-formed story never shows a message; counting them catches a generator fault.
-class CountingMessages : public MessageBoxService {
-  public:
-    int Show(const std::string&, const std::string&, int) override {
-        ++count_;
-        return kAnswerOk;
-    }
-    int Count() const { return count_; }
-
-  private:
-    int count_ = 0;
+    int problems_ = 0;
 };
 
 // Story lines of about 70 bytes totalling `bytes`: a request every ~100 bytes (one in four
@@ -125,9 +133,9 @@ StoryFiles& BenchStories() {
     return files;
 }
 
-void ReportResult(benchmark::State& state, std::size_t bytes, const CountingMessages& messages,
+void ReportResult(benchmark::State& state, std::size_t bytes, const AnsweringWindow& window,
                   bool finished) {
-    if (messages.Count() != 0 || !finished) state.SkipWithError("the story did not play cleanly");
+    if (window.Problems() != 0 || !finished) state.SkipWithError("the story did not play cleanly");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
 }
@@ -139,18 +147,16 @@ bool AnswerToTheEnd(Player& story) {
     return story.Status() == StoryStatus::Finished;
 }
 
-// Times `play(window, messages)`, which plays the story of `path` once and says whether it ended
-// finished.
+// Times `play(window)`, which plays the story of `path` once and says whether it ended finished.
 template <typename Play>
 void TimePlays(benchmark::State& state, const std::string& path, Play play) {
     AnsweringWindow window;
-    CountingMessages messages;
     bool finished = true;
     for (auto _ : state) {
-        finished = play(window, messages) && finished;
+        finished = play(window) && finished;
         benchmark::DoNotOptimize(window.ShownBytes());
     }
-    ReportResult(state, std::filesystem::file_size(path), messages, finished);
+    ReportResult(state, std::filesystem::file_size(path), window, finished);
 }
 
 const std::string& PathForRange(const benchmark::State& state) {
@@ -159,8 +165,8 @@ const std::string& PathForRange(const benchmark::State& state) {
 
 void PlayStoryFromFile(benchmark::State& state) {
     const std::string& path = PathForRange(state);
-    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
-        Story story = LoadStory(window, messages, path, "Benchmark Tale");
+    TimePlays(state, path, [&](AnsweringWindow& window) {
+        Story story(window, LoadStorySource(path, "Benchmark Tale"));
         return AnswerToTheEnd(story);
     });
 }
@@ -176,8 +182,8 @@ void PlayStoryFromMemory(benchmark::State& state) {
     const std::vector<std::string> fileLines =
         GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
     const std::vector<std::string> lines(fileLines.begin() + 1, fileLines.end());
-    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
-        Story story(window, messages, StorySource{"Benchmark Tale", path, lines});
+    TimePlays(state, path, [&](AnsweringWindow& window) {
+        Story story(window, StorySource{"Benchmark Tale", path, lines});
         return AnswerToTheEnd(story);
     });
 }
@@ -192,8 +198,8 @@ void PlayStoryLiterally(benchmark::State& state) {
     const std::string& path = PathForRange(state);
     const reference::StoryLines lines =
         GenerateStoryLines(static_cast<std::size_t>(state.range(0)));
-    TimePlays(state, path, [&](AnsweringWindow& window, CountingMessages& messages) {
-        reference::ReferenceStory story(window, messages, "Benchmark Tale", path);
+    TimePlays(state, path, [&](AnsweringWindow& window) {
+        reference::ReferenceStory story(window, window, "Benchmark Tale", path);
         story.LoadStory(lines);
         return AnswerToTheEnd(story);
     });
@@ -224,9 +230,11 @@ void CheckStoryFromFile(benchmark::State& state) {
     const std::size_t bytes = std::filesystem::file_size(path);
     bool clean = true;
     for (auto _ : state) {
-        TextFileLines text;
-        clean = clean && ReadTextFile(path, text) == 0;
-        const std::vector<Diagnostic> found = CheckStory(text.lines);
+        const auto read = ReadStoryFileLines(path);
+        const auto* text = std::get_if<StoryFileLines>(&read);
+        clean = clean && text != nullptr;
+        if (text == nullptr) break;
+        const std::vector<Diagnostic> found = CheckStory(text->lines);
         clean = clean && std::none_of(found.begin(), found.end(), [](const Diagnostic& d) {
                     return d.severity == Severity::Error;
                 });

@@ -13,7 +13,7 @@
 #include "fileutil/file_opener.h"
 #include "fileutil/file_table.h"
 #include "fileutil/folders.h"
-#include "fileutil/scoped_file.h"
+#include "fileutil/story_file.h"
 
 namespace zt {
 namespace {
@@ -42,18 +42,11 @@ constexpr unsigned kMostReaders = 8;
 // Reads the title of the story file at `path` through `table`, a table of its own, so that several
 // readers can work at once without sharing file numbers.
 std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& path) {
-    constexpr int kNumber = 1;
-    // A name the file layer refuses to open is as unreadable here as anywhere else.
+    // A name the list does not take is left out, whatever the file holds.
     if (!IsValidFileName(path)) return std::nullopt;
-    if (table.Open(kNumber, path, FileAccess::Input, 0) != 0) return std::nullopt;
-    const ScopedFile file(table, kNumber);
-    // The line is read to its end, which a FIFO may hold back and a device such as /dev/zero
-    // never reaches.
-    if (!file.IsRegular()) return std::nullopt;
-    std::string title;
     bool cut = false;
-    if (file.LineInput(title, kMaxTitleBytes, cut) != 0) return std::nullopt;
-    if (cut) title += kCutTitleMark;
+    std::optional<std::string> title = ReadStoryTitleLine(table, path, kMaxTitleBytes, cut);
+    if (title && cut) *title += kCutTitleMark;
     return title;
 }
 
@@ -153,8 +146,7 @@ Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxS
     return BuildCatalogue(std::vector<std::string>{folder}, list, messages);
 }
 
-Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
-                         MessageBoxService& messages) {
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list) {
     Catalogue catalogue;
     for (const std::string& given : folders) {
         const std::string folder = WithTrailingSeparator(given);
@@ -168,13 +160,17 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& lis
         }
     }
     list.AddItems({catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()});
+    catalogue.SelectedGame = 0;
+    return catalogue;
+}
+
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
+                         MessageBoxService& messages) {
+    Catalogue catalogue = BuildCatalogue(folders, list);
     if (catalogue.GameCount < 1) {
-        messages.Show("There are no Zanytale game files to play.  Please see " + Quote + "Help" +
-                          Quote + " for directions on making your own Zanytales.",
-                      MakerTitle, kStyleStop);
+        messages.Show(kNoStoriesMessage, MakerTitle, kStyleStop);
         list.AddItem(kNoStoriesEntry);
     }
-    catalogue.SelectedGame = 0;
     return catalogue;
 }
 

@@ -1,4 +1,4 @@
-// The catalogue of story files in the program folder, their titles and the player's choice.
+// The catalogue of story files in the story folders, their titles and the player's choice.
 #pragma once
 
 #include <optional>
@@ -29,6 +29,11 @@ struct Catalogue {
     const std::string& SelectedTitle() const;
 };
 
+// What the list's window says when no folder has a story to play.
+inline const std::string kNoStoriesMessage =
+    "There are no Zanytale game files to play.  Please see \"Help\" for directions on making "
+    "your own Zanytales.";
+
 // Lists every story file of `folder`, adds each readable one's title to `list`, and reports an
 // empty catalogue through `messages` before adding the "(none available)" line.
 Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages);
@@ -36,6 +41,9 @@ Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxS
 // message only when none of the folders has a readable story.
 Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
                          MessageBoxService& messages);
+// The same without a word or a placeholder line when there is no story: for a front end that
+// says so in its own way.
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list);
 
 // The most of a first line that a title holds; a longer line is cut there and marked.
 inline constexpr std::size_t kMaxTitleBytes = 4096;

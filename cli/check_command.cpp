@@ -9,8 +9,8 @@
 #include "cli/terminal_text.h"
 #include "common/text.h"
 #include "engine/story_check.h"
-#include "fileutil/file_errors.h"
-#include "fileutil/text_file.h"
+#include "fileutil/story_file.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -128,12 +128,12 @@ class Reporter {
 void CheckFile(const fs::path& path, const std::string& shownPath, Reporter& reporter) {
     const std::string fileName = path.filename().string();
     StoryFileFacts facts{WhyListLeavesOut(fileName), {}};
-    TextFileLines text;
-    const int error = ReadTextFile(path.string(), text);
-    if (error != 0) {
-        reporter.Unreadable(shownPath, StandardErrorText(error));
+    auto read = ReadStoryFileLines(path.string());
+    if (const auto* failure = std::get_if<OpenFailure>(&read)) {
+        reporter.Unreadable(shownPath, std::string(DescribeOpenFailure(*failure)));
         return;
     }
+    StoryFileLines& text = std::get<StoryFileLines>(read);
     facts.windows1252Lines = std::move(text.windows1252Lines);
     reporter.Report(shownPath, text.lines, CheckStory(text.lines, facts));
 }

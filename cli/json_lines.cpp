@@ -4,6 +4,7 @@
 #include "cli/json_lines.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -204,10 +205,33 @@ void JsonEventWriter::FontSize(double points) {
     DrainWhenFull();
 }
 
+void JsonEventWriter::Raw(std::string_view json) {
+    buffer_ += json;
+}
+
+void JsonEventWriter::Number(std::int64_t number) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    buffer_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+void JsonEventWriter::EndEvent() {
+    buffer_ += '\n';
+    DrainWhenFull();
+}
+
 void JsonEventWriter::Flush() {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
     out_.flush();
+}
+
+std::string QuotedJson(std::string_view text) {
+    if (!IsValidUtf8(text)) return DumpedString(text);
+    std::string quoted = "\"";
+    AppendEscaped(quoted, text);
+    quoted += '"';
+    return quoted;
 }
 
 void JsonEventWriter::String(std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,17 +31,28 @@ class JsonEventWriter {
     void Message(std::string_view title, std::string_view text, int style);
     // {"event":"font","size":POINTS}
     void FontSize(double points);
+
+    // Any other event, piece by piece: the members' names and punctuation as Raw text, in the
+    // sorted order of the names as the compact dump writes them, their values as String or
+    // Number; EndEvent ends the line.
+    void Raw(std::string_view json);
+    void String(std::string_view text);
+    void Number(std::int64_t number);
+    void EndEvent();
     // Hands everything written so far to the stream and flushes it.
     void Flush();
 
   private:
-    void String(std::string_view text);
     void DrainWhenFull();
 
     std::ostream& out_;
     std::string buffer_;
     std::size_t bufferBytes_;
 };
+
+// `text` as a JSON string, quotes included, as JsonEventWriter::String writes it: for a text that
+// goes out many times, escaped once.
+std::string QuotedJson(std::string_view text);
 
 // At most a few hundred bytes of `line` as a JSON string, every control character escaped and "…"
 // where the line was cut: safe to show in a terminal whatever the line holds.

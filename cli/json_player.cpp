@@ -1,17 +1,41 @@
-// A story window and message boxes that report every effect as a JSON event line.
+// The story's outcomes as JSON event lines: the data of each, beside the play window's own words.
 #include "cli/json_player.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "catalogue/catalogue.h"
 #include "cli/json_lines.h"
+#include "common/text.h"
 #include "engine/story.h"
 #include "loader/story_loader.h"
+#include "wording/classic_wording.h"
 
 namespace zt {
 namespace {
+
+constexpr int kExitUnplayable = 1;
+constexpr int kExitMalformed = 2;
+
+std::string_view FailureName(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::NotFound:
+            return "not-found";
+        case OpenFailure::NotARegularFile:
+            return "not-a-regular-file";
+        case OpenFailure::TooLarge:
+            return "too-large";
+        case OpenFailure::Unreadable:
+            return "unreadable";
+        case OpenFailure::InvalidName:
+            return "invalid-name";
+    }
+    return "unreadable";
+}
 
 class JsonMessages : public MessageBoxService {
   public:
@@ -25,19 +49,136 @@ class JsonMessages : public MessageBoxService {
     JsonEventWriter& events_;
 };
 
-class JsonWindow : public StoryWindow {
+// The requests of a story as they were asked, each text kept once as a JSON string: a long story
+// asks the same few requests again and again.
+class AskedRequests {
   public:
-    explicit JsonWindow(JsonEventWriter& events) : events_(events) {}
-    void SetTitleCaption(const std::string& text) override { events_.Text("title", text); }
-    void SetAuthorCaption(const std::string& text) override { events_.Text("author", text); }
-    void SetPromptCaption(const std::string& text) override { events_.Text("prompt", text); }
-    void SetResponseText(const std::string&) override {}
-    void FocusResponse() override {}
-    void SetStoryCaption(const std::string& text) override { events_.Text("finished", text); }
-    void SetStoryFontSize(double points) override { events_.FontSize(points); }
+    void Clear() {
+        asked_.clear();
+        quoted_.clear();
+        numbers_.clear();
+    }
+    // Notes the request asked next; returns its text as a JSON string.
+    const std::string& Add(std::string_view prompt) {
+        const auto [found, added] =
+            numbers_.try_emplace(std::string(prompt), static_cast<std::uint32_t>(quoted_.size()));
+        if (added) quoted_.push_back(QuotedJson(prompt));
+        asked_.push_back(found->second);
+        return quoted_[found->second];
+    }
+    // The text of request `number` (from 1) as a JSON string.
+    const std::string& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
 
   private:
+    std::vector<std::uint32_t> asked_;  // per request, the number of its text
+    std::vector<std::string> quoted_;   // the texts by number
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+};
+
+class JsonView : public StoryView {
+  public:
+    explicit JsonView(JsonEventWriter& events) : events_(events) {}
+
+    void ShowTitle(const std::string& title) override {
+        asked_.Clear();
+        events_.Text("title", title);
+    }
+    void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
+    void ShowRequest(const RequestOnShow& request) override {
+        const std::string& prompt = asked_.Add(request.prompt);
+        events_.Raw("{\"count\":");
+        events_.Number(request.count);
+        events_.Raw(",\"event\":\"prompt\",\"number\":");
+        events_.Number(request.number);
+        events_.Raw(",\"text\":");
+        events_.Raw(prompt);
+        events_.Raw("}");
+        events_.EndEvent();
+    }
+    void AnswerTaken() override {}
+    void ShowFinished(const FinishedStory& story) override {
+        events_.Raw("{\"answers\":[");
+        WriteAnswers(story);
+        events_.Raw("],\"event\":\"finished\",\"text\":");
+        events_.String(story.text);
+        events_.Raw("}");
+        events_.EndEvent();
+    }
+    void ShowFontSize(double points) override { events_.FontSize(points); }
+    void Report(const StoryProblem& problem) override { std::visit(*this, problem); }
+
+    void operator()(const EmptyAnswer& empty) const {
+        events_.Raw("{\"event\":\"message\"");
+        WriteWords("empty-response", *ClassicMessage(empty));
+    }
+    void operator()(const StoryFault& fault) const {
+        events_.Raw("{\"column\":");
+        events_.Number(fault.column);
+        events_.Raw(",\"event\":\"message\",\"fault\":");
+        events_.Number(static_cast<int>(fault.fault));
+        events_.Raw(",\"line\":");
+        events_.Number(fault.line);
+        events_.Raw(",\"markup\":");
+        events_.String(fault.markup);
+        WriteWords("corrupt", *ClassicMessage(fault));
+    }
+    void operator()(const StoryUnreadable& unreadable) {
+        events_.Raw("{\"event\":\"message\",\"failure\":");
+        events_.String(FailureName(unreadable.reason));
+        WriteWords("unreadable", *ClassicMessage(unreadable));
+        unreadable_ = true;
+    }
+    void operator()(const AlreadyFinished&) const {
+        events_.Raw("{\"event\":\"ignored\",\"reason\":\"finished\",\"text\":");
+        events_.String("The story is finished: it takes no more responses.");
+        events_.Raw("}");
+        events_.EndEvent();
+    }
+
+    // Whether the story file could not be read, which ends the player.
+    bool Unreadable() const { return unreadable_; }
+
+  private:
+    // One object per answer in story order; its place counted in characters of the finished
+    // text, as a script's strings count them.
+    void WriteAnswers(const FinishedStory& story) const {
+        const std::string_view text = story.text;
+        std::size_t byte = 0;
+        std::size_t characters = 0;
+        for (std::size_t i = 0; i < story.answers.size(); ++i) {
+            const AnswerSpan& answer = story.answers[i];
+            characters += Utf8CharCount(text.substr(byte, answer.start - byte));
+            byte = answer.start;
+            const std::string_view answered = text.substr(answer.start, answer.length);
+            events_.Raw(i == 0 ? "{\"length\":" : ",{\"length\":");
+            events_.Number(static_cast<std::int64_t>(Utf8CharCount(answered)));
+            events_.Raw(",\"request\":");
+            events_.Raw(asked_.Quoted(i + 1));
+            events_.Raw(",\"start\":");
+            events_.Number(static_cast<std::int64_t>(characters));
+            events_.Raw(",\"text\":");
+            events_.String(answered);
+            events_.Raw("}");
+        }
+    }
+
+    // The members after "event" and the close: the reason, then the old message's fields.
+    void WriteWords(std::string_view reason, const WordedMessage& words) const {
+        events_.Raw(",\"reason\":");
+        events_.String(reason);
+        events_.Raw(",\"style\":");
+        events_.Number(words.style);
+        events_.Raw(",\"text\":");
+        events_.String(words.text);
+        events_.Raw(",\"title\":");
+        events_.String(words.title);
+        events_.Raw("}");
+        events_.EndEvent();
+    }
+
     JsonEventWriter& events_;
+    AskedRequests asked_;  // for the finished story's answers
+    bool unreadable_ = false;
 };
 
 class JsonList : public TitleList {
@@ -60,18 +201,17 @@ bool NextReadMayWait(std::istream& in) {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
                  std::ostream& errors) {
     JsonEventWriter events(out);
-    JsonMessages messages(events);
-    JsonWindow window(events);
+    JsonView view(events);
     // A story played directly is listed under its own first line.
-    StoryFile file = ReadStoryFile(path);
-    const std::string title = file.titleLine;
+    StorySource source = LoadStorySource(path, "");
+    const std::string title = source.title;
     std::optional<Story> story;
-    story.emplace(window, messages, StorySource{title, path, std::move(file.text)});
+    story.emplace(view, std::move(source));
 
     std::string line;
-    for (int lineNumber = 1;; ++lineNumber) {
+    for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
         if (NextReadMayWait(in)) events.Flush();
-        if (!std::getline(in, line)) break;
+        if (!std::getline(in, line)) return 0;
         const std::optional<Command> command = ParseCommand(line);
         if (!command) {
             events.Flush();
@@ -79,7 +219,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
                    << " is not a command ({\"response\": TEXT}, {\"font\": DIRECTION} or "
                       "{\"reload\": true}): "
                    << QuotedExcerpt(line) << std::endl;
-            return 2;
+            return kExitMalformed;
         }
         if (const auto* response = std::get_if<ResponseCommand>(&*command)) {
             story->AcceptResponse(response->text);
@@ -87,14 +227,29 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
             story->ChangeFontSize(font->direction);
         } else {
             story.reset();  // the window closes before it opens again
-            story.emplace(LoadStory(window, messages, path, title));
+            story.emplace(view, LoadStorySource(path, title));
         }
     }
-    return 0;
+    return kExitUnplayable;
 }
 
-int RunJsonList(const std::vector<std::string>& folders, std::ostream& out) {
+int RunJsonList(const std::vector<std::string>& folders, bool named, std::ostream& out) {
     JsonEventWriter events(out);
+    if (named) {
+        for (const std::string& folder : folders) {
+            std::error_code error;
+            if (std::filesystem::is_directory(folder, error)) continue;
+            events.Raw("{\"event\":\"error\",\"folder\":");
+            events.String(folder);
+            events.Raw(",\"reason\":");
+            events.String(std::filesystem::exists(folder, error) ? "not-a-folder" : "not-found");
+            events.Raw(",\"text\":");
+            events.String("There is no folder \"" + folder + "\" to list.");
+            events.Raw("}");
+            events.EndEvent();
+            return kExitUnplayable;
+        }
+    }
     JsonMessages messages(events);
     JsonList list(events);
     BuildCatalogue(folders, list, messages);

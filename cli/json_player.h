@@ -8,12 +8,14 @@
 
 namespace zt {
 
-// Plays the story at `path`, one JSON command per input line; returns 0 at the end of the input
-// and 2 after refusing a malformed line (with a message on `errors`).
+// Plays the story at `path`, one JSON command per input line; returns 0 at the end of the input,
+// 1 after the event of a story file that cannot be read, and 2 after refusing a malformed line
+// (with a message on `errors`).
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
                  std::ostream& errors);
 
-// Builds the catalogue of `folders` and prints its list lines and message as JSON events.
-int RunJsonList(const std::vector<std::string>& folders, std::ostream& out);
+// Builds the catalogue of `folders` and prints its list lines and message as JSON events. Folders
+// the user `named` must be there: one that is not is an error event, and the result is 1.
+int RunJsonList(const std::vector<std::string>& folders, bool named, std::ostream& out);
 
 }  // namespace zt

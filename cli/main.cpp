@@ -69,7 +69,8 @@ int Run(const zt::CliRequest& request) {
             return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
         case zt::CliMode::JsonList:
             std::ios::sync_with_stdio(false);
-            return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands, std::cout);
+            return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands,
+                                   !operands.empty(), std::cout);
         case zt::CliMode::Check:
             return zt::RunCheck(operands, false, zt::TerminalWidth(), std::cout, std::cerr);
         case zt::CliMode::CheckJson:

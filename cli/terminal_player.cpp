@@ -16,7 +16,9 @@
 #include "common/app_values.h"
 #include "common/text.h"
 #include "engine/story.h"
+#include "engine/story_check.h"
 #include "loader/story_loader.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -27,19 +29,6 @@ const std::string kChoicePrompt = "Your choice: ";
 const std::string kListPrompt = "Press Enter for the list";
 // Saved stories are wrapped for reading in any text editor.
 constexpr std::size_t kSavedColumns = 72;
-
-// The engine's messages speak of the buttons of its window; after each such text the terminal
-// says what to do here instead.
-struct ButtonWords {
-    std::string_view fragment;
-    std::string_view terminalLine;
-};
-constexpr ButtonWords kButtonWords[] = {
-    {"click on the Next Response button", "Type a word and press Enter."},
-    {"click Done/Cancel", "This story cannot be played here; choose another one."},
-    {"click on OK and then Exit", "Choose another story, or fix this one and play it again."},
-    {"clicking on it with the mouse", "Type the number of a story and press Enter."},
-};
 
 bool IsQuitWord(std::string_view choice) {
     std::string lower(choice);
@@ -84,6 +73,7 @@ class Screen {
     const TerminalIo& io_;
 };
 
+// Asks the save prompt's questions.
 class TerminalMessages : public MessageBoxService {
   public:
     explicit TerminalMessages(const Screen& screen) : screen_(screen) {}
@@ -93,9 +83,6 @@ class TerminalMessages : public MessageBoxService {
         // Titled with the maker's name, a message says nothing more by its title.
         if (title != MakerTitle) screen_.Print(title);
         screen_.Print(NormaliseLineBreaks(text));
-        for (const ButtonWords& words : kButtonWords) {
-            if (text.find(words.fragment) != std::string::npos) screen_.Print(words.terminalLine);
-        }
         if (style != kStyleQuestion) return kAnswerOk;
         const ReadLine answer = screen_.Read("(y/n) ");
         const std::string_view typed = TrimSpaces(answer.text);
@@ -106,34 +93,58 @@ class TerminalMessages : public MessageBoxService {
     const Screen& screen_;
 };
 
-class TerminalWindow : public StoryWindow {
+// The story's outcomes in a terminal's words: what to type, and where a fault lies in the file.
+class TerminalView : public StoryView {
   public:
-    explicit TerminalWindow(const Screen& screen) : screen_(screen) {}
+    explicit TerminalView(const Screen& screen) : screen_(screen) {}
 
-    void SetTitleCaption(const std::string& text) override {
-        title_ = text;
+    void ShowTitle(const std::string& title) override {
+        title_ = title;
         screen_.Blank();
-        screen_.Print(text);
+        screen_.Print(title);
     }
-    void SetAuthorCaption(const std::string& text) override {
-        author_ = text;
-        screen_.Print("by " + text);
+    void ShowAuthor(const std::string& author) override {
+        author_ = author;
+        screen_.Print("by " + author);
     }
-    void SetPromptCaption(const std::string& text) override { prompt_ = text; }
-    void SetResponseText(const std::string&) override {}
-    void FocusResponse() override {}
-    // The finished story, under its own heading: the requests have long scrolled away.
-    void SetStoryCaption(const std::string& text) override {
+    void ShowRequest(const RequestOnShow& request) override {
+        prompt_ = request.prompt;
+        progress_ =
+            "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
+    }
+    void AnswerTaken() override {}
+    // The finished story, under its own heading once requests have scrolled it away.
+    void ShowFinished(const FinishedStory& story) override {
+        if (!prompt_.empty()) {
+            screen_.Blank();
+            screen_.Print(title_);
+            screen_.Print("by " + author_);
+        }
         screen_.Blank();
-        screen_.Print(title_);
-        screen_.Print("by " + author_);
-        screen_.Blank();
-        screen_.Print(text);
-        story_ = text;
+        screen_.Print(story.text);
+        story_ = story.text;
     }
-    void SetStoryFontSize(double /*points*/) override {}
+    void ShowFontSize(double /*points*/) override {}
+    void Report(const StoryProblem& problem) override { std::visit(*this, problem); }
+
+    void operator()(const EmptyAnswer&) const { screen_.Print("Type a word and press Enter."); }
+    void operator()(const StoryFault& fault) const {
+        screen_.Blank();
+        const std::string where = std::string(fault.path) + ":" + std::to_string(fault.line) + ":" +
+                                  std::to_string(fault.column);
+        screen_.Print(where + ": error: " + FaultMessage(fault.fault, fault.detail));
+        if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
+        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " +
+                      std::string(fault.path) + "\" lists every fault in it.");
+    }
+    void operator()(const StoryUnreadable& unreadable) const {
+        screen_.Print("Cannot play \"" + std::string(unreadable.path) +
+                      "\": " + std::string(DescribeOpenFailure(unreadable.reason)) + ".");
+    }
+    void operator()(const AlreadyFinished&) const {}
 
     const std::string& Prompt() const { return prompt_; }
+    const std::string& Progress() const { return progress_; }
     const std::string& Title() const { return title_; }
     const std::string& Author() const { return author_; }
     const std::string& StoryText() const { return story_; }
@@ -143,6 +154,7 @@ class TerminalWindow : public StoryWindow {
     std::string title_;
     std::string author_;
     std::string prompt_;
+    std::string progress_;
     std::string story_;
 };
 
@@ -157,7 +169,7 @@ class NumberedList : public TitleList {
 
 // Writes the finished story as UTF-8 text: title, "by" and author, then the story; returns
 // the reason when it could not be written.
-std::string SaveStoryText(const std::string& path, const TerminalWindow& window) {
+std::string SaveStoryText(const std::string& path, const TerminalView& window) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return std::error_code(errno, std::generic_category()).message();
     file << window.Title() << "\nby " << window.Author() << "\n\n";
@@ -175,24 +187,18 @@ class TerminalGame {
   public:
     explicit TerminalGame(const TerminalIo& io) : screen_(io), messages_(screen_), io_(io) {}
 
-    // Plays the story read from `path` under `title` while a request is on show, then offers to
-    // save a finished one. A file refused before play is reported with its reason as well.
-    PlayEnd PlayChosen(const std::string& title, const std::string& path, StoryFile file,
-                       const std::string& afterwards) {
-        TerminalWindow window(screen_);
+    // Plays `source` while a request is on show, then offers to save the finished story.
+    PlayEnd PlayChosen(StorySource source, const std::string& afterwards) {
+        TerminalView window(screen_);
         io_.in.ForgetAll();
-        const LoadFailure failure = file.failure;
-        Story story(window, messages_, StorySource{title, path, std::move(file.text)});
-        if (failure != LoadFailure::None) {
-            screen_.Print("The story file cannot be played: " +
-                          std::string(DescribeLoadFailure(failure)) + ".");
-        }
+        Story story(window, std::move(source));
         if (story.Status() == StoryStatus::AwaitingResponse) {
             screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
         }
         while (story.Status() == StoryStatus::AwaitingResponse) {
             screen_.Blank();
-            screen_.Print("Type of response needed: " + window.Prompt());
+            screen_.Print("Type of response needed: " + window.Prompt() + "  (" +
+                          window.Progress() + ")");
             const ReadLine response = screen_.Read("Your response please: ");
             if (response.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
             if (response.status == LineStatus::Interrupted ||
@@ -209,11 +215,10 @@ class TerminalGame {
         return OfferSave(window, afterwards);
     }
 
-    TerminalMessages& Messages() { return messages_; }
     const Screen& Output() const { return screen_; }
 
   private:
-    PlayEnd OfferSave(const TerminalWindow& window, const std::string& afterwards) {
+    PlayEnd OfferSave(const TerminalView& window, const std::string& afterwards) {
         screen_.Blank();
         screen_.Print("To keep this story, type a file name to save it as text.");
         for (;;) {
@@ -252,7 +257,14 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
     TerminalGame game(io);
     const Screen& screen = game.Output();
     NumberedList list;
-    Catalogue catalogue = BuildCatalogue(folders, list, game.Messages());
+    Catalogue catalogue = BuildCatalogue(folders, list);
+    if (catalogue.GameCount < 1) {
+        screen.Print(
+            "There is no story to play here. A story is a .ZTB text file in one of these "
+            "folders; \"man zanytales-cli\" says how to write one.");
+        for (const std::string& folder : folders) screen.PrintItem("  ", folder);
+        return 1;
+    }
     for (;;) {
         screen.Blank();
         screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
@@ -270,13 +282,8 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
-        if (catalogue.SelectedGame == 0) {
-            game.Messages().Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
-            continue;
-        }
-        const std::string& path = catalogue.SelectedPath();
-        if (game.PlayChosen(catalogue.SelectedTitle(), path, ReadStoryFile(path), kListPrompt) ==
-            PlayEnd::InputEnded) {
+        if (game.PlayChosen(LoadStorySource(catalogue.SelectedPath(), catalogue.SelectedTitle()),
+                            kListPrompt) == PlayEnd::InputEnded) {
             return 0;
         }
     }
@@ -285,9 +292,7 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
 int RunTerminalStory(const std::string& path, const TerminalIo& io) {
     TerminalGame game(io);
     // A story played directly is listed under its own first line.
-    StoryFile file = ReadStoryFile(path);
-    const std::string title = file.titleLine;
-    const PlayEnd end = game.PlayChosen(title, path, std::move(file), "Press Enter to finish");
+    const PlayEnd end = game.PlayChosen(LoadStorySource(path, ""), "Press Enter to finish");
     return end == PlayEnd::Unplayable ? 1 : 0;
 }
 

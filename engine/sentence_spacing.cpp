@@ -80,10 +80,11 @@ std::string SpaceSentences(std::string_view text) {
     return out;
 }
 
-void SpaceSentencesInto(std::string_view text, std::string& out) {
+void SpaceSentencesInto(std::string_view text, std::string& out, const CopiedRun& onRun) {
     const std::size_t lastRewrite = LastRewrittenMark(text);
     if (lastRewrite == kNone) {
         out.assign(text);
+        if (onRun) onRun(0, text.size(), 0);
         return;
     }
     out.clear();
@@ -95,10 +96,12 @@ void SpaceSentencesInto(std::string_view text, std::string& out) {
     for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
         if (!EndsSentence(text, mark)) continue;
         // The run up to the mark goes in whole; the spaces after it become exactly two.
+        if (onRun) onRun(copied, mark + 1, out.size());
         out.append(text, copied, mark + 1 - copied);
         out += "  ";
         copied = std::min(text.find_first_not_of(' ', mark + 1), text.size());
     }
+    if (onRun) onRun(copied, text.size(), out.size());
     out.append(text, copied);
     // Every rewrite trims the end of the text; the last one leaves two spaces only if its mark
     // is the last thing in the text.

@@ -1,6 +1,8 @@
 // Two spaces after every sentence end of the finished story.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,11 @@ namespace zt {
 // spaces at the end of the text come out as the classic mark-by-mark rewrite leaves them: trimmed,
 // except for the two after the mark rewritten last when it ends the text. One pass, linear time.
 std::string SpaceSentences(std::string_view text);
-// The same written into `out`, whose room is reused; `out` must not overlap `text`.
-void SpaceSentencesInto(std::string_view text, std::string& out);
+// Told of each run of the text that goes into the spaced text whole: the bytes from `from` up to
+// `to` now start at `at`. Every byte that is not a space lies in one such run.
+using CopiedRun = std::function<void(std::size_t from, std::size_t to, std::size_t at)>;
+// The same written into `out`, whose room is reused; `out` must not overlap `text`. `onRun`, when
+// given, is told where each run went, in the order of the text.
+void SpaceSentencesInto(std::string_view text, std::string& out, const CopiedRun& onRun = {});
 
 }  // namespace zt

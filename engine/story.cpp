@@ -1,9 +1,10 @@
-// Starting a story, the request and repeat steps, the responses, the reports and the type size.
+// Starting a story, the request and repeat steps, the answers, the outcomes and the type size.
 #include "engine/story.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
-#include "common/app_values.h"
 #include "common/text.h"
 #include "engine/sentence_spacing.h"
 
@@ -11,229 +12,205 @@ namespace zt {
 namespace {
 
 constexpr std::size_t kNone = std::string::npos;
+// As much of a markup left open as a report shows.
+constexpr std::size_t kShownMarkupCharacters = 40;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+// Moves the answers' places through the sentence spacing, run by run: an answer has no space at
+// either end, so its first and last bytes each lie in a run that was copied whole.
+class AnswerMover {
+  public:
+    explicit AnswerMover(std::vector<AnswerSpan>& answers) : answers_(answers) {}
 
-bool IsTagged(std::string_view request) {
-    return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
-}
-
-std::string ReasonLine(int code, std::string_view detail) {
-    switch (code) {
-        case 1:
-            return Joined({"The story contains an opening bracket ", Quote, "[", Quote,
-                           " without a corresponding closing bracket ", Quote, "]", Quote, "."});
-        case 2:
-            return Joined(
-                {"The story contains two brackets with any intervening request test.  That is, ",
-                 Quote, "[]", Quote, "."});
-        case 3:
-            return Joined(
-                {"The story contains a set of brackets containing only a reference ID. "
-                 "Specifically,  [",
-                 detail, "]."});
-        case 4:
-            return Joined({"The story contains an opening brace ", Quote, "{", Quote,
-                           " without a corresponding closing brace ", Quote, "}", Quote, "."});
-        case 5:
-            return Joined(
-                {"The story contains two braces with any intervening reference ID "
-                 "nuumber.  That is, ",
-                 Quote, "{}", Quote, "."});
-        default:
-            return Joined(
-                {"The story contains a reference ID number, but no corresponding "
-                 "previous response with that ID number. Specifically, {",
-                 detail, "}."});
+    void Moved(std::size_t from, std::size_t to, std::size_t at) {
+        for (; first_ < answers_.size() && answers_[first_].start < to; ++first_) {
+            const AnswerSpan& answer = answers_[first_];
+            firsts_.push_back(at + (answer.start - from));
+        }
+        for (; last_ < answers_.size() && LastByte(answers_[last_]) < to; ++last_) {
+            AnswerSpan& answer = answers_[last_];
+            const std::size_t start = firsts_[last_ - done_];
+            answer.length = at + (LastByte(answer) - from) + 1 - start;
+            answer.start = start;
+            // Starts are kept only until the answer's end has moved too.
+            if (last_ + 1 - done_ == firsts_.size()) {
+                done_ = last_ + 1;
+                firsts_.clear();
+            }
+        }
     }
-}
+
+  private:
+    static std::size_t LastByte(const AnswerSpan& answer) {
+        return answer.start + answer.length - 1;
+    }
+
+    std::vector<AnswerSpan>& answers_;
+    std::vector<std::size_t> firsts_;  // new starts of the answers whose end is still to come
+    std::size_t first_ = 0;            // the next answer whose start is to move
+    std::size_t last_ = 0;             // the next answer whose end is to move
+    std::size_t done_ = 0;             // the first answer of `firsts_`
+};
 
 }  // namespace
 
-Story::Story(StoryWindow& window, MessageBoxService& messages, StorySource source)
-    : window_(window),
-      messages_(messages),
+Story::Story(StoryView& view, StorySource source)
+    : view_(view),
       title_(std::move(source.title)),
-      path_(std::move(source.path)) {
-    window_.SetTitleCaption(title_);
+      path_(std::move(source.path)),
+      failure_(source.failure) {
+    view_.ShowTitle(title_);
     if (source.text) {
         Start(std::move(*source.text));
     } else {
-        ReportOpenFailure();
+        ReportUnreadable();
     }
-}
-
-StoryText::StoryText(std::vector<std::string> lines) {
-    // A file that ends before its author line is played as an anonymous, empty story.
-    if (lines.empty()) return;
-    author = std::move(lines.front());
-    std::size_t joinedSize = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) joinedSize += 1 + lines[i].size();
-    story.reserve(joinedSize);
-    for (std::size_t i = 1; i < lines.size(); ++i) AddStoryLine(lines[i]);
 }
 
 void Story::Start(StoryText text) {
     author_ = std::move(text.author);
-    remaining_ = std::move(text.story);
+    text_ = std::move(text);
+    reader_ = MarkupReader(text_.story);
+    requestCount_ = CountRequests(text_.story);
     // The finished text is about as long as the story: room for it once, and a little more for
     // long answers, so that it is never copied to grow. Room never written costs no memory.
-    finished_.reserve(remaining_.size() + remaining_.size() / 4);
+    finished_.reserve(text_.story.size() + text_.story.size() / 4);
+    answers_.reserve(static_cast<std::size_t>(requestCount_));
     if (TrimSpaces(author_).empty()) author_ = "anonymous";
-    window_.SetAuthorCaption(author_);
-    nextBracket_ = remaining_.find('[');
-    nextBrace_ = remaining_.find('{');
+    view_.ShowAuthor(author_);
     ParseNextRequest();
-}
-
-std::size_t Story::FindNext(char mark, std::size_t& cache) const {
-    if (cache != kNone && cache < position_) cache = remaining_.find(mark, position_);
-    return cache;
 }
 
 void Story::ParseNextRequest() {
     for (;;) {
-        const std::size_t open = FindNext('[', nextBracket_);
-        const std::size_t brace = FindNext('{', nextBrace_);
-        if (open == kNone && brace == kNone) {
-            FinishStory();
-            return;
+        const Markup markup = reader_.Next(text_.story, position_);
+        switch (markup.kind) {
+            case Markup::Kind::End:
+                FinishStory();
+                return;
+            case Markup::Kind::Request:
+                finished_.append(text_.story, position_, markup.start - position_);
+                position_ = markup.end;
+                ShowRequest(markup);
+                return;
+            case Markup::Kind::Repeat:
+                if (!TakeRepeat(markup)) return;
+                break;
+            case Markup::Kind::Fault:
+                ReportFault(markup);
+                return;
         }
-        if (brace == kNone || (open != kNone && open < brace)) {
-            TakeRequest(open);
-            return;
-        }
-        if (!TakeRepeat(brace)) return;
     }
 }
 
-void Story::TakeRequest(std::size_t open) {
-    const std::size_t close = open + 1 < remaining_.size() ? remaining_.find(']', open + 1) : kNone;
-    if (close == kNone) {
-        ReportCorrupt(Fault::OpenBracket, "");
-        return;
-    }
-    std::string_view request =
-        TrimSpaces(std::string_view(remaining_).substr(open + 1, close - open - 1));
-    if (request.empty()) {  // "[]" and brackets holding only spaces
-        ReportCorrupt(Fault::EmptyBrackets, "");
-        return;
-    }
-    if (IsTagged(request)) {
-        if (request.size() == 2) {
-            ReportCorrupt(Fault::TagOnly, request);
-            return;
-        }
-        const char digit = request.back();
-        tagDigits_.push_back(digit);
-        int& first = firstTagWithDigit_[static_cast<std::size_t>(digit - '0')];
-        if (first == 0) first = TagCount();
-        request.remove_suffix(2);
-    }
-    prompt_.assign(request);
-    window_.SetPromptCaption(prompt_);
-    finished_.append(remaining_, position_, open - position_);
-    position_ = close + 1;
+void Story::ShowRequest(const Markup& request) {
+    ++requestNumber_;
     status_ = StoryStatus::AwaitingResponse;
+    view_.ShowRequest({request.text, request.tag, requestNumber_, requestCount_});
 }
 
-bool Story::TakeRepeat(std::size_t open) {
-    const std::size_t close = open + 1 < remaining_.size() ? remaining_.find('}', open + 1) : kNone;
-    if (close == kNone) {
-        ReportCorrupt(Fault::OpenBrace, "");
+bool Story::TakeRepeat(const Markup& repeat) {
+    // Play answers every request before it reads on, so the repeated answer is always there.
+    if (repeat.tagged > StoredTagCount()) {
+        Markup fault = repeat;
+        fault.kind = Markup::Kind::Fault;
+        fault.fault = MarkupFault::NoSuchTag;
+        ReportFault(fault);
         return false;
     }
-    if (close == open + 1) {
-        ReportCorrupt(Fault::EmptyBraces, "");
-        return false;
-    }
-    // The key is one whole character, so a report never shows half of one.
-    const std::string_view inside = std::string_view(remaining_).substr(open + 1, close - open - 1);
-    const std::string_view key = inside.substr(0, Utf8CharLength(inside, 0));
-    const int entry = key.size() == 1 && IsDigit(key[0])
-                          ? firstTagWithDigit_[static_cast<std::size_t>(key[0] - '0')]
-                          : 0;
-    if (entry == 0 || entry > StoredTagCount()) {
-        ReportCorrupt(Fault::NoSuchTag, key);
-        return false;
-    }
-    finished_.append(remaining_, position_, open - position_);
-    finished_ += responses_[static_cast<std::size_t>(entry - 1)];
-    position_ = close + 1;
+    finished_.append(text_.story, position_, repeat.start - position_);
+    finished_ += responses_[static_cast<std::size_t>(repeat.tagged - 1)];
+    position_ = repeat.end;
     return true;
 }
 
 void Story::FinishStory() {
-    finished_.append(remaining_, position_, kNone);
+    finished_.append(text_.story, position_, kNone);
     position_ = 0;
-    nextBracket_ = nextBrace_ = kNone;
     status_ = StoryStatus::Finished;
     AddSentenceSpacing();
-    if (TrimSpaces(finished_).empty()) ReportCorrupt("The story contains no text.");
+    view_.ShowFinished({finished_, answers_});
+    // A story with no text is shown as it is, then reported as faulty; it stays finished.
+    if (TrimSpaces(finished_).empty()) {
+        view_.Report(
+            StoryFault{MarkupFault::BlankStory, kFirstStoryLine, 1, {}, {}, title_, path_});
+    }
 }
 
 void Story::AcceptResponse(std::string_view typed) {
     if (status_ == StoryStatus::NotLoaded) {
-        ReportOpenFailure();
-        window_.FocusResponse();
+        ReportUnreadable();
+        return;
+    }
+    if (status_ == StoryStatus::Finished) {
+        view_.Report(AlreadyFinished{});
         return;
     }
     const std::string_view response = TrimSpaces(typed);
     if (response.empty()) {
-        messages_.Show(
-            "Enter a response to the request and then click on the Next Response button to "
-            "continue.",
-            MakerTitle, kStyleInformation);
-        window_.FocusResponse();
+        view_.Report(EmptyAnswer{});
         return;
+    }
+    if (status_ == StoryStatus::AwaitingResponse) {
+        answers_.push_back({finished_.size(), response.size()});
     }
     finished_ += response;
     if (TagCount() > StoredTagCount()) responses_.emplace_back(response);
-    window_.SetResponseText("");
-    window_.FocusResponse();
+    view_.AnswerTaken();
     ParseNextRequest();
 }
 
 void Story::AddSentenceSpacing() {
     // The story text is all in the finished text by now: its room takes the spaced text, so that
     // no fresh memory is touched, and the unspaced text is freed.
-    SpaceSentencesInto(finished_, remaining_);
-    finished_.swap(remaining_);
-    std::string().swap(remaining_);
-    window_.SetStoryCaption(finished_);
+    AnswerMover mover(answers_);
+    SpaceSentencesInto(
+        finished_, text_.story,
+        [&mover](std::size_t from, std::size_t to, std::size_t at) { mover.Moved(from, to, at); });
+    finished_.swap(text_.story);
+    text_ = StoryText();
+}
+
+std::size_t Story::NextStepBytes() {
+    if (status_ != StoryStatus::AwaitingResponse) return 0;
+    const std::size_t bracket = reader_.NextBracket(text_.story, position_);
+    if (bracket != kNone) return bracket - position_;
+    return finished_.size() + text_.story.size() - position_;
 }
 
 void Story::ChangeFontSize(std::string_view direction) {
     fontStep_ += ToUpperAscii(std::string(direction)) == "BIG" ? 1 : -1;
-    fontStep_ = fontStep_ < 1 ? 1 : (fontStep_ > 6 ? 6 : fontStep_);
-    window_.SetStoryFontSize(FontSizeForStep(fontStep_));
+    fontStep_ = std::clamp(fontStep_, 1, 6);
+    view_.ShowFontSize(FontSizeForStep(fontStep_));
 }
 
-void Story::ReportCorrupt(Fault fault, std::string_view detail) {
-    ReportCorrupt(ReasonLine(static_cast<int>(fault), detail));
+void Story::ReportFault(const Markup& markup) {
+    status_ = StoryStatus::Corrupt;
+    const FilePosition where = text_.PositionOf(markup.start);
+    view_.Report(StoryFault{markup.fault, where.line, where.column, markup.text,
+                            FaultyMarkup(markup), title_, path_});
 }
 
-void Story::ReportCorrupt(std::string_view reasonLine) {
-    if (status_ != StoryStatus::Finished) status_ = StoryStatus::Corrupt;
-    messages_.Show(Joined({"The Zanytale file for ", Quote, title_, Quote, " is corrupt.",
-                           ParaBreak, reasonLine, ParaBreak,
-                           "Please click on OK and then Exit and choose another Zanytale or fix "
-                           "the Zanytale with any text editor and rerun the program."}),
-                   Joined({"Zanytale File: ", path_}), kStyleInformation);
+std::string_view Story::FaultyMarkup(const Markup& markup) const {
+    const std::string_view story = text_.story;
+    if (markup.fault != MarkupFault::OpenBracket && markup.fault != MarkupFault::OpenBrace) {
+        return story.substr(markup.start, markup.end - markup.start);
+    }
+    // Left open, it runs on to the end of the story: its own line is enough to show it.
+    const auto next = std::upper_bound(text_.lineStarts.begin(), text_.lineStarts.end(),
+                                       static_cast<std::uint32_t>(markup.start));
+    const std::size_t lineEnd =
+        next == text_.lineStarts.end() ? story.size() : static_cast<std::size_t>(*next) - 1;
+    const std::string_view rest = story.substr(markup.start, lineEnd - markup.start);
+    return rest.substr(0, Utf8PrefixBytes(rest, kShownMarkupCharacters));
 }
 
-void Story::ReportOpenFailure() {
-    messages_.Show(Joined({"Error opening the game file for ", Quote, title_, Quote,
-                           ".  Sorry.  Please click Done/Cancel and try another."}),
-                   MakerTitle, kStyleStop);
+void Story::ReportUnreadable() {
+    view_.Report(StoryUnreadable{failure_, title_, path_});
 }
 
 double FontSizeForStep(int step) {
     static constexpr std::array<double, 6> kSizes = {8.25, 9.75, 12, 13.5, 18, 24};
-    const int clamped = step < 1 ? 1 : (step > 6 ? 6 : step);
-    return kSizes[static_cast<std::size_t>(clamped - 1)];
+    return kSizes[static_cast<std::size_t>(std::clamp(step, 1, 6) - 1)];
 }
 
 }  // namespace zt

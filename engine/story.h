@@ -1,55 +1,40 @@
-// The story engine: the rules of play over one story given as its lines, one step at a time.
+// The story core: the rules of play over one story given as its lines, one step at a time.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "interfaces/message_box.h"
-#include "interfaces/story_window.h"
+#include "engine/markup_reader.h"
+#include "engine/story_text.h"
+#include "interfaces/story_view.h"
 
 namespace zt {
 
 enum class StoryStatus {
     NotLoaded,         // the story file could not be opened or read
     AwaitingResponse,  // a request is on show
-    Finished,          // the finished story is on show
+    Finished,          // the finished story is on show, and takes no more answers
     Corrupt,           // a malformed markup was reported and holds the story up
-};
-
-// A story's author line and its story lines, decoded, the story lines joined as play reads them:
-// a space before every line, so that a line end counts as one space.
-struct StoryText {
-    StoryText() = default;
-    // From the author line and then the story lines; implicit, so that lines stand for a story.
-    StoryText(std::vector<std::string> lines);
-    // Joins one more story line on.
-    void AddStoryLine(std::string_view line) {
-        story += ' ';
-        story += line;
-    }
-
-    std::string author;
-    std::string story;
 };
 
 // What one story is, as the loader or any other front end hands it over.
 struct StorySource {
     std::string title;  // the title the player chose it under, shown and named in reports
     std::string path;   // named in the heading of the corrupt-file report
-    // The author and story; nothing when the file could not be read.
+    // The author and story; nothing when the file could not be read, `failure` saying why.
     std::optional<StoryText> text;
+    OpenFailure failure = OpenFailure::NotFound;
 };
 
-// The rules of play for one story. Passive: it opens no file and answers only through the window
-// and the message-box service it was given. Playing a story again means making a new one.
+// The rules of play for one story. Passive: it opens no file, words no message and tells only
+// its view what happened. Playing a story again means making a new one.
 class Story {
   public:
-    // Shows the title, then the author and the first step; a story without lines reports that its
-    // file could not be opened. The type size starts at step 1.
-    Story(StoryWindow& window, MessageBoxService& messages, StorySource source);
+    // Shows the title, then the author and the first step; a story without text reports why its
+    // file could not be read. The type size starts at step 1.
+    Story(StoryView& view, StorySource source);
 
     // Next Response with `typed` in the response box: takes the answer and runs the next step.
     void AcceptResponse(std::string_view typed);
@@ -57,48 +42,49 @@ class Story {
     void ChangeFontSize(std::string_view direction);
 
     const std::string& Author() const { return author_; }
-    std::string_view Remaining() const { return std::string_view(remaining_).substr(position_); }
+    std::string_view Remaining() const { return std::string_view(text_.story).substr(position_); }
     const std::string& Finished() const { return finished_; }
-    int TagCount() const { return static_cast<int>(tagDigits_.size()); }
+    // Where each answer stands in the finished text; final once the story is finished.
+    const std::vector<AnswerSpan>& Answers() const { return answers_; }
+    int TagCount() const { return reader_.TaggedRequests(); }
     int StoredTagCount() const { return static_cast<int>(responses_.size()); }
     int FontStep() const { return fontStep_; }
     StoryStatus Status() const { return status_; }
+    // The request on show (from 1) and how many the story asks in all.
+    int RequestNumber() const { return requestNumber_; }
+    int RequestCount() const { return requestCount_; }
+    // At the least, how many bytes of story the next answer's step goes through: to the next
+    // request, or, when none is left, the whole finished story that is then built.
+    std::size_t NextStepBytes();
 
   private:
-    enum class Fault { OpenBracket = 1, EmptyBrackets, TagOnly, OpenBrace, EmptyBraces, NoSuchTag };
-
     void Start(StoryText text);
     // One step: literal text and repeats up to the next request, the end, or a malformed markup.
     void ParseNextRequest();
-    // Where the next `mark` lies at or after the current position; `cache` remembers the last
-    // answer, so that the whole story is scanned once however many steps it takes.
-    std::size_t FindNext(char mark, std::size_t& cache) const;
-    // Puts the request at `open` on show, or reports its fault.
-    void TakeRequest(std::size_t open);
-    // Substitutes the repeat at `open`; returns false after reporting a fault.
-    bool TakeRepeat(std::size_t open);
+    void ShowRequest(const Markup& request);
+    // Substitutes the repeat; false after reporting a fault.
+    bool TakeRepeat(const Markup& repeat);
     void FinishStory();
-    // Spaces the sentences of the finished story and shows it.
+    // Spaces the sentences of the finished story, moving the answers' places with them.
     void AddSentenceSpacing();
-    void ReportCorrupt(Fault fault, std::string_view detail);
-    void ReportCorrupt(std::string_view reasonLine);
-    void ReportOpenFailure();
+    void ReportFault(const Markup& markup);
+    std::string_view FaultyMarkup(const Markup& markup) const;
+    void ReportUnreadable();
 
-    StoryWindow& window_;
-    MessageBoxService& messages_;
+    StoryView& view_;
     std::string title_;
     std::string path_;
+    OpenFailure failure_;
 
     std::string author_;
-    std::string remaining_;  // the joined story text; only what lies from position_ on remains
+    StoryText text_;  // the joined story; only what lies from position_ on remains to be played
     std::size_t position_ = 0;
-    std::size_t nextBracket_ = std::string::npos;
-    std::size_t nextBrace_ = std::string::npos;
+    MarkupReader reader_;
     std::string finished_;
-    std::string prompt_;  // the request on show, its room reused from one request to the next
-    std::vector<char> tagDigits_;              // TagDigits(1 .. TagCount)
-    std::vector<std::string> responses_;       // Responses(1 .. StoredTagCount)
-    std::array<int, 10> firstTagWithDigit_{};  // 1-based entry per digit; 0 = none yet
+    std::vector<AnswerSpan> answers_;
+    std::vector<std::string> responses_;  // the answers of the tagged requests, in story order
+    int requestNumber_ = 0;
+    int requestCount_ = 0;
     int fontStep_ = 1;
     StoryStatus status_ = StoryStatus::NotLoaded;
 };

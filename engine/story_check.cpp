@@ -1,100 +1,53 @@
-// The story check: walks the markup as play does, but records each fault and goes on past it.
+// The story check: reads the markup as play does, but records each fault and goes on past it.
 #include "engine/story_check.h"
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
 #include <string_view>
 
 #include "common/text.h"
+#include "engine/markup_reader.h"
+#include "engine/story_text.h"
 
 namespace zt {
 namespace {
 
-constexpr std::size_t kNone = std::string::npos;
-constexpr int kFirstStoryLine = 3;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsTagged(std::string_view request) {
-    return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
-}
-
-// Appends the parts one by one: GCC 12 warns wrongly about "literal" + std::string chains at -O3.
-std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts) text += part;
+// The story text as play joins it, from the file's lines (title first).
+StoryText JoinedStory(const std::vector<std::string>& lines) {
+    StoryText text;
+    const std::size_t first = kFirstStoryLine - 1;
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < lines.size(); ++i) bytes += 1 + lines[i].size();
+    text.story.reserve(bytes);
+    text.lineStarts.reserve(lines.size() > first ? lines.size() - first : 0);
+    for (std::size_t i = first; i < lines.size(); ++i) text.AddStoryLine(lines[i]);
     return text;
 }
 
-// The story lines joined as play joins them (a space in front of each), and the way back from a
-// byte of that text to the file's line and character column.
-class JoinedStory {
-  public:
-    explicit JoinedStory(const std::vector<std::string>& lines) {
-        for (std::size_t i = kFirstStoryLine - 1; i < lines.size(); ++i) {
-            text_ += ' ';
-            starts_.push_back(text_.size());
-            text_ += lines[i];
-        }
-    }
-
-    std::string_view Text() const { return text_; }
-
-    int LineOf(std::size_t offset) const {
-        // Markup never sits on the space in front of a line, so every offset asked for lies on one.
-        const auto after = std::upper_bound(starts_.begin() + 1, starts_.end(), offset);
-        return kFirstStoryLine + static_cast<int>(after - starts_.begin()) - 1;
-    }
-
-    // Walks forward from the last answer, so that a check in text order counts each character once.
-    std::pair<int, int> PositionOf(std::size_t offset) {
-        const int line = LineOf(offset);
-        if (line != cursorLine_ || offset < cursor_) {
-            cursorLine_ = line;
-            cursor_ = starts_[static_cast<std::size_t>(line - kFirstStoryLine)];
-            cursorColumn_ = 1;
-        }
-        cursorColumn_ += static_cast<int>(Utf8CharCount(Text().substr(cursor_, offset - cursor_)));
-        cursor_ = offset;
-        return {cursorLine_, cursorColumn_};
-    }
-
-  private:
-    std::string text_;
-    std::vector<std::size_t> starts_;  // where each story line's own text begins
-    std::size_t cursor_ = 0;
-    int cursorLine_ = -1;
-    int cursorColumn_ = 1;
-};
-
 class StoryChecker {
   public:
-    explicit StoryChecker(const std::vector<std::string>& lines) : story_(lines) {}
+    explicit StoryChecker(const std::vector<std::string>& lines)
+        : story_(JoinedStory(lines)), positions_(story_), reader_(story_.story) {}
 
+    // Reads the markup as play does, but notes each fault and reads on behind it.
     void CheckMarkup() {
-        const std::string_view text = story_.Text();
-        std::size_t position = 0;
-        std::size_t bracket = text.find('[');
-        std::size_t brace = text.find('{');
-        for (;;) {
-            if (bracket != kNone && bracket < position) bracket = text.find('[', position);
-            if (brace != kNone && brace < position) brace = text.find('{', position);
-            const std::size_t markup = std::min(bracket, brace);
-            CheckLiteral(position, markup == kNone ? text.size() : markup);
-            if (markup == kNone) return;
-            position = markup == bracket ? CheckRequest(bracket) : CheckRepeat(brace);
+        const std::string_view text = story_.story;
+        for (std::size_t position = 0;;) {
+            const Markup markup = reader_.Next(text, position);
+            CheckLiteral(position, markup.start);
+            if (markup.kind == Markup::Kind::End) return;
+            if (markup.kind == Markup::Kind::Request) CheckRequest(markup);
+            if (markup.kind == Markup::Kind::Repeat) CheckRepeat(markup);
+            if (markup.kind == Markup::Kind::Fault) CheckFault(markup);
+            position = markup.end;
         }
     }
 
     void CheckStoryAsAWhole() {
         if (errors_ > 0) return;
         if (requests_ > 0) return;
-        if (TrimSpaces(story_.Text()).empty()) {
+        if (TrimSpaces(story_.story).empty()) {
             Add(kFirstStoryLine, 1, Severity::Error, CheckCode::BlankStory,
-                "the story has no text: it belongs on the lines after the title and the author");
+                FaultMessage(MarkupFault::BlankStory, {}));
         } else {
             Add(kFirstStoryLine, 1, Severity::Warning, CheckCode::NoRequest,
                 "the story asks for no word: put a request such as \"[an adjective]\" where the "
@@ -115,15 +68,15 @@ class StoryChecker {
 
   private:
     void AddAt(std::size_t offset, Severity severity, CheckCode code, std::string message) {
-        const auto [line, column] = story_.PositionOf(offset);
-        Add(line, column, severity, code, std::move(message));
+        const FilePosition where = positions_.At(offset);
+        Add(where.line, where.column, severity, code, std::move(message));
     }
 
     // A closing bracket or brace in the plain text is shown as it is, which is rarely meant.
     void CheckLiteral(std::size_t from, std::size_t to) {
-        const std::string_view text = story_.Text();
-        for (std::size_t at = text.find_first_of("]}", from); at < to;
-             at = text.find_first_of("]}", at + 1)) {
+        const std::string_view text = story_.story;
+        for (std::size_t at = FindStrayClose(text, from, to); at < to;
+             at = FindStrayClose(text, at + 1, to)) {
             const bool bracket = text[at] == ']';
             AddAt(at, Severity::Warning, CheckCode::StrayClose,
                   std::string("this ") +
@@ -132,90 +85,45 @@ class StoryChecker {
         }
     }
 
-    // Returns where the check goes on.
-    std::size_t CheckRequest(std::size_t open) {
-        const std::string_view text = story_.Text();
-        const std::size_t close = open + 1 < text.size() ? text.find(']', open + 1) : kNone;
-        if (close == kNone) {
-            AddAt(open, Severity::Error, CheckCode::OpenBracket, "this \"[\" has no closing \"]\"");
-            return open + 1;
-        }
-        const std::string_view inside = text.substr(open + 1, close - open - 1);
-        std::string_view request = TrimSpaces(inside);
-        if (request.empty()) {
-            AddAt(open, Severity::Error, CheckCode::EmptyBrackets,
-                  "these brackets hold no request: write what to ask for between them");
-            return close + 1;
-        }
-        if (IsTagged(request)) {
-            if (request.size() == 2) {
-                AddAt(open, Severity::Error, CheckCode::TagOnly,
-                      Concat({"the request \"[", request,
-                              "]\" is only a tag: write what to ask for before the \"/\""}));
-                return close + 1;
-            }
-            const char digit = request.back();
-            bool& given = tagGiven_[static_cast<std::size_t>(digit - '0')];
-            if (given) {
-                AddAt(open, Severity::Warning, CheckCode::TagGivenTwice,
-                      std::string("tag ") + digit + " is given to two requests; every {" + digit +
-                          "} repeats the first answer");
-            }
-            given = true;
-            request.remove_suffix(2);
-        }
+    void CheckFault(const Markup& fault) {
+        AddAt(fault.start, Severity::Error, static_cast<CheckCode>(fault.fault),
+              FaultMessage(fault.fault, fault.text));
+    }
+
+    void CheckRequest(const Markup& request) {
         ++requests_;
-        if (inside.find('[') != kNone) {
-            AddAt(open, Severity::Warning, CheckCode::BracketInRequest,
+        if (request.tagGivenBefore) {
+            const std::string digit = std::to_string(request.tag);
+            AddAt(request.start, Severity::Warning, CheckCode::TagGivenTwice,
+                  "tag " + digit + " is given to two requests; every {" + digit +
+                      "} repeats the first answer");
+        }
+        if (request.swallows) {
+            AddAt(request.start, Severity::Warning, CheckCode::BracketInRequest,
                   "this \"[\" is probably left open: its request holds another \"[\" and runs "
                   "on to the \"]\" on line " +
-                      std::to_string(story_.LineOf(close)));
+                      std::to_string(story_.LineOf(request.end - 1)));
         }
-        const std::size_t length = Utf8CharCount(request);
+        const std::size_t length = Utf8CharCount(request.text);
         if (length > kRequestBoxCharacters) {
-            AddAt(open, Severity::Warning, CheckCode::LongRequest,
+            AddAt(request.start, Severity::Warning, CheckCode::LongRequest,
                   "this request is " + std::to_string(length) +
                       " characters long; the play window shows about " +
                       std::to_string(kRequestBoxCharacters) + " on one line");
         }
-        return close + 1;
     }
 
-    std::size_t CheckRepeat(std::size_t open) {
-        const std::string_view text = story_.Text();
-        const std::size_t close = open + 1 < text.size() ? text.find('}', open + 1) : kNone;
-        if (close == kNone) {
-            AddAt(open, Severity::Error, CheckCode::OpenBrace, "this \"{\" has no closing \"}\"");
-            return open + 1;
-        }
-        if (close == open + 1) {
-            AddAt(open, Severity::Error, CheckCode::EmptyBraces,
-                  "these braces hold no tag: write the digit of an earlier tagged request "
-                  "between them");
-            return close + 1;
-        }
-        // Play looks at one whole character only, so the message never shows half of one.
-        const std::string_view inside = text.substr(open + 1, close - open - 1);
-        const std::string_view key = inside.substr(0, Utf8CharLength(inside, 0));
-        const bool digit = key.size() == 1 && IsDigit(key[0]);
-        if (!digit || !tagGiven_[static_cast<std::size_t>(key[0] - '0')]) {
-            AddAt(open, Severity::Error, CheckCode::NoSuchTag,
-                  digit ? Concat({"{", key, "} repeats tag ", key,
-                                  ", but no request before it carries that tag"})
-                        : Concat({"a repeat names a tag digit 0 to 9, not \"", key, "\""}));
-            return close + 1;
-        }
-        if (inside.size() > key.size()) {
-            AddAt(open, Severity::Warning, CheckCode::LongRepeat,
-                  "these braces hold more than the tag digit: a \"}\" is probably missing, and "
-                  "everything up to the \"}\" on line " +
-                      std::to_string(story_.LineOf(close)) + " is left out");
-        }
-        return close + 1;
+    void CheckRepeat(const Markup& repeat) {
+        if (!repeat.swallows) return;
+        AddAt(repeat.start, Severity::Warning, CheckCode::LongRepeat,
+              "these braces hold more than the tag digit: a \"}\" is probably missing, and "
+              "everything up to the \"}\" on line " +
+                  std::to_string(story_.LineOf(repeat.end - 1)) + " is left out");
     }
 
-    JoinedStory story_;
-    std::array<bool, 10> tagGiven_{};
+    StoryText story_;
+    PositionCursor positions_;
+    MarkupReader reader_;
     int requests_ = 0;
     int errors_ = 0;
     std::vector<Diagnostic> found_;
@@ -242,6 +150,74 @@ void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& fac
 }
 
 }  // namespace
+
+std::string FaultMessage(MarkupFault fault, std::string_view detail) {
+    switch (fault) {
+        case MarkupFault::OpenBracket:
+            return "this \"[\" has no closing \"]\"";
+        case MarkupFault::EmptyBrackets:
+            return "these brackets hold no request: write what to ask for between them";
+        case MarkupFault::TagOnly:
+            return Joined({"the request \"[", detail,
+                           "]\" is only a tag: write what to ask for before the \"/\""});
+        case MarkupFault::OpenBrace:
+            return "this \"{\" has no closing \"}\"";
+        case MarkupFault::EmptyBraces:
+            return "these braces hold no tag: write the digit of an earlier tagged request "
+                   "between them";
+        case MarkupFault::NoSuchTag:
+            return detail.size() == 1 && detail[0] >= '0' && detail[0] <= '9'
+                       ? Joined({"{", detail, "} repeats tag ", detail,
+                                 ", but no request before it carries that tag"})
+                       : Joined({"a repeat names a tag digit 0 to 9, not \"", detail, "\""});
+        case MarkupFault::BlankStory:
+            return "the story has no text: it belongs on the lines after the title and the "
+                   "author";
+    }
+    return {};
+}
+
+namespace {
+
+// Adds the spans of bytes `from` up to `to` of the joined story, line by line; the joining space
+// in front of a line is no part of any.
+void AddSpans(const StoryText& story, std::size_t from, std::size_t to, MarkupSpan::Kind kind,
+              PositionCursor& positions, std::vector<MarkupSpan>& spans) {
+    const std::string_view text = story.story;
+    while (from < to) {
+        const int line = story.LineOf(from);
+        const std::size_t next = static_cast<std::size_t>(line - kFirstStoryLine) + 1;
+        const std::size_t lineEnd =
+            next < story.lineStarts.size() ? story.lineStarts[next] - 1 : text.size();
+        const std::size_t end = std::min(to, lineEnd);
+        const FilePosition where = positions.At(from);
+        spans.push_back({where.line, where.column,
+                         static_cast<int>(Utf8CharCount(text.substr(from, end - from))), kind});
+        from = end + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<MarkupSpan> MarkupSpans(const std::vector<std::string>& lines) {
+    const StoryText story = JoinedStory(lines);
+    PositionCursor positions(story);
+    MarkupReader reader(story.story);
+    std::vector<MarkupSpan> spans;
+    for (std::size_t position = 0;;) {
+        const Markup markup = reader.Next(story.story, position);
+        if (markup.kind == Markup::Kind::End) return spans;
+        const bool repeat = markup.kind == Markup::Kind::Repeat ||
+                            (markup.kind == Markup::Kind::Fault && IsRepeatFault(markup.fault));
+        AddSpans(story, markup.start, markup.end,
+                 repeat ? MarkupSpan::Kind::Repeat : MarkupSpan::Kind::Request, positions, spans);
+        if (markup.tagAt != std::string::npos) {
+            AddSpans(story, markup.tagAt, markup.tagAt + 2, MarkupSpan::Kind::Tag, positions,
+                     spans);
+        }
+        position = markup.end;
+    }
+}
 
 Diagnostic NameSkippedNote(const std::string& why) {
     return {0, 0, Severity::Warning, CheckCode::NameSkipped,

@@ -2,22 +2,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "interfaces/story_view.h"
 
 namespace zt {
 
 enum class Severity { Error, Warning };
 
-// Error codes are the reasons play reports (1 to 6) and the blank story (7); warnings have their
-// own numbers from 101, listed for writers in the README.
+// Error codes are the faults play reports, by their numbers; warnings have their own numbers from
+// 101, listed for writers in the README.
 enum class CheckCode {
-    OpenBracket = 1,
-    EmptyBrackets = 2,
-    TagOnly = 3,
-    OpenBrace = 4,
-    EmptyBraces = 5,
-    NoSuchTag = 6,
-    BlankStory = 7,
+    OpenBracket = static_cast<int>(MarkupFault::OpenBracket),
+    EmptyBrackets = static_cast<int>(MarkupFault::EmptyBrackets),
+    TagOnly = static_cast<int>(MarkupFault::TagOnly),
+    OpenBrace = static_cast<int>(MarkupFault::OpenBrace),
+    EmptyBraces = static_cast<int>(MarkupFault::EmptyBraces),
+    NoSuchTag = static_cast<int>(MarkupFault::NoSuchTag),
+    BlankStory = static_cast<int>(MarkupFault::BlankStory),
     BracketInRequest = 101,
     LongRepeat = 102,
     TagGivenTwice = 103,
@@ -55,6 +58,26 @@ constexpr std::size_t kRequestBoxCharacters = 40;
 // after each the check goes on behind the faulty markup.
 std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
                                    const StoryFileFacts& facts = {});
+
+// What an error of the check says about `fault`, which play stops at; `detail` as the story's
+// fault outcome gives it.
+std::string FaultMessage(MarkupFault fault, std::string_view detail);
+
+// A run of markup on one line of the file, for colouring it as play reads it.
+struct MarkupSpan {
+    enum class Kind { Request, Tag, Repeat };
+    int line = 0;    // the file's own line from 1
+    int column = 0;  // in characters from 1
+    int length = 0;  // in characters
+    Kind kind = Kind::Request;
+    bool operator==(const MarkupSpan&) const = default;
+};
+
+// The requests, their tags and the repeats of the story whose decoded lines (title, author, story)
+// are `lines`, each cut at the line ends, in text order; a tag's span follows its request's. A
+// faulty markup is a span of its kind too: its brackets or braces as far as they are closed, or the
+// lone "[" or "{" of one left open.
+std::vector<MarkupSpan> MarkupSpans(const std::vector<std::string>& lines);
 
 // The note for a file that the story list leaves out, `why` saying what about its name.
 Diagnostic NameSkippedNote(const std::string& why);

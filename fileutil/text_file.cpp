@@ -1,4 +1,4 @@
-// Reading and writing a whole text file through the file table.
+// Writing a whole text file through the program's file table.
 #include "fileutil/text_file.h"
 
 #include "fileutil/file_errors.h"
@@ -18,23 +18,6 @@ ScopedFile OpenUntested(const std::string& path, FileAccess access, int& error) 
 }
 
 }  // namespace
-
-int ReadTextFile(const std::string& path, TextFileLines& text) {
-    int error = 0;
-    const ScopedFile file = OpenUntested(path, FileAccess::Input, error);
-    if (error != 0) return error;
-    // A FIFO would hold the reader up and a device such as /dev/zero never end.
-    if (!file.IsRegular()) return kErrorPathFileAccess;
-    std::string line;
-    bool readAsWindows1252 = false;
-    while (error == 0 && !file.AtEnd()) {
-        error = file.LineInput(line, &readAsWindows1252);
-        if (error != 0) break;
-        text.lines.push_back(std::move(line));
-        if (readAsWindows1252) text.windows1252Lines.push_back(static_cast<int>(text.lines.size()));
-    }
-    return error;
-}
 
 int WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
     int error = 0;

@@ -1,5 +1,6 @@
-// libFuzzer target: arbitrary bytes played as a story, straight from memory, with the engine's
-// invariants checked after every operation and the story check held to play's verdict at the end.
+// libFuzzer target: arbitrary bytes played as a story, straight from memory, with the story core's
+// invariants checked after every operation, and play, the story check and the markup colours held
+// to one verdict at the end.
 //
 // Input: the story file's bytes (lines end at LF, a CR before it is dropped; the first line is the
 // title), then optionally the marker "\0OPS\0" and operations, one byte
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/text.h"
@@ -47,72 +49,82 @@ struct Shown {
     int corruptReports = 0;
     int openFailures = 0;
     int emptyResponseNotes = 0;
-    int otherMessages = 0;
+    int afterTheEnd = 0;
+    int answersTaken = 0;
     std::string prompt;
+    RequestOnShow request;
     std::string storyCaption;
-    std::string report;
+    std::optional<StoryFault> fault;  // its texts point into the story, which outlives it
     double fontSize = 0;
 
     // Forgets the last operation's effects; the texts keep their room, so that recording the next
     // one allocates nothing.
     void Reset() {
         prompts = storyCaptions = fontSizes = corruptReports = openFailures = emptyResponseNotes =
-            otherMessages = 0;
+            afterTheEnd = answersTaken = 0;
         prompt.clear();
         storyCaption.clear();
-        report.clear();
+        fault.reset();
         fontSize = 0;
     }
 
     int Total() const {
         return prompts + storyCaptions + fontSizes + corruptReports + openFailures +
-               emptyResponseNotes + otherMessages;
+               emptyResponseNotes + afterTheEnd;
     }
     bool OnlyStepEffects() const { return prompts + storyCaptions + corruptReports == Total(); }
 };
 
-class ObservingWindow : public StoryWindow {
-  public:
-    explicit ObservingWindow(Shown& shown) : shown_(shown) {}
+// What a fault is and where, kept across loads without the texts that point into a story.
+struct FaultPlace {
+    MarkupFault fault;
+    int line;
+    int column;
+};
 
-    void SetTitleCaption(const std::string&) override {}
-    void SetAuthorCaption(const std::string& text) override {
-        Require(!TrimSpaces(text).empty(), "a blank author is shown as anonymous");
+FaultPlace PlaceOf(const StoryFault& fault) {
+    return {fault.fault, fault.line, fault.column};
+}
+
+// The same fault, to the letter.
+bool SameFault(const StoryFault& a, const StoryFault& b) {
+    return a.fault == b.fault && a.line == b.line && a.column == b.column && a.detail == b.detail &&
+           a.markup == b.markup;
+}
+
+class ObservingView : public StoryView {
+  public:
+    explicit ObservingView(Shown& shown) : shown_(shown) {}
+
+    void ShowTitle(const std::string&) override {}
+    void ShowAuthor(const std::string& author) override {
+        Require(!TrimSpaces(author).empty(), "a blank author is shown as anonymous");
     }
-    void SetPromptCaption(const std::string& text) override {
+    void ShowRequest(const RequestOnShow& request) override {
         ++shown_.prompts;
-        shown_.prompt = text;
+        shown_.prompt.assign(request.prompt);
+        shown_.request = request;
     }
-    void SetResponseText(const std::string&) override {}
-    void FocusResponse() override {}
-    void SetStoryCaption(const std::string& text) override {
+    void AnswerTaken() override { ++shown_.answersTaken; }
+    void ShowFinished(const FinishedStory& story) override {
         ++shown_.storyCaptions;
-        shown_.storyCaption = text;
+        shown_.storyCaption = story.text;
     }
-    void SetStoryFontSize(double points) override {
+    void ShowFontSize(double points) override {
         ++shown_.fontSizes;
         shown_.fontSize = points;
     }
-
-  private:
-    Shown& shown_;
-};
-
-class ObservingMessages : public MessageBoxService {
-  public:
-    explicit ObservingMessages(Shown& shown) : shown_(shown) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
-        if (title.rfind("Zanytale File: ", 0) == 0 && style == kStyleInformation) {
+    void Report(const StoryProblem& problem) override {
+        if (const auto* fault = std::get_if<StoryFault>(&problem)) {
             ++shown_.corruptReports;
-            shown_.report = text;
-        } else if (text.rfind("Error opening the game file", 0) == 0 && style == kStyleStop) {
+            shown_.fault = *fault;
+        } else if (std::holds_alternative<StoryUnreadable>(problem)) {
             ++shown_.openFailures;
-        } else if (text.rfind("Enter a response", 0) == 0 && style == kStyleInformation) {
+        } else if (std::holds_alternative<EmptyAnswer>(problem)) {
             ++shown_.emptyResponseNotes;
         } else {
-            ++shown_.otherMessages;
+            ++shown_.afterTheEnd;
         }
-        return kAnswerOk;
     }
 
   private:
@@ -135,8 +147,7 @@ struct Snapshot {
 class CheckedPlay {
   public:
     // `lines` are a story file's lines, the title line first.
-    explicit CheckedPlay(std::vector<std::string> lines)
-        : window_(shown_), messages_(shown_), lines_(std::move(lines)) {
+    explicit CheckedPlay(std::vector<std::string> lines) : view_(shown_), lines_(std::move(lines)) {
         if (lines_.empty()) lines_.emplace_back();  // a file with no line is played untitled
         source_ = {lines_.front(), "fuzz.ztb",
                    StoryText(std::vector<std::string>(lines_.begin() + 1, lines_.end()))};
@@ -147,8 +158,10 @@ class CheckedPlay {
     void Load() {
         shown_.Reset();
         story_.reset();
-        story_.emplace(window_, messages_, source_);
+        lastFault_.reset();
+        story_.emplace(view_, source_);
         finishedBefore_.clear();
+        responses_.clear();
         CheckCounters();
         Require(story_->FontStep() == 1, "every load starts at font step 1");
         if (story_->Status() == StoryStatus::NotLoaded) {
@@ -173,25 +186,28 @@ class CheckedPlay {
             RequireUnchanged(before);
             return;
         }
+        if (before.status == StoryStatus::Finished) {
+            Require(shown_.afterTheEnd == 1 && shown_.Total() == 1 && shown_.answersTaken == 0,
+                    "a finished story takes no more answers, and says so");
+            RequireUnchanged(before);
+            return;
+        }
         if (response.empty()) {
             Require(shown_.emptyResponseNotes == 1 && shown_.Total() == 1,
                     "an empty response is refused with its message");
             RequireUnchanged(before);
             return;
         }
+        Require(shown_.answersTaken == 1, "a taken answer empties the answer box");
+        if (before.status == StoryStatus::AwaitingResponse) responses_.emplace_back(response);
         Require(story_->StoredTagCount() == before.tagCount,
                 "a response to a tagged request is stored");
-        // Read before the step's check records this report as the last one.
-        const bool sameReport = shown_.report == lastReport_;
         CheckStep(before.tagCount, before.remaining, response);
-        if (before.status == StoryStatus::Finished) {
-            Require(story_->Status() == StoryStatus::Finished,
-                    "a response after the end leaves the story finished");
-        }
         if (before.status == StoryStatus::Corrupt && story_->Status() == StoryStatus::Corrupt) {
             Require(story_->Remaining() == before.remaining,
                     "a reported fault never advances the story");
-            Require(sameReport, "a reported fault is reported the same way again");
+            Require(lastFault_ && shown_.fault && SameFault(*shown_.fault, *lastFault_),
+                    "a reported fault is reported the same way again");
         }
         RememberFinished();
     }
@@ -214,17 +230,37 @@ class CheckedPlay {
         RequireUnchanged(before, true);
     }
 
-    // The story check gives play's verdict without playing: a story it finds no error in never
-    // draws a corrupt-file report and plays to its end; one with an error draws a report.
+    // The story check gives play's verdict without playing: its first error is the fault play
+    // stopped at, in the same place, and a story it finds no error in plays to its end. The
+    // colours mark markup only within the story's lines, in text order.
     void RequireCheckAgrees() const {
         const std::vector<Diagnostic> found = CheckStory(lines_);
-        const bool error = std::any_of(found.begin(), found.end(), [](const Diagnostic& d) {
+        const auto error = std::find_if(found.begin(), found.end(), [](const Diagnostic& d) {
             return d.severity == Severity::Error;
         });
-        Require(error == reported_, "play reports a fault exactly when the check finds an error");
-        if (!error) {
+        Require((error != found.end()) == firstFault_.has_value(),
+                "play reports a fault exactly when the check finds an error");
+        if (error == found.end()) {
             Require(story_->Status() == StoryStatus::Finished,
                     "a story without a checked error plays to its end");
+            Require(story_->RequestNumber() == story_->RequestCount(),
+                    "a story played to its end asked every request it counted");
+            CheckAnswers();
+        } else {
+            Require(static_cast<int>(error->code) == static_cast<int>(firstFault_->fault) &&
+                        error->line == firstFault_->line && error->column == firstFault_->column,
+                    "the check's first error is play's fault, in the same place");
+        }
+        int line = 0;
+        int column = 0;
+        for (const MarkupSpan& span : MarkupSpans(lines_)) {
+            Require(span.line >= kFirstStoryLine && span.column >= 1 && span.length >= 0,
+                    "markup is coloured within the story's lines");
+            Require(span.line > line || (span.line == line && span.column >= column) ||
+                        span.kind == MarkupSpan::Kind::Tag,
+                    "markup is coloured in text order");
+            line = span.line;
+            column = span.column;
         }
     }
 
@@ -233,6 +269,32 @@ class CheckedPlay {
         const std::string_view story = source_.text->story;
         return {story_->Status(), story.substr(story.size() - story_->Remaining().size()),
                 story_->TagCount(), story_->StoredTagCount(), story_->FontStep()};
+    }
+
+    // Each answer stands where its span says, as the player gave it but for the sentence spacing,
+    // which only changes the spaces inside it.
+    void CheckAnswers() const {
+        const std::vector<AnswerSpan>& answers = story_->Answers();
+        Require(answers.size() == responses_.size(), "every answer taken has its place");
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const AnswerSpan& span = answers[i];
+            Require(span.start >= end && span.start + span.length <= story_->Finished().size(),
+                    "answers stand in order within the finished text");
+            end = span.start + span.length;
+            Require(WithoutSpaces(
+                        std::string_view(story_->Finished()).substr(span.start, span.length)) ==
+                        WithoutSpaces(responses_[i]),
+                    "an answer's place holds the answer");
+        }
+    }
+
+    static std::string WithoutSpaces(std::string_view text) {
+        std::string kept;
+        for (const char c : text) {
+            if (c != ' ') kept += c;
+        }
+        return kept;
     }
 
     // Keeps the finished text for the next operation to be checked against; the copy reuses its
@@ -289,6 +351,11 @@ class CheckedPlay {
                 Require(
                     shown_.prompts == 1 && shown_.storyCaptions == 0 && shown_.corruptReports == 0,
                     "a step that stops at a request shows its prompt only");
+                Require(shown_.request.number == story_->RequestNumber() &&
+                            shown_.request.number >= 1 &&
+                            shown_.request.number <= shown_.request.count &&
+                            shown_.request.count == story_->RequestCount(),
+                        "a request shows its number within the story's count");
                 Require(story_->TagCount() - tagsAtStart == unanswered,
                         "the unanswered tag belongs to the request on show");
                 if (remainingBefore) CheckPromptSource(*remainingBefore, remaining, unanswered);
@@ -301,10 +368,10 @@ class CheckedPlay {
                 Require(story_->TagCount() == tagsAtStart, "the end of the story takes no tag");
                 Require(shown_.corruptReports == (TrimSpaces(story_->Finished()).empty() ? 1 : 0),
                         "a blank story, and only a blank story, is reported at its end");
-                reported_ = reported_ || shown_.corruptReports == 1;
                 if (shown_.corruptReports == 1) {
-                    Require(shown_.report.find("The story contains no text.") != std::string::npos,
+                    Require(shown_.fault->fault == MarkupFault::BlankStory,
                             "a blank story is reported as having no text");
+                    if (!firstFault_) firstFault_ = PlaceOf(*shown_.fault);
                 }
                 break;
             case StoryStatus::Corrupt:
@@ -313,8 +380,10 @@ class CheckedPlay {
                     "a step that meets a fault shows the report only");
                 Require(story_->TagCount() == tagsAtStart, "a faulty markup takes no tag");
                 Require(OnlyAppended(answer), "a step only appends to the finished text");
-                lastReport_ = shown_.report;
-                reported_ = true;
+                Require(shown_.fault->line >= kFirstStoryLine && shown_.fault->column >= 1,
+                        "a fault is placed on a story line");
+                lastFault_ = shown_.fault;
+                if (!firstFault_) firstFault_ = PlaceOf(*shown_.fault);
                 break;
             case StoryStatus::NotLoaded:
                 Broken("a step leaves a story loaded");
@@ -337,14 +406,14 @@ class CheckedPlay {
     }
 
     Shown shown_;
-    ObservingWindow window_;
-    ObservingMessages messages_;
+    ObservingView view_;
     std::vector<std::string> lines_;
     StorySource source_;
     std::optional<Story> story_;
-    std::string finishedBefore_;  // the finished text as the last operation left it
-    std::string lastReport_;
-    bool reported_ = false;  // any load or step so far showed the corrupt-file report
+    std::string finishedBefore_;            // the finished text as the last operation left it
+    std::vector<std::string> responses_;    // the answers taken since the last load
+    std::optional<StoryFault> lastFault_;   // of this load, whose story its texts point into
+    std::optional<FaultPlace> firstFault_;  // the first fault any load or step reported
 };
 
 class OperationReader {

@@ -2,10 +2,10 @@
 # What fuzz/run and fuzz/campaign share: the fuzzer's options, the sanitizer options of a fuzzing
 # run and the seed corpus. Sourced with `root` set to the repository.
 
-# No input longer than this: the longest sample story is 847 bytes, and every markup, fault and
-# operation fits in a few dozen, so longer inputs reach no new path of the rules; they only repeat
-# paths at a cost that grows with the length, since every operation's checks read the whole
-# finished and remaining text.
+# No input longer than this: every markup, fault and operation fits in a few dozen bytes, so longer
+# inputs reach no new path of the rules; they only repeat paths at a cost that grows with the
+# length, since every operation's checks read the whole finished and remaining text. The longer
+# sample stories (up to about 1,400 bytes) are seeds all the same: their first 1,024 bytes are.
 fuzz_max_len=1024
 
 # ASan keeps no allocation and free stacks (malloc_context_size=0): saving a stack on every

@@ -57,6 +57,33 @@ TEST(CatalogueTest, FolderWithoutReadableStoriesShowsTheMessageAndPlaceholder) {
     }
 }
 
+// Without a message service nothing is said and no placeholder is listed when there is no
+// story; with stories it lists just what the worded catalogue lists.
+TEST(CatalogueTest, TheQuietCatalogueListsOnlyStories) {
+    TempDir empty;
+    TempDir stories;
+    stories.Write("B.ZTB", "Second\r\n");
+    stories.Write("A.ZTB", "First\r\n");
+    for (const TempDir* dir : {&empty, &stories}) {
+        const std::vector<std::string> folders = {dir->Folder(), empty.Folder()};
+        RecordingList quiet;
+        const Catalogue catalogue = BuildCatalogue(folders, quiet);
+        RecordingList worded;
+        RecordingMessages messages;
+        const Catalogue wordedCatalogue = BuildCatalogue(folders, worded, messages);
+        EXPECT_EQ(catalogue.GameCount, wordedCatalogue.GameCount);
+        if (dir == &empty) {
+            EXPECT_TRUE(quiet.lines.empty());
+            EXPECT_EQ(catalogue.GameCount, 0);
+            EXPECT_EQ(messages.shown, std::vector<Message>{kNoStories});
+        } else {
+            EXPECT_EQ(quiet.lines, (std::vector<std::string>{"First", "Second"}));
+            EXPECT_EQ(quiet.lines, worded.lines);
+            EXPECT_TRUE(messages.shown.empty());
+        }
+    }
+}
+
 TEST(CatalogueTest, ListsStoryFilesInByteOrderUnderTheirFirstLines) {
     TempDir dir;
     dir.Write("b.ztb", "  Lower case  \r\nAnn\r\nStory\r\n");

@@ -2,18 +2,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <variant>
 
+#include "catalogue/catalogue.h"
 #include "cli/command_line.h"
 #include "cli/json_player.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
+#include "common/text.h"
 #include "tests/test_support.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -56,18 +62,22 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
     const std::vector<json> expected = {
         {{"event", "title"}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
-        {{"event", "prompt"}, {"text", "colour"}},
+        {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
         {{"event", "message"},
+         {"reason", "empty-response"},
          {"title", "Quorvane"},
          {"text",
           "Enter a response to the request and then click on the Next Response button to "
           "continue."},
          {"style", 64}},
-        {{"event", "finished"}, {"text", " A red hat.  red!  "}},
+        // The repeat of the answer is story text, not an answer.
+        {{"answers", {{{"length", 3}, {"request", "colour"}, {"start", 3}, {"text", "red"}}}},
+         {"event", "finished"},
+         {"text", " A red hat.  red!  "}},
         {{"event", "title"}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
-        {{"event", "prompt"}, {"text", "colour"}},
+        {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
     };
     EXPECT_EQ(run.events, expected);
 }
@@ -124,7 +134,8 @@ TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
             RunJson(path, "{\"response\": \"x\"}\n" + bad + "\n{\"response\": \"y\"}\n");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
-        EXPECT_EQ(run.events.back(), (json{{"event", "prompt"}, {"text", "b"}}));
+        EXPECT_EQ(run.events.back(),
+                  (json{{"count", 2}, {"event", "prompt"}, {"number", 2}, {"text", "b"}}));
     }
 }
 
@@ -138,17 +149,183 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
     EXPECT_NE(out.str().find("Evil\\u001b[2J"), std::string::npos);
 
+    // An unreadable story ends the player right after its event, before any command is read.
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
-    ASSERT_EQ(missing.events.size(), 3u);
+    EXPECT_EQ(missing.status, 1);
+    ASSERT_EQ(missing.events.size(), 2u);
     EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
-    EXPECT_EQ(missing.events[2], missing.events[1]);
+    EXPECT_EQ(missing.events[1]["reason"], "unreadable");
+    EXPECT_EQ(missing.events[1]["failure"], "not-found");
+}
+
+// Each message event carries the machine's fields beside the message box's words.
+TEST(JsonPlayerTest, EachMessageEventCarriesItsReasonAndPlace) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> storyLines;
+        std::string input;
+        json fields;  // the event's members but the words
+    };
+    const std::vector<Case> cases = {
+        {{"[a]"}, "{\"response\": \"  \"}\n", {{"event", "message"}, {"reason", "empty-response"}}},
+        {{"ok [a]", "x", "bad {9} z"},
+         "{\"response\": \"w\"}\n",
+         {{"column", 5},
+          {"event", "message"},
+          {"fault", 6},
+          {"line", 5},
+          {"markup", "{9}"},
+          {"reason", "corrupt"}}},
+        {{"\xE6\x97\xA5\xE6\x9C\xAC [/3]"},
+         "",
+         {{"column", 4},
+          {"event", "message"},
+          {"fault", 3},
+          {"line", 3},
+          {"markup", "[/3]"},
+          {"reason", "corrupt"}}},
+        {{"a [never closed", "b"},
+         "",
+         {{"column", 3},
+          {"event", "message"},
+          {"fault", 1},
+          {"line", 3},
+          {"markup", "[never closed"},
+          {"reason", "corrupt"}}},
+        {{"  "},
+         "",
+         {{"column", 1},
+          {"event", "message"},
+          {"fault", 7},
+          {"line", 3},
+          {"markup", ""},
+          {"reason", "corrupt"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storyLines[0]);
+        std::vector<std::string> lines = {"Tale", "Ann"};
+        lines.insert(lines.end(), c.storyLines.begin(), c.storyLines.end());
+        const std::string path = dir.Write("T.ZTB", StoryBytes(lines));
+        const JsonRun run = RunJson(path, c.input);
+        EXPECT_EQ(run.status, 0);
+        const auto message = std::find_if(run.events.begin(), run.events.end(),
+                                          [](const json& e) { return e["event"] == "message"; });
+        ASSERT_NE(message, run.events.end());
+        json fields = *message;
+        const std::string title = fields["title"];
+        EXPECT_EQ(title, c.fields["reason"] == "corrupt" ? "Zanytale File: " + path : MakerTitle);
+        EXPECT_EQ(fields["style"], 64);
+        EXPECT_FALSE(fields["text"].get<std::string>().empty());
+        for (const char* words : {"style", "text", "title"}) fields.erase(words);
+        EXPECT_EQ(fields, c.fields);
+    }
+}
+
+// A response after the end is answered with an "ignored" event; the finished story stays.
+TEST(JsonPlayerTest, AResponseAfterTheEndIsIgnoredAndChangesNothing) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "It was [a word]. End"}));
+    const JsonRun run = RunJson(path,
+                                "{\"response\": \"big\"}\n{\"response\": \"more.\"}\n"
+                                "{\"response\": \"\"}\n{\"reload\": true}\n");
+    EXPECT_EQ(run.status, 0);
+    const json ignored = {{"event", "ignored"},
+                          {"reason", "finished"},
+                          {"text", "The story is finished: it takes no more responses."}};
+    ASSERT_EQ(run.events.size(), 9u);
+    EXPECT_EQ(
+        run.events[3],
+        (json{{"answers", {{{"length", 3}, {"request", "a word"}, {"start", 8}, {"text", "big"}}}},
+              {"event", "finished"},
+              {"text", " It was big.  End"}}));
+    EXPECT_EQ(run.events[4], ignored);
+    EXPECT_EQ(run.events[5], ignored);
+    EXPECT_EQ(run.events[6], (json{{"event", "title"}, {"text", "Tale"}}));
+    EXPECT_EQ(run.events[8]["event"], "prompt");
+}
+
+// An answer's place in the finished event is counted in characters, as a script's strings are.
+TEST(JsonPlayerTest, AnswerPlacesAreCountedInCharacters) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "\xE6\x97\xA5\xE6\x9C\xAC [a/1]. {1} [b]"}));
+    const JsonRun run = RunJson(
+        path, "{\"response\": \"caf\xC3\xA9. ok\"}\n{\"response\": \"\xF0\x9F\x98\x80\"}\n");
+    ASSERT_FALSE(run.events.empty());
+    const json& finished = run.events.back();
+    ASSERT_EQ(finished["event"], "finished");
+    // Where each character of the finished text starts, in bytes; one more for its end.
+    const std::string bytes = finished["text"];
+    std::vector<std::size_t> characterStarts;
+    for (std::size_t at = 0; at < bytes.size(); at += Utf8CharLength(bytes, at)) {
+        characterStarts.push_back(at);
+    }
+    characterStarts.push_back(bytes.size());
+    const std::vector<std::string> answers = {"caf\xC3\xA9.  ok", "\xF0\x9F\x98\x80"};
+    ASSERT_EQ(finished["answers"].size(), answers.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const json& answer = finished["answers"][i];
+        EXPECT_EQ(answer["text"], answers[i]);
+        const std::size_t start = answer["start"];
+        const std::size_t length = answer["length"];
+        ASSERT_LT(start + length, characterStarts.size());
+        const std::size_t from = characterStarts[start];
+        EXPECT_EQ(bytes.substr(from, characterStarts[start + length] - from), answers[i]);
+        EXPECT_EQ(length, Utf8CharCount(answers[i]));
+    }
+}
+
+// A story that cannot be read ends the player at once with status 1, its event saying why.
+TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
+    TempDir dir;
+    const std::string fifo = dir.PathOf("PIPE.ZTB");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.Write("LARGE.ZTB", "Big\r\n");
+    std::filesystem::resize_file(large, std::uintmax_t{256} << 20 | 1);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.PathOf("NONE.ZTB"), "not-found"},
+        {fifo, "not-a-regular-file"},
+        {"/dev/zero", "not-a-regular-file"},
+        {large, "too-large"},
+        {"", "invalid-name"},
+    };
+    // Root reads a file whatever its permissions say.
+    if (::geteuid() != 0) {
+        const std::string locked = dir.Write("LOCKED.ZTB", StoryBytes({"L", "A", "[a]"}));
+        EXPECT_EQ(::chmod(locked.c_str(), 0), 0);
+        cases.emplace_back(locked, "unreadable");
+    }
+    for (const auto& [path, failure] : cases) {
+        SCOPED_TRACE(path);
+        const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.events.size(), 2u);
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"text", ""}}));
+        EXPECT_EQ(run.events[1]["failure"], failure);
+        EXPECT_EQ(run.events[1]["reason"], "unreadable");
+        EXPECT_EQ(run.events[1]["style"], 16);
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
+    TempDir dir;
+    const std::string missing = dir.PathOf("NONE");
+    std::ostringstream out;
+    EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
+    const json error = {{"event", "error"},
+                        {"folder", missing},
+                        {"reason", "not-found"},
+                        {"text", "There is no folder \"" + missing + "\" to list."}};
+    EXPECT_EQ(Events(out.str()), std::vector<json>{error});
 }
 
 TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     TempDir dir;
     std::ostringstream out;
-    RunJsonList({dir.Folder()}, out);
+    RunJsonList({dir.Folder()}, true, out);
     const std::vector<json> empty = Events(out.str());
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_EQ(empty[0]["event"], "message");
@@ -157,7 +334,7 @@ TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     dir.Write("A.ZTB", "First\r\n");
     dir.Write("B.ZTB", "Second\r\n");
     std::ostringstream listed;
-    RunJsonList({dir.Folder()}, listed);
+    RunJsonList({dir.Folder()}, true, listed);
     EXPECT_EQ(Events(listed.str()), (std::vector<json>{{{"event", "list"}, {"text", "First"}},
                                                        {{"event", "list"}, {"text", "Second"}}}));
 }
@@ -217,8 +394,27 @@ TEST(TerminalPlayerTest, PlaysAChosenStoryAndDefusesControlCharacters) {
     EXPECT_NE(shown.find("1. Bell? and ?[31mred"), std::string::npos);
     EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos);
     EXPECT_NE(shown.find("Type of response needed: thing"), std::string::npos);
-    EXPECT_NE(shown.find("Enter a response to the request"), std::string::npos);
+    EXPECT_NE(shown.find("Type a word and press Enter."), std::string::npos);
     EXPECT_NE(shown.find("A lamp here.  End"), std::string::npos);
+}
+
+// With no story to list the terminal says so in its own words, naming the folders, and ends
+// with status 1 without asking for a choice.
+TEST(TerminalPlayerTest, AnEmptyCatalogueSaysWhereStoriesGoAndEndsWithStatusOne) {
+    TempDir dir;
+    const std::string other = dir.MakeFolder("other") + "/";
+    std::istringstream in("1\n");
+    std::ostringstream out;
+    const auto reader = MakeStreamReader(in, out);
+    EXPECT_EQ(RunTerminalCatalogue({dir.Folder(), other},
+                                   {*reader, out, [] { return std::size_t{400}; }}),
+              1);
+    const std::string shown = out.str();
+    EXPECT_NE(shown.find("There is no story to play here."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n  " + dir.Folder() + "\n  " + other + "\n"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find(kNoStoriesMessage), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Your choice"), std::string::npos) << shown;
 }
 
 TEST(TerminalPlayerTest, QuitsOnItsQuitWordsWhateverTheirCaseAndSpaces) {
@@ -239,10 +435,9 @@ TEST(TerminalPlayerTest, HeadsTheFinishedStoryAndSpeaksOfKeysNotButtons) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
     const std::string shown = PlayInTerminal({dir.Folder()}, " 1 \n\nred\n\nq\n");
-    EXPECT_NE(shown.find("click on the Next Response button to\ncontinue.\n"
-                         "Type a word and press Enter.\n"),
-              std::string::npos)
+    EXPECT_NE(shown.find("Your response please: Type a word and press Enter.\n"), std::string::npos)
         << shown;
+    EXPECT_EQ(shown.find("click"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\nHats\nby Bea\n\nA red hat.\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\nPress Enter for the list\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find(MakerTitle), std::string::npos) << shown;
@@ -297,18 +492,104 @@ TEST(TerminalPlayerTest, SaysWhyAFileRefusedBeforePlayCannotBePlayed) {
     const std::string large = dir.Write("LARGE.ZTB", "Big\r\n");
     std::filesystem::resize_file(large, std::uintmax_t{257} << 20);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {fifo, "The story file cannot be played: it is not an ordinary file.\n"},
-        {large, "The story file cannot be played: it is larger than 256 MiB.\n"},
+        {fifo, "it is not an ordinary file"},
+        {large, "it is larger than 256 MiB"},
     };
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         std::istringstream in;
         std::ostringstream out;
         const auto reader = MakeStreamReader(in, out);
-        EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{80}; }}), 1);
-        EXPECT_NE(out.str().find("Error opening the game file"), std::string::npos) << out.str();
-        EXPECT_NE(out.str().find(reason), std::string::npos) << out.str();
+        EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}), 1);
+        EXPECT_NE(out.str().find("\nCannot play \"" + path + "\": " + reason + ".\n"),
+                  std::string::npos)
+            << out.str();
     }
+}
+
+// Plays the story file at `path` in the terminal with `input` typed; returns the output.
+std::string PlayStoryInTerminal(const std::string& path, const std::string& input,
+                                int expectedStatus) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    const auto reader = MakeStreamReader(in, out);
+    EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}),
+              expectedStatus);
+    return out.str();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The terminal speaks of typing, never of the window's buttons and mouse, whatever goes wrong;
+// a fault is named by its file, line and column, as a compiler names one.
+TEST(TerminalPlayerTest, SaysWhatWentWrongInTheTerminalsOwnWords) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string input;
+        int status;
+        std::string shown;  // a line the output holds
+    };
+    const std::string faulty =
+        dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat.", "", "Then {7} more"}));
+    const std::string open = dir.Write("OPEN.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string missing = dir.PathOf("MISSING.ZTB");
+    const std::vector<Case> cases = {
+        {"fault", faulty, "red\n", 1, "\n" + faulty + ":5:6: error: "},
+        {"fault's markup", faulty, "red\n", 1, "\n  {7}\n"},
+        {"fault's check", faulty, "red\n", 1, "zanytales-cli --check " + faulty},
+        {"open fault", open, "", 1, "\n" + open + ":3:3: error: "},
+        {"open fault's markup", open, "", 1, "\n  [colour hat.\n"},
+        {"unreadable", missing, "x\n", 1,
+         "\nCannot play \"" + missing +
+             "\": " + std::string(DescribeOpenFailure(OpenFailure::NotFound)) + ".\n"},
+        {"empty answer", good, "  \nred\n\n", 0,
+         "\nYour response please: Type a word and press Enter.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = PlayStoryInTerminal(c.path, c.input, c.status);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        std::string lower = shown;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        for (const char* word : {"click", "mouse", "done/cancel"}) {
+            EXPECT_EQ(lower.find(word), std::string::npos) << word << " in\n" << shown;
+        }
+        for (const char* word : {"OK", "Help"}) {
+            EXPECT_EQ(shown.find(word), std::string::npos) << word << " in\n" << shown;
+        }
+    }
+}
+
+// Each request says which word of how many it is; once the story is finished no word is asked
+// for again, and a story without requests is headed once.
+TEST(TerminalPlayerTest, AsksEachWordOnceAndNoneAfterTheEnd) {
+    TempDir dir;
+    const std::string two =
+        dir.Write("TWO.ZTB", StoryBytes({"Hats", "Bea", "A [colour/1] {1} [thing]."}));
+    const std::string shown = PlayStoryInTerminal(two, "red\nhat\n\nlate words\n", 0);
+    EXPECT_NE(shown.find("Type of response needed: colour  (word 1 of 2)\n"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Type of response needed: thing  (word 2 of 2)\n"), std::string::npos)
+        << shown;
+    EXPECT_EQ(Occurrences(shown, "Your response please: "), 2u) << shown;
+    EXPECT_EQ(Occurrences(shown, "A red red hat."), 1u) << shown;
+    EXPECT_EQ(shown.find("late words"), std::string::npos) << shown;
+
+    const std::string none = dir.Write("NONE.ZTB", StoryBytes({"Plain", "Bea", "No words."}));
+    const std::string plain = PlayStoryInTerminal(none, "\n", 0);
+    EXPECT_EQ(Occurrences(plain, "Plain\nby Bea\n"), 1u) << plain;
+    EXPECT_EQ(Occurrences(plain, "Your response please: "), 0u) << plain;
+    EXPECT_NE(plain.find("\nNo words.\n"), std::string::npos) << plain;
 }
 
 TEST(TerminalTextTest, WrapsAtSpacesAndSplitsOverlongWords) {
@@ -443,6 +724,8 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
     const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
     const std::string bad = dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
     const std::string missing = dir.PathOf("MISSING.ZTB");
+    const std::string spaced =
+        dir.Write("MY TALE.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -457,13 +740,22 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         {{good, good}, "", 2, "", "at most one"},
         {{"--json"}, "", 2, "", "--json"},
         {{missing}, "", 1, "", "MISSING.ZTB"},
-        {{bad}, "", 1, "is corrupt.", ""},
+        {{bad}, "", 1, "BAD.ZTB:3:3: error: ", ""},
         {{good}, "red\n\n", 0, "A red hat.", ""},
         {{dir.Folder()}, "q\n", 0, "1. Hats", ""},
-        // The JSON mode reports a missing file as the message event, and a bad line with 2.
-        {{"--json", missing}, "", 0, "\"style\":16", ""},
+        // The JSON mode reports a missing file as the message event and ends with 1, a bad
+        // line with 2.
+        {{"--json", missing}, "", 1, "\"failure\":\"not-found\"", ""},
         {{"--json", good}, "nonsense\n", 2, "\"event\":\"prompt\"", "line 1"},
         {{"--json", "--list", dir.Folder()}, "", 0, "{\"event\":\"list\",\"text\":\"Hats\"}", ""},
+        {{"--json", "--list", dir.PathOf("NONE")}, "", 1, "{\"event\":\"error\"", ""},
+        // The name is not tested: a file named with a space plays like any other.
+        {{spaced}, "red\n\n", 0, "A red hat.", ""},
+        {{"--json", spaced},
+         "{\"response\": \"red\"}\n",
+         0,
+         "\"event\":\"finished\",\"text\":\" A red hat.  \"",
+         ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.args.empty() ? "" : test.args[0]);

@@ -1,6 +1,6 @@
 // FindFileUpward, GetWindowsDir, RecordCount, TextFileArray and ShowErrorMessage on temporary
 // folders.
-#include "fileutil/file_routines.h"
+#include "fileroutines/file_routines.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "fileutil/file_errors.h"
+#include "fileutil/story_file.h"
 #include "fileutil/text_decoding.h"
 #include "fileutil/text_file.h"
 #include "tests/test_support.h"
@@ -162,13 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadTextFileTest, ReadsEveryLineAndNotesTheWindows1252Ones) {
     TempDir temp;
     const std::string path = temp.Write("MY TALE.ZTB", "Caf\xE9\r\nAnn\n\xC3\xA9 ok\r\xE9\r\n");
-    TextFileLines text;
-    ASSERT_EQ(ReadTextFile(path, text), 0);
+    const auto read = ReadStoryFileLines(path);
+    ASSERT_TRUE(std::holds_alternative<StoryFileLines>(read));
+    const StoryFileLines& text = std::get<StoryFileLines>(read);
     EXPECT_EQ(text.lines,
               (std::vector<std::string>{"Caf\xC3\xA9", "Ann", "\xC3\xA9 ok", "\xC3\xA9"}));
     EXPECT_EQ(text.windows1252Lines, (std::vector<int>{1, 4}));
-    EXPECT_NE(ReadTextFile(temp.PathOf("NONE.ZTB"), text), 0);
-    EXPECT_EQ(ReadTextFile("/dev/null", text), kErrorPathFileAccess) << "devices are not read";
+    for (const auto& [unread, failure] :
+         {std::pair{temp.PathOf("NONE.ZTB"), OpenFailure::NotFound},
+          std::pair{std::string("/dev/null"), OpenFailure::NotARegularFile}}) {
+        const auto refused = ReadStoryFileLines(unread);
+        ASSERT_TRUE(std::holds_alternative<OpenFailure>(refused)) << unread;
+        EXPECT_EQ(std::get<OpenFailure>(refused), failure) << unread << ": devices are not read";
+    }
 }
 
 TEST(ReadTextFileTest, WritesLinesWithCrLfUnderAnyNameAndReadsThemBack) {
@@ -177,9 +186,9 @@ TEST(ReadTextFileTest, WritesLinesWithCrLfUnderAnyNameAndReadsThemBack) {
     const std::vector<std::string> lines = {"Caf\xC3\xA9", "", "[a noun]"};
     ASSERT_EQ(WriteTextFile(path, lines), 0);
     EXPECT_EQ(temp.Read("MY TALE.ZTB"), "Caf\xC3\xA9\r\n\r\n[a noun]\r\n");
-    TextFileLines text;
-    ASSERT_EQ(ReadTextFile(path, text), 0);
-    EXPECT_EQ(text.lines, lines);
+    const auto read = ReadStoryFileLines(path);
+    ASSERT_TRUE(std::holds_alternative<StoryFileLines>(read));
+    EXPECT_EQ(std::get<StoryFileLines>(read).lines, lines);
     EXPECT_NE(WriteTextFile(temp.PathOf("missing/T.ZTB"), lines), 0);
 }
 

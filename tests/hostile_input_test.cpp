@@ -11,14 +11,15 @@
 #include "catalogue/catalogue.h"
 #include "cli/json_player.h"
 #include "common/app_values.h"
-#include "fileutil/file_errors.h"
-#include "fileutil/text_file.h"
+#include "fileutil/story_file.h"
 #include "loader/story_loader.h"
 #include "tests/test_support.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
 
+using testing::ClassicWindow;
 using testing::Message;
 using testing::RecordingMessages;
 using testing::RecordingWindow;
@@ -44,7 +45,7 @@ struct HostileFile {
     const char* name;
     // Makes the file to play in `dir`, holding open whatever must stay open; returns its path.
     std::function<std::string(const TempDir& dir, HeldOpen& held)> make;
-    LoadFailure failure;
+    OpenFailure failure;
 };
 
 // Only ordinary files of a sane size are played: anything else is refused at once, without
@@ -63,23 +64,23 @@ TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
              EXPECT_EQ(::write(fd, "Pipe\r\n", 6), 6);
              return path;
          },
-         LoadFailure::NotARegularFile},
+         OpenFailure::NotARegularFile},
         {"device", [](const TempDir&, HeldOpen&) { return std::string("/dev/null"); },
-         LoadFailure::NotARegularFile},
+         OpenFailure::NotARegularFile},
         {"endless device", [](const TempDir&, HeldOpen&) { return std::string("/dev/zero"); },
-         LoadFailure::NotARegularFile},
+         OpenFailure::NotARegularFile},
         {"sparse file one byte over the limit",
          [](const TempDir& dir, HeldOpen&) {
              const std::string path = dir.Write("HUGE.ZTB", StoryBytes({"Huge", "Ann", "[a]"}));
              std::filesystem::resize_file(path, kMaxStoryFileBytes + 1);
              return path;
          },
-         LoadFailure::TooLarge},
+         OpenFailure::TooLarge},
         {"read error at the first line",
          [](const TempDir&, HeldOpen&) { return std::string("/proc/self/mem"); },
-         LoadFailure::CannotRead},
+         OpenFailure::Unreadable},
         {"missing file", [](const TempDir& dir, HeldOpen&) { return dir.PathOf("NONE.ZTB"); },
-         LoadFailure::CannotOpen},
+         OpenFailure::NotFound},
     };
     const Message refused{
         "Error opening the game file for \"Tale\".  Sorry.  Please click "
@@ -93,35 +94,39 @@ TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
         const StoryFile read = ReadStoryFile(path);
         EXPECT_EQ(read.failure, file.failure);
         EXPECT_FALSE(read.text.has_value());
-        EXPECT_FALSE(DescribeLoadFailure(file.failure).empty());
+        EXPECT_FALSE(DescribeOpenFailure(file.failure).empty());
 
         RecordingWindow window;
         RecordingMessages messages;
-        const Story story = LoadStory(window, messages, path, "Tale");
+        ClassicWindow view(window, messages);
+        const Story story(view, LoadStorySource(path, "Tale"));
         EXPECT_EQ(story.Status(), StoryStatus::NotLoaded);
         EXPECT_EQ(messages.shown, std::vector<Message>{refused});
         EXPECT_EQ(window.title, "Tale");
         EXPECT_EQ(window.author, "(author)");
         EXPECT_EQ(window.prompt, "XXXXXXX");
 
-        if (file.failure == LoadFailure::NotARegularFile) {
+        if (file.failure == OpenFailure::NotARegularFile) {
             EXPECT_EQ(ReadStoryTitle(path), std::nullopt);
-            TextFileLines lines;
-            EXPECT_EQ(ReadTextFile(path, lines), kErrorPathFileAccess);
+            const auto lines = ReadStoryFileLines(path);
+            ASSERT_TRUE(std::holds_alternative<OpenFailure>(lines));
+            EXPECT_EQ(std::get<OpenFailure>(lines), OpenFailure::NotARegularFile);
         }
     }
 }
 
-// Played directly, an endless device ends the JSON player cleanly with the open failure.
+// Played directly, an endless device ends the JSON player cleanly with the open failure, before
+// any command is read.
 TEST(HostileInputTest, AnEndlessDevicePlayedDirectlyEndsCleanly) {
     std::istringstream in("{\"response\": \"x\"}\n");
     std::ostringstream out;
     std::ostringstream errors;
-    EXPECT_EQ(RunJsonStory("/dev/zero", in, out, errors), 0);
+    EXPECT_EQ(RunJsonStory("/dev/zero", in, out, errors), 1);
     const std::string failure =
-        "{\"event\":\"message\",\"style\":16,\"text\":\"Error opening the game file for "
+        "{\"event\":\"message\",\"failure\":\"not-a-regular-file\",\"reason\":\"unreadable\","
+        "\"style\":16,\"text\":\"Error opening the game file for "
         "\\\"\\\".  Sorry.  Please click Done/Cancel and try another.\",\"title\":\"Quorvane\"}\n";
-    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"text\":\"\"}\n" + failure + failure);
+    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"text\":\"\"}\n" + failure);
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -160,8 +165,9 @@ TEST(HostileInputTest, JsonCommandLinesAreRefusedWithASafeShortEcho) {
                   "DIRECTION} or {\"reload\": true}): " +
                       command.quoted + "\n");
         // The first answer was taken and the second request is on show; nothing followed.
-        EXPECT_EQ(out.str().substr(out.str().rfind("{\"event\"")),
-                  "{\"event\":\"prompt\",\"text\":\"b\"}\n");
+        const std::string events = out.str();
+        EXPECT_EQ(events.substr(events.rfind('\n', events.size() - 2) + 1),
+                  "{\"count\":2,\"event\":\"prompt\",\"number\":2,\"text\":\"b\"}\n");
     }
 }
 

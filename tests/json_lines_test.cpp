@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/story.h"
+#include "interfaces/message_box.h"
 
 namespace zt {
 namespace {

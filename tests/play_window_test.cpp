@@ -2,6 +2,7 @@
 #include "windows/play_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "common/app_values.h"
@@ -37,8 +39,9 @@ TEST(StoryRelayTest, PassesStraightOnOrKeepsEveryCallInOrderUntilReleased) {
     EffectLog log;
     EffectLogWindow window(log);
     EffectLogMessages messages(log);
-    StoryRelay<EffectLogWindow> relay(window, messages);
-    Story story(relay, relay, StorySource{"T", "T.ZTB", StoryText({"Ann", "A [noun]. {5}"})});
+    ClassicWindow view(window, messages);
+    StoryRelay<ClassicWindow> relay(view);
+    Story story(relay, StorySource{"T", "T.ZTB", StoryText({"Ann", "A [noun]. {5}"})});
     const EffectLog started = log;
     ASSERT_EQ(started.size(), 3U) << "title, author and request went straight on";
 
@@ -233,6 +236,74 @@ TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
             }
         }
     });
+}
+
+// Once the story is finished, nothing typed reaches it: Next Response is off and the answer
+// box is read-only, and Enter or Alt+N changes nothing.
+TEST_F(PlayWindowTest, AFinishedStoryTakesNoMoreAnswers) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        EXPECT_TRUE(Find(play, "cmdNext").isEnabled());
+        EXPECT_FALSE(Find<QLineEdit>(play, "txtUser").isReadOnly());
+        Answer("huge");
+        Answer("pie");
+        ASSERT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
+        EXPECT_FALSE(Find(play, "cmdNext").isEnabled());
+        EXPECT_TRUE(Find<QLineEdit>(play, "txtUser").isReadOnly());
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "txtUser"));
+
+        Answer("more words");
+        QTest::keyClick(&play, Qt::Key_N, Qt::AltModifier);
+        Click(Find(play, "cmdNext"));
+        QTest::qWait(100);
+        EXPECT_EQ(Find<QLineEdit>(play, "txtUser").text(), "");
+        EXPECT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
+        EXPECT_EQ(Text(play, "panNeed"), "a food");
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The play window reads any file it is given, whatever its name, and refuses each one that
+// cannot be read with the classic open failure, showing no request.
+TEST_F(PlayWindowTest, PlaysAFileWhateverItsNameAndRefusesOnesThatCannotBeRead) {
+    const std::string spaced = folder_.Write("MY TALE.ZTB", StoryBytes(kDinner));
+    QString prompt;
+    PlayWindow named(spaced, "Dinner", messages_, nullptr);
+    RunModal([&] { named.ShowModal(); },
+             [&](QDialog& window) {
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+                 prompt = Text(window, "panNeed");
+                 Answer("huge");
+                 Answer("pie");
+                 EXPECT_EQ(Text(window, "lblText").toStdString(), kDinnerFinished);
+                 Click(Find(window, "cmdDone"));
+             });
+    EXPECT_EQ(prompt, "an adjective");
+    EXPECT_TRUE(messages_.shown.empty());
+
+    const std::string fifo = folder_.PathOf("PIPE.ZTB");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = folder_.Write("LARGE.ZTB", "Big\r\n");
+    std::filesystem::resize_file(large, std::uintmax_t{256} << 20 | 1);
+    const Message refusal{
+        "Error opening the game file for \"Tale\".  Sorry.  Please click Done/Cancel and try "
+        "another.",
+        MakerTitle, kStyleStop};
+    for (const std::string& path :
+         {folder_.PathOf("NONE.ZTB"), folder_.MakeFolder("FOLDER.ZTB"), fifo, large}) {
+        SCOPED_TRACE(path);
+        messages_.shown.clear();
+        PlayWindow refused(path, "Tale", messages_, nullptr);
+        RunModal([&] { refused.ShowModal(); },
+                 [&](QDialog& window) {
+                     // A large file is looked at off the window's thread.
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return !messages_.shown.empty(); }));
+                     EXPECT_EQ(Text(window, "lblTitle"), "Tale");
+                     EXPECT_EQ(Text(window, "lblText"), "");
+                     Click(Find(window, "cmdDone"));
+                 });
+        EXPECT_EQ(messages_.shown, std::vector<Message>{refusal});
+    }
 }
 
 TEST_F(PlayWindowTest, MarkupInTitleAuthorAndPromptIsShownAsPlainText) {

@@ -96,8 +96,8 @@ std::string AddSentenceSpacingLiterally(std::string finished) {
     return finished;
 }
 
-ReferenceStory::ReferenceStory(StoryWindow& window, MessageBoxService& messages, std::string title,
-                               std::string path)
+ReferenceStory::ReferenceStory(testing::ClassicControls& window, MessageBoxService& messages,
+                               std::string title, std::string path)
     : window_(window), messages_(messages), title_(std::move(title)), path_(std::move(path)) {}
 
 void ReferenceStory::LoadStory(const StoryLines& file) {
@@ -177,9 +177,10 @@ void ReferenceStory::ParseNextRequest() {
 void ReferenceStory::AcceptResponse(const std::string& typed) {
     if (status_ == StoryStatus::NotLoaded) {
         ShowOpenFailure();
-        window_.FocusResponse();
         return;
     }
+    // The finished story takes no more answers: whatever is typed after the end changes nothing.
+    if (status_ == StoryStatus::Finished) return;
     const std::string response = Trim(typed);
     if (response == "") {
         messages_.Show(

@@ -9,7 +9,7 @@
 
 #include "engine/story.h"
 #include "interfaces/message_box.h"
-#include "interfaces/story_window.h"
+#include "tests/test_support.h"
 
 namespace zt::reference {
 
@@ -21,11 +21,12 @@ using StoryLines = std::optional<std::vector<std::string>>;
 std::string AddSentenceSpacingLiterally(std::string finished);
 
 // Plays one story the slow way: 1-based positions, a fresh copy of the remaining text at every
-// markup, a linear search of the tag tables. It talks to the same window and message-box
-// interfaces as the engine, so both can be recorded alike.
+// markup, a linear search of the tag tables. It drives the play window's classic controls and
+// message boxes directly, so that it and the story core seen through a ClassicWindow are recorded
+// alike.
 class ReferenceStory {
   public:
-    ReferenceStory(StoryWindow& window, MessageBoxService& messages, std::string title,
+    ReferenceStory(testing::ClassicControls& window, MessageBoxService& messages, std::string title,
                    std::string path);
 
     // The story file is handed over as lines instead of being read from disk.
@@ -48,7 +49,7 @@ class ReferenceStory {
     void ShowCorruptReport(const std::string& reasonLine);
     void ShowOpenFailure();
 
-    StoryWindow& window_;
+    testing::ClassicControls& window_;
     MessageBoxService& messages_;
     std::string title_;
     std::string path_;

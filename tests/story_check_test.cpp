@@ -1,18 +1,11 @@
-// The story check: one small story per error and warning, and agreement with play on many stories.
+// The story check: one small story per error and warning; its agreement with play on many stories
+// is tested with the markup reader.
 #include "engine/story_check.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "engine/story.h"
-#include "tests/test_support.h"
-
 namespace zt {
 namespace {
-
-using testing::RecordingMessages;
-using testing::RecordingWindow;
 
 struct Found {
     int line;
@@ -192,107 +185,6 @@ TEST(StoryCheckTest, NamesTheFaultyMarkupInItsMessage) {
         EXPECT_NE(diagnostics[0].message.find(fragment), std::string::npos)
             << diagnostics[0].message;
     }
-}
-
-// Play's report names the fault by its reason line; each code has its own words.
-std::string ReasonWords(CheckCode code) {
-    switch (code) {
-        case CheckCode::OpenBracket:
-            return "an opening bracket";
-        case CheckCode::EmptyBrackets:
-            return "two brackets";
-        case CheckCode::TagOnly:
-            return "only a reference ID";
-        case CheckCode::OpenBrace:
-            return "an opening brace";
-        case CheckCode::EmptyBraces:
-            return "two braces";
-        case CheckCode::NoSuchTag:
-            return "no corresponding previous response";
-        default:
-            return "no text";
-    }
-}
-
-// Pieces that make well-formed markup most of the time and each fault now and then.
-std::vector<std::string> GenerateStoryLines(std::mt19937& rng) {
-    static const std::vector<std::string> kPieces = {
-        "the ",      "cat ",   "sat. ", "Caf\xC3\xA9 ", "[a noun] ", "[an adjective/1]",
-        "[verb/2] ", "{1} ",   "{2}",   " {1}!",        "[ big /3]", "{3}",
-        "[a [b] ",   "{1 x} ", "] ",    "} ",           "[",         "{",
-        "[]",        "{}",     "[/4]",  "[   ]",        "{9}",       "{z}",
-        "[x/1]",     "  ",     "",      "[a/0] {0}",
-    };
-    static const std::vector<int> kWeights = {20, 20, 12, 6, 20, 10, 10, 8, 6, 6, 6, 6, 1, 1,
-                                              1,  1,  1,  1, 1,  1,  1,  1, 1, 1, 2, 4, 4, 4};
-    std::discrete_distribution<std::size_t> piece(kWeights.begin(), kWeights.end());
-    std::uniform_int_distribution<int> lineCount(0, 5);
-    std::uniform_int_distribution<int> pieceCount(0, 6);
-    std::vector<std::string> lines = {"Tale", "Ann"};
-    for (int l = lineCount(rng); l > 0; --l) {
-        std::string line;
-        for (int p = pieceCount(rng); p > 0; --p) line += kPieces[piece(rng)];
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-struct Played {
-    bool finished = false;
-    std::vector<std::string> corruptReports;
-};
-
-// Plays the story through the engine, answering every request, until it ends or is held up.
-Played Play(const std::vector<std::string>& lines, std::mt19937& rng) {
-    static const std::vector<std::string> kAnswers = {"red", " tall ", "a. b", "{1}", "[x]", "Zo"};
-    std::uniform_int_distribution<std::size_t> answer(0, kAnswers.size() - 1);
-    RecordingWindow window;
-    RecordingMessages messages;
-    // The first line is the title line, which play drops.
-    Story story(
-        window, messages,
-        StorySource{"Tale", "GEN.ZTB", std::vector<std::string>(lines.begin() + 1, lines.end())});
-    for (int turn = 0; turn < 100 && story.Status() == StoryStatus::AwaitingResponse; ++turn) {
-        story.AcceptResponse(kAnswers[answer(rng)]);
-    }
-    Played played{story.Status() == StoryStatus::Finished, {}};
-    for (const testing::Message& message : messages.shown) {
-        if (message.title.rfind("Zanytale File: ", 0) == 0) {
-            played.corruptReports.push_back(message.text);
-        }
-    }
-    return played;
-}
-
-TEST(StoryCheckTest, AgreesWithPlayOnGeneratedStories) {
-    std::mt19937 rng(20261222);
-    int clean = 0;
-    int faulty = 0;
-    for (int round = 0; round < 3000; ++round) {
-        const std::vector<std::string> lines = GenerateStoryLines(rng);
-        const std::vector<Diagnostic> diagnostics = CheckStory(lines);
-        const auto firstError =
-            std::find_if(diagnostics.begin(), diagnostics.end(),
-                         [](const Diagnostic& d) { return d.severity == Severity::Error; });
-        const Played played = Play(lines, rng);
-        std::string story;
-        for (const std::string& line : lines) story += line + "\n";
-        if (firstError == diagnostics.end()) {
-            ++clean;
-            EXPECT_TRUE(played.finished) << story;
-            EXPECT_TRUE(played.corruptReports.empty()) << story;
-        } else {
-            ++faulty;
-            ASSERT_FALSE(played.corruptReports.empty()) << story;
-            EXPECT_NE(played.corruptReports[0].find(ReasonWords(firstError->code)),
-                      std::string::npos)
-                << story << firstError->message << "\n"
-                << played.corruptReports[0];
-        }
-    }
-    // Both kinds must be common, or the generator tests too little.
-    EXPECT_GT(clean, 600);
-    EXPECT_GT(faulty, 600);
 }
 
 }  // namespace

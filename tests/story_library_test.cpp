@@ -91,18 +91,22 @@ TEST_F(StoryLibraryTest, SeesAddedAndRemovedStoriesWithoutARestartAndKeepsTheCho
     EXPECT_EQ(messages_.shown.size(), 1u);
 }
 
-TEST_F(StoryLibraryTest, AChangeWhilePlayingIsListedOnceThePlayWindowCloses) {
+// Play reads its story through a file table of its own, so the list need not wait for the play
+// window: a change is listed while the story plays, and the story played stays chosen.
+TEST_F(StoryLibraryTest, AChangeWhilePlayingIsListedAtOnceAndKeepsTheChoice) {
     AddStory("program/A.ZTB", "Ay");
     const auto window = Open();
     ClickLine(List(*window), 0);
     RunModal([&] { Click(Find(*window, "cmdPlay")); },
              [&](QDialog& play) {
                  AddStory("user/B.ZTB", "Bee");
-                 QTest::qWait(400);  // well past the refresh delay
-                 EXPECT_EQ(Lines(*window), QStringList{"Ay"}) << "held while the story plays";
+                 EXPECT_TRUE(QTest::qWaitFor([&] {
+                     return Lines(*window) == QStringList({"Ay", "Bee"});
+                 })) << "listed while the story plays";
                  play.accept();
              });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Lines(*window) == QStringList({"Ay", "Bee"}); }));
+    EXPECT_EQ(Lines(*window), QStringList({"Ay", "Bee"}));
+    ASSERT_FALSE(List(*window).selectedItems().isEmpty());
     EXPECT_EQ(List(*window).selectedItems().front()->text(), "Ay");
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using reference::ReferenceStory;
 using reference::StoryLines;
+using testing::ClassicWindow;
 using testing::EffectLog;
 using testing::EffectLogMessages;
 using testing::EffectLogWindow;
@@ -273,10 +274,12 @@ class EnginePlayer {
     void Load() {
         story_.reset();
         if (fromFile_) {
-            story_.emplace(LoadStory(window_, messages_, path_, play_.title));
+            story_.emplace(view_, LoadStorySource(path_, play_.title));
         } else {
-            story_.emplace(window_, messages_,
-                           StorySource{play_.title, path_, AuthorAndStoryLines(play_.lines)});
+            const auto lines = AuthorAndStoryLines(play_.lines);
+            StorySource source{play_.title, path_, std::nullopt};
+            if (lines) source.text = *lines;
+            story_.emplace(view_, std::move(source));
         }
     }
     Story& Core() { return *story_; }
@@ -289,6 +292,7 @@ class EnginePlayer {
     EffectLog log_;
     EffectLogWindow window_{log_};
     EffectLogMessages messages_{log_};
+    ClassicWindow view_{window_, messages_};
     std::optional<Story> story_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <variant>
 
 #include "common/app_values.h"
 #include "engine/sentence_spacing.h"
@@ -14,6 +15,7 @@
 namespace zt {
 namespace {
 
+using testing::ClassicWindow;
 using testing::Message;
 using testing::RecordingMessages;
 using testing::RecordingWindow;
@@ -40,7 +42,7 @@ class StoryTest : public ::testing::Test {
     }
     void Reload() {
         story_.reset();
-        story_.emplace(LoadStory(window_, messages_, path_, kTitle));
+        story_.emplace(view_, LoadStorySource(path_, kTitle));
     }
     // Plays the story lines under the author "Ann", straight from memory.
     void LoadText(const std::vector<std::string>& storyLines) {
@@ -51,7 +53,7 @@ class StoryTest : public ::testing::Test {
     }
     void Replay() {
         story_.reset();
-        story_.emplace(window_, messages_, source_);
+        story_.emplace(view_, source_);
     }
     // Types `text` into the response box and clicks Next Response.
     void Respond(const std::string& text) {
@@ -71,6 +73,7 @@ class StoryTest : public ::testing::Test {
     std::string path_ = dir_.PathOf("TALE.ZTB");
     RecordingWindow window_;
     RecordingMessages messages_;
+    ClassicWindow view_{window_, messages_};
     StorySource source_;
     std::optional<Story> story_;
 };
@@ -243,13 +246,25 @@ TEST_F(StoryTest, EmptyResponseIsRefusedWithAMessage) {
     EXPECT_EQ(window_.story, " a ok b");
 }
 
-TEST_F(StoryTest, ResponsesAfterTheEndAreAddedToTheFinishedText) {
+TEST_F(StoryTest, ResponsesAfterTheEndChangeNothing) {
     LoadText({"It was [a word]. End"});
     Respond("big");
     EXPECT_EQ(window_.story, " It was big.  End");
-    Respond("more words.");
-    EXPECT_EQ(window_.story, " It was big.  Endmore words.  ");
-    EXPECT_EQ(window_.storyShownCount, 2);
+    const std::vector<AnswerSpan> answers = story_->Answers();
+    for (const char* late : {"more words.", "", "  "}) {
+        SCOPED_TRACE(late);
+        view_.problems.clear();
+        Respond(late);
+        ASSERT_EQ(view_.problems.size(), 1u);
+        EXPECT_TRUE(std::holds_alternative<AlreadyFinished>(view_.problems[0]));
+        EXPECT_EQ(story_->Status(), StoryStatus::Finished);
+        EXPECT_EQ(story_->Finished(), " It was big.  End");
+        EXPECT_EQ(story_->Answers(), answers);
+    }
+    EXPECT_EQ(window_.story, " It was big.  End");
+    EXPECT_EQ(window_.storyShownCount, 1);
+    EXPECT_EQ(window_.response, "  ");  // the typed text is left where it was
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(StoryTest, OpenFailureIsReportedAgainOnEveryResponse) {
@@ -368,6 +383,125 @@ TEST_F(StoryTest, FontSizeStepsThroughSixSizesAndClamps) {
         for (const std::string& press : c.presses) story_->ChangeFontSize(press);
         EXPECT_EQ(story_->FontStep(), c.step);
         EXPECT_EQ(window_.fontSize, c.points);
+    }
+}
+
+struct NumberingCase {
+    std::vector<std::string> storyLines;
+    std::vector<ClassicWindow::Request> requests;  // every request shown, all answered "w"
+};
+
+// Each request on show says which of how many it is: repeats are not requests, and a story
+// that stops at a fault counts only the requests before it.
+TEST_F(StoryTest, EachRequestShowsItsNumberAndHowManyThereAre) {
+    const std::vector<NumberingCase> cases = {
+        {{"[a] [b/1] {1} [c]"}, {{"a", -1, 1, 3}, {"b", 1, 2, 3}, {"c", -1, 3, 3}}},
+        {{"No requests at all"}, {}},
+        {{"[x/1]{1}{1}[y/2]{2}"}, {{"x", 1, 1, 2}, {"y", 2, 2, 2}}},
+        {{"[a", "b] [c/3]"}, {{"a b", -1, 1, 2}, {"c", 3, 2, 2}}},
+        {{"[a] [b] {7} [c]"}, {{"a", -1, 1, 2}, {"b", -1, 2, 2}}},
+        {{"[] [a]"}, {}},
+        {{"[a] [b"}, {{"a", -1, 1, 1}}},
+    };
+    for (const NumberingCase& c : cases) {
+        SCOPED_TRACE(c.storyLines[0]);
+        view_.requests.clear();
+        LoadText(c.storyLines);
+        for (int turn = 0; turn < 10 && story_->Status() == StoryStatus::AwaitingResponse; ++turn) {
+            EXPECT_EQ(story_->RequestNumber(), turn + 1);
+            Respond("w");
+        }
+        EXPECT_EQ(view_.requests, c.requests);
+        EXPECT_EQ(story_->RequestCount(), static_cast<int>(c.requests.size()));
+    }
+}
+
+struct SpanCase {
+    std::string story;
+    std::vector<std::string> responses;
+    std::string unspaced;              // the finished text before the sentence spacing
+    std::vector<std::string> answers;  // each as it reads in the spaced text
+};
+
+// After the sentence spacing each answer's place still holds exactly that answer as it now
+// reads; repeats of an answer are story text, not answers.
+TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
+    const std::vector<SpanCase> cases = {
+        {"He said [a word]. Then", {"wow. ok"}, " He said wow. ok. Then", {"wow.  ok"}},
+        {"[a]", {"wow.   ok"}, " wow.   ok", {"wow.  ok"}},
+        {"Caf\xC3\xA9 [a drink/1] and {1}. [a thing]!",
+         {"th\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"},
+         " Caf\xC3\xA9 th\xC3\xA9 and th\xC3\xA9. \xE6\x97\xA5\xE6\x9C\xAC!",
+         {"th\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"}},
+        {"[a word]. [b]", {"end!", "x"}, " end!. x", {"end!", "x"}},
+        {"[a] next", {"stop."}, " stop. next", {"stop."}},
+        {"A.    [x] B.   [y]", {"p", "q"}, " A.    p B.   q", {"p", "q"}},
+        {"[a]   . [b]",
+         {"  \xF0\x9F\x98\x80?  ", "a"},
+         " \xF0\x9F\x98\x80?   . a",
+         {"\xF0\x9F\x98\x80?", "a"}},
+        {"[a/1] {1}. {1}! [b]", {"x. y", "z"}, " x. y x. y. x. y! z", {"x.  y", "z"}},
+    };
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE(c.story);
+        LoadText({c.story});
+        RespondAll(c.responses);
+        ASSERT_EQ(story_->Status(), StoryStatus::Finished);
+        const std::string& finished = story_->Finished();
+        EXPECT_EQ(finished, SpaceSentences(c.unspaced));
+        const std::vector<AnswerSpan>& spans = story_->Answers();
+        EXPECT_EQ(view_.answers, spans) << "the finished story shows the same places";
+        // Answer i answers request i + 1: one place for every request.
+        EXPECT_EQ(static_cast<int>(spans.size()), story_->RequestCount());
+        ASSERT_EQ(spans.size(), c.answers.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            ASSERT_LE(spans[i].start + spans[i].length, finished.size());
+            EXPECT_EQ(finished.substr(spans[i].start, spans[i].length), c.answers[i]);
+        }
+    }
+}
+
+struct PlaceCase {
+    std::vector<std::string> storyLines;
+    MarkupFault fault;
+    int line;
+    int column;
+    std::string markup;
+};
+
+// A fault is reported where it stands in the file, by line and character, with its markup as
+// written; one left open shows only the rest of its own line, at most 40 characters of it.
+TEST_F(StoryTest, AFaultIsReportedAtItsLineAndColumnInTheFile) {
+    const std::string accents(50, 'x');
+    std::string longOpen = "[";
+    for (int i = 0; i < 50; ++i) longOpen += "\xC3\xA9";
+    std::string shownOpen = "[";
+    for (int i = 0; i < 39; ++i) shownOpen += "\xC3\xA9";
+    const std::vector<PlaceCase> cases = {
+        {{"fine [a]", "line two", "has [/4] here"}, MarkupFault::TagOnly, 5, 5, "[/4]"},
+        {{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E [x/1] {2}"}, MarkupFault::NoSuchTag, 3, 11, "{2}"},
+        {{"ok", "a [never closed", "next line"}, MarkupFault::OpenBracket, 4, 3, "[never closed"},
+        {{"a {open", "b"}, MarkupFault::OpenBrace, 3, 3, "{open"},
+        {{"[a", "b] []"}, MarkupFault::EmptyBrackets, 4, 4, "[]"},
+        {{"", "", "", "x {} y"}, MarkupFault::EmptyBraces, 6, 3, "{}"},
+        {{longOpen + " end"}, MarkupFault::OpenBracket, 3, 1, shownOpen},
+        {{"  ", ""}, MarkupFault::BlankStory, 3, 1, ""},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.storyLines[0]);
+        view_.problems.clear();
+        LoadText(c.storyLines);
+        for (int turn = 0; turn < 10 && story_->Status() == StoryStatus::AwaitingResponse; ++turn) {
+            Respond("w");
+        }
+        ASSERT_EQ(view_.problems.size(), 1u);
+        const auto* fault = std::get_if<StoryFault>(&view_.problems[0]);
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(fault->fault, c.fault);
+        EXPECT_EQ(std::pair(fault->line, fault->column), std::pair(c.line, c.column));
+        EXPECT_EQ(fault->markup, c.markup);
+        EXPECT_EQ(fault->title, kTitle);
+        EXPECT_EQ(fault->path, path_);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <map>
 #include <memory>
 
 #include "catalogue/story_folders.h"
@@ -221,8 +222,9 @@ TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     EXPECT_EQ(Verdict(*workshop), "No problems: ready to play");
 }
 
-// Play reaches the fault and names the file the story came from, or the one Save would write.
-TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndItsReportNamesTheFile) {
+// Play reaches the fault and the workshop names it by its place in the editor, in its own words,
+// whether the story came from a file or not.
+TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndStopsAtAFaultInTheWorkshopsWords) {
     const std::string opened =
         dir_.Write("program/OLD.ZTB", StoryBytes({"Old", "Ann", "A [noun]."}));
     const std::vector<std::pair<std::string, std::string>> cases = {{"", "LOST.ZTB"},
@@ -242,14 +244,42 @@ TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndItsReportNamesTheFile) {
                  });
         EXPECT_EQ(prompt, "a noun");
         ASSERT_EQ(messages_.shown.size(), 1u);
-        EXPECT_EQ(messages_.shown[0].title, "Zanytale File: " + named);
-        EXPECT_NE(messages_.shown[0].text.find("Specifically, {3}."), std::string::npos);
+        EXPECT_EQ(messages_.shown[0],
+                  (Message{"Line 3, column 17: " + FaultMessage(MarkupFault::NoSuchTag, "3") +
+                               ".\n\nThe story stops here. Mend it in the workshop (the list "
+                               "under the text shows every problem), then Try it again.",
+                           "Try it: the story stops here", kStyleInformation}));
+        EXPECT_EQ(messages_.shown[0].text.find("Zanytale File:"), std::string::npos);
         EXPECT_TRUE(workshop->isWindowModified());
         messages_.answer = kAnswerNo;
         workshop->close();
     }
     EXPECT_EQ(dir_.Read("program/OLD.ZTB"), StoryBytes({"Old", "Ann", "A [noun]."}));
     EXPECT_FALSE(dir_.Exists("data/zanytales/stories/LOST.ZTB"));
+}
+
+// A story that stops at its first markup shows no request at all: the request box starts empty.
+TEST_F(StoryWorkshopTest, TryItOnAStoryThatStopsAtOnceShowsNoRequest) {
+    const auto workshop = OpenWorkshop();
+    TypeLines(Find(*workshop, "txtStory"), {"Lost", "Ann", "{3} then [a noun]."});
+    QString prompt = "(not shown)";
+    RunModal([&] { QTest::keyClick(workshop.get(), Qt::Key_F5); },
+             [&](QDialog& play) {
+                 prompt = Find<QLabel>(play, "panNeed").text();
+                 Click(Find(play, "cmdDone"));
+             });
+    EXPECT_EQ(prompt, "");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].title, "Try it: the story stops here");
+    EXPECT_TRUE(messages_.shown[0].text.starts_with(
+        "Line 3, column 1: " + FaultMessage(MarkupFault::NoSuchTag, "3") + "."))
+        << messages_.shown[0].text;
+    for (const Message& message : messages_.shown) {
+        EXPECT_EQ(message.text.find("XXXXXXX"), std::string::npos);
+        EXPECT_EQ(message.title.find("Zanytale File:"), std::string::npos);
+    }
+    messages_.answer = kAnswerNo;
+    workshop->close();
 }
 
 // The note holds while the text is the file's as read, and goes once it is saved as UTF-8.
@@ -288,7 +318,7 @@ TEST_F(StoryWorkshopTest, ARequestTheCheckPassesShowsWholeInThePlayWindow) {
     std::vector<QString> shown;
     PlayWindow play(
         StorySource{"T", "T.ZTB", std::vector<std::string>(lines.begin() + 1, lines.end())},
-        messages_, nullptr);
+        ClassicMessage, messages_, nullptr);
     RunModal([&] { play.ShowModal(); },
              [&](QDialog& window) {
                  auto& prompt = Find<FittedLabel>(window, "panNeed");
@@ -439,33 +469,126 @@ struct ColourCase {
     QColor colour;
 };
 
+const QColor kRequestColour(0, 0, 192);
+const QColor kTagColour(160, 0, 160);
+const QColor kRepeatColour(0, 128, 0);
+
+// The colour the highlighter gave character `position` of line `line` (from 0), or none.
+QColor ColourAt(const QTextDocument& document, int line, int position) {
+    const QTextCharFormat format = FormatAt(document, line, position);
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                            : QColor();
+}
+
+// The lines of `text`, as the check and the highlighter take them.
+std::vector<std::string> LinesOf(const QString& text) {
+    std::vector<std::string> lines;
+    for (const QString& line : text.split('\n')) lines.push_back(line.toStdString());
+    return lines;
+}
+
+// A document coloured as the workshop colours it after a recheck.
+class HighlightedStory {
+  public:
+    explicit HighlightedStory(const QString& text) {
+        document_.setDocumentLayout(new QPlainTextDocumentLayout(&document_));
+        document_.setPlainText(text);
+        highlighter_.SetMarkup(MarkupSpans(LinesOf(text)));
+    }
+    const QTextDocument& Document() const { return document_; }
+    StoryHighlighter& Highlighter() { return highlighter_; }
+
+  private:
+    QTextDocument document_;
+    StoryHighlighter highlighter_{&document_};
+};
+
 TEST(StoryHighlighterTest, ColoursRequestsTagsAndRepeatsAcrossLines) {
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    StoryHighlighter highlighter(&document);
-    document.setPlainText("A [title]\nAnn\nA [big/1] and {1} and [a long\nrequest/2] {2} [x");
-    const QColor request(0, 0, 192);
-    const QColor tag(160, 0, 160);
-    const QColor repeat(0, 128, 0);
+    const HighlightedStory story(
+        "A [title]\nAnn\nA [big/1] and {1} and [a long\nrequest/2] {2} [x");
+    const QColor none;
+    // A request left open is coloured only by its lone "[", as play stops at it.
     const std::vector<ColourCase> cases = {
-        {0, 2, QColor()}, {2, 0, QColor()}, {2, 2, request}, {2, 6, tag},       {2, 7, tag},
-        {2, 8, request},  {2, 14, repeat},  {2, 16, repeat}, {2, 18, QColor()}, {2, 22, request},
-        {3, 0, request},  {3, 7, tag},      {3, 11, repeat}, {3, 15, request},  {3, 16, request},
+        {0, 2, none},           {2, 0, none},
+        {2, 2, kRequestColour}, {2, 6, kTagColour},
+        {2, 7, kTagColour},     {2, 8, kRequestColour},
+        {2, 14, kRepeatColour}, {2, 16, kRepeatColour},
+        {2, 18, none},          {2, 22, kRequestColour},
+        {3, 0, kRequestColour}, {3, 7, kTagColour},
+        {3, 11, kRepeatColour}, {3, 15, kRequestColour},
+        {3, 16, none},
     };
     for (const ColourCase& c : cases) {
-        const QTextCharFormat format = FormatAt(document, c.line, c.position);
-        const QColor shown = format.hasProperty(QTextFormat::ForegroundBrush)
-                                 ? format.foreground().color()
-                                 : QColor();
-        EXPECT_EQ(shown, c.colour) << c.line << ":" << c.position;
+        EXPECT_EQ(ColourAt(story.Document(), c.line, c.position), c.colour)
+            << c.line << ":" << c.position;
+    }
+}
+
+// Every character is coloured exactly as the reader's spans say, nothing more: a request over
+// two lines on both, "[a [b]" from its first "[" as the one request play reads.
+TEST(StoryHighlighterTest, ColoursExactlyTheMarkupSpans) {
+    const std::vector<QString> stories = {
+        "T\nA\nOne [a [b] two",
+        "T\nA\nA [long\nrequest/4] and {4x} end",
+        "T\nA\n\xC3\xA9\xE6\xBC\xA2 [caf\xC3\xA9/1] {1} [] {} {9} [/3] [open",
+        "T\nA\nlone ] and } stay [x]",
+    };
+    for (const QString& text : stories) {
+        SCOPED_TRACE(text.toStdString());
+        const HighlightedStory story(text);
+        const std::vector<std::string> lines = LinesOf(text);
+        std::map<std::pair<int, int>, QColor> expected;
+        for (const MarkupSpan& span : MarkupSpans(lines)) {
+            const QColor colour = span.kind == MarkupSpan::Kind::Request ? kRequestColour
+                                  : span.kind == MarkupSpan::Kind::Tag   ? kTagColour
+                                                                         : kRepeatColour;
+            for (int column = span.column; column < span.column + span.length; ++column) {
+                expected[{span.line - 1, column - 1}] = colour;
+            }
+        }
+        for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+            const QString shown = text.split('\n')[line];
+            const int characters = static_cast<int>(shown.toStdU32String().size());
+            for (int column = 0; column < characters; ++column) {
+                const auto found = expected.find({line, column});
+                const QColor colour = found == expected.end() ? QColor() : found->second;
+                EXPECT_EQ(ColourAt(story.Document(), line, Utf16Offset(shown, column + 1)), colour)
+                    << line + 1 << ":" << column + 1;
+            }
+        }
+    }
+    // The one request of "[a [b]" runs from the first "[" to the "]".
+    EXPECT_EQ(MarkupSpans({"T", "A", "One [a [b] two"}),
+              (std::vector<MarkupSpan>{{3, 5, 6, MarkupSpan::Kind::Request}}));
+    EXPECT_EQ(MarkupSpans({"T", "A", "A [long", "request/4] x"}),
+              (std::vector<MarkupSpan>{{3, 3, 5, MarkupSpan::Kind::Request},
+                                       {4, 1, 10, MarkupSpan::Kind::Request},
+                                       {4, 8, 2, MarkupSpan::Kind::Tag}}));
+}
+
+// The workshop colours the text after each recheck, as play reads it.
+TEST_F(StoryWorkshopTest, ColoursTheTextAsPlayReadsItAfterEachRecheck) {
+    const auto workshop = OpenWorkshop();
+    auto& editor = Find<QPlainTextEdit>(*workshop, "txtStory");
+    TypeLines(editor, {"Hat", "Ann", "My [a [big] hat and [a", "colour/2] {2}."});
+    // "[a [big]" is one request holding a "[": a warning, not an error.
+    ASSERT_TRUE(WaitForVerdict(*workshop, "1 warning"));
+    const std::vector<ColourCase> cases = {
+        {2, 2, QColor()},        {2, 3, kRequestColour}, {2, 6, kRequestColour},
+        {2, 10, kRequestColour}, {2, 11, QColor()},      {2, 20, kRequestColour},
+        {3, 0, kRequestColour},  {3, 6, kTagColour},     {3, 8, kRequestColour},
+        {3, 10, kRepeatColour},  {3, 13, QColor()},
+    };
+    for (const ColourCase& c : cases) {
+        EXPECT_EQ(ColourAt(*editor.document(), c.line, c.position), c.colour)
+            << c.line << ":" << c.position;
     }
 }
 
 TEST(StoryHighlighterTest, UnderlinesErrorsAndWarningsOnlyWhereTheyStand) {
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    StoryHighlighter highlighter(&document);
-    document.setPlainText("T\nA\nOne [] two\n\xC3\xA9 } three");
+    HighlightedStory story("T\nA\nOne [] two\n\xC3\xA9 } three");
+    const QTextDocument& document = story.Document();
+    StoryHighlighter& highlighter = story.Highlighter();
     highlighter.SetDiagnostics({{3, 5, Severity::Error, CheckCode::EmptyBrackets, "m"},
                                 {4, 3, Severity::Warning, CheckCode::StrayClose, "m"}});
     const std::vector<std::tuple<int, int, QColor>> cases = {

@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "wording/classic_wording.h"
+
 namespace zt::testing {
 
 TempDir::TempDir() {
@@ -37,6 +39,15 @@ std::string TempDir::Read(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
     if (!in) return "<missing>";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ClassicWindow::Report(const StoryProblem& problem) {
+    problems.push_back(problem);
+    if (const std::optional<WordedMessage> words = ClassicMessage(problem)) {
+        messages_.Show(words->text, words->title, words->style);
+    }
+    // After a refused answer the answer box has the focus again.
+    if (std::holds_alternative<EmptyAnswer>(problem)) controls_.FocusResponse();
 }
 
 void EffectLogWindow::SetStoryFontSize(double points) {

@@ -1,5 +1,6 @@
-// Shared test helpers: a temporary folder, and recorders for the window and message-box seams:
-// one keeping the controls as values, one writing every effect into a log.
+// Shared test helpers: a temporary folder; the play window's classic controls driven from the
+// story's outcomes; and recorders of those controls and of message boxes: one keeping the controls
+// as values, one writing every effect into a log.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "interfaces/message_box.h"
-#include "interfaces/story_window.h"
+#include "interfaces/story_view.h"
 #include "interfaces/title_list.h"
 
 namespace zt::testing {
@@ -58,8 +59,62 @@ class RecordingMessages : public MessageBoxService {
     int answer;
 };
 
+// The five controls of the play window that a story's outcomes change, by their classic names.
+class ClassicControls {
+  public:
+    virtual ~ClassicControls() = default;
+    virtual void SetTitleCaption(const std::string& text) = 0;   // lblTitle
+    virtual void SetAuthorCaption(const std::string& text) = 0;  // lblAuthor
+    virtual void SetPromptCaption(const std::string& text) = 0;  // panNeed
+    virtual void SetResponseText(const std::string& text) = 0;   // txtUser
+    virtual void FocusResponse() = 0;                            // txtUser
+    virtual void SetStoryCaption(const std::string& text) = 0;   // lblText
+    virtual void SetStoryFontSize(double points) = 0;            // lblText
+};
+
+// What the play window does with its controls and message boxes for each outcome, in the classic
+// words: the seam through which the tests see both the story's rules and the window's texts.
+class ClassicWindow : public StoryView {
+  public:
+    ClassicWindow(ClassicControls& controls, MessageBoxService& messages)
+        : controls_(controls), messages_(messages) {}
+
+    void ShowTitle(const std::string& title) override { controls_.SetTitleCaption(title); }
+    void ShowAuthor(const std::string& author) override { controls_.SetAuthorCaption(author); }
+    void ShowRequest(const RequestOnShow& request) override {
+        controls_.SetPromptCaption(std::string(request.prompt));
+        requests.push_back(
+            {std::string(request.prompt), request.tag, request.number, request.count});
+    }
+    void AnswerTaken() override {
+        controls_.SetResponseText("");
+        controls_.FocusResponse();
+    }
+    void ShowFinished(const FinishedStory& story) override {
+        answers = story.answers;
+        controls_.SetStoryCaption(story.text);
+    }
+    void ShowFontSize(double points) override { controls_.SetStoryFontSize(points); }
+    void Report(const StoryProblem& problem) override;
+
+    struct Request {
+        std::string prompt;
+        int tag = -1;
+        int number = 0;
+        int count = 0;
+        bool operator==(const Request&) const = default;
+    };
+    std::vector<Request> requests;    // every request shown, in order
+    std::vector<AnswerSpan> answers;  // of the finished story
+    std::vector<StoryProblem> problems;
+
+  private:
+    ClassicControls& controls_;
+    MessageBoxService& messages_;
+};
+
 // Holds the five controls as plain values and counts what the engine did to them.
-class RecordingWindow : public StoryWindow {
+class RecordingWindow : public ClassicControls {
   public:
     void SetTitleCaption(const std::string& text) override { title = text; }
     void SetAuthorCaption(const std::string& text) override { author = text; }
@@ -91,7 +146,7 @@ class RecordingWindow : public StoryWindow {
 using EffectLog = std::vector<std::string>;
 
 // Writes each effect on the five controls into an effect log.
-class EffectLogWindow : public StoryWindow {
+class EffectLogWindow : public ClassicControls {
   public:
     explicit EffectLogWindow(EffectLog& log) : log_(log) {}
     void SetTitleCaption(const std::string& text) override { log_.push_back("title: " + text); }

@@ -105,12 +105,6 @@ void MainWindow::WatchFolders() {
 }
 
 void MainWindow::RefreshList() {
-    // A play window may be reading its story through the file layer on another thread; the list
-    // is read again once the play window has closed.
-    if (playing_) {
-        refreshWaiting_ = true;
-        return;
-    }
     RefreshListChoosing(catalogue_.SelectedPath());
 }
 
@@ -227,16 +221,10 @@ void MainWindow::PlayChosenStory() {
 }
 
 void MainWindow::Play(const std::string& path, const std::string& title) {
-    playing_ = true;
-    {
-        PlayWindow play(path, title, messages_, this);
-        play.ShowModal();
-    }
-    playing_ = false;
-    if (refreshWaiting_) {
-        refreshWaiting_ = false;
-        RefreshList();
-    }
+    // A story read on another thread uses a file table of its own, so the list may refresh
+    // meanwhile.
+    PlayWindow play(path, title, messages_, this);
+    play.ShowModal();
 }
 
 void MainWindow::PlayActivatedStory(QListWidgetItem* item) {

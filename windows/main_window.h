@@ -1,4 +1,5 @@
-// The start-up window: the story list over its backdrop, the month pictures, buttons and menus.
+// The start-up window: the story list over its backdrop, the month pictures, buttons and menus,
+// kept in step with the story folders; it opens the play window and the story workshop.
 #pragma once
 
 #include <QMainWindow>
@@ -77,10 +78,7 @@ class MainWindow : public QMainWindow {
     PictureBox* imgB_ = nullptr;
     GameList* lstGames_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* refreshSoon_ = nullptr;
-    bool playing_ = false;  // a play window is open
-    bool refreshWaiting_ =
-        false;  // a folder changed while it was  // many changes in a moment make one refresh
+    QTimer* refreshSoon_ = nullptr;  // many changes in a moment make one refresh
 };
 
 }  // namespace zt

@@ -48,7 +48,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
-      relay_(*this, messages) {
+      relay_(*this) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -62,9 +62,13 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     SetFocusOrder();
 }
 
-PlayWindow::PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent)
+PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
+                       QWidget* parent)
     : PlayWindow(std::move(source.path), std::move(source.title), messages, parent) {
     givenText_ = std::move(source.text);
+    wording_ = std::move(wording);
+    // A text being written has no request to show until its first one is reached.
+    panNeed_->SetText({});
 }
 
 void PlayWindow::ShowModal() {
@@ -74,8 +78,6 @@ void PlayWindow::ShowModal() {
                                        : std::filesystem::file_size(path_, error);
     if (!error && storyBytes > kStepInPlaceBytes) {
         lblTitle_->SetText(QString::fromStdString(title_));
-        // The file layer is used by this thread alone meanwhile: the main window holds its list
-        // refreshes while a play window is open.
         RunInTheBackground([this] { StartStory(); });
     } else {
         StartStory();
@@ -85,9 +87,9 @@ void PlayWindow::ShowModal() {
 
 void PlayWindow::StartStory() {
     if (givenText_) {
-        story_.emplace(relay_, relay_, StorySource{title_, path_, std::move(givenText_)});
+        story_.emplace(relay_, StorySource{title_, path_, std::move(givenText_)});
     } else {
-        story_.emplace(LoadStory(relay_, relay_, path_, title_));
+        story_.emplace(relay_, LoadStorySource(path_, title_));
     }
 }
 
@@ -107,25 +109,16 @@ void PlayWindow::CarryOn() {
     relay_.Release();
 }
 
-bool PlayWindow::StepIsLong() const {
-    const std::string_view rest = story_->Remaining();
-    // Only the first kStepInPlaceBytes need a look, on the window's thread: a request past them
-    // makes the step long as surely as no request at all, whose finishing takes in all the rest.
-    if (rest.substr(0, kStepInPlaceBytes + 1).find('[') != std::string_view::npos) return false;
-    return rest.size() > kStepInPlaceBytes ||
-           story_->Finished().size() + rest.size() > kStepInPlaceBytes;
-}
-
 void PlayWindow::ShowBusy(bool busy) {
     if (busy) {
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
     }
-    cmdNext_->setEnabled(!busy);
+    cmdNext_->setEnabled(!busy && !finished_);
     // The answer box keeps the focus and says why it takes no answer: disabled, it would send
     // the focus, and a screen reader, to another control with no word of why.
-    txtUser_->setReadOnly(busy);
+    txtUser_->setReadOnly(busy || finished_);
     TellScreenReadersBusy(busy);
     if (!busy) txtUser_->setFocus();
 }
@@ -239,16 +232,17 @@ void PlayWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void PlayWindow::SetTitleCaption(const std::string& text) {
-    lblTitle_->SetText(QString::fromStdString(text));
+void PlayWindow::ShowTitle(const std::string& title) {
+    lblTitle_->SetText(QString::fromStdString(title));
 }
 
-void PlayWindow::SetAuthorCaption(const std::string& text) {
-    lblAuthor_->SetText(QString::fromStdString(text));
+void PlayWindow::ShowAuthor(const std::string& author) {
+    lblAuthor_->SetText(QString::fromStdString(author));
 }
 
-void PlayWindow::SetPromptCaption(const std::string& text) {
-    const QString prompt = QString::fromStdString(text);
+void PlayWindow::ShowRequest(const RequestOnShow& request) {
+    const QString prompt =
+        QString::fromUtf8(request.prompt.data(), static_cast<qsizetype>(request.prompt.size()));
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
     // The answer box is named by the request, so a screen reader says what to type.
@@ -256,32 +250,39 @@ void PlayWindow::SetPromptCaption(const std::string& text) {
     Announce(*txtUser_, QAccessible::NameChanged);
 }
 
-void PlayWindow::SetResponseText(const std::string& text) {
-    txtUser_->setText(QString::fromStdString(text));
-}
-
-void PlayWindow::FocusResponse() {
+void PlayWindow::AnswerTaken() {
+    txtUser_->clear();
     txtUser_->setFocus();
 }
 
-void PlayWindow::SetStoryCaption(const std::string& text) {
-    SetStoryCaption(std::string(text));
+void PlayWindow::ShowFinished(const FinishedStory& story) {
+    TakeFinished(std::string(story.text), std::vector<AnswerSpan>(story.answers));
 }
 
-void PlayWindow::SetStoryCaption(std::string&& text) {
+void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& /*answers*/) {
     lblText_->ShowStory(std::move(text));
     cmdPrint_->setEnabled(true);
     setTabOrder(cmdHelp_, lblText_);
+    finished_ = true;
+    cmdNext_->setEnabled(false);
+    txtUser_->setReadOnly(true);
     // The focus stays in the answer box, which now says that the story is there to be read.
     txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
     Announce(*txtUser_, QAccessible::NameChanged);
+}
+
+void PlayWindow::Report(const StoryProblem& problem) {
+    if (const std::optional<WordedMessage> words = wording_(problem)) {
+        messages_.Show(words->text, words->title, words->style);
+    }
+    txtUser_->setFocus();
 }
 
 void PlayWindow::NextResponse() {
     // The story may be coming into being on the other thread: Busy() first.
     if (Busy() || !story_) return;
     std::string typed = txtUser_->text().toStdString();
-    if (StepIsLong()) {
+    if (story_->NextStepBytes() > kStepInPlaceBytes) {
         RunInTheBackground([this, typed = std::move(typed)] { story_->AcceptResponse(typed); });
     } else {
         story_->AcceptResponse(typed);
@@ -353,7 +354,7 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
                    MakerTitle, kStyleStop);
 }
 
-void PlayWindow::SetStoryFontSize(double points) {
+void PlayWindow::ShowFontSize(double points) {
     QFont font = lblText_->font();
     font.setPointSizeF(points);
     lblText_->setFont(font);

@@ -10,9 +10,10 @@
 
 #include "engine/story.h"
 #include "interfaces/message_box.h"
-#include "interfaces/story_window.h"
+#include "interfaces/story_view.h"
 #include "loader/story_loader.h"
 #include "windows/story_relay.h"
+#include "wording/classic_wording.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,13 +24,18 @@ namespace zt {
 class FittedLabel;
 class StoryBox;
 
-class PlayWindow : public QDialog, public StoryWindow {
+// How the window words a problem the story reports: the classic texts unless told otherwise.
+using ProblemWording = std::function<std::optional<WordedMessage>(const StoryProblem&)>;
+
+class PlayWindow : public QDialog, public StoryView {
   public:
     // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
     // until ShowModal.
     PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent);
-    // Builds the window for a story given as its lines, read from no file: the workshop's text.
-    PlayWindow(StorySource source, MessageBoxService& messages, QWidget* parent);
+    // Builds the window for a story given as its lines, read from no file: the workshop's text,
+    // whose problems are put in `wording`'s words. Its request box starts empty.
+    PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
+               QWidget* parent);
 
     // Centres the window, loads the chosen story and keeps the window up until it is closed. A
     // story past kStepInPlaceBytes is read off the user-interface thread while the window is up
@@ -42,15 +48,17 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Whether the story is being read, or an answer taken, in the background.
     bool Busy() const { return background_.valid(); }
 
-    void SetTitleCaption(const std::string& text) override;
-    void SetAuthorCaption(const std::string& text) override;
-    void SetPromptCaption(const std::string& text) override;
-    void SetResponseText(const std::string& text) override;
-    void FocusResponse() override;
-    void SetStoryCaption(const std::string& text) override;
+    void ShowTitle(const std::string& title) override;
+    void ShowAuthor(const std::string& author) override;
+    void ShowRequest(const RequestOnShow& request) override;
+    void AnswerTaken() override;
+    // The finished story takes no more answers: Next Response is disabled and the answer box,
+    // keeping the focus, is read-only and says that the story is there to be read.
+    void ShowFinished(const FinishedStory& story) override;
     // The same, taking the text over: a long story finished in the background is not copied.
-    void SetStoryCaption(std::string&& text);
-    void SetStoryFontSize(double points) override;
+    void TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers);
+    void ShowFontSize(double points) override;
+    void Report(const StoryProblem& problem) override;
 
   protected:
     // Escape leaves the window open: only Done and the frame close it.
@@ -70,9 +78,6 @@ class PlayWindow : public QDialog, public StoryWindow {
     void RunInTheBackground(std::function<void()> work);
     // Back on the window's thread once the work is done: passes the story's calls on.
     void CarryOn();
-    // Whether the next answer's step goes through more than kStepInPlaceBytes: to a far request,
-    // or to the end of a long story, whose whole finished text is then built.
-    bool StepIsLong() const;
     void ShowBusy(bool busy);
     // The answer box's read-only state and its name, which says to wait while the window is busy.
     void TellScreenReadersBusy(bool busy);
@@ -91,8 +96,10 @@ class PlayWindow : public QDialog, public StoryWindow {
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
-    StoryRelay<PlayWindow> relay_;        // the story's window and messages
-    std::optional<Story> story_;          // from the load on
+    ProblemWording wording_ = ClassicMessage;
+    bool finished_ = false;
+    StoryRelay<PlayWindow> relay_;  // the story's view
+    std::optional<Story> story_;    // from the load on
     // Valid while the story works in the background; declared after what that work uses, so
     // that it is waited for before those go.
     std::future<void> background_;

@@ -1,4 +1,4 @@
-// Colours a story's requests, tags and repeats as they are typed, and underlines what the check
+// Colours a story's requests, tags and repeats as play reads them, and underlines what the check
 // found.
 #pragma once
 
@@ -14,20 +14,24 @@ class StoryHighlighter : public QSyntaxHighlighter {
   public:
     explicit StoryHighlighter(QTextDocument* document);
 
-    // Underlines each diagnostic on its line: errors in red, warnings in orange. Only the lines
-    // whose marks change are painted again, so a long story stays quick.
+    // Colours each span on its line: requests blue, tags purple, repeats green.
+    void SetMarkup(const std::vector<MarkupSpan>& spans);
+    // Underlines each diagnostic on its line: errors in red, warnings in orange.
     void SetDiagnostics(const std::vector<Diagnostic>& diagnostics);
 
   protected:
     void highlightBlock(const QString& text) override;
 
   private:
-    // Returns the markup state at the end of the line: plain, inside a request or inside a repeat.
-    int ColourMarkup(const QString& text, int state);
-    void ColourRequest(const QString& text, int open, int close);
+    // Keeps `now` by line and paints again only the lines whose entries changed, so that a long
+    // story stays quick.
+    template <typename Entry>
+    void Replace(std::map<int, std::vector<Entry>>& kept, const std::vector<Entry>& now);
+    void Colour(const QString& text, const MarkupSpan& span);
     void Underline(const QString& text, const Diagnostic& diagnostic);
 
-    std::map<int, std::vector<Diagnostic>> byLine_;
+    std::map<int, std::vector<MarkupSpan>> spansByLine_;
+    std::map<int, std::vector<Diagnostic>> marksByLine_;
 };
 
 // Where character `column` (from 1, counted in code points) of `text` starts, in UTF-16 units.

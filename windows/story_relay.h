@@ -1,24 +1,23 @@
-// Passes a story's calls on to its window and message service, or keeps them while the story
-// works on another thread, to pass them on in order once it is done.
+// Passes a story's outcomes on to its view, or keeps them while the story works on another
+// thread, to pass them on in order once it is done.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "interfaces/message_box.h"
-#include "interfaces/story_window.h"
+#include "interfaces/story_view.h"
 
 namespace zt {
 
-// `Window` is the StoryWindow the calls go to; one that can also take the finished story as a
-// std::string&& is handed the kept text itself.
-template <typename Window>
-class StoryRelay : public StoryWindow, public MessageBoxService {
+// `View` is the StoryView the calls go to; one that can also take a kept finished story whole,
+// through TakeFinished(std::string&&, std::vector<AnswerSpan>&&), is handed the kept copy itself.
+template <typename View>
+class StoryRelay : public StoryView {
   public:
-    StoryRelay(Window& window, MessageBoxService& messages)
-        : window_(window), messages_(messages) {}
+    explicit StoryRelay(View& view) : view_(view) {}
 
     // From now on calls are kept, not passed on, so that the story may run on another thread.
     void Hold() { held_ = true; }
@@ -26,59 +25,89 @@ class StoryRelay : public StoryWindow, public MessageBoxService {
     // Passes the kept calls on in the order they came, then passes calls straight on again.
     void Release() {
         held_ = false;
-        // The kept calls are taken out first: a kept message box runs an event loop, and what the
-        // story says meanwhile goes straight on.
+        // The kept calls are taken out first: a kept report opens a message box, whose event loop
+        // may let the story go on, and what it says meanwhile goes straight on.
         std::vector<std::function<void()>> kept;
         kept.swap(kept_);
         for (const std::function<void()>& call : kept) call();
     }
 
-    void SetTitleCaption(const std::string& text) override {
-        Pass(&StoryWindow::SetTitleCaption, text);
+    void ShowTitle(const std::string& title) override {
+        Pass([this, title] { view_.ShowTitle(title); });
     }
-    void SetAuthorCaption(const std::string& text) override {
-        Pass(&StoryWindow::SetAuthorCaption, text);
+    void ShowAuthor(const std::string& author) override {
+        Pass([this, author] { view_.ShowAuthor(author); });
     }
-    void SetPromptCaption(const std::string& text) override {
-        Pass(&StoryWindow::SetPromptCaption, text);
+    void ShowRequest(const RequestOnShow& request) override {
+        if (!held_) return view_.ShowRequest(request);
+        kept_.push_back([this, kept = request, prompt = std::string(request.prompt)]() mutable {
+            kept.prompt = prompt;
+            view_.ShowRequest(kept);
+        });
     }
-    void SetResponseText(const std::string& text) override {
-        Pass(&StoryWindow::SetResponseText, text);
+    void AnswerTaken() override {
+        Pass([this] { view_.AnswerTaken(); });
     }
-    void FocusResponse() override { Pass(&StoryWindow::FocusResponse); }
-    void SetStoryFontSize(double points) override { Pass(&StoryWindow::SetStoryFontSize, points); }
-
-    void SetStoryCaption(const std::string& text) override {
-        if (!held_) {
-            window_.SetStoryCaption(text);
-            return;
-        }
-        // The finished story can be most of a large file: it is copied here, on the story's
-        // thread, so that the window's thread need not copy it again.
-        kept_.push_back(
-            [this, kept = text]() mutable { window_.SetStoryCaption(std::move(kept)); });
+    // The finished story can be most of a large file: it is copied here, on the story's thread,
+    // so that the window's thread need not copy it again.
+    void ShowFinished(const FinishedStory& story) override {
+        if (!held_) return view_.ShowFinished(story);
+        kept_.push_back([this, text = story.text, answers = story.answers]() mutable {
+            if constexpr (requires { view_.TakeFinished(std::move(text), std::move(answers)); }) {
+                view_.TakeFinished(std::move(text), std::move(answers));
+            } else {
+                view_.ShowFinished({text, answers});
+            }
+        });
     }
-
-    // A kept message is answered OK at once: a story only tells the player things, it never
-    // acts on an answer.
-    int Show(const std::string& text, const std::string& title, int style) override {
-        if (!held_) return messages_.Show(text, title, style);
-        kept_.push_back([this, text, title, style] { messages_.Show(text, title, style); });
-        return kAnswerOk;
+    void ShowFontSize(double points) override {
+        Pass([this, points] { view_.ShowFontSize(points); });
+    }
+    void Report(const StoryProblem& problem) override {
+        if (!held_) return view_.Report(problem);
+        kept_.push_back([this, kept = KeptProblem(problem)] { view_.Report(kept.Problem()); });
     }
 
   private:
-    template <typename... Params, typename... Args>
-    void Pass(void (StoryWindow::*call)(Params...), const Args&... args) {
-        if (!held_) {
-            (window_.*call)(args...);
-            return;
+    // A problem with its own copies of the texts it names.
+    class KeptProblem {
+      public:
+        explicit KeptProblem(const StoryProblem& problem) : problem_(problem) {
+            if (const auto* fault = std::get_if<StoryFault>(&problem)) {
+                texts_ = {std::string(fault->detail), std::string(fault->markup),
+                          std::string(fault->title), std::string(fault->path)};
+            } else if (const auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
+                texts_ = {{}, {}, std::string(unreadable->title), std::string(unreadable->path)};
+            }
         }
-        kept_.push_back([this, call, ... kept = args] { (window_.*call)(kept...); });
+        StoryProblem Problem() const {
+            StoryProblem problem = problem_;
+            if (auto* fault = std::get_if<StoryFault>(&problem)) {
+                fault->detail = texts_[0];
+                fault->markup = texts_[1];
+                fault->title = texts_[2];
+                fault->path = texts_[3];
+            } else if (auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
+                unreadable->title = texts_[2];
+                unreadable->path = texts_[3];
+            }
+            return problem;
+        }
+
+      private:
+        StoryProblem problem_;
+        std::vector<std::string> texts_;
+    };
+
+    void Pass(std::function<void()> call) {
+        if (held_) {
+            kept_.push_back(std::move(call));
+        } else {
+            call();
+        }
     }
 
-    Window& window_;
-    MessageBoxService& messages_;
+    View& view_;
     bool held_ = false;
     std::vector<std::function<void()>> kept_;
 };

@@ -21,10 +21,12 @@
 #include "common/app_values.h"
 #include "fileutil/file_errors.h"
 #include "fileutil/file_opener.h"
+#include "fileutil/story_file.h"
 #include "fileutil/text_file.h"
 #include "windows/classic_look.h"
 #include "windows/play_window.h"
 #include "windows/story_highlighter.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -171,14 +173,14 @@ void StoryWorkshop::BuildMenus() {
 }
 
 void StoryWorkshop::LoadFile(const std::string& path) {
-    TextFileLines text;
-    const int error = ReadTextFile(path, text);
-    if (error != 0) {
-        messages_.Show(
-            "The Zanytale file " + path + " could not be read: " + StandardErrorText(error),
-            MakerTitle, kStyleStop);
+    auto read = ReadStoryFileLines(path);
+    if (const auto* failure = std::get_if<OpenFailure>(&read)) {
+        messages_.Show("The Zanytale file " + path +
+                           " could not be read: " + std::string(DescribeOpenFailure(*failure)),
+                       MakerTitle, kStyleStop);
         return;
     }
+    const StoryFileLines& text = std::get<StoryFileLines>(read);
     QStringList lines;
     for (const std::string& line : text.lines) lines.push_back(QString::fromStdString(line));
     txtStory_->setPlainText(lines.join('\n'));
@@ -200,7 +202,9 @@ void StoryWorkshop::Recheck() {
     const bool asRead = !txtStory_->document()->isModified();
     const StoryFileFacts facts{path_.empty() ? "" : WhyListLeavesOut(fileName),
                                asRead ? windows1252Lines_ : std::vector<int>()};
-    const std::vector<Diagnostic> diagnostics = CheckStory(Lines(), facts);
+    const std::vector<std::string> lines = Lines();
+    const std::vector<Diagnostic> diagnostics = CheckStory(lines, facts);
+    highlighter_->SetMarkup(MarkupSpans(lines));
     highlighter_->SetDiagnostics(diagnostics);
     if (diagnostics != listed_) ShowDiagnostics(diagnostics);
 }
@@ -231,13 +235,25 @@ void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
     txtStory_->setFocus();
 }
 
+std::optional<WordedMessage> StoryWorkshop::TryItWording(const StoryProblem& problem) {
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault == nullptr) return ClassicMessage(problem);
+    // The writer is at the editor: the fault is named by its place there, and mended there.
+    return WordedMessage{"Line " + std::to_string(fault->line) + ", column " +
+                             std::to_string(fault->column) + ": " +
+                             FaultMessage(fault->fault, fault->detail) +
+                             ".\n\nThe story stops here. Mend it in the workshop (the list "
+                             "under the text shows every problem), then Try it again.",
+                         "Try it: the story stops here", kStyleInformation};
+}
+
 void StoryWorkshop::TryIt() {
     std::vector<std::string> lines = Lines();
     const std::string title = lines.front();
     lines.erase(lines.begin());
     // A report names the file the story came from, or the one Save would write.
     const std::string named = path_.empty() ? StoryFileNameForTitle(title) : path_;
-    PlayWindow play(StorySource{title, named, std::move(lines)}, messages_, this);
+    PlayWindow play(StorySource{title, named, std::move(lines)}, &TryItWording, messages_, this);
     play.ShowModal();
 }
 

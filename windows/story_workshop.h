@@ -9,6 +9,8 @@
 
 #include "engine/story_check.h"
 #include "interfaces/message_box.h"
+#include "interfaces/story_view.h"
+#include "wording/classic_wording.h"
 
 class QLabel;
 class QListWidget;
@@ -49,6 +51,8 @@ class StoryWorkshop : public QMainWindow {
     void ShowDiagnostics(const std::vector<Diagnostic>& diagnostics);
     void GoToDiagnostic(QListWidgetItem* item);
     void TryIt();
+    // Try it's words for a fault: the writer's own place in the text, and what to do there.
+    static std::optional<WordedMessage> TryItWording(const StoryProblem& problem);
     // Each returns true once the text is on disk.
     bool Save();
     bool SaveAs();

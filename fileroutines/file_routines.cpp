@@ -1,5 +1,5 @@
 // The folder and file routines, each opening its files through OpenFile and closing them again.
-#include "fileutil/file_routines.h"
+#include "fileroutines/file_routines.h"
 
 #include <algorithm>
 #include <cstdint>
