@@ -1,6 +1,7 @@
 # Installing and packaging: the game, the terminal player and the sample stories share one program
 # folder, where the programs look for stories; launchers in games/, manual pages, a desktop entry
-# and the icon make it a desktop program. Packaged as a lintian-clean .deb with CPack.
+# and the icon make it a desktop program, and its AppStream entry lists it in software centres.
+# Packaged as a lintian-clean .deb with CPack.
 set(ZT_PROGRAM_DIR lib/zanytales)
 set(ZT_DOC_DIR share/doc/zanytales)
 set(ZT_LAUNCHER_DIR ${CMAKE_BINARY_DIR}/launchers)
@@ -20,7 +21,23 @@ install(FILES ${ZT_STORY_FILES} DESTINATION ${ZT_PROGRAM_DIR})
 
 if(TARGET zanytales)
   zt_install_launched_program(zanytales)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/install/zanytales.desktop
+  # Software centres find the game through its AppStream entry, which names the desktop entry
+  # by the same id.
+  include(${CMAKE_CURRENT_LIST_DIR}/AppStream.cmake)
+  # A placeholder on the reserved .invalid domain, like the maintainer address below: the project
+  # has no public address yet. The component id is that domain reversed.
+  set(ZT_HOMEPAGE https://quorvane.invalid/zanytales)
+  set(ZT_APPSTREAM_ID invalid.quorvane.zanytales)
+  set(ZT_CHANGELOG_SOURCE ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZT_CHANGELOG_SOURCE})
+  zt_appstream_releases(${ZT_CHANGELOG_SOURCE} ${PROJECT_VERSION} ZT_APPSTREAM_RELEASES error)
+  if(NOT "${error}" STREQUAL "")
+    message(FATAL_ERROR "packaging/changelog: ${error}")
+  endif()
+  set(ZT_METAINFO ${CMAKE_BINARY_DIR}/${ZT_APPSTREAM_ID}.metainfo.xml)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/install/metainfo.xml.in ${ZT_METAINFO} @ONLY)
+  install(FILES ${ZT_METAINFO} DESTINATION share/metainfo)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/install/${ZT_APPSTREAM_ID}.desktop
           DESTINATION share/applications)
   # The desktop shows the same icon as the main window's title bar.
   install(FILES ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg
