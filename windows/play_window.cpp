@@ -2,6 +2,7 @@
 #include "windows/play_window.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -12,17 +13,21 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QToolTip>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "common/app_values.h"
+#include "fileutil/file_names.h"
+#include "fileutil/folders.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
 #include "windows/help_windows.h"
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
+#include "windows/save_places.h"
 #include "windows/story_box.h"
 #include "windows/story_printer.h"
 
@@ -297,22 +302,36 @@ void PlayWindow::SmallerType() {
 }
 
 void PlayWindow::PrintStory() {
-    PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
-                       QString::fromStdString(lblText_->Story()), lblText_->font().pointSizeF());
+    const QString file = PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
+                                            KeptStory(), lblText_->font().pointSizeF());
+    if (!file.isEmpty()) ShowSaved(file);
 }
 
 QString PlayWindow::AskSavePath(const char* dialogName, const QString& filter,
                                 const QString& suffix) {
-    QFileDialog dialog(this, "Save the Zanytale", {}, filter);
+    const QString folder = StartingSaveFolder();
+    QFileDialog dialog(this, "Save the Zanytale", folder, filter);
     dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    // Folder separators in a title would make the suggested name a path.
-    QString name = lblTitle_->text().trimmed();
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    dialog.selectFile((name.isEmpty() ? QStringLiteral("Zanytale") : name) + "." + suffix);
+    ExplainOverlongNames(dialog);
+    dialog.selectFile(ProposedFileName(folder, lblTitle_->text(), "." + suffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    const QString path = dialog.selectedFiles().front();
+    RememberSaveFolder(path);
+    return path;
+}
+
+QString PlayWindow::KeptStory() const {
+    const std::string_view story = lblText_->KeptStory();
+    return QString::fromUtf8(story.data(), static_cast<qsizetype>(story.size()));
+}
+
+void PlayWindow::ShowSaved(const QString& path) {
+    const QString said =
+        "Saved to " + QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()));
+    lblText_->setToolTip(said);
+    QToolTip::showText(lblText_->mapToGlobal(QPoint(0, lblText_->height())), said, lblText_);
 }
 
 void PlayWindow::SaveAsText() {
@@ -320,12 +339,16 @@ void PlayWindow::SaveAsText() {
     if (path.isEmpty()) return;
     QSaveFile file(path);
     const QByteArray heading = (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8();
-    const std::string& story = lblText_->Story();
+    const std::string_view story = lblText_->KeptStory();
     const bool written = file.open(QIODevice::WriteOnly) && file.write(heading) == heading.size() &&
                          file.write(story.data(), static_cast<qint64>(story.size())) ==
                              static_cast<qint64>(story.size()) &&
                          file.write("\n") == 1 && file.commit();
-    if (!written) ReportSaveFailure(path, file.errorString());
+    if (!written) {
+        ReportSaveFailure(path, file.errorString());
+        return;
+    }
+    ShowSaved(path);
 }
 
 void PlayWindow::SaveAsPdf() {
@@ -341,14 +364,17 @@ void PlayWindow::SaveAsPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(lblTitle_->text());
-    RenderStory(printer,
-                {lblTitle_->text(), lblAuthor_->text(), QString::fromStdString(lblText_->Story()),
-                 lblText_->font().pointSizeF()});
+    RenderStory(printer, {lblTitle_->text(), lblAuthor_->text(), KeptStory(),
+                          lblText_->font().pointSizeF()});
+    ShowSaved(path);
 }
 
 void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    // The system's own words for an overlong name do not say what the limit is.
+    const std::string why = WhyNameIsRefused(path.toStdString());
     messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +
-                    QString::fromStdString(Quote) + ": " + reason)
+                    QString::fromStdString(Quote) + ": " +
+                    (why.empty() ? reason : QString::fromStdString(why)))
                        .toStdString(),
                    MakerTitle, kStyleStop);
 }

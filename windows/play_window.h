@@ -86,6 +86,9 @@ class PlayWindow : public QDialog, public StoryWindow {
     // Asks where to save, starting from the story's title and `suffix`; "" when cancelled.
     QString AskSavePath(const char* dialogName, const QString& filter, const QString& suffix);
     void ReportSaveFailure(const QString& path, const QString& reason);
+    // Says where the story went, briefly over the story box and in its tooltip after.
+    void ShowSaved(const QString& path);
+    QString KeptStory() const;
 
     const std::string path_;
     const std::string title_;

@@ -117,13 +117,20 @@ void StoryBox::ShowMoreAtTheEnd() {
     cursor.insertText(more);
 }
 
+std::string_view StoryBox::KeptStory() const {
+    const std::string_view kept = story_;
+    return kept.starts_with(' ') ? kept.substr(1) : kept;
+}
+
 void StoryBox::CopyStory() {
     const QTextCursor selection = textCursor();
     const bool all =
         !selection.hasSelection() || (selection.selectionStart() == 0 &&
                                       selection.selectionEnd() >= document()->characterCount() - 1);
     if (all) {
-        QApplication::clipboard()->setText(QString::fromStdString(story_));
+        const std::string_view kept = KeptStory();
+        QApplication::clipboard()->setText(
+            QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
         return;
     }
     QString part = selection.selectedText();

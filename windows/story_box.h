@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QContextMenuEvent;
@@ -28,6 +29,9 @@ class StoryBox : public QPlainTextEdit {
     void ShowStory(std::string text);
     // The whole finished story, also the part past kShownBytes; "" until a story is shown.
     const std::string& Story() const { return story_; }
+    // The story as it is copied, saved and printed: without the one space that the joined story
+    // text always begins with, which only the box's edge would show.
+    std::string_view KeptStory() const;
 
     // Copies the selection, or the whole story when nothing or everything shown is selected.
     void CopyStory();

@@ -20,10 +20,12 @@
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
 #include "fileutil/file_errors.h"
+#include "fileutil/file_names.h"
 #include "fileutil/file_opener.h"
 #include "fileutil/text_file.h"
 #include "windows/classic_look.h"
 #include "windows/play_window.h"
+#include "windows/save_places.h"
 #include "windows/story_highlighter.h"
 
 namespace zt {
@@ -59,6 +61,13 @@ QString VerdictText(const std::vector<Diagnostic>& diagnostics) {
         return Counted(warnings, "warning") + ": the story plays; see whether they matter";
     return Counted(errors, "error") + ", " + Counted(warnings, "warning") +
            ": play would stop at the first error";
+}
+
+// The list's kind of name for a story of `title`, cut to what `folder`'s file system takes.
+std::string StoryNameFitting(const std::string& folder, const std::string& title) {
+    const std::string name = StoryFileNameForTitle(title);
+    return FittedFileName(std::string_view(name).substr(0, name.size() - StoryExt.size()), StoryExt,
+                          LongestNameIn(folder), "STORY");
 }
 
 QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
@@ -250,18 +259,20 @@ bool StoryWorkshop::Save() {
             MakerTitle, kStyleStop);
         return false;
     }
-    const std::string path = folder + StoryFileNameForTitle(Lines().front());
+    const std::string path = folder + StoryNameFitting(folder, Lines().front());
     return WriteTo(path, path != path_);
 }
 
 bool StoryWorkshop::SaveAs() {
     const std::string start =
-        path_.empty() ? UserStoryFolder() + StoryFileNameForTitle(Lines().front()) : path_;
+        path_.empty() ? UserStoryFolder() + StoryNameFitting(UserStoryFolder(), Lines().front())
+                      : path_;
     QFileDialog dialog(this, "Save the Zanytale as", QString::fromStdString(start),
                        "Zanytales (*.ZTB);;All files (*)");
     dialog.setObjectName("dlgSaveAs");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("ZTB");
+    ExplainOverlongNames(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     // The dialog has already asked before replacing a file.
     return WriteTo(dialog.selectedFiles().front().toStdString(), false);
@@ -271,9 +282,11 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
     if (askBeforeReplacing && FileExists(path) && !MayReplace(path, &messages_)) return false;
     const int error = WriteTextFile(path, Lines());
     if (error != 0) {
-        messages_.Show(
-            "The Zanytale could not be saved as " + path + ": " + StandardErrorText(error),
-            MakerTitle, kStyleStop);
+        // The system's own words for an overlong name do not say what the limit is.
+        const std::string why = WhyNameIsRefused(path);
+        messages_.Show("The Zanytale could not be saved as " + path + ": " +
+                           (why.empty() ? StandardErrorText(error) : why),
+                       MakerTitle, kStyleStop);
         return false;
     }
     path_ = path;
