@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -182,6 +183,47 @@ TEST_F(StoryWorkshopTest, WritesAFaultyStoryFixesItTriesItAndSavesItIntoTheList)
     QTest::keyClick(workshop, Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenedWorkshop() == nullptr; }, kPatienceMs));
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(StoryWorkshopTest, SavingAnEditedSampleMakesThePlayersCopyWhichTakesItsPlaceInTheList) {
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir_.Path().string()));
+    dir_.Write("program/BEACH.ZTB", StoryBytes({"Beach", "Bo", "Sand [a noun]."}));
+    dir_.Write("program/CAMP.ZTB", StoryBytes({"Camp", "Ann", "A [a noun] tent."}));
+    dir_.Write("program/ZOO.ZTB", StoryBytes({"Zoo", "Cy", "A [an animal]."}));
+    dir_.Write("data/zanytales/stories/MINE.ZTB", StoryBytes({"Mine", "Me", "My [a noun]."}));
+    const auto main = OpenMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto& list = Find<QListWidget>(*main, "lstGames");
+    ClickLine(list, 1);
+    ChooseFileItem(*main, Qt::Key_E);
+    StoryWorkshop* workshop = ActivatedWorkshop();
+    ASSERT_NE(workshop, nullptr);
+    // A new title would make another file name; the copy keeps the sample's.
+    TypeLines(Find(*workshop, "txtStory"), {"Camp Out", "Ann", "A [a noun] tent by the lake."});
+    QTest::keyClick(&Find(*workshop, "txtStory"), Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_EQ(workshop->Path(), UserStoryFolder() + "CAMP.ZTB");
+    EXPECT_EQ(ReadSaved("CAMP.ZTB"), "Camp Out\r\nAnn\r\nA [a noun] tent by the lake.\r\n");
+    EXPECT_EQ(dir_.Read("program/CAMP.ZTB"), StoryBytes({"Camp", "Ann", "A [a noun] tent."}));
+    EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(),
+              "Saved to ~/data/zanytales/stories/CAMP.ZTB; it replaces the sample in the list");
+    // One entry, in the sample's place, for the player's copy; the list otherwise as it was.
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+    EXPECT_EQ(lines, (QStringList{"Beach", "Camp Out", "Zoo", "Mine"}));
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // Saved again, the copy is the story's own file: no question, the same name and place.
+    TypeLines(Find(*workshop, "txtStory"), {"Camp Out", "Ann", "A [a noun] tent."});
+    QTest::keyClick(&Find(*workshop, "txtStory"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(),
+              "Saved to ~/data/zanytales/stories/CAMP.ZTB; it replaces the sample in the list");
+    EXPECT_EQ(ReadSaved("CAMP.ZTB"), StoryBytes({"Camp Out", "Ann", "A [a noun] tent."}));
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_TRUE(messages_.shown.empty());
+    qputenv("HOME", oldHome);
 }
 
 // Leaving the game must not lose a story being written: each workshop asks first.

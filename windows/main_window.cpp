@@ -9,10 +9,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
+#include "fileutil/folders.h"
 #include "windows/about_window.h"
 #include "windows/classic_look.h"
 #include "windows/click_spot.h"
@@ -84,7 +87,7 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     CentreOnScreen(*this);
     SetPictures(clock_());
-    catalogue_ = BuildCatalogue(folders_, *lstGames_, messages_);
+    catalogue_ = BuildCatalogue(folders_, UserStoryFolder(), *lstGames_, messages_);
     WatchFolders();
 }
 
@@ -118,7 +121,7 @@ void MainWindow::RefreshListChoosing(std::string chosen) {
     const QSignalBlocker quiet(lstGames_);
     lstGames_->clear();
     SilentMessages silent;
-    catalogue_ = BuildCatalogue(folders_, *lstGames_, silent);
+    catalogue_ = BuildCatalogue(folders_, UserStoryFolder(), *lstGames_, silent);
     for (int entry = 1; entry <= catalogue_.GameCount && !chosen.empty(); ++entry) {
         if (catalogue_.GamePaths[static_cast<std::size_t>(entry)] != chosen) continue;
         catalogue_.SelectedGame = entry;
@@ -271,6 +274,12 @@ void MainWindow::EditChosenStory() {
 void MainWindow::OpenWorkshop(const std::string& path) {
     auto* workshop = new StoryWorkshop(
         path, messages_, [this](const std::string& saved) { RefreshListChoosing(saved); }, this);
+    std::vector<std::string> shared;
+    std::copy_if(folders_.begin(), folders_.end(), std::back_inserter(shared),
+                 [](const std::string& folder) {
+                     return WithTrailingSeparator(folder) != UserStoryFolder();
+                 });
+    workshop->SetSharedFolders(std::move(shared));
     workshop->setAttribute(Qt::WA_DeleteOnClose);
     workshop->show();
 }

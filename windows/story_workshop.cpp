@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue/catalogue.h"
@@ -22,6 +24,7 @@
 #include "fileutil/file_errors.h"
 #include "fileutil/file_names.h"
 #include "fileutil/file_opener.h"
+#include "fileutil/folders.h"
 #include "fileutil/text_file.h"
 #include "windows/classic_look.h"
 #include "windows/play_window.h"
@@ -140,6 +143,8 @@ void StoryWorkshop::BuildControls() {
     layout->addWidget(lstProblems_, 1);
     layout->addWidget(lblVerdict_);
     setCentralWidget(client);
+    // Made at once, so that the first save's message does not shrink the editor.
+    statusBar()->setObjectName("sbrWorkshop");
 }
 
 void StoryWorkshop::BuildMenus() {
@@ -259,8 +264,43 @@ bool StoryWorkshop::Save() {
             MakerTitle, kStyleStop);
         return false;
     }
-    const std::string path = folder + StoryNameFitting(folder, Lines().front());
-    return WriteTo(path, path != path_);
+    const std::string replaced = SharedFolderOfStory();
+    const std::string path = SavePath(folder);
+    if (!WriteTo(path, path != path_)) return false;
+    ShowSaved(replaced);
+    return true;
+}
+
+void StoryWorkshop::SetSharedFolders(std::vector<std::string> folders) {
+    for (std::string& folder : folders) folder = WithTrailingSeparator(std::move(folder));
+    sharedFolders_ = std::move(folders);
+}
+
+std::string StoryWorkshop::SharedFolderOfStory() const {
+    if (path_.empty()) return "";
+    const std::string folder = path_.substr(0, OwnNameStart(path_));
+    const std::string name = path_.substr(OwnNameStart(path_));
+    // A story read from a shared folder, or the player's copy of one.
+    const auto found =
+        std::find_if(sharedFolders_.begin(), sharedFolders_.end(), [&](const std::string& shared) {
+            return shared == folder || (folder == UserStoryFolder() && FileExists(shared + name));
+        });
+    return found == sharedFolders_.end() ? "" : *found;
+}
+
+std::string StoryWorkshop::SavePath(const std::string& folder) const {
+    // The player's copy of a shared story keeps its file name, so that the list shows it instead.
+    if (!SharedFolderOfStory().empty()) return folder + path_.substr(OwnNameStart(path_));
+    return folder + StoryNameFitting(folder, Lines().front());
+}
+
+void StoryWorkshop::ShowSaved(const std::string& replaced) {
+    std::string said = "Saved to " + WithHomeAsTilde(path_);
+    if (!replaced.empty()) {
+        said += replaced == sharedFolders_.front() ? "; it replaces the sample in the list"
+                                                   : "; it replaces the shared story in the list";
+    }
+    statusBar()->showMessage(QString::fromStdString(said));
 }
 
 bool StoryWorkshop::SaveAs() {
@@ -275,7 +315,9 @@ bool StoryWorkshop::SaveAs() {
     ExplainOverlongNames(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     // The dialog has already asked before replacing a file.
-    return WriteTo(dialog.selectedFiles().front().toStdString(), false);
+    if (!WriteTo(dialog.selectedFiles().front().toStdString(), false)) return false;
+    ShowSaved("");
+    return true;
 }
 
 bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
