@@ -214,7 +214,7 @@ TEST_F(PlayWindowTest, EscapeLeavesThePlayWindowOpenWhereverTheFocusIs) {
     });
 }
 
-TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
+TEST_F(PlayWindowTest, ClientAreaKeepsEveryControlInPlaceAtItsOwnSizeAndBelow) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
         EXPECT_EQ(play.size(), QSize(569, 406));
@@ -224,7 +224,7 @@ TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
             {"Frame3D1", QRect(200, 8, 345, 153)}, {"cmdNext", QRect(8, 116, 133, 29)},
             {"txtUser", QRect(1, 1, 307, 23)},     {"panText", QRect(16, 168, 461, 233)},
             {"lblText", QRect(5, 5, 451, 223)},    {"cmdDone", QRect(488, 344, 57, 57)}};
-        for (const QSize size : {QSize(569, 406), QSize(1000, 800), QSize(300, 200)}) {
+        for (const QSize size : {QSize(569, 406), QSize(300, 200)}) {
             play.resize(size);
             QApplication::processEvents();
             for (const auto& [name, place] : places) {
@@ -232,6 +232,36 @@ TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
                     << name << " at width " << size.width();
             }
         }
+    });
+}
+
+TEST_F(PlayWindowTest, TheStoryBoxGrowsWithTheWindowAndTheButtonsKeepBesideIt) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        // Twice its own size: 569 x 406 more room, as a maximized or full-screen window has.
+        play.resize(2 * 569, 2 * 406);
+        QApplication::processEvents();
+        const std::vector<std::pair<const char*, QRect>> places{
+            {"panText", QRect(16, 168, 461 + 569, 233 + 406)},
+            {"lblText", QRect(5, 5, 451 + 569, 223 + 406)},
+            {"cmdBig", QRect(488 + 569, 168, 57, 57)},
+            {"cmdSmall", QRect(488 + 569, 224, 57, 57)},
+            {"cmdPrint", QRect(488 + 569, 288, 57, 57)},
+            {"cmdDone", QRect(488 + 569, 344 + 406, 57, 57)},
+            {"Frame3D1", QRect(200, 8, 345, 153)},
+            {"Image1", QRect(16, 4, 183, 154)}};
+        for (const auto& [name, place] : places)
+            EXPECT_EQ(Find(play, name).geometry(), place) << name;
+        // Every control still inside the window.
+        for (const auto& [name, place] : places) {
+            const QWidget& control = Find(play, name);
+            EXPECT_TRUE(
+                play.rect().contains(QRect(control.mapTo(&play, QPoint(0, 0)), control.size())))
+                << name;
+        }
+        play.resize(569, 406);
+        QApplication::processEvents();
+        EXPECT_EQ(Find(play, "lblText").geometry(), QRect(5, 5, 451, 223));
     });
 }
 

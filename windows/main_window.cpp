@@ -20,6 +20,7 @@
 #include "windows/classic_look.h"
 #include "windows/click_spot.h"
 #include "windows/game_list.h"
+#include "windows/growing_layout.h"
 #include "windows/help_windows.h"
 #include "windows/month_pictures.h"
 #include "windows/picture_box.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     imgB_ = new PictureBox(client, "imgB", TwipsRect(6360, 480, 1995, 1875));
     BuildTestSpot(*client, *notice);
     BuildCommands(*client);
+    LetTheListGrow(*client);
 
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     CentreOnScreen(*this);
@@ -212,6 +214,16 @@ void MainWindow::BuildCommands(QWidget& client) {
     setTabOrder(exitButton, printButton);
     setTabOrder(printButton, lstGames_);
     playButton->setFocus();
+}
+
+void MainWindow::LetTheListGrow(QWidget& client) {
+    constexpr Grip kUnderTheList{0.5, 1, 0, 0};
+    const std::pair<const char*, Grip> grips[] = {
+        {"Image1", kGrows},        {"lstGames", kGrows},          {"cmdPlay", kKeepsRight},
+        {"cmdExit", kKeepsRight},  {"cmdPrint", kKeepsRight},     {"imgB", kKeepsRight},
+        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList}};
+    auto* growth = new GrowingLayout(client, kClientSize);
+    for (const auto& [name, grip] : grips) growth->Add(*client.findChild<QWidget*>(name), grip);
 }
 
 void MainWindow::SetPictures(int month) {

@@ -48,6 +48,9 @@ class MainWindow : public QMainWindow {
     void BuildTestSpot(QWidget& client, const QLabel& notice);
     // The Play, Exit and Print buttons and the story list, in their focus order.
     void BuildCommands(QWidget& client);
+    // Past the window's own size the list and its backdrop grow, the buttons and the right-hand
+    // picture keep to the right, and the notice stays under the list.
+    void LetTheListGrow(QWidget& client);
 
     // Lists the folders again, silently, and chooses the story at `chosen` if it is listed. Taken
     // by value: the path may belong to the catalogue that the listing replaces.

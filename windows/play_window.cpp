@@ -24,6 +24,7 @@
 #include "fileutil/folders.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
+#include "windows/growing_layout.h"
 #include "windows/help_windows.h"
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
@@ -167,6 +168,8 @@ void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
     // The box keeps its place and size; a story longer than it scrolls.
     lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
+    Growth().Add(*panText, kGrows);
+    Growth().Add(*lblText_, kGrows);
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
 }
@@ -227,6 +230,13 @@ void PlayWindow::BuildButtonColumn() {
                                  "Done: close this story and go back to the list",
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
+    Growth().Add(*cmdDone_, kKeepsBottomRight);
+}
+
+GrowingLayout& PlayWindow::Growth() {
+    if (growth_ == nullptr) growth_ = new GrowingLayout(*this, kClientSize);
+    return *growth_;
 }
 
 void PlayWindow::SetFocusOrder() {

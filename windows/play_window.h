@@ -21,6 +21,7 @@ class QPushButton;
 namespace zt {
 
 class FittedLabel;
+class GrowingLayout;
 class StoryBox;
 
 class PlayWindow : public QDialog, public StoryWindow {
@@ -62,6 +63,9 @@ class PlayWindow : public QDialog, public StoryWindow {
     void BuildRequestArea();
     void BuildButtonColumn();
     void SetFocusOrder();
+    // The story box grows with the window past its own size, the buttons beside it keep to its
+    // right, and Done to its bottom right corner.
+    GrowingLayout& Growth();
 
     // Loads the story file, or takes the text given, and shows the first step.
     void StartStory();
@@ -111,6 +115,7 @@ class PlayWindow : public QDialog, public StoryWindow {
     QPushButton* cmdSmall_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdDone_ = nullptr;
+    GrowingLayout* growth_ = nullptr;
 };
 
 }  // namespace zt
