@@ -184,17 +184,62 @@ TEST_F(PlayWindowTest, DoneThenPlayAgainStartsTheSameStoryAfresh) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffPrintButton) {
+TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffButtons) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
-        std::vector<QString> order{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 6; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            order.push_back(QApplication::focusWidget()->objectName());
-        }
-        EXPECT_EQ(order, (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdSmall",
-                                               "cmdDone", "cmdHelp", "txtUser"}));
+        const auto walk = [] {
+            std::vector<QString> order{QApplication::focusWidget()->objectName()};
+            for (QWidget* at = nullptr; at != &Find(*QApplication::activeWindow(), "txtUser");) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                at = QApplication::focusWidget();
+                order.push_back(at->objectName());
+                if (order.size() > 10) break;
+            }
+            return order;
+        };
+        // Smaller has nothing to do in the smallest type, nor Print before the end.
+        EXPECT_EQ(walk(), (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdDone",
+                                                "cmdHelp", "txtUser"}));
+        Click(Find(play, "cmdBig"));
+        Find(play, "txtUser").setFocus();
+        EXPECT_EQ(walk(), (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdSmall",
+                                                "cmdDone", "cmdHelp", "txtUser"}));
         EXPECT_FALSE(Find(play, "cmdPrint").isEnabled());
+    });
+}
+
+TEST_F(PlayWindowTest, EachSizeButtonIsSwitchedOffAtItsEndOfTheSteps) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        const struct {
+            const char* click;  // nullptr: as the story starts
+            double points;
+            bool larger;
+            bool smaller;
+        } steps[] = {
+            {nullptr, 8.25, true, false},    {"cmdBig", 9.75, true, true},
+            {"cmdBig", 12, true, true},      {"cmdBig", 13.5, true, true},
+            {"cmdBig", 18, true, true},      {"cmdBig", 24, false, true},
+            {"cmdSmall", 18, true, true},    {"cmdSmall", 13.5, true, true},
+            {"cmdSmall", 12, true, true},    {"cmdSmall", 9.75, true, true},
+            {"cmdSmall", 8.25, true, false},
+        };
+        for (const auto& step : steps) {
+            if (step.click != nullptr) Click(Find(play, step.click));
+            SCOPED_TRACE(step.points);
+            EXPECT_DOUBLE_EQ(StoryPoints(play), step.points);
+            EXPECT_EQ(Find(play, "cmdBig").isEnabled(), step.larger);
+            EXPECT_EQ(Find(play, "cmdSmall").isEnabled(), step.smaller);
+            // The focus never rests on a button that has been switched off.
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(QApplication::focusWidget()->isEnabled());
+        }
+        Find(play, "txtUser").setFocus();
+        // The finished story keeps the type and the buttons their states.
+        Answer("huge");
+        Answer("pie");
+        EXPECT_TRUE(Find(play, "cmdBig").isEnabled());
+        EXPECT_FALSE(Find(play, "cmdSmall").isEnabled());
     });
 }
 

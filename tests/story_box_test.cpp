@@ -79,6 +79,45 @@ TEST_F(StoryBoxTest, CtrlCCopiesTheWholeStoryOrTheSelectedPart) {
     });
 }
 
+// Whether every pixel of `image` within `area` is the box's blue.
+bool AllBlue(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(0, 0, 255)) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(StoryBoxTest, TheTextKeepsClearOfTheEdgesWhereAFrameShowsTheFocus) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        StoryBox& box = Box(play);
+        const QRect edges = box.viewport()->rect();
+        const int margin = StoryBox::kInnerMargin;
+        const QRect left(0, 0, margin, edges.height());
+        const QRect top(0, 0, edges.width(), margin);
+        // Without the focus the text leaves the margin blue all round; the text is there.
+        ASSERT_FALSE(box.hasFocus());
+        const QImage unfocused = box.viewport()->grab().toImage();
+        EXPECT_TRUE(AllBlue(unfocused, left));
+        EXPECT_TRUE(AllBlue(unfocused, top));
+        EXPECT_FALSE(AllBlue(unfocused, edges.adjusted(margin, margin, -margin, -margin)));
+
+        QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(box.hasFocus());
+        const QImage focused = box.viewport()->grab().toImage();
+        EXPECT_FALSE(AllBlue(focused, left));
+        EXPECT_FALSE(AllBlue(focused, top));
+        // Leaving the box takes the frame away again.
+        QTest::keyClick(&box, Qt::Key_Tab);
+        ASSERT_FALSE(box.hasFocus());
+        EXPECT_TRUE(AllBlue(box.viewport()->grab().toImage(), left));
+    });
+}
+
 TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
     OpenWith(kDinner);
     Play([](QDialog& play) {

@@ -252,7 +252,10 @@ TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     ChooseFileItem(*main, Qt::Key_E);
     EXPECT_EQ(OpenedWorkshop(), nullptr);
     EXPECT_EQ(messages_.shown,
-              (std::vector<Message>{{kChooseFirstMessage, MakerTitle, kStyleInformation}}));
+              (std::vector<Message>{{kChooseFirstToEditMessage, MakerTitle, kStyleInformation}}));
+    EXPECT_EQ(kChooseFirstToEditMessage,
+              "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the "
+              "workshop.");
 
     ClickLine(Find<QListWidget>(*main, "lstGames"), 0);
     ChooseFileItem(*main, Qt::Key_E);

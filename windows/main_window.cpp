@@ -277,7 +277,7 @@ void MainWindow::WriteNewStory() {
 
 void MainWindow::EditChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+        messages_.Show(kChooseFirstToEditMessage, MakerTitle, kStyleInformation);
         return;
     }
     OpenWorkshop(catalogue_.SelectedPath());

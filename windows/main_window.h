@@ -19,6 +19,10 @@ namespace zt {
 class GameList;
 class PictureBox;
 
+// What Edit Zanytale… answers while no story is chosen, in the workshop's own words.
+inline const std::string kChooseFirstToEditMessage =
+    "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the workshop.";
+
 // The current month, 1 = January to 12 = December.
 using MonthClock = std::function<int()>;
 int SystemMonth();

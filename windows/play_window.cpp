@@ -37,6 +37,9 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+// The ends of the story's type-size steps, at which the size buttons have nothing left to do.
+constexpr double kSmallestStoryPoints = 8.25;
+constexpr double kLargestStoryPoints = 24;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -231,6 +234,7 @@ void PlayWindow::BuildButtonColumn() {
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
+    ShowSizeLimits(lblText_->font().pointSizeF());
     Growth().Add(*cmdDone_, kKeepsBottomRight);
 }
 
@@ -393,6 +397,17 @@ void PlayWindow::SetStoryFontSize(double points) {
     QFont font = lblText_->font();
     font.setPointSizeF(points);
     lblText_->setFont(font);
+    ShowSizeLimits(points);
+}
+
+void PlayWindow::ShowSizeLimits(double points) {
+    const bool larger = points < kLargestStoryPoints;
+    const bool smaller = points > kSmallestStoryPoints;
+    // A button switched off under the keyboard's focus hands it to the one that steps back.
+    if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
+    if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();
+    cmdBig_->setEnabled(larger);
+    cmdSmall_->setEnabled(smaller);
 }
 
 }  // namespace zt

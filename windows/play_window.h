@@ -66,6 +66,8 @@ class PlayWindow : public QDialog, public StoryWindow {
     // The story box grows with the window past its own size, the buttons beside it keep to its
     // right, and Done to its bottom right corner.
     GrowingLayout& Growth();
+    // The type-size buttons are switched off at the ends of the steps, `points` being the size.
+    void ShowSizeLimits(double points);
 
     // Loads the story file, or takes the text given, and shows the first step.
     void StartStory();

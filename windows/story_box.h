@@ -8,7 +8,9 @@
 
 class QAction;
 class QContextMenuEvent;
+class QFocusEvent;
 class QKeyEvent;
+class QPaintEvent;
 
 namespace zt {
 
@@ -22,6 +24,9 @@ class StoryBox : public QPlainTextEdit {
     // save keep it all. Laying out one long paragraph costs in proportion to its length, so this
     // bounds what a scroll or a type-size step can cost.
     static constexpr std::size_t kShownBytes = 32 * 1024;
+
+    // Between the text and the box's edges, where the focus frame is drawn.
+    static constexpr int kInnerMargin = 4;
 
     StoryBox(QWidget* parent, const char* name, const QRect& place);
 
@@ -41,6 +46,10 @@ class StoryBox : public QPlainTextEdit {
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A dotted frame inside the box's edge says that it has the focus.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
