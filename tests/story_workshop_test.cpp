@@ -451,6 +451,44 @@ TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListS
                           "space"});
 }
 
+TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyTheNameIsRefused) {
+    const auto workshop = OpenWorkshop();
+    TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
+    dir_.MakeFolder("elsewhere");
+    const struct {
+        std::string name;
+        std::string status;   // the status line afterwards
+        std::string refusal;  // in the message, "" for none
+    } cases[] = {
+        {"HAT.ZTB", "Saved to " + dir_.PathOf("elsewhere/HAT.ZTB"), ""},
+        // No word of the earlier save stays to suggest that this one happened.
+        {std::string(300, 'h') + ".ZTB", "",
+         ": the name is longer than the file system allows (255 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        messages_.shown.clear();
+        ASSERT_TRUE(Activate(*workshop));
+        const ModalOutcome outcome = RunModal(
+            // The button, not the menu: opening a menu clears the status line by itself.
+            [&] { Click(Find(*workshop, "cmdSaveAs")); },
+            [&](QDialog& dialog) {
+                auto& files = dynamic_cast<QFileDialog&>(dialog);
+                files.selectFile(QString::fromStdString(dir_.PathOf("elsewhere/" + c.name)));
+                files.QDialog::accept();
+            });
+        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(), c.status);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(messages_.shown.empty());
+        } else {
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_NE(messages_.shown[0].text.find(c.refusal), std::string::npos)
+                << messages_.shown[0].text;
+        }
+    }
+}
+
 TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {
     const auto workshop = OpenWorkshop();
     for (const char* name : {"txtStory", "lstProblems", "lblVerdict"}) {

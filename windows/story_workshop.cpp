@@ -326,6 +326,7 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
     if (error != 0) {
         // The system's own words for an overlong name do not say what the limit is.
         const std::string why = WhyNameIsRefused(path);
+        statusBar()->clearMessage();
         messages_.Show("The Zanytale could not be saved as " + path + ": " +
                            (why.empty() ? StandardErrorText(error) : why),
                        MakerTitle, kStyleStop);
