@@ -50,27 +50,56 @@ std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& pa
     return title;
 }
 
-// The titles of `folder`'s files `names`, in their order. Opening and reading thousands of small
+// The titles of the files at `paths`, in their order. Opening and reading thousands of small
 // files is nearly all system calls, so large folders are shared out among a few threads.
-std::vector<std::optional<std::string>> ReadTitles(const std::string& folder,
-                                                   const std::vector<std::string>& names) {
-    std::vector<std::optional<std::string>> titles(names.size());
+std::vector<std::optional<std::string>> ReadTitles(const std::vector<std::string>& paths) {
+    std::vector<std::optional<std::string>> titles(paths.size());
     const auto readRange = [&](std::size_t begin, std::size_t end) {
         FileTable table;
-        for (std::size_t i = begin; i < end; ++i)
-            titles[i] = ReadTitleWith(table, folder + names[i]);
+        for (std::size_t i = begin; i < end; ++i) titles[i] = ReadTitleWith(table, paths[i]);
     };
     const std::size_t readers =
-        std::min<std::size_t>({names.size() / kTitlesPerReader + 1, kMostReaders,
+        std::min<std::size_t>({paths.size() / kTitlesPerReader + 1, kMostReaders,
                                std::max(1U, std::thread::hardware_concurrency())});
-    const std::size_t share = (names.size() + readers - 1) / readers;
+    const std::size_t share = (paths.size() + readers - 1) / readers;
     std::vector<std::jthread> helpers;
     for (std::size_t reader = 1; reader < readers; ++reader) {
-        helpers.emplace_back(readRange, std::min(reader * share, names.size()),
-                             std::min((reader + 1) * share, names.size()));
+        helpers.emplace_back(readRange, std::min(reader * share, paths.size()),
+                             std::min((reader + 1) * share, paths.size()));
     }
-    readRange(0, std::min(share, names.size()));
+    readRange(0, std::min(share, paths.size()));
     return titles;  // the helpers are joined as they go, before the titles are handed back
+}
+
+// The paths of the story files to list, folder by folder, each folder's in byte order; a file
+// whose name the winning folder also holds is listed from there, once, in its first place.
+std::vector<std::string> ListedPaths(const std::vector<std::string>& folders,
+                                     const std::string& winningFolder) {
+    const std::string winner = winningFolder.empty() ? "" : WithTrailingSeparator(winningFolder);
+    const bool winnerListed =
+        !winner.empty() && std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
+            return WithTrailingSeparator(folder) == winner;
+        });
+    const std::vector<std::string> winnerNames =
+        winnerListed ? ListStoryFiles(winner) : std::vector<std::string>();
+    std::vector<bool> placed(winnerNames.size(), false);
+    std::vector<std::string> paths;
+    for (const std::string& given : folders) {
+        const std::string folder = WithTrailingSeparator(given);
+        const bool isWinner = folder == winner;
+        for (const std::string& name : ListStoryFiles(folder)) {
+            const auto found = std::lower_bound(winnerNames.begin(), winnerNames.end(), name);
+            if (found == winnerNames.end() || *found != name) {
+                paths.push_back(folder + name);
+                continue;
+            }
+            const auto index = static_cast<std::size_t>(found - winnerNames.begin());
+            if (placed[index]) continue;
+            placed[index] = true;
+            paths.push_back(isWinner ? folder + name : winner + name);
+        }
+    }
+    return paths;
 }
 
 }  // namespace
@@ -146,27 +175,30 @@ Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxS
     return BuildCatalogue(std::vector<std::string>{folder}, list, messages);
 }
 
-Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list) {
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
+                         MessageBoxService& messages) {
+    return BuildCatalogue(folders, std::string(), list, messages);
+}
+
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
+                         TitleList& list) {
     Catalogue catalogue;
-    for (const std::string& given : folders) {
-        const std::string folder = WithTrailingSeparator(given);
-        const std::vector<std::string> names = ListStoryFiles(folder);
-        std::vector<std::optional<std::string>> titles = ReadTitles(folder, names);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!titles[i]) continue;  // unreadable files are left out without a word
-            ++catalogue.GameCount;
-            catalogue.GamePaths.push_back(folder + names[i]);
-            catalogue.GameTitles.push_back(std::move(*titles[i]));
-        }
+    std::vector<std::string> paths = ListedPaths(folders, winningFolder);
+    std::vector<std::optional<std::string>> titles = ReadTitles(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!titles[i]) continue;  // unreadable files are left out without a word
+        ++catalogue.GameCount;
+        catalogue.GamePaths.push_back(std::move(paths[i]));
+        catalogue.GameTitles.push_back(std::move(*titles[i]));
     }
     list.AddItems({catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()});
     catalogue.SelectedGame = 0;
     return catalogue;
 }
 
-Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
-                         MessageBoxService& messages) {
-    Catalogue catalogue = BuildCatalogue(folders, list);
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
+                         TitleList& list, MessageBoxService& messages) {
+    Catalogue catalogue = BuildCatalogue(folders, winningFolder, list);
     if (catalogue.GameCount < 1) {
         messages.Show(kNoStoriesMessage, MakerTitle, kStyleStop);
         list.AddItem(kNoStoriesEntry);

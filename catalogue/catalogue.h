@@ -41,9 +41,15 @@ Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxS
 // message only when none of the folders has a readable story.
 Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list,
                          MessageBoxService& messages);
+// The same, where a story file of `winningFolder` (the player's own folder) stands in for every
+// file of the same name in the other folders: it is listed once, in the place of the first of
+// them, and not again among its own folder's stories.
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
+                         TitleList& list, MessageBoxService& messages);
 // The same without a word or a placeholder line when there is no story: for a front end that
 // says so in its own way.
-Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& list);
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
+                         TitleList& list);
 
 // The most of a first line that a title holds; a longer line is cut there and marked.
 inline constexpr std::size_t kMaxTitleBytes = 4096;

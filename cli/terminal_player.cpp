@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/story_folders.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "common/text.h"
@@ -257,7 +258,7 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
     TerminalGame game(io);
     const Screen& screen = game.Output();
     NumberedList list;
-    Catalogue catalogue = BuildCatalogue(folders, list);
+    Catalogue catalogue = BuildCatalogue(folders, UserStoryFolder(), list);
     if (catalogue.GameCount < 1) {
         screen.Print(
             "There is no story to play here. A story is a .ZTB text file in one of these "

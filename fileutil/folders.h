@@ -20,4 +20,7 @@ std::string WithTrailingSeparator(std::string folder);
 // Where the file's own name starts in `path`: just after its last folder separator.
 std::size_t OwnNameStart(const std::string& path);
 
+// `path` with the home folder ($HOME) at its start written as "~", as people write it.
+std::string WithHomeAsTilde(const std::string& path);
+
 }  // namespace zt

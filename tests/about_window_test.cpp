@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -84,6 +85,36 @@ TEST(AboutWindow, KeepsItsPanelCentredAtEverySizeAndIsNamed) {
         QApplication::processEvents();
         EXPECT_LE((frame.geometry().center() - window.rect().center()).manhattanLength(), 1)
             << size.width() << "x" << size.height();
+    }
+}
+
+TEST(AboutWindow, NamesThePlayersStoryFolderCentredBelowTheFrameAtEverySize) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", "/home/ann");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(AboutFolderLine().toStdString(), "Your stories: ~/.local/share/zanytales/stories/");
+    qputenv("XDG_DATA_HOME", "/data");
+    EXPECT_EQ(AboutFolderLine().toStdString(), "Your stories: /data/zanytales/stories/");
+    qputenv("HOME", oldHome);
+    if (oldDataHome.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    }
+
+    About16 window(TestIcon(), QStringLiteral("ZT11A"));
+    window.show();
+    const auto& frame = testing::Find(window, "fraQuorvane");
+    const auto& line = testing::Find<QLabel>(window, "lblFolder");
+    EXPECT_EQ(line.text(), AboutFolderLine());
+    for (const QSize size : {QSize(400, 600), QSize(1000, 700)}) {
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+        QApplication::processEvents();
+        EXPECT_GT(line.y(), frame.geometry().bottom()) << size.width();
+        EXPECT_LE(std::abs(line.geometry().center().x() - frame.geometry().center().x()), 1);
+        EXPECT_GE(line.width(), line.fontMetrics().horizontalAdvance(line.text()));
     }
 }
 

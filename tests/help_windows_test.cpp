@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/window_test_support.h"
 
@@ -22,7 +23,7 @@ struct HelpWindowCase {
     const char* name;
     void (*show)(QWidget*);
     const char* caption;
-    QSize client;
+    QSize client;  // the old text's area, at the top of the window
 };
 
 const HelpWindowCase kHelpWindows[] = {
@@ -61,7 +62,9 @@ TEST(HelpWindows, EachOpensModallyOverItsOpenerAndEveryWayOfClosingDiscardsIt) {
                              ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
                              EXPECT_EQ(window.objectName(), help.name);
                              EXPECT_EQ(window.windowTitle(), help.caption);
-                             EXPECT_EQ(window.size(), help.client);
+                             EXPECT_EQ(window.width(), help.client.width());
+                             // Taller by the part about this computer, below the old text.
+                             EXPECT_GT(window.height(), help.client.height());
                              EXPECT_EQ(window.parentWidget(), &opener);
                              ASSERT_NE(QApplication::focusWidget(), nullptr);
                              EXPECT_EQ(QApplication::focusWidget()->objectName(), "cmdOK");
@@ -173,6 +176,73 @@ TEST(HelpWindows, LinesAreDrawnFromTheTopLeftOneLineHeightApart) {
                 << "line " << i + 1;
         }
         EXPECT_FALSE(HasInk(image, int(drawn.lines.size()) * lineHeight, lineHeight, right));
+    }
+}
+
+// Every control of the window that is not part of the section about this computer.
+std::vector<const QWidget*> OldControls(const QDialog& window) {
+    std::vector<const QWidget*> controls;
+    for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->objectName().startsWith("lblToday") && child->objectName() != "lineToday")
+            controls.push_back(child);
+    }
+    return controls;
+}
+
+TEST(HelpWindows, EachAddsAPartAboutThisComputerBelowItsOldTextWhichKeepsItsPlace) {
+    HowPlay howPlay;
+    HowMake howMake;
+    English english;
+    const struct {
+        QDialog* window;
+        QSize oldClient;
+        QRect ok;
+        QStringList paragraphs;
+        std::vector<const char*> mentions;
+    } cases[] = {
+        {&howPlay,
+         {491, 347},
+         {212, 308, 77, 29},
+         HowPlayToday(),
+         {".local/share/zanytales/stories/", "take turns at the keyboard",
+          "Open a Zanytale file\u2026"}},
+        {&howMake,
+         {533, 435},
+         {440, 400, 81, 29},
+         HowMakeToday(),
+         {".local/share/zanytales/stories/", "New Zanytale\u2026", "story workshop",
+          "zanytales-cli --check", "take turns at the keyboard"}},
+        {&english,
+         {532, 372},
+         {260, 340, 77, 29},
+         EnglishToday(),
+         {"How to create your own Zanytales", ".local/share/zanytales/stories/"}},
+    };
+    for (const auto& help : cases) {
+        SCOPED_TRACE(help.window->objectName().toStdString());
+        const QRect oldArea(QPoint(0, 0), help.oldClient);
+        for (const QWidget* control : OldControls(*help.window)) {
+            EXPECT_TRUE(oldArea.contains(control->geometry()))
+                << control->objectName().toStdString();
+        }
+        EXPECT_EQ(help.window->findChild<QPushButton*>("cmdOK")->geometry(), help.ok);
+        const auto& heading = testing::Find<QLabel>(*help.window, "lblToday");
+        EXPECT_EQ(heading.text(), kTodayHeading);
+        EXPECT_GT(heading.y(), help.oldClient.height());
+        const QString joined = help.paragraphs.join(' ');
+        for (const char* mention : help.mentions) EXPECT_TRUE(joined.contains(mention)) << mention;
+        int top = heading.geometry().bottom();
+        for (qsizetype i = 0; i < help.paragraphs.size(); ++i) {
+            const QByteArray name = "lblToday" + QByteArray::number(i + 1);
+            const auto& label = testing::Find<QLabel>(*help.window, name.constData());
+            EXPECT_EQ(label.text(), help.paragraphs[i]);
+            EXPECT_TRUE(label.wordWrap());
+            // Each paragraph below the one before, whole, and inside the window.
+            EXPECT_GT(label.y(), top);
+            EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+            top = label.geometry().bottom();
+        }
+        EXPECT_LT(top, help.window->height());
     }
 }
 

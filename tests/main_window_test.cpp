@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -52,7 +55,7 @@ std::pair<std::string, std::string> PicturesOnShow(const MainWindow& window) {
             Find<PictureBox>(window, "imgB").PictureName()};
 }
 
-TEST_F(MainWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
+TEST_F(MainWindowTest, ClientAreaKeepsEveryControlInPlaceAtItsOwnSizeAndBelow) {
     AddStory("ONE.ZTB", "One");
     const auto window = Open();
     EXPECT_EQ(window->centralWidget()->size(), QSize(563, 376));
@@ -68,8 +71,7 @@ TEST_F(MainWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
         {"lstGames", QRect(188, 72, 169, 262)}, {"cmdPlay", QRect(464, 196, 57, 57)},
         {"cmdExit", QRect(464, 252, 57, 57)},   {"imgA", QRect(16, 176, 125, 129)},
         {"imgB", QRect(424, 32, 133, 125)},     {"Label1", QRect(168, 356, 245, 17)}};
-    for (const QSize size :
-         {QSize(563, 376 + window->menuBar()->height()), QSize(900, 700), QSize(300, 200)}) {
+    for (const QSize size : {QSize(563, 376 + window->menuBar()->height()), QSize(300, 200)}) {
         window->resize(size);
         QApplication::processEvents();
         for (const auto& [name, place] : places) {
@@ -77,6 +79,75 @@ TEST_F(MainWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
                 << name << " at window size " << size.width();
         }
     }
+}
+
+TEST_F(MainWindowTest, TheListGrowsWithTheWindowAndTheButtonsKeepToItsRight) {
+    AddStory("ONE.ZTB", "One");
+    const auto window = Open();
+    const int menu = window->menuBar()->height();
+    // At twice the client area's size: 563 x 376 more room.
+    const struct {
+        QSize size;
+        std::vector<std::pair<const char*, QRect>> places;
+    } cases[] = {
+        {QSize(2 * 563, 2 * 376 + menu),
+         {{"lstGames", QRect(188, 72, 169 + 563, 262 + 376)},
+          {"Image1", QRect(168, 4, 250 + 563, 345 + 376)},
+          {"cmdPlay", QRect(464 + 563, 196, 57, 57)},
+          {"cmdExit", QRect(464 + 563, 252, 57, 57)},
+          {"cmdPrint", QRect(464 + 563, 308, 57, 57)},
+          {"imgA", QRect(16, 176, 125, 129)},
+          {"imgB", QRect(424 + 563, 32, 133, 125)},
+          {"Label1", QRect(168 + 282, 356 + 376, 245, 17)}}},
+        // Wider only: nothing grows downwards.
+        {QSize(563 + 100, 376 + menu),
+         {{"lstGames", QRect(188, 72, 169 + 100, 262)},
+          {"cmdPlay", QRect(464 + 100, 196, 57, 57)},
+          {"Label1", QRect(168 + 50, 356, 245, 17)}}},
+    };
+    for (const auto& grown : cases) {
+        window->resize(grown.size);
+        QApplication::processEvents();
+        ASSERT_EQ(window->centralWidget()->size(), grown.size - QSize(0, menu));
+        for (const auto& [name, place] : grown.places) {
+            EXPECT_EQ(Find(*window, name).geometry(), place)
+                << name << " at window size " << grown.size.width();
+        }
+        // The test spot stays over the notice's "(c)".
+        EXPECT_TRUE(Find(*window, "Label1")
+                        .geometry()
+                        .contains(Find(*window, "lblTestPics").geometry().center()));
+    }
+    window->resize(563, 376 + menu);
+    QApplication::processEvents();
+    EXPECT_EQ(Find(*window, "lstGames").geometry(), QRect(188, 72, 169, 262));
+}
+
+TEST_F(MainWindowTest, ALongTitleEndsInAnEllipsisWithTheWholeTitleInItsTooltipAndName) {
+    const std::string title =
+        "A Very Long Title That Runs Far Past The Edge Of The List, However Wide The Window Is";
+    AddStory("LONG.ZTB", title);
+    const auto window = Open();
+    auto& list = Find<QListWidget>(*window, "lstGames");
+    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
+    EXPECT_EQ(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QApplication::processEvents();
+    // The line is no wider than the list, so the title is drawn cut short, at any list width.
+    for (const int width : {563, 700}) {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+        EXPECT_LE(list.visualItemRect(list.item(0)).right(), list.viewport()->width());
+        EXPECT_GT(list.fontMetrics().horizontalAdvance(QString::fromStdString(title)),
+                  list.viewport()->width());
+    }
+
+    const QPoint spot = list.visualItemRect(list.item(0)).center();
+    QHelpEvent help(QEvent::ToolTip, spot, list.viewport()->mapToGlobal(spot));
+    QApplication::sendEvent(list.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), title);
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(&list)->child(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(QAccessible::Name).toStdString(), title);
 }
 
 TEST_F(MainWindowTest, MenuBarHoldsFileHelpAndAboutAsACommand) {

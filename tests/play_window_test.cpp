@@ -187,17 +187,62 @@ TEST_F(PlayWindowTest, DoneThenPlayAgainStartsTheSameStoryAfresh) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffPrintButton) {
+TEST_F(PlayWindowTest, TabWalksTheFocusOrderPastTheSwitchedOffButtons) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
-        std::vector<QString> order{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 6; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            order.push_back(QApplication::focusWidget()->objectName());
-        }
-        EXPECT_EQ(order, (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdSmall",
-                                               "cmdDone", "cmdHelp", "txtUser"}));
+        const auto walk = [] {
+            std::vector<QString> order{QApplication::focusWidget()->objectName()};
+            for (QWidget* at = nullptr; at != &Find(*QApplication::activeWindow(), "txtUser");) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                at = QApplication::focusWidget();
+                order.push_back(at->objectName());
+                if (order.size() > 10) break;
+            }
+            return order;
+        };
+        // Smaller has nothing to do in the smallest type, nor Print before the end.
+        EXPECT_EQ(walk(), (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdDone",
+                                                "cmdHelp", "txtUser"}));
+        Click(Find(play, "cmdBig"));
+        Find(play, "txtUser").setFocus();
+        EXPECT_EQ(walk(), (std::vector<QString>{"txtUser", "cmdNext", "cmdBig", "cmdSmall",
+                                                "cmdDone", "cmdHelp", "txtUser"}));
         EXPECT_FALSE(Find(play, "cmdPrint").isEnabled());
+    });
+}
+
+TEST_F(PlayWindowTest, EachSizeButtonIsSwitchedOffAtItsEndOfTheSteps) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        const struct {
+            const char* click;  // nullptr: as the story starts
+            double points;
+            bool larger;
+            bool smaller;
+        } steps[] = {
+            {nullptr, 8.25, true, false},    {"cmdBig", 9.75, true, true},
+            {"cmdBig", 12, true, true},      {"cmdBig", 13.5, true, true},
+            {"cmdBig", 18, true, true},      {"cmdBig", 24, false, true},
+            {"cmdSmall", 18, true, true},    {"cmdSmall", 13.5, true, true},
+            {"cmdSmall", 12, true, true},    {"cmdSmall", 9.75, true, true},
+            {"cmdSmall", 8.25, true, false},
+        };
+        for (const auto& step : steps) {
+            if (step.click != nullptr) Click(Find(play, step.click));
+            SCOPED_TRACE(step.points);
+            EXPECT_DOUBLE_EQ(StoryPoints(play), step.points);
+            EXPECT_EQ(Find(play, "cmdBig").isEnabled(), step.larger);
+            EXPECT_EQ(Find(play, "cmdSmall").isEnabled(), step.smaller);
+            // The focus never rests on a button that has been switched off.
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(QApplication::focusWidget()->isEnabled());
+        }
+        Find(play, "txtUser").setFocus();
+        // The finished story keeps the type and the buttons their states.
+        Answer("huge");
+        Answer("pie");
+        EXPECT_TRUE(Find(play, "cmdBig").isEnabled());
+        EXPECT_FALSE(Find(play, "cmdSmall").isEnabled());
     });
 }
 
@@ -217,7 +262,7 @@ TEST_F(PlayWindowTest, EscapeLeavesThePlayWindowOpenWhereverTheFocusIs) {
     });
 }
 
-TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
+TEST_F(PlayWindowTest, ClientAreaKeepsEveryControlInPlaceAtItsOwnSizeAndBelow) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
         EXPECT_EQ(play.size(), QSize(569, 406));
@@ -227,7 +272,7 @@ TEST_F(PlayWindowTest, ClientAreaIsFixedAndResizingMovesNoControl) {
             {"Frame3D1", QRect(200, 8, 345, 153)}, {"cmdNext", QRect(8, 116, 133, 29)},
             {"txtUser", QRect(1, 1, 307, 23)},     {"panText", QRect(16, 168, 461, 233)},
             {"lblText", QRect(5, 5, 451, 223)},    {"cmdDone", QRect(488, 344, 57, 57)}};
-        for (const QSize size : {QSize(569, 406), QSize(1000, 800), QSize(300, 200)}) {
+        for (const QSize size : {QSize(569, 406), QSize(300, 200)}) {
             play.resize(size);
             QApplication::processEvents();
             for (const auto& [name, place] : places) {
@@ -304,6 +349,36 @@ TEST_F(PlayWindowTest, PlaysAFileWhateverItsNameAndRefusesOnesThatCannotBeRead) 
                  });
         EXPECT_EQ(messages_.shown, std::vector<Message>{refusal});
     }
+}
+
+TEST_F(PlayWindowTest, TheStoryBoxGrowsWithTheWindowAndTheButtonsKeepBesideIt) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        // Twice its own size: 569 x 406 more room, as a maximized or full-screen window has.
+        play.resize(2 * 569, 2 * 406);
+        QApplication::processEvents();
+        const std::vector<std::pair<const char*, QRect>> places{
+            {"panText", QRect(16, 168, 461 + 569, 233 + 406)},
+            {"lblText", QRect(5, 5, 451 + 569, 223 + 406)},
+            {"cmdBig", QRect(488 + 569, 168, 57, 57)},
+            {"cmdSmall", QRect(488 + 569, 224, 57, 57)},
+            {"cmdPrint", QRect(488 + 569, 288, 57, 57)},
+            {"cmdDone", QRect(488 + 569, 344 + 406, 57, 57)},
+            {"Frame3D1", QRect(200, 8, 345, 153)},
+            {"Image1", QRect(16, 4, 183, 154)}};
+        for (const auto& [name, place] : places)
+            EXPECT_EQ(Find(play, name).geometry(), place) << name;
+        // Every control still inside the window.
+        for (const auto& [name, place] : places) {
+            const QWidget& control = Find(play, name);
+            EXPECT_TRUE(
+                play.rect().contains(QRect(control.mapTo(&play, QPoint(0, 0)), control.size())))
+                << name;
+        }
+        play.resize(569, 406);
+        QApplication::processEvents();
+        EXPECT_EQ(Find(play, "lblText").geometry(), QRect(5, 5, 451, 223));
+    });
 }
 
 TEST_F(PlayWindowTest, MarkupInTitleAuthorAndPromptIsShownAsPlainText) {

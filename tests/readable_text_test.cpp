@@ -105,14 +105,19 @@ QStringList ReadableTexts(QWidget& window) {
 }
 
 TEST(HelpWindowsForScreenReaders, EveryLineOfTextIsALabelAndTheWindowIsNamed) {
-    const std::vector<std::pair<void (*)(QWidget*), QStringList>> cases = {
-        {ShowHowMake, HowMakeLines()}, {ShowEnglish, EnglishLines()}};
+    const struct {
+        void (*show)(QWidget*);
+        QStringList lines;
+        QStringList today;  // the part about this computer, below the old lines
+    } cases[] = {{ShowHowMake, HowMakeLines(), HowMakeToday()},
+                 {ShowEnglish, EnglishLines(), EnglishToday()}};
     for (const auto& help : cases) {
-        const auto show = help.first;
+        const auto show = help.show;
         QStringList expected;
-        for (const QString& line : help.second) {
+        for (const QString& line : help.lines) {
             if (!line.trimmed().isEmpty()) expected << line;
         }
+        expected << kTodayHeading << help.today;
         const testing::ModalOutcome outcome = testing::RunModal(
             [&] { show(nullptr); },
             [&](QDialog& window) {

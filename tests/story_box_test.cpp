@@ -9,15 +9,18 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tests/play_fixture.h"
@@ -60,7 +63,8 @@ TEST_F(StoryBoxTest, CtrlCCopiesTheWholeStoryOrTheSelectedPart) {
         StoryBox& box = Box(play);
         QApplication::clipboard()->clear();
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished);
+        // The box shows the story's leading space at its edge; a copy leaves it out.
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished.substr(1));
 
         QTextCursor cursor = box.textCursor();
         cursor.setPosition(14);
@@ -71,7 +75,46 @@ TEST_F(StoryBoxTest, CtrlCCopiesTheWholeStoryOrTheSelectedPart) {
 
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);  // select all, by keyboard
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kDinnerFinished.substr(1));
+    });
+}
+
+// Whether every pixel of `image` within `area` is the box's blue.
+bool AllBlue(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(0, 0, 255)) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(StoryBoxTest, TheTextKeepsClearOfTheEdgesWhereAFrameShowsTheFocus) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        StoryBox& box = Box(play);
+        const QRect edges = box.viewport()->rect();
+        const int margin = StoryBox::kInnerMargin;
+        const QRect left(0, 0, margin, edges.height());
+        const QRect top(0, 0, edges.width(), margin);
+        // Without the focus the text leaves the margin blue all round; the text is there.
+        ASSERT_FALSE(box.hasFocus());
+        const QImage unfocused = box.viewport()->grab().toImage();
+        EXPECT_TRUE(AllBlue(unfocused, left));
+        EXPECT_TRUE(AllBlue(unfocused, top));
+        EXPECT_FALSE(AllBlue(unfocused, edges.adjusted(margin, margin, -margin, -margin)));
+
+        QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(box.hasFocus());
+        const QImage focused = box.viewport()->grab().toImage();
+        EXPECT_FALSE(AllBlue(focused, left));
+        EXPECT_FALSE(AllBlue(focused, top));
+        // Leaving the box takes the frame away again.
+        QTest::keyClick(&box, Qt::Key_Tab);
+        ASSERT_FALSE(box.hasFocus());
+        EXPECT_TRUE(AllBlue(box.viewport()->grab().toImage(), left));
     });
 }
 
@@ -106,8 +149,7 @@ TEST_F(StoryBoxTest, SavesTheStoryAsUtf8TextAndAsAPdfThatReadsBack) {
         Find<QLineEdit>(play, "txtUser").setText(QString::fromUtf8("cr\xC3\xA8me"));
         QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
         SaveThrough(play, "actSaveText", QString::fromStdString(folder_.PathOf("tale.txt")));
-        EXPECT_EQ(folder_.Read("tale.txt"),
-                  "Caf\xC3\xA9 Tale\nby Ann\n\n A cr\xC3\xA8me here.  \n");
+        EXPECT_EQ(folder_.Read("tale.txt"), "Caf\xC3\xA9 Tale\nby Ann\n\nA cr\xC3\xA8me here.  \n");
 
         const std::string pdf = folder_.PathOf("tale.pdf");
         SaveThrough(play, "actSavePdf", QString::fromStdString(pdf));
@@ -124,6 +166,97 @@ TEST_F(StoryBoxTest, SavesTheStoryAsUtf8TextAndAsAPdfThatReadsBack) {
         }
     });
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The player's home, with its documents folder, and no folder remembered from an earlier save.
+class SaveFolderTest : public StoryBoxTest {
+  protected:
+    void SetUp() override {
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(home_.Path().string()));
+        home_.MakeFolder("Documents");
+        // No folder remembered from an earlier save.
+        QSettings("Quorvane", "ZanyTales").clear();
+    }
+    void TearDown() override { qputenv("HOME", oldHome_); }
+    // Opens the save dialog of `action`, hands it to `look`, then saves as `path`.
+    static void SaveLooking(QDialog& play, const char* action,
+                            const std::function<void(QFileDialog&)>& look, const QString& path) {
+        const int shown =
+            RunModals([&] { play.findChild<QAction*>(action)->trigger(); }, {[&](QDialog& dialog) {
+                          auto& files = dynamic_cast<QFileDialog&>(dialog);
+                          look(files);
+                          files.selectFile(path);
+                          files.QDialog::accept();
+                      }});
+        EXPECT_EQ(shown, 1);
+    }
+    static QString NameField(const QFileDialog& dialog) {
+        return Find<QLineEdit>(dialog, "fileNameEdit").text();
+    }
+
+    TempDir home_;
+    QByteArray oldHome_;
+};
+
+TEST_F(SaveFolderTest, ALongTitleIsProposedCutToFitInTheDocumentsFolderThenTheLastFolderUsed) {
+    // 300 characters, the last that fits in 255 bytes with ".txt" a two-byte one that does not.
+    std::string title(250, 't');
+    title += "\xC3\xA9";
+    title += std::string(49, 'u');
+    OpenWith({title, "Ann", "A [noun] here."});
+    const QString documents = QString::fromStdString(home_.PathOf("Documents"));
+    const std::string elsewhere = home_.MakeFolder("elsewhere");
+    Play([&](QDialog& play) {
+        Answer("cat");
+        for (const char* action : {"actSaveText", "actSavePdf"}) {
+            SCOPED_TRACE(action);
+            const bool text = std::string(action) == "actSaveText";
+            const QString extension = text ? ".txt" : ".pdf";
+            const QString saved =
+                QString::fromStdString(elsewhere) + "/tale" + (text ? ".txt" : ".pdf");
+            SaveLooking(
+                play, action,
+                [&](QFileDialog& dialog) {
+                    // The first save starts in the documents folder, the next where it went.
+                    EXPECT_EQ(dialog.directory().absolutePath(),
+                              text ? documents : QString::fromStdString(elsewhere));
+                    const QByteArray name = NameField(dialog).toUtf8();
+                    EXPECT_EQ(name.toStdString(), std::string(250, 't') + extension.toStdString());
+                    EXPECT_TRUE(dialog.isEnabled());
+                },
+                saved);
+            EXPECT_TRUE(QFileInfo::exists(saved));
+            EXPECT_EQ(Box(play).toolTip().toStdString(),
+                      "Saved to ~/elsewhere/tale" + extension.toStdString());
+        }
+    });
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(SaveFolderTest, ANameTooLongForTheFileSystemIsExplainedInTheDialogAndTheMessage) {
+    OpenWith(kDinner);
+    const std::string overlong = home_.PathOf("Documents/" + std::string(300, 'n') + ".txt");
+    Play([&](QDialog& play) {
+        Answer("huge");
+        Answer("pie");
+        SaveLooking(
+            play, "actSaveText",
+            [&](QFileDialog& dialog) {
+                QTest::keyClicks(&Find<QLineEdit>(dialog, "fileNameEdit"),
+                                 QString(260, QLatin1Char('n')));
+                EXPECT_EQ(dialog.labelText(QFileDialog::FileName).toStdString(),
+                          "The name is longer than the file system allows (255 bytes):");
+                Find<QLineEdit>(dialog, "fileNameEdit").setText("short.txt");
+                EXPECT_EQ(dialog.labelText(QFileDialog::FileName).toStdString(), "File &name:");
+            },
+            QString::fromStdString(overlong));
+    });
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_NE(messages_.shown[0].text.find(
+                  ": the name is longer than the file system allows (255 bytes)"),
+              std::string::npos)
+        << messages_.shown[0].text;
 }
 
 TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
@@ -215,7 +348,8 @@ TEST_F(StoryBoxTest, AHugeStoryShowsMoreAsThePlayerScrollsThenANoteAndKeepsAllFo
 
         EXPECT_EQ(box.Story(), " Start " + word + " dog end.  ");
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.Story());
+        // All of it, without the one space that every finished story begins with.
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), box.Story().substr(1));
     });
 }
 

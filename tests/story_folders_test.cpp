@@ -127,6 +127,60 @@ TEST(StoryFoldersTest, CatalogueListsTheFoldersInTurnAndComplainsOnlyWhenAllAreE
     EXPECT_EQ(complaints.shown.size(), 1u);
 }
 
+TEST(StoryFoldersTest, TheWinningFoldersCopyTakesThePlaceOfEveryFileOfItsNameAndIsListedOnce) {
+    TempDir dir;
+    dir.Write("program/A.ZTB", "Program A\r\n");
+    dir.Write("program/CAMP.ZTB", "Camp sample\r\n");
+    dir.Write("program/Z.ZTB", "Program Z\r\n");
+    dir.Write("user/B.ZTB", "Mine B\r\n");
+    dir.Write("user/CAMP.ZTB", "My camp\r\n");
+    dir.Write("user/SHARED.ZTB", "My shared\r\n");
+    dir.Write("shared/CAMP.ZTB", "Camp shared\r\n");
+    dir.Write("shared/SHARED.ZTB", "Shared\r\n");
+    dir.Write("shared/ONLY.ZTB", "Only shared\r\n");
+    // A name in two folders that are not the winning one keeps both entries.
+    dir.Write("shared/A.ZTB", "Shared A\r\n");
+    const std::vector<std::string> folders{dir.PathOf("program"), dir.PathOf("user"),
+                                           dir.PathOf("shared")};
+    const struct {
+        std::string winner;
+        std::vector<std::string> lines;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {dir.PathOf("user"),
+         {"Program A", "My camp", "Program Z", "Mine B", "My shared", "Shared A", "Only shared"},
+         {"program/A.ZTB", "user/CAMP.ZTB", "program/Z.ZTB", "user/B.ZTB", "user/SHARED.ZTB",
+          "shared/A.ZTB", "shared/ONLY.ZTB"}},
+        // Without a winning folder, or with one that is not listed, every file is listed.
+        {"",
+         {"Program A", "Camp sample", "Program Z", "Mine B", "My camp", "My shared", "Shared A",
+          "Camp shared", "Only shared", "Shared"},
+         {"program/A.ZTB", "program/CAMP.ZTB", "program/Z.ZTB", "user/B.ZTB", "user/CAMP.ZTB",
+          "user/SHARED.ZTB", "shared/A.ZTB", "shared/CAMP.ZTB", "shared/ONLY.ZTB",
+          "shared/SHARED.ZTB"}},
+        {dir.PathOf("elsewhere"),
+         {"Program A", "Camp sample", "Program Z", "Mine B", "My camp", "My shared", "Shared A",
+          "Camp shared", "Only shared", "Shared"},
+         {"program/A.ZTB", "program/CAMP.ZTB", "program/Z.ZTB", "user/B.ZTB", "user/CAMP.ZTB",
+          "user/SHARED.ZTB", "shared/A.ZTB", "shared/CAMP.ZTB", "shared/ONLY.ZTB",
+          "shared/SHARED.ZTB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.winner);
+        RecordingList list;
+        RecordingMessages messages;
+        const Catalogue catalogue = BuildCatalogue(folders, c.winner, list, messages);
+        EXPECT_EQ(list.lines, c.lines);
+        std::vector<std::string> paths;
+        for (int entry = 1; entry <= catalogue.GameCount; ++entry) {
+            paths.push_back(catalogue.GamePaths[static_cast<std::size_t>(entry)].substr(
+                dir.Path().string().size() + 1));
+        }
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 // Runs the real terminal player through the shell with the given environment and input.
 std::string RunCli(const std::string& environment, const std::string& arguments,
                    const std::string& input, const TempDir& dir) {

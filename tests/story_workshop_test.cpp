@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -185,6 +186,47 @@ TEST_F(StoryWorkshopTest, WritesAFaultyStoryFixesItTriesItAndSavesItIntoTheList)
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+TEST_F(StoryWorkshopTest, SavingAnEditedSampleMakesThePlayersCopyWhichTakesItsPlaceInTheList) {
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir_.Path().string()));
+    dir_.Write("program/BEACH.ZTB", StoryBytes({"Beach", "Bo", "Sand [a noun]."}));
+    dir_.Write("program/CAMP.ZTB", StoryBytes({"Camp", "Ann", "A [a noun] tent."}));
+    dir_.Write("program/ZOO.ZTB", StoryBytes({"Zoo", "Cy", "A [an animal]."}));
+    dir_.Write("data/zanytales/stories/MINE.ZTB", StoryBytes({"Mine", "Me", "My [a noun]."}));
+    const auto main = OpenMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto& list = Find<QListWidget>(*main, "lstGames");
+    ClickLine(list, 1);
+    ChooseFileItem(*main, Qt::Key_E);
+    StoryWorkshop* workshop = ActivatedWorkshop();
+    ASSERT_NE(workshop, nullptr);
+    // A new title would make another file name; the copy keeps the sample's.
+    TypeLines(Find(*workshop, "txtStory"), {"Camp Out", "Ann", "A [a noun] tent by the lake."});
+    QTest::keyClick(&Find(*workshop, "txtStory"), Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_EQ(workshop->Path(), UserStoryFolder() + "CAMP.ZTB");
+    EXPECT_EQ(ReadSaved("CAMP.ZTB"), "Camp Out\r\nAnn\r\nA [a noun] tent by the lake.\r\n");
+    EXPECT_EQ(dir_.Read("program/CAMP.ZTB"), StoryBytes({"Camp", "Ann", "A [a noun] tent."}));
+    EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(),
+              "Saved to ~/data/zanytales/stories/CAMP.ZTB; it replaces the sample in the list");
+    // One entry, in the sample's place, for the player's copy; the list otherwise as it was.
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+    EXPECT_EQ(lines, (QStringList{"Beach", "Camp Out", "Zoo", "Mine"}));
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // Saved again, the copy is the story's own file: no question, the same name and place.
+    TypeLines(Find(*workshop, "txtStory"), {"Camp Out", "Ann", "A [a noun] tent."});
+    QTest::keyClick(&Find(*workshop, "txtStory"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(),
+              "Saved to ~/data/zanytales/stories/CAMP.ZTB; it replaces the sample in the list");
+    EXPECT_EQ(ReadSaved("CAMP.ZTB"), StoryBytes({"Camp Out", "Ann", "A [a noun] tent."}));
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_TRUE(messages_.shown.empty());
+    qputenv("HOME", oldHome);
+}
+
 // Leaving the game must not lose a story being written: each workshop asks first.
 TEST_F(StoryWorkshopTest, ExitClosesTheWorkshopsFirstAndCancelKeepsTheGameOpen) {
     for (const int answer : {kAnswerCancel, kAnswerNo}) {
@@ -211,7 +253,10 @@ TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     ChooseFileItem(*main, Qt::Key_E);
     EXPECT_EQ(OpenedWorkshop(), nullptr);
     EXPECT_EQ(messages_.shown,
-              (std::vector<Message>{{kChooseFirstMessage, MakerTitle, kStyleInformation}}));
+              (std::vector<Message>{{kChooseFirstToEditMessage, MakerTitle, kStyleInformation}}));
+    EXPECT_EQ(kChooseFirstToEditMessage,
+              "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the "
+              "workshop.");
 
     ClickLine(Find<QListWidget>(*main, "lstGames"), 0);
     ChooseFileItem(*main, Qt::Key_E);
@@ -434,6 +479,44 @@ TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListS
     EXPECT_EQ(Problems(*workshop),
               QStringList{"file: warning: the story list leaves this file out: its name holds a "
                           "space"});
+}
+
+TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyTheNameIsRefused) {
+    const auto workshop = OpenWorkshop();
+    TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
+    dir_.MakeFolder("elsewhere");
+    const struct {
+        std::string name;
+        std::string status;   // the status line afterwards
+        std::string refusal;  // in the message, "" for none
+    } cases[] = {
+        {"HAT.ZTB", "Saved to " + dir_.PathOf("elsewhere/HAT.ZTB"), ""},
+        // No word of the earlier save stays to suggest that this one happened.
+        {std::string(300, 'h') + ".ZTB", "",
+         ": the name is longer than the file system allows (255 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        messages_.shown.clear();
+        ASSERT_TRUE(Activate(*workshop));
+        const ModalOutcome outcome = RunModal(
+            // The button, not the menu: opening a menu clears the status line by itself.
+            [&] { Click(Find(*workshop, "cmdSaveAs")); },
+            [&](QDialog& dialog) {
+                auto& files = dynamic_cast<QFileDialog&>(dialog);
+                files.selectFile(QString::fromStdString(dir_.PathOf("elsewhere/" + c.name)));
+                files.QDialog::accept();
+            });
+        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(), c.status);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(messages_.shown.empty());
+        } else {
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            EXPECT_NE(messages_.shown[0].text.find(c.refusal), std::string::npos)
+                << messages_.shown[0].text;
+        }
+    }
 }
 
 TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {

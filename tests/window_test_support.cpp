@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -16,7 +18,12 @@ namespace {
 
 class QtApplication : public ::testing::Environment {
   public:
-    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    void SetUp() override {
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        // What the windows remember, such as the folder last saved to, stays out of the home
+        // folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
     void TearDown() override { application_.reset(); }
 
   private:
@@ -24,6 +31,7 @@ class QtApplication : public ::testing::Environment {
     char name_[16] = "zanytales-test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> application_;
+    QTemporaryDir settings_;
 };
 
 [[maybe_unused]] const ::testing::Environment* const kApplication =

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/story_folders.h"
 #include "common/app_values.h"
+#include "fileutil/folders.h"
 #include "windows/classic_look.h"
 
 namespace zt {
@@ -21,6 +23,7 @@ namespace {
 
 const QSize kLogoSize(260, 130);
 const QSize kIconSize(32, 32);
+constexpr int kFolderLineGap = 8;
 
 // The maker's details: who made it, and a few plain words about the program in the address,
 // e-mail and notice places.
@@ -128,11 +131,26 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     AddLogoPanel(*frame);
     AddDetailsPanel(*frame, icon, productCode);
     AddClosingPanel(*frame, *this);
+    // Beside the frame, which keeps its old panels: where the player's own stories go.
+    folderLine_ = MakeLabel(this, "lblFolder", AboutFolderLine(), {});
+    SetTextColour(*folderLine_, kWhite);
+    folderLine_->adjustSize();
+    PlaceFolderLine();
+}
+
+QString AboutFolderLine() {
+    return "Your stories: " + QString::fromStdString(WithHomeAsTilde(UserStoryFolder()));
+}
+
+void About16::PlaceFolderLine() {
+    folderLine_->move(frame_->x() + (frame_->width() - folderLine_->width()) / 2,
+                      frame_->geometry().bottom() + 1 + kFolderLineGap);
 }
 
 void About16::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     frame_->move((width() - frame_->width()) / 2, (height() - frame_->height()) / 2);
+    PlaceFolderLine();
 }
 
 void About16::paintEvent(QPaintEvent* /*event*/) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QLabel;
 class QPaintEvent;
 class QResizeEvent;
 
@@ -24,6 +25,9 @@ struct GradientBand {
 // the top to black at the bottom; each later band is drawn over the overlap with the one before.
 std::vector<GradientBand> GradientBands(int height);
 
+// The line under the frame that names the player's own story folder, the home folder as "~".
+QString AboutFolderLine();
+
 class About16 : public QDialog {
     Q_OBJECT
 
@@ -37,7 +41,11 @@ class About16 : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Keeps the folder line centred just below the frame.
+    void PlaceFolderLine();
+
     QWidget* frame_ = nullptr;
+    QLabel* folderLine_ = nullptr;
 };
 
 // Opens the About window modally over `parent`, with the program's product code, and discards it

@@ -2,8 +2,30 @@
 #include "windows/game_list.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <algorithm>
 
 namespace zt {
+namespace {
+
+// Lines no wider than the list, so that a long title is drawn cut short with an ellipsis rather
+// than running on under a scroll bar.
+class ListWideLines : public QStyledItemDelegate {
+  public:
+    explicit ListWideLines(QListWidget& list) : QStyledItemDelegate(&list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize wanted = QStyledItemDelegate::sizeHint(option, index);
+        return {std::min(wanted.width(), list_.viewport()->width()), wanted.height()};
+    }
+
+  private:
+    QListWidget& list_;
+};
+
+}  // namespace
 
 GameList::GameList(QWidget* parent, const char* name, const QRect& place) : QListWidget(parent) {
     setObjectName(name);
@@ -11,6 +33,12 @@ GameList::GameList(QWidget* parent, const char* name, const QRect& place) : QLis
     // Every line has the same font and height; the list need not measure each of thousands.
     setUniformItemSizes(true);
     setGeometry(place);
+    // A title too long for the list ends in an ellipsis, with the whole of it in its tooltip.
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setItemDelegate(new ListWideLines(*this));
+    // The lines are measured again when the list grows with the window.
+    setResizeMode(QListView::Adjust);
     setAccessibleName("Zanytales");
     setAccessibleDescription("Choose a Zanytale, then press Enter or the Play button to play it");
 }
@@ -32,6 +60,19 @@ void GameList::focusInEvent(QFocusEvent* event) {
         event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (!byKeyboard || count() == 0 || !selectedItems().isEmpty()) return;
     setCurrentRow(currentRow() < 0 ? 0 : currentRow(), QItemSelectionModel::ClearAndSelect);
+}
+
+bool GameList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QListWidgetItem* line = itemAt(help->pos());
+    if (line == nullptr) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), line->text(), viewport(), visualItemRect(line));
+    return true;
 }
 
 int GameList::SelectedPosition() const {

@@ -20,6 +20,8 @@ class GameList : public QListWidget, public TitleList {
   protected:
     // Tabbing into the list chooses the line with the focus, so that Play then plays it.
     void focusInEvent(QFocusEvent* event) override;
+    // The tooltip of a line is its whole title, which the list may show cut short.
+    bool viewportEvent(QEvent* event) override;
 };
 
 }  // namespace zt

@@ -1,13 +1,16 @@
 // The three help windows: how to play, how to write a story file, and the parts of speech.
 #include "windows/help_windows.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <utility>
 
+#include "catalogue/story_folders.h"
 #include "common/app_values.h"
+#include "fileutil/folders.h"
 #include "windows/classic_look.h"
 
 namespace zt {
@@ -32,7 +35,83 @@ void AddParagraph(QDialog& window, const char* name, const QRect& place, const Q
     ShrinkToFit(*label);
 }
 
+// The old text speaks of the program's own folder; the player's own folder is where stories go now.
+QString OwnStoryFolder() {
+    const std::string folder = UserStoryFolder();
+    return QString::fromStdString(folder.empty() ? "~/.local/share/zanytales/stories/"
+                                                 : WithHomeAsTilde(folder));
+}
+
+// The room between the window's edges and the part below the old text, and between paragraphs.
+constexpr int kTodayMargin = 16;
+constexpr int kTodayGap = 4;
+
+QLabel* AddTodayLabel(QDialog& window, const QByteArray& name, const QString& text, int top) {
+    const int width = window.width() - 2 * kTodayMargin;
+    QLabel* label = MakeLabel(&window, name.constData(), text, QRect(kTodayMargin, top, width, 0));
+    label->setWordWrap(true);
+    label->resize(width, label->heightForWidth(width));
+    return label;
+}
+
+// Adds, below everything the window shows, a rule, the heading and `paragraphs`, and makes the
+// window that much taller; what was there keeps its place and size.
+void AddTodayPart(QDialog& window, const QStringList& paragraphs) {
+    int top = window.height() + kTodayMargin;
+    auto* rule = new QFrame(&window);
+    rule->setObjectName("lineToday");
+    rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    rule->setGeometry(kTodayMargin, top, window.width() - 2 * kTodayMargin, 2);
+    top += 2 + kTodayGap;
+    QLabel* heading = AddTodayLabel(window, "lblToday", kTodayHeading, top);
+    heading->setFont(ClassicFont(9.75));
+    heading->resize(heading->width(), heading->heightForWidth(heading->width()));
+    top += heading->height() + kTodayGap;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QLabel* label =
+            AddTodayLabel(window, "lblToday" + QByteArray::number(i + 1), paragraphs[i], top);
+        top += label->height() + kTodayGap;
+    }
+    window.resize(window.width(), top + kTodayMargin - kTodayGap);
+}
+
 }  // namespace
+
+QStringList HowPlayToday() {
+    return {
+        "The list shows the stories beside the program and those in your own story folder, " +
+            OwnStoryFolder() +
+            ".  File \u25B8 Open a Zanytale file\u2026 plays a story file "
+            "from anywhere.",
+        "Players can take turns at the keyboard: each types an answer and passes it on, and "
+        "everyone reads the finished story together.",
+        "Right-click the finished story to copy it or save it as text or PDF.  File \u25B8 New "
+        "Zanytale\u2026 opens the story workshop, to write your own (see How to create).",
+    };
+}
+
+QStringList HowMakeToday() {
+    return {
+        "Save your stories in your own story folder, " + OwnStoryFolder() +
+            "; the list shows them at once.  The program folder is shared and often cannot be "
+            "written to.",
+        "File \u25B8 New Zanytale\u2026 opens the story workshop: it colours the requests, tags "
+        "and repeats, checks the story as you type, tries it with F5 and saves it into your "
+        "folder.  File \u25B8 Edit Zanytale\u2026 opens the story chosen in the list.",
+        "In a terminal, zanytales-cli --check STORY.ZTB lists every fault of a story with its "
+        "line and column.",
+        "Players can take turns at the keyboard, each answering the next request, so a story "
+        "can be played by the whole family.",
+    };
+}
+
+QStringList EnglishToday() {
+    return {
+        "How to create your own Zanytales, in the Help menu of the main window, tells where your "
+        "stories go on this computer (" +
+            OwnStoryFolder() + ") and how the story workshop helps to write them.",
+    };
+}
 
 QStringList HowPlayParagraphs() {
     // This window makes its own double-quote character rather than using the shared one.
@@ -159,6 +238,7 @@ HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
     AddParagraph(*this, "Label2", TwipsRect(240, 2160, 6855, 1095), paragraphs[1]);
     AddParagraph(*this, "Label3", TwipsRect(240, 3240, 6915, 1275), paragraphs[2]);
     AddOkButton(*this, TwipsRect(3180, 4620, 1155, 435), *this)->setFocus();
+    AddTodayPart(*this, HowPlayToday());
 }
 
 DrawnLinesWindow::DrawnLinesWindow(QStringList lines, QWidget* parent)
@@ -191,6 +271,7 @@ HowMake::HowMake(QWidget* parent) : DrawnLinesWindow(HowMakeLines(), parent) {
     const QRect okPlace = TwipsRect(6600, 6000, 1215, 435);
     PlaceLines(okPlace);
     AddOkButton(*this, okPlace, *this)->setFocus();
+    AddTodayPart(*this, HowMakeToday());
 }
 
 English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
@@ -201,6 +282,7 @@ English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
     QPushButton* ok = AddOkButton(*this, okPlace, *this);
     ok->setDefault(true);
     ok->setFocus();
+    AddTodayPart(*this, EnglishToday());
 }
 
 void ShowHowPlay(QWidget* parent) {

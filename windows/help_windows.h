@@ -14,6 +14,13 @@ QStringList HowPlayParagraphs();
 QStringList HowMakeLines();
 QStringList EnglishLines();
 
+// The heading of the part that each help window adds below its own text, about the game as it is
+// today on this computer, and the paragraphs of each window's part.
+inline const QString kTodayHeading = QStringLiteral("On this computer");
+QStringList HowPlayToday();
+QStringList HowMakeToday();
+QStringList EnglishToday();
+
 // How to play: three wrapped paragraphs, at a fixed place on the screen.
 class HowPlay : public QDialog {
     Q_OBJECT

@@ -9,14 +9,18 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
+#include "fileutil/folders.h"
 #include "windows/about_window.h"
 #include "windows/classic_look.h"
 #include "windows/click_spot.h"
 #include "windows/game_list.h"
+#include "windows/growing_layout.h"
 #include "windows/help_windows.h"
 #include "windows/month_pictures.h"
 #include "windows/picture_box.h"
@@ -80,11 +84,12 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     imgB_ = new PictureBox(client, "imgB", TwipsRect(6360, 480, 1995, 1875));
     BuildTestSpot(*client, *notice);
     BuildCommands(*client);
+    LetTheListGrow(*client);
 
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     CentreOnScreen(*this);
     SetPictures(clock_());
-    catalogue_ = BuildCatalogue(folders_, *lstGames_, messages_);
+    catalogue_ = BuildCatalogue(folders_, UserStoryFolder(), *lstGames_, messages_);
     WatchFolders();
 }
 
@@ -112,7 +117,7 @@ void MainWindow::RefreshListChoosing(std::string chosen) {
     const QSignalBlocker quiet(lstGames_);
     lstGames_->clear();
     SilentMessages silent;
-    catalogue_ = BuildCatalogue(folders_, *lstGames_, silent);
+    catalogue_ = BuildCatalogue(folders_, UserStoryFolder(), *lstGames_, silent);
     for (int entry = 1; entry <= catalogue_.GameCount && !chosen.empty(); ++entry) {
         if (catalogue_.GamePaths[static_cast<std::size_t>(entry)] != chosen) continue;
         catalogue_.SelectedGame = entry;
@@ -205,6 +210,16 @@ void MainWindow::BuildCommands(QWidget& client) {
     playButton->setFocus();
 }
 
+void MainWindow::LetTheListGrow(QWidget& client) {
+    constexpr Grip kUnderTheList{0.5, 1, 0, 0};
+    const std::pair<const char*, Grip> grips[] = {
+        {"Image1", kGrows},        {"lstGames", kGrows},          {"cmdPlay", kKeepsRight},
+        {"cmdExit", kKeepsRight},  {"cmdPrint", kKeepsRight},     {"imgB", kKeepsRight},
+        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList}};
+    auto* growth = new GrowingLayout(client, kClientSize);
+    for (const auto& [name, grip] : grips) growth->Add(*client.findChild<QWidget*>(name), grip);
+}
+
 void MainWindow::SetPictures(int month) {
     const std::optional<PicturePair> pair = PicturePairForMonth(month);
     if (!pair) return;
@@ -250,7 +265,7 @@ void MainWindow::WriteNewStory() {
 
 void MainWindow::EditChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+        messages_.Show(kChooseFirstToEditMessage, MakerTitle, kStyleInformation);
         return;
     }
     OpenWorkshop(catalogue_.SelectedPath());
@@ -259,6 +274,12 @@ void MainWindow::EditChosenStory() {
 void MainWindow::OpenWorkshop(const std::string& path) {
     auto* workshop = new StoryWorkshop(
         path, messages_, [this](const std::string& saved) { RefreshListChoosing(saved); }, this);
+    std::vector<std::string> shared;
+    std::copy_if(folders_.begin(), folders_.end(), std::back_inserter(shared),
+                 [](const std::string& folder) {
+                     return WithTrailingSeparator(folder) != UserStoryFolder();
+                 });
+    workshop->SetSharedFolders(std::move(shared));
     workshop->setAttribute(Qt::WA_DeleteOnClose);
     workshop->show();
 }

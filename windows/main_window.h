@@ -20,6 +20,10 @@ namespace zt {
 class GameList;
 class PictureBox;
 
+// What Edit Zanytale… answers while no story is chosen, in the workshop's own words.
+inline const std::string kChooseFirstToEditMessage =
+    "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the workshop.";
+
 // The current month, 1 = January to 12 = December.
 using MonthClock = std::function<int()>;
 int SystemMonth();
@@ -49,6 +53,9 @@ class MainWindow : public QMainWindow {
     void BuildTestSpot(QWidget& client, const QLabel& notice);
     // The Play, Exit and Print buttons and the story list, in their focus order.
     void BuildCommands(QWidget& client);
+    // Past the window's own size the list and its backdrop grow, the buttons and the right-hand
+    // picture keep to the right, and the notice stays under the list.
+    void LetTheListGrow(QWidget& client);
 
     // Lists the folders again, silently, and chooses the story at `chosen` if it is listed. Taken
     // by value: the path may belong to the catalogue that the listing replaces.

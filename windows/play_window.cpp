@@ -2,6 +2,7 @@
 #include "windows/play_window.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -12,17 +13,22 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QToolTip>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "common/app_values.h"
+#include "fileutil/file_names.h"
+#include "fileutil/folders.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
+#include "windows/growing_layout.h"
 #include "windows/help_windows.h"
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
+#include "windows/save_places.h"
 #include "windows/story_box.h"
 #include "windows/story_printer.h"
 
@@ -31,6 +37,9 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+// The ends of the story's type-size steps, at which the size buttons have nothing left to do.
+constexpr double kSmallestStoryPoints = 8.25;
+constexpr double kLargestStoryPoints = 24;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -155,6 +164,8 @@ void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
     // The box keeps its place and size; a story longer than it scrolls.
     lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
+    Growth().Add(*panText, kGrows);
+    Growth().Add(*lblText_, kGrows);
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
 }
@@ -215,6 +226,14 @@ void PlayWindow::BuildButtonColumn() {
                                  "Done: close this story and go back to the list",
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
+    for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
+    ShowSizeLimits(lblText_->font().pointSizeF());
+    Growth().Add(*cmdDone_, kKeepsBottomRight);
+}
+
+GrowingLayout& PlayWindow::Growth() {
+    if (growth_ == nullptr) growth_ = new GrowingLayout(*this, kClientSize);
+    return *growth_;
 }
 
 void PlayWindow::SetFocusOrder() {
@@ -298,22 +317,36 @@ void PlayWindow::SmallerType() {
 }
 
 void PlayWindow::PrintStory() {
-    PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
-                       QString::fromStdString(lblText_->Story()), lblText_->font().pointSizeF());
+    const QString file = PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
+                                            KeptStory(), lblText_->font().pointSizeF());
+    if (!file.isEmpty()) ShowSaved(file);
 }
 
 QString PlayWindow::AskSavePath(const char* dialogName, const QString& filter,
                                 const QString& suffix) {
-    QFileDialog dialog(this, "Save the Zanytale", {}, filter);
+    const QString folder = StartingSaveFolder();
+    QFileDialog dialog(this, "Save the Zanytale", folder, filter);
     dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    // Folder separators in a title would make the suggested name a path.
-    QString name = lblTitle_->text().trimmed();
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    dialog.selectFile((name.isEmpty() ? QStringLiteral("Zanytale") : name) + "." + suffix);
+    ExplainOverlongNames(dialog);
+    dialog.selectFile(ProposedFileName(folder, lblTitle_->text(), "." + suffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    const QString path = dialog.selectedFiles().front();
+    RememberSaveFolder(path);
+    return path;
+}
+
+QString PlayWindow::KeptStory() const {
+    const std::string_view story = lblText_->KeptStory();
+    return QString::fromUtf8(story.data(), static_cast<qsizetype>(story.size()));
+}
+
+void PlayWindow::ShowSaved(const QString& path) {
+    const QString said =
+        "Saved to " + QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()));
+    lblText_->setToolTip(said);
+    QToolTip::showText(lblText_->mapToGlobal(QPoint(0, lblText_->height())), said, lblText_);
 }
 
 void PlayWindow::SaveAsText() {
@@ -321,12 +354,16 @@ void PlayWindow::SaveAsText() {
     if (path.isEmpty()) return;
     QSaveFile file(path);
     const QByteArray heading = (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8();
-    const std::string& story = lblText_->Story();
+    const std::string_view story = lblText_->KeptStory();
     const bool written = file.open(QIODevice::WriteOnly) && file.write(heading) == heading.size() &&
                          file.write(story.data(), static_cast<qint64>(story.size())) ==
                              static_cast<qint64>(story.size()) &&
                          file.write("\n") == 1 && file.commit();
-    if (!written) ReportSaveFailure(path, file.errorString());
+    if (!written) {
+        ReportSaveFailure(path, file.errorString());
+        return;
+    }
+    ShowSaved(path);
 }
 
 void PlayWindow::SaveAsPdf() {
@@ -342,14 +379,17 @@ void PlayWindow::SaveAsPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(lblTitle_->text());
-    RenderStory(printer,
-                {lblTitle_->text(), lblAuthor_->text(), QString::fromStdString(lblText_->Story()),
-                 lblText_->font().pointSizeF()});
+    RenderStory(printer, {lblTitle_->text(), lblAuthor_->text(), KeptStory(),
+                          lblText_->font().pointSizeF()});
+    ShowSaved(path);
 }
 
 void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    // The system's own words for an overlong name do not say what the limit is.
+    const std::string why = WhyNameIsRefused(path.toStdString());
     messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +
-                    QString::fromStdString(Quote) + ": " + reason)
+                    QString::fromStdString(Quote) + ": " +
+                    (why.empty() ? reason : QString::fromStdString(why)))
                        .toStdString(),
                    MakerTitle, kStyleStop);
 }
@@ -358,6 +398,17 @@ void PlayWindow::ShowFontSize(double points) {
     QFont font = lblText_->font();
     font.setPointSizeF(points);
     lblText_->setFont(font);
+    ShowSizeLimits(points);
+}
+
+void PlayWindow::ShowSizeLimits(double points) {
+    const bool larger = points < kLargestStoryPoints;
+    const bool smaller = points > kSmallestStoryPoints;
+    // A button switched off under the keyboard's focus hands it to the one that steps back.
+    if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
+    if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();
+    cmdBig_->setEnabled(larger);
+    cmdSmall_->setEnabled(smaller);
 }
 
 }  // namespace zt

@@ -22,6 +22,7 @@ class QPushButton;
 namespace zt {
 
 class FittedLabel;
+class GrowingLayout;
 class StoryBox;
 
 // How the window words a problem the story reports: the classic texts unless told otherwise.
@@ -70,6 +71,11 @@ class PlayWindow : public QDialog, public StoryView {
     void BuildRequestArea();
     void BuildButtonColumn();
     void SetFocusOrder();
+    // The story box grows with the window past its own size, the buttons beside it keep to its
+    // right, and Done to its bottom right corner.
+    GrowingLayout& Growth();
+    // The type-size buttons are switched off at the ends of the steps, `points` being the size.
+    void ShowSizeLimits(double points);
 
     // Loads the story file, or takes the text given, and shows the first step.
     void StartStory();
@@ -91,6 +97,9 @@ class PlayWindow : public QDialog, public StoryView {
     // Asks where to save, starting from the story's title and `suffix`; "" when cancelled.
     QString AskSavePath(const char* dialogName, const QString& filter, const QString& suffix);
     void ReportSaveFailure(const QString& path, const QString& reason);
+    // Says where the story went, briefly over the story box and in its tooltip after.
+    void ShowSaved(const QString& path);
+    QString KeptStory() const;
 
     const std::string path_;
     const std::string title_;
@@ -115,6 +124,7 @@ class PlayWindow : public QDialog, public StoryView {
     QPushButton* cmdSmall_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdDone_ = nullptr;
+    GrowingLayout* growth_ = nullptr;
 };
 
 }  // namespace zt

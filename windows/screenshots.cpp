@@ -1,8 +1,8 @@
 // zanytales-screenshots: renders every window to PNG files: the main window, the play window at its
 // first prompt and with the story finished in larger type (the first story of a folder, played
 // with made-up answers), the same story at the largest type scrolled down and with its context
-// menu open, a request too long for its panel, the story workshop over a faulty story, the help
-// windows and the About window.
+// menu open, the window grown larger, a request too long for its panel, the story workshop over a
+// faulty story, the help windows and the About window.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -84,6 +84,18 @@ bool SaveLargestTypeScrolled(QWidget& play, const QString& file) {
     QApplication::processEvents();
     story->verticalScrollBar()->setValue(story->verticalScrollBar()->maximum() / 3);
     return Save(play, file);
+}
+
+// The window made larger, as a player drags it or maximizes it: the story box takes the room.
+bool SaveGrown(QWidget& play, const QString& file) {
+    auto* story = play.findChild<QPlainTextEdit*>("lblText");
+    story->verticalScrollBar()->setValue(0);
+    const QSize own = play.size();
+    play.resize(960, 640);
+    QApplication::processEvents();
+    const bool saved = Save(play, file);
+    play.resize(own);
+    return saved;
 }
 
 // The story box's context menu, open over the window: the menu is a window of its own, so it is
@@ -171,6 +183,7 @@ int main(int argc, char* argv[]) {
         saved = Save(*play, output + "play-finished.png") && saved;
         saved = SaveLargestTypeScrolled(*play, output + "play-finished-24pt-scrolled.png") && saved;
         saved = SaveContextMenu(*play, output + "play-context-menu.png") && saved;
+        saved = SaveGrown(*play, output + "play-grown.png") && saved;
         play->close();
     });
     main.findChild<QPushButton*>("cmdPlay")->click();

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
@@ -60,8 +61,8 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     setFont(unshaped);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The text starts at the box's corner, as the label it replaces drew it.
-    document()->setDocumentMargin(0);
+    // The text keeps clear of the box's edges, and of the focus frame drawn inside them.
+    document()->setDocumentMargin(kInnerMargin);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, kBlue);
     colours.setColor(QPalette::Text, kWhite);
@@ -117,13 +118,20 @@ void StoryBox::ShowMoreAtTheEnd() {
     cursor.insertText(more);
 }
 
+std::string_view StoryBox::KeptStory() const {
+    const std::string_view kept = story_;
+    return kept.starts_with(' ') ? kept.substr(1) : kept;
+}
+
 void StoryBox::CopyStory() {
     const QTextCursor selection = textCursor();
     const bool all =
         !selection.hasSelection() || (selection.selectionStart() == 0 &&
                                       selection.selectionEnd() >= document()->characterCount() - 1);
     if (all) {
-        QApplication::clipboard()->setText(QString::fromStdString(story_));
+        const std::string_view kept = KeptStory();
+        QApplication::clipboard()->setText(
+            QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
         return;
     }
     QString part = selection.selectedText();
@@ -141,6 +149,24 @@ void StoryBox::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(saveText_);
     menu.addAction(savePdf_);
     menu.exec(event->globalPos());
+}
+
+void StoryBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(kWhite, 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+}
+
+void StoryBox::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void StoryBox::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 void StoryBox::keyPressEvent(QKeyEvent* event) {

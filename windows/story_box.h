@@ -4,10 +4,13 @@
 
 #include <QPlainTextEdit>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QContextMenuEvent;
+class QFocusEvent;
 class QKeyEvent;
+class QPaintEvent;
 
 namespace zt {
 
@@ -22,12 +25,18 @@ class StoryBox : public QPlainTextEdit {
     // bounds what a scroll or a type-size step can cost.
     static constexpr std::size_t kShownBytes = 32 * 1024;
 
+    // Between the text and the box's edges, where the focus frame is drawn.
+    static constexpr int kInnerMargin = 4;
+
     StoryBox(QWidget* parent, const char* name, const QRect& place);
 
     // Shows the finished story from its top and lets the player Tab to it and read it.
     void ShowStory(std::string text);
     // The whole finished story, also the part past kShownBytes; "" until a story is shown.
     const std::string& Story() const { return story_; }
+    // The story as it is copied, saved and printed: without the one space that the joined story
+    // text always begins with, which only the box's edge would show.
+    std::string_view KeptStory() const;
 
     // Copies the selection, or the whole story when nothing or everything shown is selected.
     void CopyStory();
@@ -37,6 +46,10 @@ class StoryBox : public QPlainTextEdit {
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A dotted frame inside the box's edge says that it has the focus.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

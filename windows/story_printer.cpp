@@ -1,6 +1,8 @@
 // Printing the finished story: its title, "by" and the author, then the text in the size shown.
 #include "windows/story_printer.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlockFormat>
@@ -11,6 +13,7 @@
 #include "common/text.h"
 #include "interfaces/message_box.h"
 #include "windows/classic_look.h"
+#include "windows/save_places.h"
 
 namespace zt {
 
@@ -51,13 +54,24 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     document.print(&device);
 }
 
-void PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
-                        const QString& text, double pointSize) {
+QString PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
+                           const QString& text, double pointSize) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+    const QString folder = StartingSaveFolder();
+    // The dialog makes its file name from the document's name, so that name must fit too.
+    const QString name = ProposedFileName(folder, title, ".pdf");
+    printer.setDocName(name);
     QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    // The system dialog's own file name box, there when it offers printing to a PDF file; by
+    // itself it proposes the current folder.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        file->setText(QDir(folder).filePath(name));
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
     RenderStory(printer, {title, author, text, pointSize});
+    if (printer.outputFileName().isEmpty()) return {};
+    RememberSaveFolder(printer.outputFileName());
+    return printer.outputFileName();
 }
 
 }  // namespace zt

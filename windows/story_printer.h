@@ -20,8 +20,10 @@ struct PrintedStory {
 void RenderStory(QPagedPaintDevice& device, const PrintedStory& story);
 
 // Asks the player, through the system print dialog over `parent`, for a printer or a PDF file and
-// prints the story there; nothing is printed or written if the player cancels.
-void PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
-                        const QString& text, double pointSize);
+// prints the story there; nothing is printed or written if the player cancels. Returns the file
+// printed to, or "" for a printer or a cancel. A file is proposed in the folder the save dialogs
+// start in, named after the title.
+QString PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
+                           const QString& text, double pointSize);
 
 }  // namespace zt

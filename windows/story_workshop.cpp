@@ -11,20 +11,25 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
 #include "fileutil/file_errors.h"
+#include "fileutil/file_names.h"
 #include "fileutil/file_opener.h"
+#include "fileutil/folders.h"
 #include "fileutil/story_file.h"
 #include "fileutil/text_file.h"
 #include "windows/classic_look.h"
 #include "windows/play_window.h"
+#include "windows/save_places.h"
 #include "windows/story_highlighter.h"
 #include "wording/failure_words.h"
 
@@ -61,6 +66,13 @@ QString VerdictText(const std::vector<Diagnostic>& diagnostics) {
         return Counted(warnings, "warning") + ": the story plays; see whether they matter";
     return Counted(errors, "error") + ", " + Counted(warnings, "warning") +
            ": play would stop at the first error";
+}
+
+// The list's kind of name for a story of `title`, cut to what `folder`'s file system takes.
+std::string StoryNameFitting(const std::string& folder, const std::string& title) {
+    const std::string name = StoryFileNameForTitle(title);
+    return FittedFileName(std::string_view(name).substr(0, name.size() - StoryExt.size()), StoryExt,
+                          LongestNameIn(folder), "STORY");
 }
 
 QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
@@ -133,6 +145,8 @@ void StoryWorkshop::BuildControls() {
     layout->addWidget(lstProblems_, 1);
     layout->addWidget(lblVerdict_);
     setCentralWidget(client);
+    // Made at once, so that the first save's message does not shrink the editor.
+    statusBar()->setObjectName("sbrWorkshop");
 }
 
 void StoryWorkshop::BuildMenus() {
@@ -266,30 +280,72 @@ bool StoryWorkshop::Save() {
             MakerTitle, kStyleStop);
         return false;
     }
-    const std::string path = folder + StoryFileNameForTitle(Lines().front());
-    return WriteTo(path, path != path_);
+    const std::string replaced = SharedFolderOfStory();
+    const std::string path = SavePath(folder);
+    if (!WriteTo(path, path != path_)) return false;
+    ShowSaved(replaced);
+    return true;
+}
+
+void StoryWorkshop::SetSharedFolders(std::vector<std::string> folders) {
+    for (std::string& folder : folders) folder = WithTrailingSeparator(std::move(folder));
+    sharedFolders_ = std::move(folders);
+}
+
+std::string StoryWorkshop::SharedFolderOfStory() const {
+    if (path_.empty()) return "";
+    const std::string folder = path_.substr(0, OwnNameStart(path_));
+    const std::string name = path_.substr(OwnNameStart(path_));
+    // A story read from a shared folder, or the player's copy of one.
+    const auto found =
+        std::find_if(sharedFolders_.begin(), sharedFolders_.end(), [&](const std::string& shared) {
+            return shared == folder || (folder == UserStoryFolder() && FileExists(shared + name));
+        });
+    return found == sharedFolders_.end() ? "" : *found;
+}
+
+std::string StoryWorkshop::SavePath(const std::string& folder) const {
+    // The player's copy of a shared story keeps its file name, so that the list shows it instead.
+    if (!SharedFolderOfStory().empty()) return folder + path_.substr(OwnNameStart(path_));
+    return folder + StoryNameFitting(folder, Lines().front());
+}
+
+void StoryWorkshop::ShowSaved(const std::string& replaced) {
+    std::string said = "Saved to " + WithHomeAsTilde(path_);
+    if (!replaced.empty()) {
+        said += replaced == sharedFolders_.front() ? "; it replaces the sample in the list"
+                                                   : "; it replaces the shared story in the list";
+    }
+    statusBar()->showMessage(QString::fromStdString(said));
 }
 
 bool StoryWorkshop::SaveAs() {
     const std::string start =
-        path_.empty() ? UserStoryFolder() + StoryFileNameForTitle(Lines().front()) : path_;
+        path_.empty() ? UserStoryFolder() + StoryNameFitting(UserStoryFolder(), Lines().front())
+                      : path_;
     QFileDialog dialog(this, "Save the Zanytale as", QString::fromStdString(start),
                        "Zanytales (*.ZTB);;All files (*)");
     dialog.setObjectName("dlgSaveAs");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("ZTB");
+    ExplainOverlongNames(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     // The dialog has already asked before replacing a file.
-    return WriteTo(dialog.selectedFiles().front().toStdString(), false);
+    if (!WriteTo(dialog.selectedFiles().front().toStdString(), false)) return false;
+    ShowSaved("");
+    return true;
 }
 
 bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
     if (askBeforeReplacing && FileExists(path) && !MayReplace(path, &messages_)) return false;
     const int error = WriteTextFile(path, Lines());
     if (error != 0) {
-        messages_.Show(
-            "The Zanytale could not be saved as " + path + ": " + StandardErrorText(error),
-            MakerTitle, kStyleStop);
+        // The system's own words for an overlong name do not say what the limit is.
+        const std::string why = WhyNameIsRefused(path);
+        statusBar()->clearMessage();
+        messages_.Show("The Zanytale could not be saved as " + path + ": " +
+                           (why.empty() ? StandardErrorText(error) : why),
+                       MakerTitle, kStyleStop);
         return false;
     }
     path_ = path;

@@ -38,6 +38,10 @@ class StoryWorkshop : public QMainWindow {
     const std::string& Path() const { return path_; }
     // Checks the text now, as a pause in the typing does, and shows what it found.
     void Recheck();
+    // The listed folders besides the player's own, the program folder first. Save writes a story
+    // opened from one of them into the player's folder under its own file name, so that the
+    // player's copy takes its place in the list.
+    void SetSharedFolders(std::vector<std::string> folders);
 
   protected:
     // Unsaved changes are offered for saving first; Cancel keeps the window open.
@@ -58,10 +62,18 @@ class StoryWorkshop : public QMainWindow {
     bool SaveAs();
     bool WriteTo(const std::string& path, bool askBeforeReplacing);
     void ShowFileName();
+    // The folder of `sharedFolders_` that the story was read from, or whose story of the same file
+    // name the player's copy stands in for; "" for any other story.
+    std::string SharedFolderOfStory() const;
+    // Where Save writes the story in the player's folder `folder`.
+    std::string SavePath(const std::string& folder) const;
+    // Says in the status line where the story went, and what it replaces in the list.
+    void ShowSaved(const std::string& replaced);
 
     MessageBoxService& messages_;
     SavedHandler saved_;
     std::string path_;
+    std::vector<std::string> sharedFolders_;
     // The lines of the file as read that were not UTF-8; noted while the text is still the file's.
     std::vector<int> windows1252Lines_;
     std::optional<std::vector<Diagnostic>>

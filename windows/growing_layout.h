@@ -1,0 +1,53 @@
+// Controls placed at fixed spots for the window's own size that move and stretch as it grows.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+class QWidget;
+
+namespace zt {
+
+// How much of the room past the window's own size a control takes: each a fraction (0 to 1) of
+// the extra width or height added to its left edge, top edge, width and height.
+struct Grip {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+inline constexpr Grip kStays{};
+inline constexpr Grip kGrows{0, 0, 1, 1};
+inline constexpr Grip kKeepsRight{1, 0, 0, 0};
+inline constexpr Grip kKeepsBottomRight{1, 1, 0, 0};
+
+// Watches `container`'s size. At its own size, or smaller, every control stays exactly where it
+// was placed; past it, each control takes its grip's share of the extra room. Any size works, a
+// maximized or full-screen window as much as one dragged larger.
+class GrowingLayout : public QObject {
+  public:
+    GrowingLayout(QWidget& container, QSize ownSize);
+
+    // `control`'s place now is its place at the container's own size.
+    void Add(QWidget& control, Grip grip);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Fit(QSize size);
+
+    struct Placed {
+        QWidget* control;
+        QRect place;
+        Grip grip;
+    };
+    QWidget& container_;
+    QSize ownSize_;
+    std::vector<Placed> placed_;
+};
+
+}  // namespace zt
