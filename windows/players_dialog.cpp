@@ -1,0 +1,181 @@
+// "Play together": asks for the names of the two to eight players who share a story, refuses a
+// name given twice, and offers the same names again next time.
+#include "windows/players_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "windows/classic_look.h"
+#include "windows/game_settings.h"
+
+namespace zt {
+
+namespace {
+
+const QString kNamesKey = QStringLiteral("players/names");
+
+QString Numbered(const char* text, int row) {
+    return QString::fromLatin1(text).arg(row + 1);
+}
+
+}  // namespace
+
+PlayersDialog::PlayersDialog(QWidget* parent)
+    : QDialog(parent),
+      rowsLayout_(new QVBoxLayout),
+      add_(new QPushButton(QStringLiteral("A&dd a player"), this)),
+      problem_(new QLabel(this)),
+      play_(new QPushButton(QStringLiteral("&Play"), this)) {
+    setWindowTitle(QStringLiteral("Play together"));
+    PaintGreyFace(*this);
+    auto* intro =
+        new QLabel(QStringLiteral("Type the name of each player, two to eight of them."), this);
+    add_->setObjectName(QStringLiteral("cmdAddPlayer"));
+    add_->setAutoDefault(false);
+    problem_->setObjectName(QStringLiteral("lblProblem"));
+    problem_->setTextFormat(Qt::PlainText);
+    problem_->setWordWrap(true);
+    SetTextColour(*problem_, QColor(160, 0, 0));
+    play_->setObjectName(QStringLiteral("cmdPlay"));
+    play_->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setAutoDefault(false);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(play_, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    connect(add_, &QPushButton::clicked, this, &PlayersDialog::AddPlayer);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PlayersDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(rowsLayout_);
+    layout->addWidget(add_, 0, Qt::AlignLeft);
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+
+    const QStringList remembered = GameSettings().value(kNamesKey).toStringList();
+    for (const QString& name : remembered.mid(0, kMostPlayers)) AddRow(name);
+    while (Rows() < kFewestPlayers) AddRow({});
+    NumberRows();
+    CheckNames();
+}
+
+std::vector<std::string> PlayersDialog::Names() const {
+    std::vector<std::string> names;
+    for (const Row& row : rows_) {
+        const QString name = row.name->text().trimmed();
+        if (!name.isEmpty()) names.push_back(name.toStdString());
+    }
+    return names;
+}
+
+void PlayersDialog::AddPlayer() {
+    if (Rows() >= kMostPlayers) return;
+    AddRow({});
+    NumberRows();
+    CheckNames();
+    rows_.back().name->setFocus();
+}
+
+void PlayersDialog::RemovePlayer(int row) {
+    if (Rows() <= kFewestPlayers || row < 0 || row >= Rows()) return;
+    delete rows_[static_cast<std::size_t>(row)].line;
+    rows_.erase(rows_.begin() + row);
+    NumberRows();
+    CheckNames();
+    rows_[static_cast<std::size_t>(std::min(row, Rows() - 1))].name->setFocus();
+}
+
+void PlayersDialog::accept() {
+    if (!play_->isEnabled()) return;
+    QStringList names;
+    for (const std::string& name : Names()) names.append(QString::fromStdString(name));
+    GameSettings().setValue(kNamesKey, names);
+    QDialog::accept();
+}
+
+void PlayersDialog::AddRow(const QString& name) {
+    Row row;
+    row.line = new QWidget(this);
+    row.label = new QLabel(row.line);
+    row.name = new QLineEdit(row.line);
+    row.name->setMaxLength(kLongestName);
+    row.name->setText(name);
+    row.label->setBuddy(row.name);
+    row.remove = new QPushButton(QStringLiteral("Remove"), row.line);
+    row.remove->setAutoDefault(false);
+    auto* layout = new QHBoxLayout(row.line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(row.label);
+    layout->addWidget(row.name, 1);
+    layout->addWidget(row.remove);
+    rowsLayout_->addWidget(row.line);
+    connect(row.name, &QLineEdit::textChanged, this, &PlayersDialog::CheckNames);
+    connect(row.remove, &QPushButton::clicked, this,
+            [this, line = row.line] { RemovePlayer(RowOf(line)); });
+    rows_.push_back(row);
+}
+
+int PlayersDialog::RowOf(const QWidget* line) const {
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [line](const Row& row) { return row.line == line; });
+    return static_cast<int>(found - rows_.begin());
+}
+
+void PlayersDialog::NumberRows() {
+    for (int index = 0; index < Rows(); ++index) {
+        const Row& row = rows_[static_cast<std::size_t>(index)];
+        row.label->setText(Numbered("Player &%1", index));
+        row.name->setObjectName(Numbered("txtPlayer%1", index));
+        row.name->setAccessibleName(Numbered("Player %1", index));
+        row.remove->setObjectName(Numbered("cmdRemove%1", index));
+        row.remove->setAccessibleName(Numbered("Remove player %1", index));
+        row.remove->setEnabled(Rows() > kFewestPlayers);
+    }
+    add_->setEnabled(Rows() < kMostPlayers);
+}
+
+QString PlayersDialog::Problem() const {
+    QSet<QString> seen;
+    int named = 0;
+    for (const Row& row : rows_) {
+        const QString name = row.name->text().trimmed();
+        if (name.isEmpty()) continue;
+        ++named;
+        // "Ann" and "ann" would be told apart by no one at the table.
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded)) {
+            return QStringLiteral(
+                       "Two players are called \u201c%1\u201d: give each player a "
+                       "different name.")
+                .arg(name);
+        }
+        seen.insert(folded);
+    }
+    if (named < kFewestPlayers) return QStringLiteral("Type at least two names to play together.");
+    return {};
+}
+
+void PlayersDialog::CheckNames() {
+    const QString problem = Problem();
+    play_->setEnabled(problem.isEmpty());
+    if (problem == problem_->text()) return;
+    problem_->setText(problem);
+    Announce(*problem_, QAccessible::NameChanged);
+}
+
+std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent) {
+    PlayersDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Names();
+}
+
+}  // namespace zt

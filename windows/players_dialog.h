@@ -1,0 +1,66 @@
+// "Play together": asks for the names of the two to eight players who share a story, refuses a
+// name given twice, and offers the same names again next time.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zt {
+
+class PlayersDialog : public QDialog {
+  public:
+    static constexpr int kFewestPlayers = 2;
+    static constexpr int kMostPlayers = 8;
+    // In UTF-16 code units, as the name fields count.
+    static constexpr int kLongestName = 24;
+
+    // Starts with the names last played with, or with two empty rows.
+    explicit PlayersDialog(QWidget* parent);
+
+    // The names typed, trimmed, in order, the blank rows left out.
+    std::vector<std::string> Names() const;
+    int Rows() const { return static_cast<int>(rows_.size()); }
+
+    // Adds an empty row at the end, up to kMostPlayers, and puts the cursor in it.
+    void AddPlayer();
+    // Takes row `row`, from 0, away, as long as kFewestPlayers rows stay.
+    void RemovePlayer(int row);
+
+    // Plays with the names given and keeps them for the next time.
+    void accept() override;
+
+  private:
+    struct Row {
+        QWidget* line = nullptr;
+        QLabel* label = nullptr;
+        QLineEdit* name = nullptr;
+        QPushButton* remove = nullptr;
+    };
+
+    void AddRow(const QString& name);
+    int RowOf(const QWidget* line) const;
+    // Names each row by its number again, after one was taken away.
+    void NumberRows();
+    // What keeps the names from being played with, or "" when they can be.
+    QString Problem() const;
+    void CheckNames();
+
+    std::vector<Row> rows_;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QPushButton* play_ = nullptr;
+};
+
+// Shows the dialog over `parent`: the players' names, trimmed, or nothing when cancelled.
+std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent);
+
+}  // namespace zt
