@@ -1,0 +1,211 @@
+// The "Play together" dialog: which names it plays with, two to eight rows, names refused twice,
+// the length of a name, the keyboard and screen reader, and the names kept for the next game.
+#include "windows/players_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/temporary_settings.h"
+#include "tests/window_test_support.h"
+
+namespace zt {
+namespace {
+
+using testing::Click;
+using testing::Find;
+using testing::RunModal;
+using Names = std::vector<std::string>;
+
+QLineEdit& Field(const QDialog& dialog, int row) {
+    const std::string name = "txtPlayer" + std::to_string(row + 1);
+    return Find<QLineEdit>(dialog, name.c_str());
+}
+
+QPushButton& RemoveButton(const QDialog& dialog, int row) {
+    const std::string name = "cmdRemove" + std::to_string(row + 1);
+    return Find<QPushButton>(dialog, name.c_str());
+}
+
+QPushButton& PlayButton(const QDialog& dialog) {
+    return Find<QPushButton>(dialog, "cmdPlay");
+}
+
+QString Problem(const QDialog& dialog) {
+    return Find<QLabel>(dialog, "lblProblem").text();
+}
+
+// Types `names` into the rows from the top, adding rows with the button where there are too few.
+void TypeNames(PlayersDialog& dialog, const std::vector<QString>& names) {
+    while (dialog.Rows() < static_cast<int>(names.size())) {
+        Click(Find<QPushButton>(dialog, "cmdAddPlayer"));
+    }
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        Field(dialog, static_cast<int>(row)).setText(names[row]);
+    }
+}
+
+Names RowTexts(const PlayersDialog& dialog) {
+    Names texts;
+    for (int row = 0; row < dialog.Rows(); ++row) {
+        texts.push_back(Field(dialog, row).text().toStdString());
+    }
+    return texts;
+}
+
+class PlayersDialogTest : public ::testing::Test {
+  protected:
+    testing::TemporarySettings settings_;
+    QWidget window_;
+};
+
+struct NamesCase {
+    const char* what;
+    std::vector<QString> typed;
+    bool playable;
+    Names names;          // what Names() gives, played with or not
+    const char* problem;  // a part of the message shown, "" for none
+};
+
+TEST_F(PlayersDialogTest, PlaysOnlyWithTwoOrMoreDifferentNamesTrimmed) {
+    const std::vector<NamesCase> cases = {
+        {"no names", {"", ""}, false, {}, "at least two"},
+        {"one name", {"Ann", ""}, false, {"Ann"}, "at least two"},
+        {"a name of spaces", {"Ann", "   "}, false, {"Ann"}, "at least two"},
+        {"two names", {"Ann", "Bob"}, true, {"Ann", "Bob"}, ""},
+        {"spaces around names", {"  Ann  ", "\tBob "}, true, {"Ann", "Bob"}, ""},
+        {"blank rows between", {"", "Ann", "", "Bob"}, true, {"Ann", "Bob"}, ""},
+        {"the same name twice",
+         {"Ann", "Bob", " Ann"},
+         false,
+         {"Ann", "Bob", "Ann"},
+         "Two players are called \u201cAnn\u201d"},
+        {"the same name in other letter case",
+         {"ZOË", "Li Lei", "zoë"},
+         false,
+         {"ZOË", "Li Lei", "zoë"},
+         "Two players are called \u201czoë\u201d"},
+        {"names in several scripts", {"Zoë", "李雷", "Ørjan"}, true, {"Zoë", "李雷", "Ørjan"}, ""},
+    };
+    for (const NamesCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlayersDialog dialog(&window_);
+        TypeNames(dialog, test.typed);
+        EXPECT_EQ(PlayButton(dialog).isEnabled(), test.playable);
+        EXPECT_EQ(dialog.Names(), test.names);
+        if (*test.problem == '\0') {
+            EXPECT_EQ(Problem(dialog), "");
+        } else {
+            EXPECT_TRUE(Problem(dialog).contains(QString::fromUtf8(test.problem)))
+                << Problem(dialog).toStdString();
+        }
+        // A refused set of names is not played with even when accept comes another way.
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, test.playable);
+    }
+}
+
+TEST_F(PlayersDialogTest, StartsWithTwoRowsNamedForScreenReaders) {
+    PlayersDialog dialog(&window_);
+    EXPECT_EQ(dialog.windowTitle(), "Play together");
+    ASSERT_EQ(dialog.Rows(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Field(dialog, row).accessibleName(), QStringLiteral("Player %1").arg(row + 1));
+        EXPECT_EQ(Field(dialog, row).text(), "");
+        EXPECT_FALSE(RemoveButton(dialog, row).isEnabled()) << "two players at the least";
+    }
+    const auto labels = dialog.findChildren<QLabel*>();
+    const auto firstLabel = std::find_if(labels.begin(), labels.end(), [&](const QLabel* label) {
+        return label->buddy() == &Field(dialog, 0);
+    });
+    ASSERT_NE(firstLabel, labels.end());
+    EXPECT_EQ((*firstLabel)->text(), "Player &1");
+    EXPECT_TRUE(PlayButton(dialog).isDefault());
+}
+
+TEST_F(PlayersDialogTest, TakesEightPlayersAtMost) {
+    PlayersDialog dialog(&window_);
+    auto& add = Find<QPushButton>(dialog, "cmdAddPlayer");
+    for (int rows = 3; rows <= PlayersDialog::kMostPlayers; ++rows) {
+        ASSERT_TRUE(add.isEnabled()) << rows;
+        Click(add);
+        EXPECT_EQ(dialog.Rows(), rows);
+        EXPECT_EQ(dialog.focusWidget(), &Field(dialog, rows - 1)) << "the new row takes the cursor";
+    }
+    EXPECT_FALSE(add.isEnabled());
+    dialog.AddPlayer();
+    EXPECT_EQ(dialog.Rows(), 8);
+    EXPECT_EQ(Field(dialog, 7).accessibleName(), "Player 8");
+    EXPECT_TRUE(RemoveButton(dialog, 7).isEnabled());
+    TypeNames(dialog, {"A", "B", "C", "D", "E", "F", "G", "H"});
+    EXPECT_TRUE(PlayButton(dialog).isEnabled());
+    EXPECT_EQ(dialog.Names().size(), 8u);
+}
+
+TEST_F(PlayersDialogTest, RemovingARowNumbersTheRestAgain) {
+    PlayersDialog dialog(&window_);
+    TypeNames(dialog, {"Ann", "Bob", "Cid"});
+    Click(RemoveButton(dialog, 1));
+    EXPECT_EQ(RowTexts(dialog), (Names{"Ann", "Cid"}));
+    EXPECT_EQ(Field(dialog, 1).accessibleName(), "Player 2");
+    EXPECT_EQ(RemoveButton(dialog, 1).accessibleName(), "Remove player 2");
+    EXPECT_FALSE(RemoveButton(dialog, 0).isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(dialog, "cmdAddPlayer").isEnabled());
+    dialog.RemovePlayer(0);
+    EXPECT_EQ(dialog.Rows(), 2);
+}
+
+TEST_F(PlayersDialogTest, CutsATypedNameAtTwentyFourCharacters) {
+    PlayersDialog dialog(&window_);
+    QTest::keyClicks(&Field(dialog, 0), QString(30, u'x'));
+    EXPECT_EQ(Field(dialog, 0).text(), QString(PlayersDialog::kLongestName, u'x'));
+}
+
+TEST_F(PlayersDialogTest, EnterPlaysAndTheNamesComeBackNextTime) {
+    std::optional<Names> players;
+    const auto outcome = RunModal([&] { players = AskForPlayers(&window_); },
+                                  [](QDialog& dialog) {
+                                      QTest::keyClicks(&Field(dialog, 0), " Ann ");
+                                      QTest::keyClicks(&Field(dialog, 1), "Bob");
+                                      QTest::keyClick(&Field(dialog, 1), Qt::Key_Return);
+                                  });
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_EQ(players, (Names{"Ann", "Bob"}));
+
+    PlayersDialog next(&window_);
+    EXPECT_EQ(RowTexts(next), (Names{"Ann", "Bob"}));
+    EXPECT_TRUE(PlayButton(next).isEnabled());
+}
+
+TEST_F(PlayersDialogTest, RemembersAsManyRowsAsWerePlayed) {
+    PlayersDialog first(&window_);
+    TypeNames(first, {"Ann", "", "Bob", "Cid"});
+    first.accept();
+    PlayersDialog next(&window_);
+    EXPECT_EQ(RowTexts(next), (Names{"Ann", "Bob", "Cid"}));
+}
+
+TEST_F(PlayersDialogTest, EnterWithTooFewNamesAndCancelPlayNothingAndKeepNothing) {
+    std::optional<Names> players = Names{"not asked yet"};
+    RunModal([&] { players = AskForPlayers(&window_); },
+             [](QDialog& dialog) {
+                 QTest::keyClicks(&Field(dialog, 0), "Ann");
+                 QTest::keyClick(&Field(dialog, 0), Qt::Key_Return);
+                 EXPECT_TRUE(dialog.isVisible()) << "one name is not enough to play";
+                 dialog.reject();
+             });
+    EXPECT_EQ(players, std::nullopt);
+    PlayersDialog next(&window_);
+    EXPECT_EQ(RowTexts(next), (Names{"", ""}));
+}
+
+}  // namespace
+}  // namespace zt

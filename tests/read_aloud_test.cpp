@@ -1,0 +1,279 @@
+// Reading the story aloud: where sentences begin and end, the order they are said in and the
+// sentence marked meanwhile, stopping, a missing or failing speech engine, and the voice kept.
+#include "windows/read_aloud.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QSlider>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/temporary_settings.h"
+#include "tests/window_test_support.h"
+
+namespace zt {
+
+// Test failures print a sentence's place as its numbers.
+inline void PrintTo(const SentenceSpan& span, std::ostream* out) {
+    *out << "{start " << span.start << ", length " << span.length << "}";
+}
+
+namespace {
+
+using testing::Find;
+using testing::RunModal;
+
+// What the reader asked of the speaker, kept apart from the speaker, which the reader owns.
+struct SpeakerLog {
+    std::vector<QString> said;
+    int stops = 0;
+    std::optional<QString> voice;
+    std::optional<double> rate;
+};
+
+class FakeSpeaker final : public Speaker {
+  public:
+    FakeSpeaker(SpeakerLog& log, bool canSpeak, QStringList voices)
+        : log_(log), canSpeak_(canSpeak), voices_(std::move(voices)) {}
+
+    bool CanSpeak() const override { return canSpeak_; }
+    QStringList Voices() const override { return voices_; }
+    void UseVoice(const QString& name) override { log_.voice = name; }
+    void UseRate(double rate) override { log_.rate = rate; }
+    void Say(const QString& sentence) override { log_.said.push_back(sentence); }
+    void Stop() override { ++log_.stops; }
+
+    // The engine has said the last sentence it was given.
+    void FinishSentence() const { Said(); }
+    void BreakDown() {
+        canSpeak_ = false;
+        Failed();
+    }
+
+  private:
+    SpeakerLog& log_;
+    bool canSpeak_;
+    QStringList voices_;
+};
+
+// Three sentences with two-byte, three-byte and four-byte UTF-8 characters in them, so that
+// byte offsets and UTF-16 positions differ in each.
+const std::string kStory = "Zoë ate 寿司.  Then 🐉 roared!  The end";
+const std::vector<QString> kSentences = {"Zoë ate 寿司.", "Then 🐉 roared!", "The end"};
+// Counted by hand in UTF-16 code units: the dragon takes two.
+const std::vector<SentenceSpan> kSpans = {{0, 11}, {13, 15}, {30, 7}};
+
+class ReadAloudTest : public ::testing::Test {
+  protected:
+    // A reader of `story` through a fake speaker that can speak, or not.
+    void MakeReader(bool canSpeak = true, QStringList voices = {}) {
+        auto speaker = std::make_unique<FakeSpeaker>(log_, canSpeak, std::move(voices));
+        speaker_ = speaker.get();
+        reader_ = new ReadAloud(std::move(speaker), &window_);
+        reader_->WhenMarking([this](std::optional<SentenceSpan> span) { marks_.push_back(span); });
+    }
+
+    // The text under each mark given so far, "<cleared>" for a cleared mark.
+    std::vector<QString> MarkedTexts(const std::string& story) const {
+        const QString text = QString::fromUtf8(story.data(), static_cast<qsizetype>(story.size()));
+        std::vector<QString> marked;
+        for (const auto& span : marks_) {
+            marked.push_back(span ? text.mid(span->start, span->length)
+                                  : QStringLiteral("<cleared>"));
+        }
+        return marked;
+    }
+
+    testing::TemporarySettings settings_;
+    QWidget window_;
+    SpeakerLog log_;
+    FakeSpeaker* speaker_ = nullptr;
+    ReadAloud* reader_ = nullptr;  // owned by window_
+    std::vector<std::optional<SentenceSpan>> marks_;
+};
+
+struct SplitCase {
+    const char* what;
+    QString story;
+    std::vector<QString> sentences;
+};
+
+TEST(SplitIntoSentences, EndsSentencesOnlyAtAMarkFollowedBySpaceOrTheEnd) {
+    const std::vector<SplitCase> cases = {
+        {"the story's double spaces",
+         "Aunt Mo served pie.  \"More pie?\" she asked.",
+         {"Aunt Mo served pie.", "\"More pie?\" she asked."}},
+        {"a single space", "Go. Now!", {"Go.", "Now!"}},
+        {"a line break", "One.\nTwo?", {"One.", "Two?"}},
+        {"spaces before and after", "   Hello there!  Bye.   ", {"Hello there!", "Bye."}},
+        {"no sentence mark at all", "a dog with no end", {"a dog with no end"}},
+        {"no mark after the last sentence", "It rained.  Then it", {"It rained.", "Then it"}},
+        {"marks inside words and numbers", "Mr.Smith paid 3.50?Yes", {"Mr.Smith paid 3.50?Yes"}},
+        {"an ellipsis and stacked marks", "Wait...  what?!  Oh.", {"Wait...", "what?!", "Oh."}},
+        {"a mark alone", "  .  ", {"."}},
+        {"accents and CJK",
+         "Café crème?  寿司の話。  Ünïcödé!",
+         {"Café crème?", "寿司の話。  Ünïcödé!"}},
+        {"spaces only", "  \t  ", {}},
+        {"nothing", "", {}},
+    };
+    for (const SplitCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<QString> sentences;
+        for (const SentenceSpan& span : SplitIntoSentences(test.story)) {
+            sentences.push_back(test.story.mid(span.start, span.length));
+        }
+        EXPECT_EQ(sentences, test.sentences);
+    }
+}
+
+TEST(SplitIntoSentences, PlacesSentencesInUtf16CodeUnits) {
+    EXPECT_EQ(SplitIntoSentences(QString::fromStdString(kStory)), kSpans);
+}
+
+TEST_F(ReadAloudTest, SaysEachSentenceInTurnAndMarksItsPlaceInTheStory) {
+    MakeReader();
+    reader_->SetStory(kStory);
+    reader_->ReadAction()->trigger();
+    for (std::size_t sentence = 0; sentence < kSentences.size(); ++sentence) {
+        SCOPED_TRACE(sentence);
+        ASSERT_EQ(log_.said.size(), sentence + 1);
+        EXPECT_EQ(log_.said.back(), kSentences[sentence]);
+        ASSERT_EQ(marks_.size(), sentence + 1);
+        EXPECT_EQ(marks_.back(), kSpans[sentence]);
+        EXPECT_TRUE(reader_->Reading());
+        EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+        EXPECT_TRUE(reader_->StopAction()->isEnabled());
+        speaker_->FinishSentence();
+    }
+    EXPECT_EQ(MarkedTexts(kStory),
+              (std::vector<QString>{kSentences[0], kSentences[1], kSentences[2], "<cleared>"}));
+    EXPECT_FALSE(reader_->Reading());
+    EXPECT_TRUE(reader_->ReadAction()->isEnabled());
+    EXPECT_FALSE(reader_->StopAction()->isEnabled());
+    // A late word from the engine once the story is over says nothing more.
+    speaker_->FinishSentence();
+    EXPECT_EQ(log_.said.size(), kSentences.size());
+}
+
+TEST_F(ReadAloudTest, StopEndsTheReadingClearsTheMarkAndTheNextReadingStartsAgain) {
+    MakeReader();
+    reader_->SetStory(kStory);
+    reader_->ReadAction()->trigger();
+    speaker_->FinishSentence();
+    ASSERT_EQ(log_.said.size(), 2u);
+
+    reader_->StopAction()->trigger();
+    EXPECT_EQ(log_.stops, 1);
+    EXPECT_EQ(marks_.back(), std::nullopt);
+    EXPECT_FALSE(reader_->Reading());
+    EXPECT_FALSE(reader_->StopAction()->isEnabled());
+    EXPECT_TRUE(reader_->ReadAction()->isEnabled());
+    speaker_->FinishSentence();
+    EXPECT_EQ(log_.said.size(), 2u);
+
+    reader_->ReadAction()->trigger();
+    EXPECT_EQ(log_.said.back(), kSentences[0]);
+    EXPECT_EQ(marks_.back(), kSpans[0]);
+}
+
+TEST_F(ReadAloudTest, ANewStoryStopsTheOneBeingRead) {
+    MakeReader();
+    reader_->SetStory(kStory);
+    reader_->Read();
+    reader_->SetStory("Next story.  Its end.");
+    EXPECT_EQ(log_.stops, 1);
+    EXPECT_EQ(marks_.back(), std::nullopt);
+    EXPECT_FALSE(reader_->Reading());
+    reader_->Read();
+    EXPECT_EQ(log_.said.back(), "Next story.");
+}
+
+TEST_F(ReadAloudTest, AStoryWithoutSentenceMarksIsReadAsOneSentence) {
+    const std::string story = "  the wombat sang all night long  ";
+    MakeReader();
+    reader_->SetStory(story);
+    reader_->Read();
+    speaker_->FinishSentence();
+    EXPECT_EQ(log_.said, std::vector<QString>{"the wombat sang all night long"});
+    EXPECT_EQ(MarkedTexts(story),
+              (std::vector<QString>{"the wombat sang all night long", "<cleared>"}));
+}
+
+TEST_F(ReadAloudTest, ReadsOnlyOnceThereIsAStoryWithWordsInIt) {
+    MakeReader();
+    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+    reader_->SetStory("   ");
+    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+    reader_->Read();
+    EXPECT_TRUE(log_.said.empty());
+    reader_->SetStory(kStory);
+    EXPECT_TRUE(reader_->ReadAction()->isEnabled());
+    EXPECT_NE(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
+    EXPECT_TRUE(reader_->VoiceAction()->isEnabled());
+}
+
+TEST_F(ReadAloudTest, WithoutASpeechEngineTheActionsAreDisabledAndSayWhatToInstall) {
+    MakeReader(false);
+    reader_->SetStory(kStory);
+    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+    EXPECT_EQ(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
+    EXPECT_FALSE(reader_->VoiceAction()->isEnabled());
+    EXPECT_EQ(reader_->VoiceAction()->toolTip(), kNoSpeechEngine);
+    EXPECT_FALSE(reader_->StopAction()->isEnabled());
+    reader_->Read();
+    EXPECT_TRUE(log_.said.empty());
+    EXPECT_TRUE(marks_.empty());
+}
+
+TEST_F(ReadAloudTest, AnEngineThatBreaksDownEndsTheReadingAndDisablesReadAloud) {
+    MakeReader();
+    reader_->SetStory(kStory);
+    reader_->Read();
+    speaker_->BreakDown();
+    EXPECT_FALSE(reader_->Reading());
+    EXPECT_EQ(marks_.back(), std::nullopt);
+    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+    EXPECT_EQ(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
+    EXPECT_FALSE(reader_->StopAction()->isEnabled());
+}
+
+TEST_F(ReadAloudTest, TheVoiceAndSpeedChosenAreUsedAndKeptForTheNextReader) {
+    const QStringList voices = {"Anna", "Bert", "Cleo"};
+    MakeReader(true, voices);
+    EXPECT_EQ(log_.voice, std::nullopt) << "nothing chosen yet, so the engine keeps its own";
+    EXPECT_EQ(log_.rate, std::nullopt);
+
+    const auto chosen = RunModal([&] { reader_->VoiceAction()->trigger(); },
+                                 [](QDialog& dialog) {
+                                     EXPECT_EQ(dialog.windowTitle(), "Voice and speed");
+                                     Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(1);
+                                     Find<QSlider>(dialog, "sldSpeed").setValue(-5);
+                                     dialog.accept();
+                                 });
+    EXPECT_TRUE(chosen.opened);
+    EXPECT_EQ(log_.voice, "Bert");
+    EXPECT_EQ(log_.rate, -0.5);
+
+    // Cancelling the dialog keeps the last choice.
+    RunModal([&] { reader_->VoiceAction()->trigger(); },
+             [](QDialog& dialog) {
+                 EXPECT_EQ(Find<QComboBox>(dialog, "cboVoice").currentText(), "Bert");
+                 EXPECT_EQ(Find<QSlider>(dialog, "sldSpeed").value(), -5);
+                 Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(2);
+                 dialog.reject();
+             });
+    EXPECT_EQ(log_.voice, "Bert");
+
+    SpeakerLog nextLog;
+    ReadAloud next(std::make_unique<FakeSpeaker>(nextLog, true, voices), &window_);
+    EXPECT_EQ(nextLog.voice, "Bert");
+    EXPECT_EQ(nextLog.rate, -0.5);
+}
+
+}  // namespace
+}  // namespace zt
