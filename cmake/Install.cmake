@@ -78,4 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # windows are laid out for Liberation Sans's widths; other fonts only shrink to fit).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# Read aloud speaks through Qt's speech-dispatcher engine and an espeak-ng voice; without them the
+# game still plays and its Read aloud says what to install.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
 include(CPack)
