@@ -67,7 +67,7 @@ TEST(CatalogueTest, TheQuietCatalogueListsOnlyStories) {
     for (const TempDir* dir : {&empty, &stories}) {
         const std::vector<std::string> folders = {dir->Folder(), empty.Folder()};
         RecordingList quiet;
-        const Catalogue catalogue = BuildCatalogue(folders, quiet);
+        const Catalogue catalogue = BuildCatalogue(folders, std::string(), quiet);
         RecordingList worded;
         RecordingMessages messages;
         const Catalogue wordedCatalogue = BuildCatalogue(folders, worded, messages);

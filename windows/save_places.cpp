@@ -4,20 +4,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStandardPaths>
 
-#include "common/app_values.h"
 #include "fileutil/file_names.h"
+#include "windows/game_settings.h"
 
 namespace zt {
 namespace {
 
 const QString kSaveFolderKey = QStringLiteral("saves/lastFolder");
-
-QSettings GameSettings() {
-    return QSettings(QString::fromStdString(MakerTitle), QString::fromStdString(AppName));
-}
 
 }  // namespace
 
