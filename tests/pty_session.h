@@ -27,6 +27,8 @@ class PtySession {
     // Reads to the end and returns the program's exit status; -1 when a signal ended it, or when
     // it was still running after ten silent seconds and had to be ended.
     int WaitForExit();
+    // Makes the terminal `columns` wide; the kernel tells the program with SIGWINCH.
+    void Resize(unsigned short columns);
     // Everything printed so far, with carriage returns and escape sequences taken out.
     std::string PlainOutput() const;
 
