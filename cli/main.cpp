@@ -71,8 +71,10 @@ int Run(const zt::CliRequest& request) {
             std::ios::sync_with_stdio(false);
             return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands, std::cout);
         case zt::CliMode::Check:
+            zt::UseUtf8Locale();  // the caret is placed by the columns characters take
             return zt::RunCheck(operands, false, zt::TerminalWidth(), std::cout, std::cerr);
         case zt::CliMode::CheckJson:
+            zt::UseUtf8Locale();
             return zt::RunCheck(operands, true, zt::TerminalWidth(), std::cout, std::cerr);
     }
     return kExitUsage;
