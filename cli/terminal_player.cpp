@@ -72,9 +72,10 @@ class Screen {
     }
     void Blank() const { io_.out << '\n'; }
 
-    // Reads a line; at the end of the input the cursor is moved off the prompt's line.
+    // Reads a line; at the end of the input the cursor is moved off the prompt's line. Output
+    // that cannot be written ends the input: nobody can play what is not shown.
     ReadLine Read(const std::string& prompt) const {
-        io_.out << std::flush;
+        if (!(io_.out << std::flush)) return {};
         ReadLine line = io_.in.Read(prompt);
         if (line.status != LineStatus::Typed) io_.out << '\n' << std::flush;
         return line;

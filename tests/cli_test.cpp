@@ -483,5 +483,32 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
     }
 }
 
+// Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as
+// though all had been written.
+TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, ""},
+        {{"-V"}, ""},
+        {{"--check", good}, ""},
+        {{"--check", "--json", good}, ""},
+        {{"--json", "--list", dir.Folder()}, ""},
+        {{"--json", good}, "{\"response\": \"red\"}\n"},
+        {{good}, "red\n\n"},
+        {{dir.Folder()}, "1\nred\n\nq\n"},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(args.back());
+        std::string command = ZT_CLI_PATH;
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command += " < '" + dir.Write("stdin.txt", input) + "' > /dev/full 2> '" +
+                   dir.PathOf("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: No space left on device\n");
+    }
+}
+
 }  // namespace
 }  // namespace zt
