@@ -3,7 +3,6 @@
 #include "cli/terminal_player.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -42,10 +41,13 @@ constexpr ButtonWords kButtonWords[] = {
 };
 
 bool IsQuitWord(std::string_view choice) {
-    std::string lower(choice);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "q" || lower == "quit" || lower == "exit";
+    const std::string word = ToUpperAscii(std::string(choice));
+    return word == "Q" || word == "QUIT" || word == "EXIT";
+}
+
+bool IsListWord(std::string_view choice) {
+    const std::string word = ToUpperAscii(std::string(choice));
+    return word == "L" || word == "LIST";
 }
 
 // Prints text wrapped to the terminal, control characters defused.
@@ -247,6 +249,16 @@ std::size_t ChosenNumber(std::string_view choice, std::size_t count) {
     return number <= count ? number : 0;
 }
 
+// The heading, the numbered list and how to choose, as the list is shown first.
+void PrintList(const Screen& screen, const std::vector<std::string>& lines) {
+    screen.Blank();
+    screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        screen.PrintItem("  " + std::to_string(i + 1) + ". ", lines[i]);
+    }
+    screen.Print("Type its number and press Enter (q quits).");
+}
+
 }  // namespace
 
 int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io) {
@@ -254,20 +266,26 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
     const Screen& screen = game.Output();
     NumberedList list;
     Catalogue catalogue = BuildCatalogue(folders, list, game.Messages());
+    const std::string count = std::to_string(list.Lines().size());
+    // After a message the list is not printed again, which would scroll the message away.
+    bool showList = true;
     for (;;) {
-        screen.Blank();
-        screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
-        for (std::size_t i = 0; i < list.Lines().size(); ++i) {
-            screen.PrintItem("  " + std::to_string(i + 1) + ". ", list.Lines()[i]);
+        if (showList) {
+            PrintList(screen, list.Lines());
+        } else {
+            screen.Print("Type a number from 1 to " + count + ", l for the list, q to quit");
         }
-        screen.Print("Type its number and press Enter (q quits).");
+        showList = false;
         const ReadLine typed = screen.Read(kChoicePrompt);
         const std::string_view choice = TrimSpaces(typed.text);
         if (typed.status != LineStatus::Typed || IsQuitWord(choice)) return 0;
+        if (IsListWord(choice)) {
+            showList = true;
+            continue;
+        }
         const std::size_t number = ChosenNumber(choice, list.Lines().size());
         if (number == 0) {
-            screen.Print("Please type a number from 1 to " + std::to_string(list.Lines().size()) +
-                         ".");
+            screen.Print("Please type a number from 1 to " + count + ".");
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
@@ -280,6 +298,7 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
             PlayEnd::InputEnded) {
             return 0;
         }
+        showList = true;
     }
 }
 

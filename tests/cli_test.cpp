@@ -235,6 +235,35 @@ TEST(TerminalPlayerTest, QuitsOnItsQuitWordsWhateverTheirCaseAndSpaces) {
     }
 }
 
+// A message at the list stays on screen: a one-line reminder follows it, and the list comes back
+// when asked for with l or list, or after a story.
+TEST(TerminalPlayerTest, RemindsInOneLineAfterAMessageAndListsAgainOnRequest) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    dir.Write("B.ZTB", StoryBytes({"Socks", "Bea", "A [colour] sock."}));
+    const std::string heading = "choose a Zanytale";
+    const std::string reminder = "Type a number from 1 to 2, l for the list, q to quit\n";
+    const std::vector<std::tuple<std::string, std::size_t, std::size_t>> cases = {
+        // typed, lists shown, reminders shown
+        {"q\n", 1, 0},
+        {"x\nq\n", 1, 1},
+        {"x\n9\nq\n", 1, 2},
+        {"x\nl\nq\n", 2, 1},
+        {"0\n LIST \nList\nq\n", 3, 1},
+        {"x\n1\nred\n\nq\n", 2, 1},
+    };
+    for (const auto& [typed, lists, reminders] : cases) {
+        SCOPED_TRACE(typed);
+        const std::string shown = PlayInTerminal({dir.Folder()}, typed);
+        EXPECT_EQ(testing::CountOf(shown, heading), lists) << shown;
+        EXPECT_EQ(testing::CountOf(shown, reminder), reminders) << shown;
+    }
+    const std::string shown = PlayInTerminal({dir.Folder()}, "x\nq\n");
+    EXPECT_NE(shown.find("Please type a number from 1 to 2.\n" + reminder + "Your choice: "),
+              std::string::npos)
+        << shown;
+}
+
 TEST(TerminalPlayerTest, HeadsTheFinishedStoryAndSpeaksOfKeysNotButtons) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));

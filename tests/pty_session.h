@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace zt::testing {
 
 class PtySession {
@@ -42,8 +44,5 @@ class PtySession {
     int master_ = -1;
     std::string output_;
 };
-
-// The number of times `text` occurs in `haystack`.
-std::size_t CountOf(std::string_view haystack, std::string_view text);
 
 }  // namespace zt::testing
