@@ -30,6 +30,7 @@ class StreamReader : public LineReader {
     }
     void Remember(const std::string& /*line*/) override {}
     void ForgetAll() override {}
+    bool Interactive() const override { return false; }
 
   private:
     std::istream& in_;
@@ -246,6 +247,8 @@ class TerminalReader : public LineReader {
         HistEvent event;
         history(history_, &event, H_CLEAR);
     }
+
+    bool Interactive() const override { return true; }
 
   private:
     static constexpr int kHistorySize = 200;

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cli/save_prompt.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "common/text.h"
@@ -223,16 +226,47 @@ class TerminalGame {
             screen_.Print(afterwards);
             const ReadLine name = screen_.Read(kPrompt);
             if (name.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
-            const std::string path(TrimSpaces(name.text));
+            const std::string path = WithHomeExpanded(TrimSpaces(name.text), std::getenv("HOME"));
             if (name.status == LineStatus::Interrupted || path.empty()) return PlayEnd::Played;
-            if (std::filesystem::exists(path) &&
-                messages_.Show("\"" + path + "\" exists already.  Replace it?", MakerTitle,
-                               kStyleQuestion) != kAnswerYes) {
-                continue;
+            if (!SaveUnlessRefused(window, path)) return PlayEnd::InputEnded;
+            // The lines after a file name in a file or pipe are answers of what comes next.
+            if (!io_.in.Interactive()) return PlayEnd::Played;
+        }
+    }
+
+    // Saves in `path` unless it is a folder or the player will not replace the file there;
+    // false when the input ended at the question.
+    bool SaveUnlessRefused(const TerminalWindow& window, const std::string& path) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            screen_.Print("\"" + path + "\" is a folder; type a file name.");
+            return true;
+        }
+        if (std::filesystem::exists(path, error)) {
+            const ReplaceAnswer answer = AskToReplace(path);
+            if (answer == ReplaceAnswer::InputEnded) return false;
+            if (answer == ReplaceAnswer::Keep) return true;
+        }
+        const std::string failure = SaveStoryText(path, window);
+        screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
+                                      : "Could not save \"" + path + "\": " + failure + ".");
+        return true;
+    }
+
+    enum class ReplaceAnswer { Replace, Keep, InputEnded };
+
+    // Asks until the answer is yes or no; Ctrl+C keeps the file.
+    ReplaceAnswer AskToReplace(const std::string& path) {
+        screen_.Blank();
+        screen_.Print("\"" + path + "\" exists already.  Replace it?");
+        for (;;) {
+            const ReadLine answer = screen_.Read("(y/n) ");
+            if (answer.status == LineStatus::InputEnded) return ReplaceAnswer::InputEnded;
+            if (answer.status == LineStatus::Interrupted) return ReplaceAnswer::Keep;
+            if (const std::optional<bool> yes = YesOrNo(answer.text)) {
+                return *yes ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
             }
-            const std::string failure = SaveStoryText(path, window);
-            screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
-                                          : "Could not save \"" + path + "\": " + failure + ".");
+            screen_.Print("Please type y or n.");
         }
     }
 

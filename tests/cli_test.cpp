@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/json_player.h"
+#include "cli/save_prompt.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
@@ -298,6 +299,102 @@ TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
     const std::string refused =
         PlayInTerminal({dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n");
     EXPECT_NE(refused.find("Could not save"), std::string::npos) << refused;
+}
+
+TEST(SavePromptTest, ReadsTheHomeFolderAndYesOrNoAsAShellUserTypesThem) {
+    const std::vector<std::tuple<std::string, const char*, std::string>> paths = {
+        {"~", "/home/ann", "/home/ann"},
+        {"~/tales/hat.txt", "/home/ann", "/home/ann/tales/hat.txt"},
+        {"~bea/hat.txt", "/home/ann", "~bea/hat.txt"},
+        {"a~/hat.txt", "/home/ann", "a~/hat.txt"},
+        {"~/hat.txt", nullptr, "~/hat.txt"},
+        {"~/hat.txt", "", "~/hat.txt"},
+    };
+    for (const auto& [typed, home, path] : paths) {
+        EXPECT_EQ(WithHomeExpanded(typed, home), path) << typed;
+    }
+    const std::vector<std::pair<std::string, std::optional<bool>>> answers = {
+        {"y", true},           {"Y", true},
+        {" yes ", true},       {"YeS", true},
+        {"n", false},          {"No", false},
+        {"NO ", false},        {"", std::nullopt},
+        {"yep", std::nullopt}, {"nope", std::nullopt},
+        {"x", std::nullopt},
+    };
+    for (const auto& [answer, yes] : answers) EXPECT_EQ(YesOrNo(answer), yes) << answer;
+}
+
+// Sets $HOME for as long as it lives.
+class HomeFolder {
+  public:
+    explicit HomeFolder(const std::string& folder) {
+        if (const char* home = std::getenv("HOME")) old_ = home;
+        ::setenv("HOME", folder.c_str(), 1);
+    }
+    ~HomeFolder() {
+        if (old_) {
+            ::setenv("HOME", old_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const HomeFolder home(dir.Path().string());
+    PlayInTerminal({dir.Folder()}, "1\nred\n~/kept.txt\nq\n");
+    EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\nA red hat.\n");
+
+    const std::string folder = PlayInTerminal({dir.Folder()}, "1\nred\n~\nq\n");
+    EXPECT_NE(folder.find("\"" + dir.Path().string() + "\" is a folder; type a file name."),
+              std::string::npos)
+        << folder;
+    EXPECT_EQ(folder.find("Replace it?"), std::string::npos) << folder;
+
+    struct Case {
+        std::string answers;  // typed at the replace question
+        std::size_t retries;  // times the question is asked again
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"maybe\nYES\n", 1, "A blue hat."},
+        {"\nyep\n No \n", 2, "A blue hat."},
+        {"n\n", 0, "A blue hat."},
+        {"y\n", 0, "A green hat."},
+    };
+    const std::vector<std::string> colours = {"blue", "blue", "pink", "green"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].answers);
+        const std::string shown = PlayInTerminal(
+            {dir.Folder()}, "1\n" + colours[i] + "\n~/kept.txt\n" + cases[i].answers + "q\n");
+        EXPECT_EQ(testing::CountOf(shown, "Please type y or n."), cases[i].retries) << shown;
+        EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\n" + cases[i].kept + "\n");
+    }
+}
+
+// Lines read from a pipe were written beforehand: after the one file name they answer what comes
+// next, the list here, and are never taken as more file names.
+TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::vector<std::string> firstAnswers = {dir.PathOf("first.txt"), dir.Folder(),
+                                                   dir.PathOf("none/x.txt")};
+    for (const std::string& first : firstAnswers) {
+        SCOPED_TRACE(first);
+        const std::string shown = PlayInTerminal(
+            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.PathOf("second.txt")));
+        EXPECT_EQ(testing::CountOf(shown, "Press Enter for the list"), 1u) << shown;
+        EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.PathOf("first.txt")));
 }
 
 TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {

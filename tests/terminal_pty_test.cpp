@@ -200,6 +200,31 @@ TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
     EXPECT_EQ(session.PlainOutput().find("^D"), std::string::npos) << session.PlainOutput();
 }
 
+// At a terminal the save prompt comes back after each file name; Ctrl+C at the replace question
+// keeps the file and goes back to that prompt, never on to a file name or the list.
+TEST_F(TerminalPtyTest, CtrlCAtTheReplaceQuestionGoesBackToTheSavePrompt) {
+    const std::string kept = dir_.Write("kept.txt", "old\n");
+    const auto played = ChooseHatStory("1");
+    PtySession& session = *played;
+    session.Type("red\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list")) << session.PlainOutput();
+    session.Type(kept + "\r");
+    ASSERT_TRUE(session.WaitFor("(y/n) ")) << session.PlainOutput();
+    session.Type("sure\r");
+    ASSERT_TRUE(session.WaitFor("(y/n) ", 2)) << session.PlainOutput();
+    session.Type(kInterrupt);
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list", 2)) << session.PlainOutput();
+    EXPECT_EQ(dir_.Read("kept.txt"), "old\n");
+    session.Type(dir_.PathOf("other.txt") + "\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list", 3)) << session.PlainOutput();
+    EXPECT_EQ(dir_.Read("other.txt"), "Hats\nby Bea\n\nA red hat.\n");
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
+    session.Type("q\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_NE(session.PlainOutput().find("Please type y or n."), std::string::npos);
+}
+
 TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {
     const auto played = ChooseHatStory("1");
     PtySession& session = *played;
