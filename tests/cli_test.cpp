@@ -513,7 +513,17 @@ TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
         {{"--", "-odd.ZTB"}, CliMode::Play, "-odd.ZTB"},
         {{"--help"}, CliMode::Help, ""},
         {{"-h"}, CliMode::Help, ""},
-        {{"A.ZTB", "--help", "--bogus"}, CliMode::Help, ""},
+        // An unknown option is named even beside --help, the first one typed.
+        {{"A.ZTB", "--help", "--bogus"}, std::nullopt, "--bogus"},
+        {{"--zzz", "--help", "--aaa"}, std::nullopt, "--zzz"},
+        {{"-hx"}, std::nullopt, "-x"},
+        // Bundled short options; --help wins over --version in any order.
+        {{"-hV"}, CliMode::Help, ""},
+        {{"-Vh"}, CliMode::Help, ""},
+        {{"--version", "-h"}, CliMode::Help, ""},
+        {{"-VV"}, CliMode::Version, ""},
+        {{"-V", "--check"}, CliMode::Version, ""},
+        {{"-", "A.ZTB"}, std::nullopt, "at most one"},
         {{"--version"}, CliMode::Version, ""},
         {{"-V"}, CliMode::Version, ""},
         {{"--json", "A.ZTB"}, CliMode::Json, "A.ZTB"},
@@ -578,6 +588,10 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
     };
     const std::vector<Case> cases = {
         {{"--help"}, "", 0, "usage: zanytales-cli", ""},
+        // The usage names the short forms beside the long ones.
+        {{"-h"}, "", 0, "-h, --help", ""},
+        {{"-hV"}, "", 0, "-V, --version", ""},
+        {{"--help", "--bogus"}, "", 2, "", "unknown option --bogus"},
         {{"--version"}, "", 0, "zanytales-cli (ZanyTales) 1.1\n", ""},
         {{"--bogus"}, "", 2, "", "--bogus"},
         {{good, good}, "", 2, "", "at most one"},
