@@ -286,10 +286,11 @@ class TerminalReader : public LineReader {
         return CC_REFRESH;
     }
 
-    static const char* PromptOf(EditLine* editor) {
+    // Of the type libedit calls it by, which FollowResize calls it by too.
+    static char* PromptOf(EditLine* editor) {
         void* reader = nullptr;
         el_get(editor, EL_CLIENTDATA, &reader);
-        return static_cast<TerminalReader*>(reader)->prompt_.c_str();
+        return static_cast<TerminalReader*>(reader)->prompt_.data();
     }
 
     EditLine* editor_;
