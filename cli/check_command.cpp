@@ -35,25 +35,30 @@ const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";
 }
 
-// The source line, made safe for a terminal, as much of it around `column` as `width` holds, and
-// where the caret goes under it.
+// The source line, made safe for a terminal, as many display columns of it around the character
+// `column` as `width` holds, and the display column where the caret goes under it. Tabs are shown
+// as the spaces to the next tab stop, wide characters take two columns, combining marks none.
 std::pair<std::string, std::size_t> Excerpt(std::string_view line, int column, std::size_t width) {
-    const std::size_t at = static_cast<std::size_t>(std::max(column, 1) - 1);
-    const std::size_t total = Utf8CharCount(line);
+    const std::size_t atChar = static_cast<std::size_t>(std::max(column, 1) - 1);
+    const std::string shown = DefuseControls(ExpandTabs(line));
+    const std::size_t at =
+        DisplayWidth(DefuseControls(ExpandTabs(line.substr(0, Utf8PrefixBytes(line, atChar)))));
+    const std::size_t total = DisplayWidth(shown);
     const std::size_t room = width > kIndent.size() ? width - kIndent.size() : 1;
-    std::size_t first = 0;
-    std::size_t last = total;
-    if (total > room) {
-        const std::size_t span = room > 2 * kCut.size() ? room - 2 * kCut.size() : 1;
-        first = std::min(at > span / 2 ? at - span / 2 : 0, total - span);
-        last = first + span;
+    if (total <= room) return {shown, at};
+    const std::size_t span = room > 2 * kCut.size() ? room - 2 * kCut.size() : 1;
+    const std::size_t first = std::min(at > span / 2 ? at - span / 2 : 0, total - span);
+    std::size_t begin = ColumnPrefixBytes(shown, first);
+    // A wide character across the cut is left out whole.
+    if (DisplayWidth(std::string_view(shown).substr(0, begin)) < first) {
+        begin = ColumnPrefixBytes(shown, first + 1);
     }
-    const std::size_t begin = Utf8PrefixBytes(line, first);
-    const std::size_t end = Utf8PrefixBytes(line, last);
-    std::string shown = first > 0 ? kCut : "";
-    shown += DefuseControls(line.substr(begin, end - begin));
-    if (last < total) shown += kCut;
-    return {shown, at - first + (first > 0 ? kCut.size() : 0)};
+    const std::size_t shownFirst = DisplayWidth(std::string_view(shown).substr(0, begin));
+    const std::size_t end = ColumnPrefixBytes(shown, first + span);
+    std::string cut = shownFirst > 0 ? kCut : "";
+    cut += shown.substr(begin, end - begin);
+    if (end < shown.size()) cut += kCut;
+    return {cut, at - shownFirst + (shownFirst > 0 ? kCut.size() : 0)};
 }
 
 class Reporter {

@@ -53,7 +53,7 @@ std::string Joined(const std::set<std::string>& options) {
 }  // namespace
 
 std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args) {
-    std::set<std::string> options;
+    std::vector<std::string> given;  // in the order typed, so that the first unknown is named
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string& arg : args) {
@@ -61,14 +61,18 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
             operands.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg[1] == '-') {
+            given.push_back(arg);
         } else {
-            options.insert(LongName(arg));
+            // Short options may be bundled, as in -hV.
+            for (const char letter : arg.substr(1)) given.push_back(LongName({'-', letter}));
         }
     }
-    if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}};
-    for (const std::string& option : options) {
+    for (const std::string& option : given) {
         if (!IsKnownOption(option)) return CliUsageError{"unknown option " + option};
     }
+    const std::set<std::string> options(given.begin(), given.end());
+    if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}};
     if (options.count("--version") != 0) return CliRequest{CliMode::Version, {}};
     for (const ModeRule& rule : ModeRules()) {
         if (rule.options != options) continue;
@@ -91,8 +95,8 @@ std::string UsageText() {
            "                                        list the stories as JSON\n"
            "       zanytales-cli --check [--json] PATH...\n"
            "                                        check story files and folders\n"
-           "       zanytales-cli --help             show this text\n"
-           "       zanytales-cli --version          show the version\n"
+           "       zanytales-cli -h, --help         show this text\n"
+           "       zanytales-cli -V, --version      show the version\n"
            "\n"
            "See zanytales-cli(6) for the JSON commands and events.\n";
 }

@@ -27,8 +27,9 @@ struct CliUsageError {
     std::string message;
 };
 
-// Reads the arguments after the program name. --help and --version win over anything else;
-// "--" ends the options.
+// Reads the arguments after the program name, as GNU tools do: short options may be bundled
+// (-hV), an unknown option is an error even beside --help, --help wins over --version and both
+// over anything else, and "--" ends the options.
 std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text that --help prints.

@@ -29,6 +29,9 @@ class LineReader {
     virtual void Remember(const std::string& line) = 0;
     // Forgets every remembered line.
     virtual void ForgetAll() = 0;
+    // True when a person types each line as it is asked for; false for lines read from a file or
+    // pipe, which were all written beforehand.
+    virtual bool Interactive() const = 0;
 };
 
 // Plain lines from `in`, the prompt written to `out`; nothing is remembered.

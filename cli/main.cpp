@@ -12,6 +12,7 @@
 
 #include "catalogue/story_folders.h"
 #include "cli/check_command.h"
+#include "cli/checked_output.h"
 #include "cli/command_line.h"
 #include "cli/json_player.h"
 #include "cli/line_reader.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kExitUnplayable = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitWriteError = 1;
 
 int Complain(const std::string& message, int status) {
     std::cerr << "zanytales-cli: " << message << "\n";
@@ -62,18 +64,15 @@ int Run(const zt::CliRequest& request) {
         case zt::CliMode::Play:
             return Play(operands);
         case zt::CliMode::Json:
-            // The JSON player buffers its events itself, flushing them before it waits for
-            // input, and uses no C stdio on the standard streams.
-            std::ios::sync_with_stdio(false);
-            std::cin.tie(nullptr);
             return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
         case zt::CliMode::JsonList:
-            std::ios::sync_with_stdio(false);
             return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands,
                                    !operands.empty(), std::cout);
         case zt::CliMode::Check:
+            zt::UseUtf8Locale();  // the caret is placed by the columns characters take
             return zt::RunCheck(operands, false, zt::TerminalWidth(), std::cout, std::cerr);
         case zt::CliMode::CheckJson:
+            zt::UseUtf8Locale();
             return zt::RunCheck(operands, true, zt::TerminalWidth(), std::cout, std::cerr);
     }
     return kExitUsage;
@@ -86,5 +85,22 @@ int main(int argc, char** argv) {
     if (const auto* usage = std::get_if<zt::CliUsageError>(&parsed)) {
         return Complain(usage->message + " (try --help)", kExitUsage);
     }
-    return Run(std::get<zt::CliRequest>(parsed));
+    const zt::CliRequest& request = std::get<zt::CliRequest>(parsed);
+    if (request.mode == zt::CliMode::Json) {
+        // The JSON player buffers its events itself, flushing them before it waits for input,
+        // and uses no C stdio on the standard streams.
+        std::ios::sync_with_stdio(false);
+        std::cin.tie(nullptr);
+    }
+    // Every mode writes through one checked buffer, so a failed write is reported once, here.
+    zt::CheckedOutput output(STDOUT_FILENO);
+    std::streambuf* const standard = std::cout.rdbuf(&output);
+    const int status = Run(request);
+    std::cout.flush();
+    std::cout.rdbuf(standard);
+    if (output.Failure() != 0) {
+        return Complain(std::string("write error: ") + std::strerror(output.Failure()),
+                        kExitWriteError);
+    }
+    return status;
 }

@@ -3,16 +3,18 @@
 #include "cli/terminal_player.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/story_folders.h"
+#include "cli/save_prompt.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "common/text.h"
@@ -32,10 +34,13 @@ const std::string kListPrompt = "Press Enter for the list";
 constexpr std::size_t kSavedColumns = 72;
 
 bool IsQuitWord(std::string_view choice) {
-    std::string lower(choice);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "q" || lower == "quit" || lower == "exit";
+    const std::string word = ToUpperAscii(std::string(choice));
+    return word == "Q" || word == "QUIT" || word == "EXIT";
+}
+
+bool IsListWord(std::string_view choice) {
+    const std::string word = ToUpperAscii(std::string(choice));
+    return word == "L" || word == "LIST";
 }
 
 // Prints text wrapped to the terminal, control characters defused.
@@ -62,9 +67,10 @@ class Screen {
     }
     void Blank() const { io_.out << '\n'; }
 
-    // Reads a line; at the end of the input the cursor is moved off the prompt's line.
+    // Reads a line; at the end of the input the cursor is moved off the prompt's line. Output
+    // that cannot be written ends the input: nobody can play what is not shown.
     ReadLine Read(const std::string& prompt) const {
-        io_.out << std::flush;
+        if (!(io_.out << std::flush)) return {};
         ReadLine line = io_.in.Read(prompt);
         if (line.status != LineStatus::Typed) io_.out << '\n' << std::flush;
         return line;
@@ -226,16 +232,47 @@ class TerminalGame {
             screen_.Print(afterwards);
             const ReadLine name = screen_.Read(kPrompt);
             if (name.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
-            const std::string path(TrimSpaces(name.text));
+            const std::string path = WithHomeExpanded(TrimSpaces(name.text), std::getenv("HOME"));
             if (name.status == LineStatus::Interrupted || path.empty()) return PlayEnd::Played;
-            if (std::filesystem::exists(path) &&
-                messages_.Show("\"" + path + "\" exists already.  Replace it?", MakerTitle,
-                               kStyleQuestion) != kAnswerYes) {
-                continue;
+            if (!SaveUnlessRefused(window, path)) return PlayEnd::InputEnded;
+            // The lines after a file name in a file or pipe are answers of what comes next.
+            if (!io_.in.Interactive()) return PlayEnd::Played;
+        }
+    }
+
+    // Saves in `path` unless it is a folder or the player will not replace the file there;
+    // false when the input ended at the question.
+    bool SaveUnlessRefused(const TerminalWindow& window, const std::string& path) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            screen_.Print("\"" + path + "\" is a folder; type a file name.");
+            return true;
+        }
+        if (std::filesystem::exists(path, error)) {
+            const ReplaceAnswer answer = AskToReplace(path);
+            if (answer == ReplaceAnswer::InputEnded) return false;
+            if (answer == ReplaceAnswer::Keep) return true;
+        }
+        const std::string failure = SaveStoryText(path, window);
+        screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
+                                      : "Could not save \"" + path + "\": " + failure + ".");
+        return true;
+    }
+
+    enum class ReplaceAnswer { Replace, Keep, InputEnded };
+
+    // Asks until the answer is yes or no; Ctrl+C keeps the file.
+    ReplaceAnswer AskToReplace(const std::string& path) {
+        screen_.Blank();
+        screen_.Print("\"" + path + "\" exists already.  Replace it?");
+        for (;;) {
+            const ReadLine answer = screen_.Read("(y/n) ");
+            if (answer.status == LineStatus::InputEnded) return ReplaceAnswer::InputEnded;
+            if (answer.status == LineStatus::Interrupted) return ReplaceAnswer::Keep;
+            if (const std::optional<bool> yes = YesOrNo(answer.text)) {
+                return *yes ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
             }
-            const std::string failure = SaveStoryText(path, window);
-            screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
-                                          : "Could not save \"" + path + "\": " + failure + ".");
+            screen_.Print("Please type y or n.");
         }
     }
 
@@ -252,6 +289,16 @@ std::size_t ChosenNumber(std::string_view choice, std::size_t count) {
     return number <= count ? number : 0;
 }
 
+// The heading, the numbered list and how to choose, as the list is shown first.
+void PrintList(const Screen& screen, const std::vector<std::string>& lines) {
+    screen.Blank();
+    screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        screen.PrintItem("  " + std::to_string(i + 1) + ". ", lines[i]);
+    }
+    screen.Print("Type its number and press Enter (q quits).");
+}
+
 }  // namespace
 
 int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io) {
@@ -266,20 +313,26 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
         for (const std::string& folder : folders) screen.PrintItem("  ", folder);
         return 1;
     }
+    const std::string count = std::to_string(list.Lines().size());
+    // After a message the list is not printed again, which would scroll the message away.
+    bool showList = true;
     for (;;) {
-        screen.Blank();
-        screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
-        for (std::size_t i = 0; i < list.Lines().size(); ++i) {
-            screen.PrintItem("  " + std::to_string(i + 1) + ". ", list.Lines()[i]);
+        if (showList) {
+            PrintList(screen, list.Lines());
+        } else {
+            screen.Print("Type a number from 1 to " + count + ", l for the list, q to quit");
         }
-        screen.Print("Type its number and press Enter (q quits).");
+        showList = false;
         const ReadLine typed = screen.Read(kChoicePrompt);
         const std::string_view choice = TrimSpaces(typed.text);
         if (typed.status != LineStatus::Typed || IsQuitWord(choice)) return 0;
+        if (IsListWord(choice)) {
+            showList = true;
+            continue;
+        }
         const std::size_t number = ChosenNumber(choice, list.Lines().size());
         if (number == 0) {
-            screen.Print("Please type a number from 1 to " + std::to_string(list.Lines().size()) +
-                         ".");
+            screen.Print("Please type a number from 1 to " + count + ".");
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
@@ -287,6 +340,7 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
                             kListPrompt) == PlayEnd::InputEnded) {
             return 0;
         }
+        showList = true;
     }
 }
 

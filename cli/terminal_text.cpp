@@ -175,6 +175,37 @@ std::size_t DisplayWidth(std::string_view text) {
     return columns;
 }
 
+std::size_t ColumnPrefixBytes(std::string_view text, std::size_t columns) {
+    std::size_t used = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t length = Utf8CharLength(text, pos);
+        const std::size_t charColumns = CharColumns(CodePointAt(text, pos, length));
+        if (used + charColumns > columns) break;
+        used += charColumns;
+        pos += length;
+    }
+    return pos;
+}
+
+std::string ExpandTabs(std::string_view text) {
+    constexpr std::size_t kTabStop = 8;
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t tab = std::min(text.find('\t', pos), text.size());
+        const std::string_view run = text.substr(pos, tab - pos);
+        out += run;
+        column += DisplayWidth(run);
+        if (tab == text.size()) break;
+        const std::size_t spaces = kTabStop - column % kTabStop;
+        out.append(spaces, ' ');
+        column += spaces;
+        pos = tab + 1;
+    }
+    return out;
+}
+
 std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
     if (columns == 0) columns = 1;
     std::vector<std::string> lines;

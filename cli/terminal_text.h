@@ -22,6 +22,14 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
 // The columns that UTF-8 `text` takes on a terminal: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);
 
+// The bytes of the longest start of `text` at most `columns` wide, with the marks of no width
+// (combining accents) that follow it, so that a character is never cut from its accents.
+std::size_t ColumnPrefixBytes(std::string_view text, std::size_t columns);
+
+// `text` with each tab replaced by the spaces up to the next multiple of 8 columns, as a terminal
+// shows a tab at the start of a line.
+std::string ExpandTabs(std::string_view text);
+
 // Breaks `text` into lines of at most `columns` columns at spaces, keeping words whole; only a
 // word wider than a whole line is cut. Each line feed ends a line. Linear in the text's length.
 std::vector<std::string> WrapText(std::string_view text, std::size_t columns);

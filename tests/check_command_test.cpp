@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/terminal_text.h"
 #include "tests/test_support.h"
 
 namespace zt {
@@ -66,8 +67,9 @@ TEST(CheckCommandTest, ShowsControlCharactersSafely) {
     const CheckRun run = Check({path});
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.out.find('\x07'), std::string::npos);
-    EXPECT_NE(run.out.find("  ?]0;owned?  []\n"
-                           "              ^\n"),
+    // The tab after the eleven columns before it reaches the tab stop at 16.
+    EXPECT_NE(run.out.find("  ?]0;owned?      []\n"
+                           "                  ^\n"),
               std::string::npos)
         << run.out;
 }
@@ -97,6 +99,65 @@ TEST(CheckCommandTest, CutsALongLineToTheWidthAroundTheCaret) {
             << run.out;
         EXPECT_LE(c.shown.size(), c.width);
         EXPECT_NE(run.out.find("  x [] y\n    ^\n"), std::string::npos) << c.width;
+    }
+}
+
+std::string Repeated(const std::string& text, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+struct ColumnCase {
+    std::string name;
+    std::vector<std::string> lines;  // the story file, title first
+    std::size_t width;
+    std::string shown;  // the excerpt as printed, without its indent
+    std::size_t caret;  // the caret's display column under it
+};
+
+// The caret stands under the markup by the columns a terminal shows, whatever the line holds.
+TEST(CheckCommandTest, PlacesTheCaretAndCutsTheLineByDisplayColumns) {
+    const std::string kanji = "\xE6\xBC\xA2";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string acute = "\xCC\x81";
+    const std::vector<ColumnCase> cases = {
+        {"tab", {"T", "A", "\t[]"}, 80, "        []", 8},
+        {"tabs after text", {"T", "A", "ab\tc\t[]"}, 80, "ab      c       []", 16},
+        {"tab after a wide character", {"T", "A", kanji + "\t[]"}, 80, kanji + "      []", 8},
+        {"wide characters", {"T", "A", kanji + kanji + " []"}, 80, kanji + kanji + " []", 5},
+        {"emoji", {"T", "A", smile + smile + "[]"}, 80, smile + smile + "[]", 4},
+        {"combining marks", {"T", "A", "cafe" + acute + " []"}, 80, "cafe" + acute + " []", 5},
+        // The title's twentieth character, on the first line.
+        {"title", {Repeated(kanji, 25), "A", "[a]"}, 80, Repeated(kanji, 25), 38},
+        // 300 columns before the "[": the excerpt keeps its end, and the wide character across
+        // the cut is left out whole.
+        {"150 wide characters",
+         {"T", "A", Repeated(kanji, 150) + "["},
+         80,
+         "..." + Repeated(kanji, 35) + "[",
+         73},
+        {"150 wide characters on each side",
+         {"T", "A", Repeated(kanji, 150) + "[" + Repeated(kanji, 150)},
+         80,
+         "..." + Repeated(kanji, 18) + "[" + Repeated(kanji, 17) + "...",
+         39},
+        {"accents at the cut",
+         {"T", "A", Repeated("e" + acute, 60) + " []"},
+         40,
+         "..." + Repeated("e" + acute, 29) + " []",
+         33},
+    };
+    UseUtf8Locale();
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.Write("T.ZTB", StoryBytes(c.lines));
+        const CheckRun run = Check({path}, false, c.width);
+        EXPECT_NE(run.out.find("\n  " + c.shown + "\n  " + std::string(c.caret, ' ') + "^\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_LE(DisplayWidth(c.shown) + 2, c.width);
     }
 }
 
@@ -174,6 +235,17 @@ TEST(CheckCommandTest, ProgramTakesCheckAndJsonFromItsCommandLine) {
         const std::string command = std::string(ZT_CLI_PATH) + arguments + " > /dev/null 2>&1";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), status) << arguments;
     }
+}
+
+// The program measures by the UTF-8 locale it sets itself, whatever the caller's locale.
+TEST(CheckCommandTest, ProgramPlacesTheCaretByColumnsInAnyLocale) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "\xE6\xBC\xA2[x"}));
+    const std::string command = "LC_ALL=C " + std::string(ZT_CLI_PATH) + " --check '" + path +
+                                "' > '" + dir.PathOf("out.txt") + "'";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    EXPECT_NE(dir.Read("out.txt").find("  \xE6\xBC\xA2[x\n    ^\n"), std::string::npos)
+        << dir.Read("out.txt");
 }
 
 }  // namespace

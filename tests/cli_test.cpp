@@ -14,6 +14,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/command_line.h"
 #include "cli/json_player.h"
+#include "cli/save_prompt.h"
 #include "cli/terminal_player.h"
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
@@ -431,6 +432,35 @@ TEST(TerminalPlayerTest, QuitsOnItsQuitWordsWhateverTheirCaseAndSpaces) {
     }
 }
 
+// A message at the list stays on screen: a one-line reminder follows it, and the list comes back
+// when asked for with l or list, or after a story.
+TEST(TerminalPlayerTest, RemindsInOneLineAfterAMessageAndListsAgainOnRequest) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    dir.Write("B.ZTB", StoryBytes({"Socks", "Bea", "A [colour] sock."}));
+    const std::string heading = "choose a Zanytale";
+    const std::string reminder = "Type a number from 1 to 2, l for the list, q to quit\n";
+    const std::vector<std::tuple<std::string, std::size_t, std::size_t>> cases = {
+        // typed, lists shown, reminders shown
+        {"q\n", 1, 0},
+        {"x\nq\n", 1, 1},
+        {"x\n9\nq\n", 1, 2},
+        {"x\nl\nq\n", 2, 1},
+        {"0\n LIST \nList\nq\n", 3, 1},
+        {"x\n1\nred\n\nq\n", 2, 1},
+    };
+    for (const auto& [typed, lists, reminders] : cases) {
+        SCOPED_TRACE(typed);
+        const std::string shown = PlayInTerminal({dir.Folder()}, typed);
+        EXPECT_EQ(testing::CountOf(shown, heading), lists) << shown;
+        EXPECT_EQ(testing::CountOf(shown, reminder), reminders) << shown;
+    }
+    const std::string shown = PlayInTerminal({dir.Folder()}, "x\nq\n");
+    EXPECT_NE(shown.find("Please type a number from 1 to 2.\n" + reminder + "Your choice: "),
+              std::string::npos)
+        << shown;
+}
+
 TEST(TerminalPlayerTest, HeadsTheFinishedStoryAndSpeaksOfKeysNotButtons) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
@@ -464,6 +494,102 @@ TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
     const std::string refused =
         PlayInTerminal({dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n");
     EXPECT_NE(refused.find("Could not save"), std::string::npos) << refused;
+}
+
+TEST(SavePromptTest, ReadsTheHomeFolderAndYesOrNoAsAShellUserTypesThem) {
+    const std::vector<std::tuple<std::string, const char*, std::string>> paths = {
+        {"~", "/home/ann", "/home/ann"},
+        {"~/tales/hat.txt", "/home/ann", "/home/ann/tales/hat.txt"},
+        {"~bea/hat.txt", "/home/ann", "~bea/hat.txt"},
+        {"a~/hat.txt", "/home/ann", "a~/hat.txt"},
+        {"~/hat.txt", nullptr, "~/hat.txt"},
+        {"~/hat.txt", "", "~/hat.txt"},
+    };
+    for (const auto& [typed, home, path] : paths) {
+        EXPECT_EQ(WithHomeExpanded(typed, home), path) << typed;
+    }
+    const std::vector<std::pair<std::string, std::optional<bool>>> answers = {
+        {"y", true},           {"Y", true},
+        {" yes ", true},       {"YeS", true},
+        {"n", false},          {"No", false},
+        {"NO ", false},        {"", std::nullopt},
+        {"yep", std::nullopt}, {"nope", std::nullopt},
+        {"x", std::nullopt},
+    };
+    for (const auto& [answer, yes] : answers) EXPECT_EQ(YesOrNo(answer), yes) << answer;
+}
+
+// Sets $HOME for as long as it lives.
+class HomeFolder {
+  public:
+    explicit HomeFolder(const std::string& folder) {
+        if (const char* home = std::getenv("HOME")) old_ = home;
+        ::setenv("HOME", folder.c_str(), 1);
+    }
+    ~HomeFolder() {
+        if (old_) {
+            ::setenv("HOME", old_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const HomeFolder home(dir.Path().string());
+    PlayInTerminal({dir.Folder()}, "1\nred\n~/kept.txt\nq\n");
+    EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\nA red hat.\n");
+
+    const std::string folder = PlayInTerminal({dir.Folder()}, "1\nred\n~\nq\n");
+    EXPECT_NE(folder.find("\"" + dir.Path().string() + "\" is a folder; type a file name."),
+              std::string::npos)
+        << folder;
+    EXPECT_EQ(folder.find("Replace it?"), std::string::npos) << folder;
+
+    struct Case {
+        std::string answers;  // typed at the replace question
+        std::size_t retries;  // times the question is asked again
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"maybe\nYES\n", 1, "A blue hat."},
+        {"\nyep\n No \n", 2, "A blue hat."},
+        {"n\n", 0, "A blue hat."},
+        {"y\n", 0, "A green hat."},
+    };
+    const std::vector<std::string> colours = {"blue", "blue", "pink", "green"};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].answers);
+        const std::string shown = PlayInTerminal(
+            {dir.Folder()}, "1\n" + colours[i] + "\n~/kept.txt\n" + cases[i].answers + "q\n");
+        EXPECT_EQ(testing::CountOf(shown, "Please type y or n."), cases[i].retries) << shown;
+        EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\n" + cases[i].kept + "\n");
+    }
+}
+
+// Lines read from a pipe were written beforehand: after the one file name they answer what comes
+// next, the list here, and are never taken as more file names.
+TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::vector<std::string> firstAnswers = {dir.PathOf("first.txt"), dir.Folder(),
+                                                   dir.PathOf("none/x.txt")};
+    for (const std::string& first : firstAnswers) {
+        SCOPED_TRACE(first);
+        const std::string shown = PlayInTerminal(
+            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.PathOf("second.txt")));
+        EXPECT_EQ(testing::CountOf(shown, "Press Enter for the list"), 1u) << shown;
+        EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.PathOf("first.txt")));
 }
 
 TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {
@@ -668,7 +794,17 @@ TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
         {{"--", "-odd.ZTB"}, CliMode::Play, "-odd.ZTB"},
         {{"--help"}, CliMode::Help, ""},
         {{"-h"}, CliMode::Help, ""},
-        {{"A.ZTB", "--help", "--bogus"}, CliMode::Help, ""},
+        // An unknown option is named even beside --help, the first one typed.
+        {{"A.ZTB", "--help", "--bogus"}, std::nullopt, "--bogus"},
+        {{"--zzz", "--help", "--aaa"}, std::nullopt, "--zzz"},
+        {{"-hx"}, std::nullopt, "-x"},
+        // Bundled short options; --help wins over --version in any order.
+        {{"-hV"}, CliMode::Help, ""},
+        {{"-Vh"}, CliMode::Help, ""},
+        {{"--version", "-h"}, CliMode::Help, ""},
+        {{"-VV"}, CliMode::Version, ""},
+        {{"-V", "--check"}, CliMode::Version, ""},
+        {{"-", "A.ZTB"}, std::nullopt, "at most one"},
         {{"--version"}, CliMode::Version, ""},
         {{"-V"}, CliMode::Version, ""},
         {{"--json", "A.ZTB"}, CliMode::Json, "A.ZTB"},
@@ -735,6 +871,10 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
     };
     const std::vector<Case> cases = {
         {{"--help"}, "", 0, "usage: zanytales-cli", ""},
+        // The usage names the short forms beside the long ones.
+        {{"-h"}, "", 0, "-h, --help", ""},
+        {{"-hV"}, "", 0, "-V, --version", ""},
+        {{"--help", "--bogus"}, "", 2, "", "unknown option --bogus"},
         {{"--version"}, "", 0, "zanytales-cli (ZanyTales) 1.1\n", ""},
         {{"--bogus"}, "", 2, "", "--bogus"},
         {{good, good}, "", 2, "", "at most one"},
@@ -772,6 +912,33 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
             EXPECT_NE(run.errors.find(test.errors), std::string::npos) << run.errors;
             EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         }
+    }
+}
+
+// Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as
+// though all had been written.
+TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, ""},
+        {{"-V"}, ""},
+        {{"--check", good}, ""},
+        {{"--check", "--json", good}, ""},
+        {{"--json", "--list", dir.Folder()}, ""},
+        {{"--json", good}, "{\"response\": \"red\"}\n"},
+        {{good}, "red\n\n"},
+        {{dir.Folder()}, "1\nred\n\nq\n"},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(args.back());
+        std::string command = ZT_CLI_PATH;
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command += " < '" + dir.Write("stdin.txt", input) + "' > /dev/full 2> '" +
+                   dir.PathOf("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: No space left on device\n");
     }
 }
 

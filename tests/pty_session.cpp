@@ -1,14 +1,18 @@
 // Runs a program under forkpty and collects what it prints.
 #include "tests/pty_session.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace zt::testing {
 namespace {
@@ -23,8 +27,13 @@ PtySession::PtySession(const std::vector<std::string>& argv, unsigned short colu
     winsize size{};
     size.ws_col = columns;
     size.ws_row = 24;
-    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (child_ == 0) {
+    const pid_t child = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child < 0) {
+        ADD_FAILURE() << "forkpty failed: " << std::strerror(errno);
+        master_ = -1;
+        return;
+    }
+    if (child == 0) {
         ::setenv("TERM", "xterm", 1);
         ::setenv("LC_ALL", "C.UTF-8", 1);
         ::unsetenv("COLUMNS");
@@ -34,6 +43,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, unsigned short colu
         ::execv(args[0], args.data());
         ::_exit(127);
     }
+    child_ = child;
 }
 
 PtySession::~PtySession() {
@@ -54,6 +64,7 @@ bool PtySession::WaitForLineEditing() const {
 }
 
 void PtySession::Type(std::string_view keys) {
+    if (master_ < 0) return;
     WaitForLineEditing();
     while (!keys.empty()) {
         const ssize_t written = ::write(master_, keys.data(), keys.size());
@@ -63,6 +74,7 @@ void PtySession::Type(std::string_view keys) {
 }
 
 bool PtySession::ReadMore() {
+    if (master_ < 0) return false;
     pollfd ready{master_, POLLIN, 0};
     if (::poll(&ready, 1, kSilenceLimitMs) <= 0) return false;
     char buffer[4096];
@@ -82,12 +94,21 @@ bool PtySession::WaitFor(std::string_view text, std::size_t count) {
 int PtySession::WaitForExit() {
     while (ReadMore()) {
     }
+    // Without a child, -1 or 0 would name every process, or the whole group, to waitpid and kill.
+    if (child_ <= 0) return -1;
     // A program still running after ten silent seconds is stuck: end it and fail.
     if (::waitpid(child_, nullptr, WNOHANG) == 0) ::kill(child_, SIGKILL);
     int status = 0;
     ::waitpid(child_, &status, 0);
     child_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void PtySession::Resize(unsigned short columns) {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    if (master_ >= 0) ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 std::string PtySession::PlainOutput() const {
@@ -108,15 +129,6 @@ std::string PtySession::PlainOutput() const {
         }
     }
     return plain;
-}
-
-std::size_t CountOf(std::string_view haystack, std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t pos = haystack.find(text); pos != std::string_view::npos;
-         pos = haystack.find(text, pos + text.size())) {
-        ++count;
-    }
-    return count;
 }
 
 }  // namespace zt::testing

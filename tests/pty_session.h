@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace zt::testing {
 
 class PtySession {
@@ -27,6 +29,8 @@ class PtySession {
     // Reads to the end and returns the program's exit status; -1 when a signal ended it, or when
     // it was still running after ten silent seconds and had to be ended.
     int WaitForExit();
+    // Makes the terminal `columns` wide; the kernel tells the program with SIGWINCH.
+    void Resize(unsigned short columns);
     // Everything printed so far, with carriage returns and escape sequences taken out.
     std::string PlainOutput() const;
 
@@ -40,8 +44,5 @@ class PtySession {
     int master_ = -1;
     std::string output_;
 };
-
-// The number of times `text` occurs in `haystack`.
-std::size_t CountOf(std::string_view haystack, std::string_view text);
 
 }  // namespace zt::testing

@@ -19,7 +19,16 @@ const std::string kLeft = "\x1b[D";
 const std::string kHome = "\x1b[H";
 const std::string kEnd = "\x1b[F";
 const std::string kUp = "\x1b[A";
+const std::string kCtrlLeft = "\x1b[1;5D";
+const std::string kCtrlRight = "\x1b[1;5C";
+const std::string kAltB =
+    "\x1b"
+    "b";
+const std::string kAltF =
+    "\x1b"
+    "f";
 const std::string kInterrupt = "\x03";
+const std::string kSuspend = "\x1a";
 const std::string kEndOfInput = "\x04";
 const std::string kChoice = "Your choice: ";
 const std::string kAsked = "Your response please: ";
@@ -79,6 +88,86 @@ TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
     EXPECT_EQ(session.WaitForExit(), 0);
 }
 
+// A story of `count` requests, one word a request, so that each answer shows in the story alone.
+std::string StoryOfRequests(std::size_t count) {
+    std::string story;
+    for (std::size_t i = 0; i < count; ++i) story += "[r" + std::to_string(i) + "] .";
+    return StoryBytes({"Keys", "Ann", story});
+}
+
+// Types each line of keys as one answer; returns the finished story's text.
+std::string AnswerEach(PtySession& session, const std::vector<std::string>& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_TRUE(session.WaitFor(kAsked, i + 1)) << session.PlainOutput();
+        session.Type(keys[i] + "\r");
+    }
+    EXPECT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+    const std::vector<std::string> lines = FinishedLines(session.PlainOutput(), "by Ann\n");
+    return lines.empty() ? "" : lines[0];
+}
+
+TEST_F(TerminalPtyTest, WordMovesAndEveryTerminalsHomeAndEnd) {
+    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+        {"one two three" + kCtrlLeft + kCtrlLeft + "X", "one Xtwo three"},
+        {"one two three" + kHome + kCtrlRight + "X", "oneX two three"},
+        {"one two three" + kAltB + "X", "one two Xthree"},
+        {"one two three" + kHome + kAltF + kAltF + "X", "one twoX three"},
+        {"mid" + std::string("\x1b[7~") + "<" + std::string("\x1b[8~") + ">", "<mid>"},
+        {"mid" + std::string("\x1b[1~") + "<" + std::string("\x1b[4~") + ">", "<mid>"},
+    };
+    PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
+    std::vector<std::string> keys;
+    std::string expected;
+    for (const auto& [typed, answer] : keysAndAnswers) {
+        keys.push_back(typed);
+        expected += answer + " .";
+    }
+    EXPECT_EQ(AnswerEach(session, keys), expected);
+    session.Type("\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+// Ctrl+Z and fg as a player does them, in an interactive shell with job control: a program
+// stopped on its own (without a shell) would never be started again, so the kernel ignores it.
+TEST_F(TerminalPtyTest, CtrlZAndFgRedrawTheLineAndEditingWorksAgain) {
+    const std::string story = dir_.Write("STORY.ZTB", StoryOfRequests(1));
+    PtySession shell({"/bin/bash", "--norc", "--noprofile", "-i"}, 80);
+    shell.Type(std::string(ZT_CLI_PATH) + " " + story + "\r");
+    ASSERT_TRUE(shell.WaitFor(kAsked)) << shell.PlainOutput();
+    shell.Type("abc");
+    ASSERT_TRUE(shell.WaitFor(kAsked + "abc"));
+    shell.Type(kSuspend);
+    ASSERT_TRUE(shell.WaitFor("Stopped")) << shell.PlainOutput();
+    shell.Type("fg\r");
+    ASSERT_TRUE(shell.WaitFor(kAsked + "abc", 2)) << shell.PlainOutput();
+    shell.Type(kLeft + "X\r");
+    ASSERT_TRUE(shell.WaitFor("Press Enter to finish")) << shell.PlainOutput();
+    EXPECT_EQ(FinishedLines(shell.PlainOutput(), "by Ann\n"), std::vector<std::string>{"abXc ."});
+    // Left was read as a key, not echoed by a terminal left in the shell's mode.
+    EXPECT_EQ(shell.PlainOutput().find("^["), std::string::npos) << shell.PlainOutput();
+    shell.Type("\r");
+    // The shell's third prompt: after its start, after the stop, after the program.
+    ASSERT_TRUE(shell.WaitFor("bash-", 3)) << shell.PlainOutput();
+    shell.Type("exit\r");
+    EXPECT_EQ(shell.WaitForExit(), 0);
+}
+
+TEST_F(TerminalPtyTest, AResizeWhileTypingRedrawsTheLineAtTheNewWidth) {
+    PtySession session(Command(StoryOfRequests(1)), 80);
+    ASSERT_TRUE(session.WaitFor(kAsked));
+    session.Type("hello wor");
+    ASSERT_TRUE(session.WaitFor(kAsked + "hello wor"));
+    session.Resize(30);
+    // The prompt and the line, 31 columns together, are drawn again and wrap at the 30th.
+    ASSERT_TRUE(session.WaitFor(kAsked + "hello w", 2)) << session.PlainOutput();
+    session.Type("ld" + kLeft + kLeft + "-\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+    EXPECT_EQ(FinishedLines(session.PlainOutput(), "by Ann\n"),
+              std::vector<std::string>{"hello wor-ld ."});
+    session.Type("\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
 TEST_F(TerminalPtyTest, WrapsWideCharactersByTheirColumnsAtThirty) {
     // Each word takes four columns: six words and five spaces fill 29 of the 30.
     std::string story = "[a]";
@@ -109,6 +198,31 @@ TEST_F(TerminalPtyTest, HeadsTheFinishedStoryAndWaitsForEnterBeforeTheList) {
     // Ctrl+D leaves the cursor on a fresh line for the shell's prompt, and no "^D" behind.
     EXPECT_EQ(session.PlainOutput().back(), '\n');
     EXPECT_EQ(session.PlainOutput().find("^D"), std::string::npos) << session.PlainOutput();
+}
+
+// At a terminal the save prompt comes back after each file name; Ctrl+C at the replace question
+// keeps the file and goes back to that prompt, never on to a file name or the list.
+TEST_F(TerminalPtyTest, CtrlCAtTheReplaceQuestionGoesBackToTheSavePrompt) {
+    const std::string kept = dir_.Write("kept.txt", "old\n");
+    const auto played = ChooseHatStory("1");
+    PtySession& session = *played;
+    session.Type("red\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list")) << session.PlainOutput();
+    session.Type(kept + "\r");
+    ASSERT_TRUE(session.WaitFor("(y/n) ")) << session.PlainOutput();
+    session.Type("sure\r");
+    ASSERT_TRUE(session.WaitFor("(y/n) ", 2)) << session.PlainOutput();
+    session.Type(kInterrupt);
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list", 2)) << session.PlainOutput();
+    EXPECT_EQ(dir_.Read("kept.txt"), "old\n");
+    session.Type(dir_.PathOf("other.txt") + "\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter for the list", 3)) << session.PlainOutput();
+    EXPECT_EQ(dir_.Read("other.txt"), "Hats\nby Bea\n\nA red hat.\n");
+    session.Type("\r");
+    ASSERT_TRUE(session.WaitFor(kChoice, 2)) << session.PlainOutput();
+    session.Type("q\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_NE(session.PlainOutput().find("Please type y or n."), std::string::npos);
 }
 
 TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {

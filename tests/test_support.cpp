@@ -62,4 +62,13 @@ std::string StoryBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::size_t CountOf(std::string_view haystack, std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = haystack.find(text); pos != std::string_view::npos;
+         pos = haystack.find(text, pos + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace zt::testing

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interfaces/message_box.h"
@@ -184,5 +185,8 @@ class RecordingList : public TitleList {
 
 // A story file's bytes: title, author and story lines, each ended with CR LF.
 std::string StoryBytes(const std::vector<std::string>& lines);
+
+// The number of times `text` occurs in `haystack`.
+std::size_t CountOf(std::string_view haystack, std::string_view text);
 
 }  // namespace zt::testing

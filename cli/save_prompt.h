@@ -1,0 +1,18 @@
+// What the player types when saving a finished story: a file name, and yes or no to replacing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+// `typed` with a leading "~" or "~/" standing for `home`, as a shell reads it; unchanged when
+// there is no home, and for "~name".
+std::string WithHomeExpanded(std::string_view typed, const char* home);
+
+// true for y or yes, false for n or no, in any letter case and between spaces; nothing for any
+// other answer.
+std::optional<bool> YesOrNo(std::string_view answer);
+
+}  // namespace zt
