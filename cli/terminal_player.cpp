@@ -242,7 +242,7 @@ class TerminalGame {
 
     // Saves in `path` unless it is a folder or the player will not replace the file there;
     // false when the input ended at the question.
-    bool SaveUnlessRefused(const TerminalWindow& window, const std::string& path) {
+    bool SaveUnlessRefused(const TerminalView& window, const std::string& path) {
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
             screen_.Print("\"" + path + "\" is a folder; type a file name.");
