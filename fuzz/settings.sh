@@ -4,9 +4,11 @@
 
 # No input longer than this: every markup, fault and operation fits in a few dozen bytes, so longer
 # inputs reach no new path of the rules; they only repeat paths at a cost that grows with the
-# length, since every operation's checks read the whole finished and remaining text. The longer
-# sample stories (up to about 1,400 bytes) are seeds all the same: their first 1,024 bytes are.
-fuzz_max_len=1024
+# length, since every operation's checks read the whole finished and remaining text. Measured side
+# by side, 200,000 runs of seed 1 reached the same 524 edges with 512 as with 1,024 (3,387 and
+# 3,398 features) at 14,285 executions a second against 9,090. The sample stories are seeds all
+# the same: their first 512 bytes are.
+fuzz_max_len=512
 
 # ASan keeps no allocation and free stacks (malloc_context_size=0): saving a stack on every
 # allocation is the largest cost of a run, and a finding needs them only in its report. It is still
