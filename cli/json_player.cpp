@@ -58,8 +58,9 @@ class AskedRequests {
         quoted_.clear();
         numbers_.clear();
     }
-    // Notes the request asked next; returns its text as a JSON string.
-    const std::string& Add(std::string_view prompt) {
+    // Notes the request asked next, of `count` in the story; returns its text as a JSON string.
+    const std::string& Add(std::string_view prompt, int count) {
+        if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
         const auto [found, added] =
             numbers_.try_emplace(std::string(prompt), static_cast<std::uint32_t>(quoted_.size()));
         if (added) quoted_.push_back(QuotedJson(prompt));
@@ -85,7 +86,7 @@ class JsonView : public StoryView {
     }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const std::string& prompt = asked_.Add(request.prompt);
+        const std::string& prompt = asked_.Add(request.prompt, request.count);
         events_.Raw("{\"count\":");
         events_.Number(request.count);
         events_.Raw(",\"event\":\"prompt\",\"number\":");

@@ -69,6 +69,8 @@ Story::Story(StoryView& view, StorySource source)
 void Story::Start(StoryText text) {
     author_ = std::move(text.author);
     text_ = std::move(text);
+    // The line starts grew as the lines came; given back before the finished text takes its room.
+    text_.lineStarts.shrink_to_fit();
     reader_ = MarkupReader(text_.story);
     requestCount_ = CountRequests(text_.story);
     // The finished text is about as long as the story: room for it once, and a little more for
@@ -125,6 +127,8 @@ bool Story::TakeRepeat(const Markup& repeat) {
 
 void Story::FinishStory() {
     finished_.append(text_.story, position_, kNone);
+    // No fault can come now: the line starts go before the spacing needs its room.
+    std::vector<std::uint32_t>().swap(text_.lineStarts);
     position_ = 0;
     status_ = StoryStatus::Finished;
     AddSentenceSpacing();
