@@ -4,7 +4,6 @@
 #include "cli/json_lines.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -203,16 +202,6 @@ void JsonEventWriter::FontSize(double points) {
     buffer_ += json(points).dump();
     buffer_ += "}\n"sv;
     DrainWhenFull();
-}
-
-void JsonEventWriter::Raw(std::string_view json) {
-    buffer_ += json;
-}
-
-void JsonEventWriter::Number(std::int64_t number) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    buffer_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 void JsonEventWriter::EndEvent() {

@@ -2,6 +2,8 @@
 // commands read without building a document.
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,9 +37,13 @@ class JsonEventWriter {
     // Any other event, piece by piece: the members' names and punctuation as Raw text, in the
     // sorted order of the names as the compact dump writes them, their values as String or
     // Number; EndEvent ends the line.
-    void Raw(std::string_view json);
+    void Raw(std::string_view json) { buffer_.append(json.data(), json.size()); }
     void String(std::string_view text);
-    void Number(std::int64_t number);
+    void Number(std::int64_t number) {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        buffer_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
     void EndEvent();
     // Hands everything written so far to the stream and flushes it.
     void Flush();
