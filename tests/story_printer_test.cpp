@@ -51,6 +51,8 @@ const PrintedStory kStory{
     QStringLiteral("Ada Example"),
     QStringLiteral("We packed a purple sandwich.  Then the ants danced.\r\nThe end."),
     12,
+    {},
+    {},
 };
 
 TEST(StoryPrinter, PrintsTheTitleByTheAuthorThenTheText) {
@@ -94,22 +96,25 @@ TEST(StoryPrinter, ALongStoryRunsOnToFurtherPages) {
 
 // Opens the print dialog for kStory, points its file name at `pdf` and presses `button`.
 testing::ModalOutcome PrintThroughDialog(const QString& pdf, const QString& button) {
-    return testing::RunModal(
-        [] { PrintFinishedStory(nullptr, kStory.title, kStory.author, kStory.text, 12); },
-        [&](QDialog& dialog) {
-            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
-            ASSERT_NE(printDialog, nullptr);
-            // As if the player had chosen this file before: a cancel must still write nothing.
-            printDialog->printer()->setOutputFileName(pdf);
-            // The system dialog's own file name box, shown when it offers printing to a PDF file.
-            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_NE(fileName, nullptr);
-            fileName->clear();
-            QTest::keyClicks(fileName, pdf);
-            for (auto* push : dialog.findChildren<QPushButton*>()) {
-                if (push->text() == button) QTest::mouseClick(push, Qt::LeftButton);
-            }
-        });
+    return testing::RunModal([] { PrintFinishedStory(nullptr, kStory); },
+                             [&](QDialog& dialog) {
+                                 auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+                                 ASSERT_NE(printDialog, nullptr);
+                                 // As if the player had chosen this file before: a cancel must
+                                 // still write nothing.
+                                 printDialog->printer()->setOutputFileName(pdf);
+                                 // The system dialog's own file name box, shown when it offers
+                                 // printing to a PDF file.
+                                 auto* fileName =
+                                     dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+                                 ASSERT_NE(fileName, nullptr);
+                                 fileName->clear();
+                                 QTest::keyClicks(fileName, pdf);
+                                 for (auto* push : dialog.findChildren<QPushButton*>()) {
+                                     if (push->text() == button)
+                                         QTest::mouseClick(push, Qt::LeftButton);
+                                 }
+                             });
 }
 
 TEST(StoryPrinter, PrintsOnlyWhatThePlayerConfirmsInThePrintDialog) {
