@@ -252,7 +252,7 @@ void PlayWindow::BuildRequestArea() {
 
 void PlayWindow::BuildProgress(QWidget& frame) {
     // To the right of "Your response please", ending where the request does.
-    lblProgress_ = MakeLabel(&frame, "lblProgress", {}, QRect(157, 68, 160, 17));
+    lblProgress_ = MakeLabel(&frame, "lblProgress", {}, QRect(157, 67, 160, 16));
     lblProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (!turns_) return;
     // To the right of "Type of response needed", over the request.
