@@ -64,6 +64,24 @@ TEST(StoryPrinter, PrintsTheTitleByTheAuthorThenTheText) {
     EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
 }
 
+// The players' words are marked on paper without changing a letter, the line breaks after them
+// still single, and the credits come last.
+TEST(StoryPrinter, MarkedWordsKeepTheTextAndTheCreditsFollowIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintedStory story = kStory;
+    const QString& text = story.text;
+    story.marks = {{text.indexOf("purple"), 6, QColor(255, 255, 0), "Ana"},
+                   {text.indexOf("danced"), 6, QColor(0, 255, 255), "Ben"}};
+    story.credits = QStringLiteral("Words by Ana and Ben");
+    const QString printed = PdfText(PrintToPdf(folder, story));
+    EXPECT_TRUE(printed.simplified().startsWith(
+        "The Picnic by Ada Example We packed a purple sandwich. Then the ants danced. The end. "
+        "Words by Ana and Ben"))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains("danced.\nThe end.")) << "one break, as without marks";
+}
+
 TEST(StoryPrinter, TheTextTakesTheChosenTypeSize) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
