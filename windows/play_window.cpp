@@ -328,6 +328,7 @@ QPushButton* PlayWindow::MakeActionButton(QAction& action, const char* name, con
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setCheckable(action.isCheckable());
+    button->ensurePolished();  // the style's margins are in the size hint only once polished
     button->setGeometry(left, kPartyButtonTop, button->sizeHint().width(), kPartyButtonHeight);
     FollowAction(*button, action);
     Growth().Add(*button, kKeepsBottomLeft);
