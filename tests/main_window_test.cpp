@@ -224,11 +224,12 @@ TEST_F(MainWindowTest, FocusStartsOnPlayAndTabSkipsTheSwitchedOffPrintButton) {
     const auto window = Open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     std::vector<QString> order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.push_back(QApplication::focusWidget()->objectName());
     }
-    EXPECT_EQ(order, (std::vector<QString>{"cmdPlay", "cmdExit", "lstGames", "cmdPlay"}));
+    EXPECT_EQ(order,
+              (std::vector<QString>{"cmdPlay", "cmdExit", "lstGames", "cmdTogether", "cmdPlay"}));
     EXPECT_FALSE(Find(*window, "cmdPrint").isEnabled());
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fake_speaker.h"
 #include "tests/temporary_settings.h"
 #include "tests/window_test_support.h"
 
@@ -24,41 +25,10 @@ inline void PrintTo(const SentenceSpan& span, std::ostream* out) {
 
 namespace {
 
+using testing::FakeSpeaker;
 using testing::Find;
 using testing::RunModal;
-
-// What the reader asked of the speaker, kept apart from the speaker, which the reader owns.
-struct SpeakerLog {
-    std::vector<QString> said;
-    int stops = 0;
-    std::optional<QString> voice;
-    std::optional<double> rate;
-};
-
-class FakeSpeaker final : public Speaker {
-  public:
-    FakeSpeaker(SpeakerLog& log, bool canSpeak, QStringList voices)
-        : log_(log), canSpeak_(canSpeak), voices_(std::move(voices)) {}
-
-    bool CanSpeak() const override { return canSpeak_; }
-    QStringList Voices() const override { return voices_; }
-    void UseVoice(const QString& name) override { log_.voice = name; }
-    void UseRate(double rate) override { log_.rate = rate; }
-    void Say(const QString& sentence) override { log_.said.push_back(sentence); }
-    void Stop() override { ++log_.stops; }
-
-    // The engine has said the last sentence it was given.
-    void FinishSentence() const { Said(); }
-    void BreakDown() {
-        canSpeak_ = false;
-        Failed();
-    }
-
-  private:
-    SpeakerLog& log_;
-    bool canSpeak_;
-    QStringList voices_;
-};
+using testing::SpeakerLog;
 
 // Three sentences with two-byte, three-byte and four-byte UTF-8 characters in them, so that
 // byte offsets and UTF-16 positions differ in each.

@@ -130,7 +130,11 @@ TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
             if (menu == nullptr) return;
             for (const QAction* action : menu->actions()) {
                 items << (action->isSeparator() ? "-" : action->text());
-                EXPECT_TRUE(action->isSeparator() || action->isEnabled())
+                // Whether reading aloud can start depends on the speech engine installed, and
+                // nothing is being read that could be stopped.
+                if (action->objectName().startsWith("actRead")) continue;
+                EXPECT_EQ(action->isSeparator() || action->isEnabled(),
+                          action->objectName() != "actStopReading")
                     << action->text().toStdString();
             }
             menu->close();
@@ -139,7 +143,8 @@ TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
                                 box.viewport()->mapToGlobal(box.viewport()->rect().center()));
         QApplication::sendEvent(box.viewport(), &event);
         EXPECT_EQ(items, (QStringList{"&Copy", "Select &All", "-", "Save as &text\u2026",
-                                      "Save as &PDF\u2026"}));
+                                      "Save as &PDF\u2026", "-", "Read &aloud", "&Stop reading",
+                                      "&Voice and speed\u2026", "Play &again with new words"}));
     });
 }
 

@@ -51,6 +51,8 @@ const PrintedStory kStory{
     QStringLiteral("Ada Example"),
     QStringLiteral("We packed a purple sandwich.  Then the ants danced.\r\nThe end."),
     12,
+    {},
+    {},
 };
 
 TEST(StoryPrinter, PrintsTheTitleByTheAuthorThenTheText) {
@@ -60,6 +62,24 @@ TEST(StoryPrinter, PrintsTheTitleByTheAuthorThenTheText) {
     const QString expected =
         "The Picnic by Ada Example We packed a purple sandwich. Then the ants danced. The end.";
     EXPECT_TRUE(text.startsWith(expected)) << text.toStdString();
+}
+
+// The players' words are marked on paper without changing a letter, the line breaks after them
+// still single, and the credits come last.
+TEST(StoryPrinter, MarkedWordsKeepTheTextAndTheCreditsFollowIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintedStory story = kStory;
+    const QString& text = story.text;
+    story.marks = {{text.indexOf("purple"), 6, QColor(255, 255, 0), "Ana"},
+                   {text.indexOf("danced"), 6, QColor(0, 255, 255), "Ben"}};
+    story.credits = QStringLiteral("Words by Ana and Ben");
+    const QString printed = PdfText(PrintToPdf(folder, story));
+    EXPECT_TRUE(printed.simplified().startsWith(
+        "The Picnic by Ada Example We packed a purple sandwich. Then the ants danced. The end. "
+        "Words by Ana and Ben"))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains("danced.\nThe end.")) << "one break, as without marks";
 }
 
 TEST(StoryPrinter, TheTextTakesTheChosenTypeSize) {
@@ -94,22 +114,25 @@ TEST(StoryPrinter, ALongStoryRunsOnToFurtherPages) {
 
 // Opens the print dialog for kStory, points its file name at `pdf` and presses `button`.
 testing::ModalOutcome PrintThroughDialog(const QString& pdf, const QString& button) {
-    return testing::RunModal(
-        [] { PrintFinishedStory(nullptr, kStory.title, kStory.author, kStory.text, 12); },
-        [&](QDialog& dialog) {
-            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
-            ASSERT_NE(printDialog, nullptr);
-            // As if the player had chosen this file before: a cancel must still write nothing.
-            printDialog->printer()->setOutputFileName(pdf);
-            // The system dialog's own file name box, shown when it offers printing to a PDF file.
-            auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_NE(fileName, nullptr);
-            fileName->clear();
-            QTest::keyClicks(fileName, pdf);
-            for (auto* push : dialog.findChildren<QPushButton*>()) {
-                if (push->text() == button) QTest::mouseClick(push, Qt::LeftButton);
-            }
-        });
+    return testing::RunModal([] { PrintFinishedStory(nullptr, kStory); },
+                             [&](QDialog& dialog) {
+                                 auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+                                 ASSERT_NE(printDialog, nullptr);
+                                 // As if the player had chosen this file before: a cancel must
+                                 // still write nothing.
+                                 printDialog->printer()->setOutputFileName(pdf);
+                                 // The system dialog's own file name box, shown when it offers
+                                 // printing to a PDF file.
+                                 auto* fileName =
+                                     dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+                                 ASSERT_NE(fileName, nullptr);
+                                 fileName->clear();
+                                 QTest::keyClicks(fileName, pdf);
+                                 for (auto* push : dialog.findChildren<QPushButton*>()) {
+                                     if (push->text() == button)
+                                         QTest::mouseClick(push, Qt::LeftButton);
+                                 }
+                             });
 }
 
 TEST(StoryPrinter, PrintsOnlyWhatThePlayerConfirmsInThePrintDialog) {

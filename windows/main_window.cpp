@@ -26,6 +26,7 @@
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
 #include "windows/play_window.h"
+#include "windows/players_dialog.h"
 #include "windows/story_workshop.h"
 
 namespace zt {
@@ -84,6 +85,7 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     imgB_ = new PictureBox(client, "imgB", TwipsRect(6360, 480, 1995, 1875));
     BuildTestSpot(*client, *notice);
     BuildCommands(*client);
+    BuildPlayTogether(*client);
     LetTheListGrow(*client);
 
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
@@ -210,6 +212,20 @@ void MainWindow::BuildCommands(QWidget& client) {
     playButton->setFocus();
 }
 
+void MainWindow::BuildPlayTogether(QWidget& client) {
+    QMenu& file = *menuBar()->findChild<QMenu*>("mnuFile");
+    auto* together = new QAction("Play &together\u2026", &file);
+    together->setObjectName("fTogether");
+    file.insertAction(file.findChild<QAction*>("fNew"), together);
+    connect(together, &QAction::triggered, this, &MainWindow::PlayChosenStoryTogether);
+    auto* button = new QPushButton("Play &together\u2026", &client);
+    button->setObjectName("cmdTogether");
+    button->setToolTip("Play the chosen Zanytale with two to eight players taking turns");
+    button->setGeometry(TwipsRect(240, 4800, 1875, 435));
+    connect(button, &QPushButton::clicked, this, &MainWindow::PlayChosenStoryTogether);
+    setTabOrder(lstGames_, button);
+}
+
 void MainWindow::LetTheListGrow(QWidget& client) {
     constexpr Grip kUnderTheList{0.5, 1, 0, 0};
     const std::pair<const char*, Grip> grips[] = {
@@ -239,6 +255,18 @@ void MainWindow::Play(const std::string& path, const std::string& title) {
     // A story read on another thread uses a file table of its own, so the list may refresh
     // meanwhile.
     PlayWindow play(path, title, messages_, this);
+    play.ShowModal();
+}
+
+void MainWindow::PlayChosenStoryTogether() {
+    if (catalogue_.SelectedGame == 0) {
+        messages_.Show(kChooseFirstToPlayTogetherMessage, MakerTitle, kStyleInformation);
+        return;
+    }
+    const std::optional<std::vector<std::string>> players = AskForPlayers(this);
+    if (!players) return;
+    PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this,
+                    Turns(*players));
     play.ShowModal();
 }
 

@@ -24,6 +24,10 @@ class PictureBox;
 inline const std::string kChooseFirstToEditMessage =
     "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the workshop.";
 
+// What Play together… answers while no story is chosen.
+inline const std::string kChooseFirstToPlayTogetherMessage =
+    "Choose a Zanytale in the list first, then Play together\u2026 asks who is playing.";
+
 // The current month, 1 = January to 12 = December.
 using MonthClock = std::function<int()>;
 int SystemMonth();
@@ -64,6 +68,10 @@ class MainWindow : public QMainWindow {
     // Watches the folders that exist, so that stories added or removed show up by themselves.
     void WatchFolders();
 
+    // Play together…, in the File menu after Open and as a button under the month's picture,
+    // where the window has room for it.
+    void BuildPlayTogether(QWidget& client);
+    void PlayChosenStoryTogether();
     void PlayChosenStory();
     // Plays the story file at `path`, listed under `title`, in a modal play window.
     void Play(const std::string& path, const std::string& title);

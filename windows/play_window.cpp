@@ -1,4 +1,5 @@
-// The play window's controls, from the bottom of the stack up, and its buttons wired to the story.
+// The play window's controls, from the bottom of the stack up, and its buttons wired to the story;
+// in together mode also whose turn it is, the credits and the party's buttons.
 #include "windows/play_window.h"
 
 #include <QAccessible>
@@ -13,7 +14,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -37,6 +40,15 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+// The row under the story that together mode adds: the credits line over the party's buttons.
+constexpr int kPartyRowHeight = 56;
+constexpr int kPartyButtonTop = 428;
+constexpr int kPartyButtonGap = 6;
+constexpr int kPartyButtonHeight = 29;
+// Whose turn it is stands out from the request frame's own captions.
+constexpr double kTurnPoints = 13.5;
+constexpr Grip kUnderTheStory{0, 1, 1, 0};
+constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
 // The ends of the story's type-size steps, at which the size buttons have nothing left to do.
 constexpr double kSmallestStoryPoints = 8.25;
 constexpr double kLargestStoryPoints = 24;
@@ -49,26 +61,48 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
     return panel;
 }
 
+// `button` does what `action` does, and is enabled, checked and explained as it is.
+void FollowAction(QPushButton& button, QAction& action) {
+    const auto follow = [&button, &action] {
+        button.setEnabled(action.isEnabled());
+        button.setChecked(action.isChecked());
+        button.setToolTip(action.toolTip());
+    };
+    follow();
+    QObject::connect(&action, &QAction::changed, &button, follow);
+    QObject::connect(&button, &QPushButton::clicked, &action, &QAction::trigger);
+}
+
 }  // namespace
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
-                       QWidget* parent)
+                       QWidget* parent, std::optional<Turns> turns)
     : QDialog(parent),
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
+      turns_(std::move(turns)),
+      chosenPoints_(kSmallestStoryPoints),
       relay_(*this) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
     PaintGreyFace(*this);
     setFont(ClassicFont(8.25));
-    resize(kClientSize);
+    resize(OwnSize());
     BuildTitleCard();
     BuildStoryBox();
     BuildRequestArea();
     BuildButtonColumn();
+    ReadThrough(SystemSpeaker());
+    BuildPartyRow();
     SetFocusOrder();
+    connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
+            &PlayWindow::ToggleFullScreen);
+}
+
+QSize PlayWindow::OwnSize() const {
+    return turns_ ? kClientSize + QSize(0, kPartyRowHeight) : kClientSize;
 }
 
 PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -82,6 +116,11 @@ PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxSer
 
 void PlayWindow::ShowModal() {
     CentreOnScreen(*this);
+    BeginStory();
+    exec();
+}
+
+void PlayWindow::BeginStory() {
     std::error_code error;
     const auto storyBytes = givenText_ ? static_cast<std::uintmax_t>(givenText_->story.size())
                                        : std::filesystem::file_size(path_, error);
@@ -91,12 +130,12 @@ void PlayWindow::ShowModal() {
     } else {
         StartStory();
     }
-    exec();
 }
 
 void PlayWindow::StartStory() {
     if (givenText_) {
-        story_.emplace(relay_, StorySource{title_, path_, std::move(givenText_)});
+        // A copy: Play again starts from the same text.
+        story_.emplace(relay_, StorySource{title_, path_, givenText_});
     } else {
         story_.emplace(relay_, LoadStorySource(path_, title_));
     }
@@ -125,6 +164,7 @@ void PlayWindow::ShowBusy(bool busy) {
         unsetCursor();
     }
     cmdNext_->setEnabled(!busy && !finished_);
+    playAgain_->setEnabled(!busy && finished_);
     // The answer box keeps the focus and says why it takes no answer: disabled, it would send
     // the focus, and a screen reader, to another control with no word of why.
     txtUser_->setReadOnly(busy || finished_);
@@ -207,6 +247,19 @@ void PlayWindow::BuildRequestArea() {
     cmdHelp_->setObjectName("cmdHelp");
     cmdHelp_->setGeometry(TwipsRect(2760, 1740, 1995, 435));
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { ShowEnglish(this); });
+    BuildProgress(*frame);
+}
+
+void PlayWindow::BuildProgress(QWidget& frame) {
+    // To the right of "Your response please", ending where the request does.
+    lblProgress_ = MakeLabel(&frame, "lblProgress", {}, QRect(157, 67, 160, 16));
+    lblProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!turns_) return;
+    // To the right of "Type of response needed", over the request.
+    lblTurn_ = MakeLabel(&frame, "lblTurn", {}, QRect(157, 3, 160, 24));
+    lblTurn_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTurn_->setFont(ClassicFont(kTurnPoints));
+    SetTextColour(*lblTurn_, kBlue);
 }
 
 void PlayWindow::BuildButtonColumn() {
@@ -229,10 +282,61 @@ void PlayWindow::BuildButtonColumn() {
     for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
     ShowSizeLimits(lblText_->font().pointSizeF());
     Growth().Add(*cmdDone_, kKeepsBottomRight);
+    playAgain_ = new QAction("Play &again with new words", this);
+    playAgain_->setObjectName("actPlayAgain");
+    playAgain_->setEnabled(false);  // until the story is finished
+    connect(playAgain_, &QAction::triggered, this, &PlayWindow::PlayAgain);
+}
+
+void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
+    delete reader_;
+    reader_ = new ReadAloud(std::move(speaker), this);
+    reader_->WhenMarking(
+        [this](std::optional<SentenceSpan> sentence) { lblText_->MarkSentence(sentence); });
+    if (finished_) reader_->SetStory(lblText_->Story());
+    WireReader();
+}
+
+void PlayWindow::WireReader() {
+    lblText_->SetMenuActions(
+        {reader_->ReadAction(), reader_->StopAction(), reader_->VoiceAction(), playAgain_});
+    if (!turns_) return;
+    for (auto [name, action] : {std::pair{"cmdRead", reader_->ReadAction()},
+                                std::pair{"cmdStop", reader_->StopAction()}}) {
+        // Not there while the window is being built: BuildPartyRow wires them then.
+        if (auto* button = findChild<QPushButton*>(name)) FollowAction(*button, *action);
+    }
+}
+
+void PlayWindow::BuildPartyRow() {
+    if (!turns_) return;
+    lblCredits_ = MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, 17));
+    SetTextColour(*lblCredits_, kBlue);
+    Growth().Add(*lblCredits_, kUnderTheStory);
+    int left = 16;
+    for (auto [action, name, text] :
+         {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", "Show &who said what"},
+          std::tuple{reader_->ReadAction(), "cmdRead", "&Read aloud"},
+          std::tuple{reader_->StopAction(), "cmdStop", "S&top reading"},
+          std::tuple{playAgain_, "cmdAgain", "Play &again with new words"}}) {
+        left += MakeActionButton(*action, name, text, left)->width() + kPartyButtonGap;
+    }
+}
+
+QPushButton* PlayWindow::MakeActionButton(QAction& action, const char* name, const QString& text,
+                                          int left) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setCheckable(action.isCheckable());
+    button->ensurePolished();  // the style's margins are in the size hint only once polished
+    button->setGeometry(left, kPartyButtonTop, button->sizeHint().width(), kPartyButtonHeight);
+    FollowAction(*button, action);
+    Growth().Add(*button, kKeepsBottomLeft);
+    return button;
 }
 
 GrowingLayout& PlayWindow::Growth() {
-    if (growth_ == nullptr) growth_ = new GrowingLayout(*this, kClientSize);
+    if (growth_ == nullptr) growth_ = new GrowingLayout(*this, OwnSize());
     return *growth_;
 }
 
@@ -243,12 +347,46 @@ void PlayWindow::SetFocusOrder() {
     setTabOrder(cmdSmall_, cmdPrint_);
     setTabOrder(cmdPrint_, cmdDone_);
     setTabOrder(cmdDone_, cmdHelp_);
+    QWidget* before = cmdHelp_;
+    for (const char* name : {"cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
+        if (auto* button = findChild<QPushButton*>(name)) {
+            setTabOrder(before, button);
+            before = button;
+        }
+    }
     txtUser_->setFocus();
 }
 
 void PlayWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
+}
+
+void PlayWindow::ToggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        showFullScreen();
+    }
+}
+
+void PlayWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The growing layout has fitted the story box to the new size by now.
+    FitTypeToScreen();
+}
+
+void PlayWindow::FitTypeToScreen() {
+    const bool filling = isFullScreen() && finished_;
+    fullScreenGrowth_ =
+        filling ? std::max(1.0, lblText_->FillingPoints(chosenPoints_) / chosenPoints_) : 1;
+    ApplyStoryType();
+}
+
+void PlayWindow::ApplyStoryType() {
+    QFont font = lblText_->font();
+    font.setPointSizeF(chosenPoints_ * fullScreenGrowth_);
+    if (font != lblText_->font()) lblText_->setFont(font);
 }
 
 void PlayWindow::ShowTitle(const std::string& title) {
@@ -264,9 +402,21 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
         QString::fromUtf8(request.prompt.data(), static_cast<qsizetype>(request.prompt.size()));
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
-    // The answer box is named by the request, so a screen reader says what to type.
-    txtUser_->setAccessibleName(kResponseName + ": " + prompt);
+    const QString progress = QString("Word %1 of %2").arg(request.number).arg(request.count);
+    lblProgress_->setText(progress);
+    txtUser_->setAccessibleDescription(progress);
+    // The answer box is named by the request, so a screen reader says what to type, and whom.
+    if (turns_) {
+        const QString name = QString::fromStdString(turns_->NameFor(request.number));
+        lblTurn_->setFont(ClassicFont(kTurnPoints));
+        lblTurn_->setText(name + ", your turn");
+        ShrinkToFit(*lblTurn_);
+        txtUser_->setAccessibleName(name + "'s word please: " + prompt);
+    } else {
+        txtUser_->setAccessibleName(kResponseName + ": " + prompt);
+    }
     Announce(*txtUser_, QAccessible::NameChanged);
+    Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
 void PlayWindow::AnswerTaken() {
@@ -278,8 +428,24 @@ void PlayWindow::ShowFinished(const FinishedStory& story) {
     TakeFinished(std::string(story.text), std::vector<AnswerSpan>(story.answers));
 }
 
-void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& /*answers*/) {
-    lblText_->ShowStory(std::move(text));
+void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers) {
+    if (turns_) {
+        std::vector<SaidBy> said;
+        said.reserve(answers.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            said.push_back({answers[i], turns_->PlayerFor(static_cast<int>(i) + 1)});
+        }
+        std::vector<QString> names;
+        for (const std::string& name : turns_->Players())
+            names.push_back(QString::fromStdString(name));
+        lblTurn_->clear();
+        lblCredits_->setText(Credits(answers));
+        lblText_->ShowStory(std::move(text), std::move(said), std::move(names));
+    } else {
+        lblText_->ShowStory(std::move(text));
+    }
+    reader_->SetStory(lblText_->Story());
+    playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
     setTabOrder(cmdHelp_, lblText_);
     finished_ = true;
@@ -288,6 +454,38 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& /*an
     // The focus stays in the answer box, which now says that the story is there to be read.
     txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
     Announce(*txtUser_, QAccessible::NameChanged);
+    FitTypeToScreen();
+}
+
+QString PlayWindow::Credits(const std::vector<AnswerSpan>& answers) const {
+    std::vector<bool> gave(turns_->Players().size(), false);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        gave[turns_->PlayerFor(static_cast<int>(i) + 1)] = true;
+    }
+    std::vector<std::string> names;
+    for (std::size_t player = 0; player < gave.size(); ++player) {
+        if (gave[player]) names.push_back(turns_->Players()[player]);
+    }
+    if (names.empty()) return {};
+    return "Words by " + QString::fromStdString(NamesInASentence(names));
+}
+
+void PlayWindow::PlayAgain() {
+    if (Busy() || !finished_) return;
+    if (turns_) turns_ = turns_->NextGame();
+    reader_->SetStory({});
+    finished_ = false;
+    story_.reset();
+    lblText_->Clear();
+    if (lblCredits_ != nullptr) lblCredits_->clear();
+    cmdPrint_->setEnabled(false);
+    playAgain_->setEnabled(false);
+    // The new story starts in the smallest type, as the first one did.
+    FitTypeToScreen();
+    ShowFontSize(kSmallestStoryPoints);
+    ShowBusy(false);
+    txtUser_->clear();
+    BeginStory();
 }
 
 void PlayWindow::Report(const StoryProblem& problem) {
@@ -317,9 +515,14 @@ void PlayWindow::SmallerType() {
 }
 
 void PlayWindow::PrintStory() {
-    const QString file = PrintFinishedStory(this, lblTitle_->text(), lblAuthor_->text(),
-                                            KeptStory(), lblText_->font().pointSizeF());
+    const QString file = PrintFinishedStory(this, StoryToPrint());
     if (!file.isEmpty()) ShowSaved(file);
+}
+
+PrintedStory PlayWindow::StoryToPrint() const {
+    return {lblTitle_->text(),     lblAuthor_->text(),
+            KeptStory(),           chosenPoints_,
+            lblText_->KeptMarks(), lblCredits_ != nullptr ? lblCredits_->text() : QString()};
 }
 
 QString PlayWindow::AskSavePath(const char* dialogName, const QString& filter,
@@ -379,8 +582,7 @@ void PlayWindow::SaveAsPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(lblTitle_->text());
-    RenderStory(printer, {lblTitle_->text(), lblAuthor_->text(), KeptStory(),
-                          lblText_->font().pointSizeF()});
+    RenderStory(printer, StoryToPrint());
     ShowSaved(path);
 }
 
@@ -395,9 +597,8 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
 }
 
 void PlayWindow::ShowFontSize(double points) {
-    QFont font = lblText_->font();
-    font.setPointSizeF(points);
-    lblText_->setFont(font);
+    chosenPoints_ = points;
+    ApplyStoryType();
     ShowSizeLimits(points);
 }
 

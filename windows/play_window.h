@@ -1,10 +1,12 @@
-// The window in which one story is played: title card, request and response, the finished story.
+// The window in which one story is played: title card, request and response, the finished story;
+// played together, it deals the requests to the players in turn and says who said what.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,9 +14,13 @@
 #include "interfaces/message_box.h"
 #include "interfaces/story_view.h"
 #include "loader/story_loader.h"
+#include "party/turns.h"
+#include "windows/read_aloud.h"
+#include "windows/story_printer.h"
 #include "windows/story_relay.h"
 #include "wording/classic_wording.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +37,10 @@ using ProblemWording = std::function<std::optional<WordedMessage>(const StoryPro
 class PlayWindow : public QDialog, public StoryView {
   public:
     // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
-    // until ShowModal.
-    PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent);
+    // until ShowModal. With `turns`, the players share the story: the window is taller by a row
+    // under the story for the credits and the party's buttons.
+    PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent,
+               std::optional<Turns> turns = std::nullopt);
     // Builds the window for a story given as its lines, read from no file: the workshop's text,
     // whose problems are put in `wording`'s words. Its request box starts empty.
     PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -42,6 +50,13 @@ class PlayWindow : public QDialog, public StoryView {
     // story past kStepInPlaceBytes is read off the user-interface thread while the window is up
     // and says it is busy; the story starts once it is read.
     void ShowModal();
+
+    // Reads the finished story aloud through `speaker` instead of the system's speech engine.
+    void ReadThrough(std::unique_ptr<Speaker> speaker);
+    // Plays the same story again from its first request, the next player starting.
+    void PlayAgain();
+    // F11: the window fills the screen, and the finished story's type fills the box.
+    void ToggleFullScreen();
 
     // Going through more story text than this in one step would hold the window up for more
     // than a frame or two, so such a step runs on another thread.
@@ -64,19 +79,33 @@ class PlayWindow : public QDialog, public StoryView {
   protected:
     // Escape leaves the window open: only Done and the frame close it.
     void keyPressEvent(QKeyEvent* event) override;
+    // Full screen, the finished story's type is fitted to the box again.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildTitleCard();
     void BuildStoryBox();
     void BuildRequestArea();
+    // Whose turn it is and how far the story has gone, in the free room of the request frame.
+    void BuildProgress(QWidget& frame);
     void BuildButtonColumn();
+    // The credits line and the party's buttons in the row under the story.
+    void BuildPartyRow();
+    // A button in the party row at `left` that does what `action` does and is enabled with it.
+    QPushButton* MakeActionButton(QAction& action, const char* name, const QString& text, int left);
     void SetFocusOrder();
+    void WireReader();
+    // The window's size before it grows: the Parts' own, and the party row's below in together
+    // mode.
+    QSize OwnSize() const;
     // The story box grows with the window past its own size, the buttons beside it keep to its
     // right, and Done to its bottom right corner.
     GrowingLayout& Growth();
     // The type-size buttons are switched off at the ends of the steps, `points` being the size.
     void ShowSizeLimits(double points);
 
+    // Starts the story, on another thread when it is large.
+    void BeginStory();
     // Loads the story file, or takes the text given, and shows the first step.
     void StartStory();
     // Runs the story's `work` on another thread, the window busy and taking no answer meanwhile;
@@ -100,13 +129,24 @@ class PlayWindow : public QDialog, public StoryView {
     // Says where the story went, briefly over the story box and in its tooltip after.
     void ShowSaved(const QString& path);
     QString KeptStory() const;
+    // The story as printed: marked and credited as the window shows it.
+    PrintedStory StoryToPrint() const;
+    // How much larger the finished story is shown: in full screen, enough to fill the box.
+    void FitTypeToScreen();
+    // Shows the finished story at the chosen size, grown by the full screen's share.
+    void ApplyStoryType();
+    // "Words by Ana and Ben": the players who gave a word, in their order.
+    QString Credits(const std::vector<AnswerSpan>& answers) const;
 
     const std::string path_;
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
     ProblemWording wording_ = ClassicMessage;
+    std::optional<Turns> turns_;  // when the players share the story
     bool finished_ = false;
+    double chosenPoints_;           // the finished story's type size as the player chose it
+    double fullScreenGrowth_ = 1;   // how much larger full screen shows it
     StoryRelay<PlayWindow> relay_;  // the story's view
     std::optional<Story> story_;    // from the load on
     // Valid while the story works in the background; declared after what that work uses, so
@@ -124,6 +164,11 @@ class PlayWindow : public QDialog, public StoryView {
     QPushButton* cmdSmall_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdDone_ = nullptr;
+    QLabel* lblTurn_ = nullptr;  // together mode only
+    QLabel* lblProgress_ = nullptr;
+    QLabel* lblCredits_ = nullptr;  // together mode only
+    QAction* playAgain_ = nullptr;
+    ReadAloud* reader_ = nullptr;
     GrowingLayout* growth_ = nullptr;
 };
 

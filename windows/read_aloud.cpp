@@ -10,6 +10,7 @@
 #include <QTextToSpeech>
 #include <QVoice>
 #include <algorithm>
+#include <optional>
 
 #include "windows/game_settings.h"
 
@@ -42,47 +43,41 @@ qsizetype EndBeforeSpaces(const QString& story, qsizetype start) {
     return end;
 }
 
-// Qt TextToSpeech, whose state changes arrive from the engine's own queue.
+// Qt TextToSpeech, whose state changes arrive from the engine's own queue. The engine is started
+// only when first needed: starting it starts a speech server, which a story never read aloud
+// should not cost.
 class QtSpeaker final : public Speaker {
   public:
-    QtSpeaker() {
-        // Without an engine Qt would make a speech object that only warns and stays broken.
-        if (QTextToSpeech::availableEngines().isEmpty()) return;
-        speech_ = std::make_unique<QTextToSpeech>();
-        QObject::connect(speech_.get(), &QTextToSpeech::stateChanged, speech_.get(),
-                         [this](QTextToSpeech::State state) { Follow(state); });
-    }
-
     bool CanSpeak() const override {
-        return speech_ != nullptr && speech_->state() != QTextToSpeech::Error;
+        if (speech_ == nullptr) return !QTextToSpeech::availableEngines().isEmpty();
+        return speech_->state() != QTextToSpeech::Error;
     }
 
     QStringList Voices() const override {
         QStringList names;
-        if (speech_ == nullptr) return names;
-        for (const QVoice& voice : speech_->availableVoices()) names.append(voice.name());
+        if (!CanSpeak()) return names;
+        for (const QVoice& voice : Speech().availableVoices()) names.append(voice.name());
         return names;
     }
 
     void UseVoice(const QString& name) override {
-        if (speech_ == nullptr) return;
-        for (const QVoice& voice : speech_->availableVoices()) {
-            if (voice.name() == name) speech_->setVoice(voice);
-        }
+        voice_ = name;
+        if (speech_ != nullptr) TakeVoice();
     }
 
     void UseRate(double rate) override {
+        rate_ = rate;
         if (speech_ != nullptr) speech_->setRate(rate);
     }
 
     void Say(const QString& sentence) override {
         heard_ = Heard::Asked;
-        speech_->say(sentence);
+        Speech().say(sentence);
     }
 
     void Stop() override {
         heard_ = Heard::Nothing;
-        speech_->stop(QTextToSpeech::BoundaryHint::Immediate);
+        if (speech_ != nullptr) speech_->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
 
   private:
@@ -90,7 +85,7 @@ class QtSpeaker final : public Speaker {
     // was heard starting, so the late Ready of a sentence stopped before is not taken for it.
     enum class Heard { Nothing, Asked, Speaking };
 
-    void Follow(QTextToSpeech::State state) {
+    void Follow(QTextToSpeech::State state) const {
         if (state == QTextToSpeech::Speaking && heard_ == Heard::Asked) {
             heard_ = Heard::Speaking;
         } else if (state == QTextToSpeech::Ready && heard_ == Heard::Speaking) {
@@ -102,8 +97,30 @@ class QtSpeaker final : public Speaker {
         }
     }
 
-    std::unique_ptr<QTextToSpeech> speech_;
-    Heard heard_ = Heard::Nothing;
+    // The engine, started with the voice and speed chosen so far.
+    QTextToSpeech& Speech() const {
+        if (speech_ == nullptr) {
+            speech_ = std::make_unique<QTextToSpeech>();
+            QObject::connect(speech_.get(), &QTextToSpeech::stateChanged, speech_.get(),
+                             [this](QTextToSpeech::State state) { Follow(state); });
+            TakeVoice();
+            if (rate_) speech_->setRate(*rate_);
+        }
+        return *speech_;
+    }
+
+    void TakeVoice() const {
+        if (!voice_) return;
+        for (const QVoice& voice : speech_->availableVoices()) {
+            if (voice.name() == *voice_) speech_->setVoice(voice);
+        }
+    }
+
+    // Started on first use, which may be the question of which voices there are.
+    mutable std::unique_ptr<QTextToSpeech> speech_;
+    std::optional<QString> voice_;
+    std::optional<double> rate_;
+    mutable Heard heard_ = Heard::Nothing;
 };
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolTip>
 #include <algorithm>
 #include <utility>
 
@@ -21,12 +24,21 @@
 namespace zt {
 namespace {
 
+const QString kWaitingDescription =
+    "The finished Zanytale appears here once every response is given";
+// The largest type a full screen is filled with: a word or two would otherwise be drawn as big as
+// the screen.
+constexpr double kLargestFillingPoints = 200;
+
 // How far back from the limit a space is looked for, so that the cut falls between words.
 constexpr std::size_t kWordSearch = 256;
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
+
+// The sentence being read stands out from the blue without dimming any player's colour.
+const QColor kReadingBackground(0, 0, 112);
 
 QString CutNote(std::size_t hiddenBytes) {
     return QString(
@@ -70,7 +82,7 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     // Nothing to read before the story is finished, so the box stays out of the Tab order.
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName("Finished story");
-    setAccessibleDescription("The finished Zanytale appears here once every response is given");
+    setAccessibleDescription(kWaitingDescription);
 
     copy_ = new QAction("&Copy", this);
     copy_->setShortcut(QKeySequence::Copy);
@@ -82,15 +94,48 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     saveText_->setObjectName("actSaveText");
     savePdf_ = new QAction("Save as &PDF\u2026", this);
     savePdf_->setObjectName("actSavePdf");
+    whoSaidWhat_ = new QAction("Show &who said what", this);
+    whoSaidWhat_->setObjectName("actWhoSaidWhat");
+    whoSaidWhat_->setCheckable(true);
+    whoSaidWhat_->setChecked(true);
+    whoSaidWhat_->setEnabled(false);
+    connect(whoSaidWhat_, &QAction::toggled, this, &StoryBox::PaintMarks);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryBox::ShowMoreAtTheEnd);
 }
 
+void StoryBox::ShowStory(std::string text, std::vector<SaidBy> answers,
+                         std::vector<QString> players) {
+    marks_.clear();
+    // Byte places become UTF-16 ones in one pass over the text, answer after answer.
+    std::size_t byte = 0;
+    qsizetype unit = 0;
+    const auto unitAt = [&](std::size_t to) {
+        unit += QString::fromUtf8(text.data() + byte, static_cast<qsizetype>(to - byte)).size();
+        byte = to;
+        return unit;
+    };
+    for (const SaidBy& answer : answers) {
+        const qsizetype start = unitAt(answer.span.start);
+        const qsizetype end = unitAt(answer.span.start + answer.span.length);
+        marks_.push_back({start, end - start, kPlayerColours[answer.player % kPlayerColours.size()],
+                          players.at(answer.player)});
+    }
+    ShowText(std::move(text));
+}
+
 void StoryBox::ShowStory(std::string text) {
+    marks_.clear();
+    ShowText(std::move(text));
+}
+
+void StoryBox::ShowText(std::string text) {
     story_ = std::move(text);
     finished_ = true;
     shownBytes_ = ShownLength(story_, kChunkBytes);
     lastPartShown_ = false;
     setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
+    whoSaidWhat_->setEnabled(!marks_.empty());
+    PaintMarks();
     verticalScrollBar()->setValue(0);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(
@@ -103,7 +148,11 @@ void StoryBox::ShowStory(std::string text) {
 void StoryBox::ShowMoreAtTheEnd() {
     const QScrollBar& bar = *verticalScrollBar();
     const bool atTheEnd = bar.value() >= bar.maximum() - bar.pageStep() / 2;
-    if (!atTheEnd || shownBytes_ >= story_.size() || lastPartShown_) return;
+    if (atTheEnd) ShowMore();
+}
+
+void StoryBox::ShowMore() {
+    if (shownBytes_ >= story_.size() || lastPartShown_) return;
     const std::size_t limit = std::min(shownBytes_ + kChunkBytes, kShownBytes);
     // The part is cut between words, so it may end a little short of the bound; reaching for the
     // bound is what makes it the last part, the one that carries the note.
@@ -116,6 +165,127 @@ void StoryBox::ShowMoreAtTheEnd() {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(more);
+    PaintMarks();
+}
+
+void StoryBox::PaintMarks() {
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(QTextCharFormat());
+    if (!ShowsWhoSaidWhat()) return;
+    const qsizetype shown = document()->characterCount() - 1;
+    for (const ColouredSpan& mark : marks_) {
+        if (mark.start >= shown) break;
+        QTextCharFormat said;
+        said.setForeground(mark.colour);
+        // Bold and underlined as well, so that the marks do not rest on colour alone.
+        said.setFontWeight(QFont::Bold);
+        said.setFontUnderline(true);
+        cursor.setPosition(static_cast<int>(mark.start));
+        cursor.setPosition(static_cast<int>(std::min(mark.start + mark.length, shown)),
+                           QTextCursor::KeepAnchor);
+        cursor.setCharFormat(said);
+    }
+}
+
+std::vector<ColouredSpan> StoryBox::KeptMarks() const {
+    if (!ShowsWhoSaidWhat()) return {};
+    // Story() begins with the space that KeptStory() leaves out.
+    const qsizetype dropped = story_.starts_with(' ') ? 1 : 0;
+    std::vector<ColouredSpan> kept = marks_;
+    for (ColouredSpan& mark : kept) mark.start -= dropped;
+    return kept;
+}
+
+void StoryBox::SetMenuActions(std::vector<QAction*> actions) {
+    windowActions_ = std::move(actions);
+}
+
+void StoryBox::MarkSentence(std::optional<SentenceSpan> span) {
+    if (!span) {
+        setExtraSelections({});
+        return;
+    }
+    const auto end = static_cast<std::size_t>(span->start + span->length);
+    while (static_cast<std::size_t>(document()->characterCount() - 1) < end &&
+           shownBytes_ < story_.size() && !lastPartShown_) {
+        ShowMore();
+    }
+    QTextEdit::ExtraSelection reading;
+    reading.cursor = QTextCursor(document());
+    reading.cursor.setPosition(static_cast<int>(span->start));
+    reading.cursor.setPosition(
+        std::min(static_cast<int>(span->start + span->length), document()->characterCount() - 1),
+        QTextCursor::KeepAnchor);
+    reading.format.setBackground(kReadingBackground);
+    setExtraSelections({reading});
+    QTextCursor view = reading.cursor;
+    view.setPosition(reading.cursor.selectionEnd());
+    setTextCursor(view);
+    ensureCursorVisible();
+}
+
+QString StoryBox::NameAt(const QPoint& point) const {
+    const QTextCursor near = cursorForPosition(point);
+    // The cursor falls between characters: the one under the point is before it or after it.
+    const qsizetype under =
+        near.position() - (point.x() < cursorRect(near).left() && near.position() > 0 ? 1 : 0);
+    for (const ColouredSpan& mark : marks_) {
+        if (under >= mark.start && under < mark.start + mark.length) return mark.name;
+    }
+    return {};
+}
+
+bool StoryBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && ShowsWhoSaidWhat()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString name = NameAt(help->pos());
+        if (!name.isEmpty()) {
+            QToolTip::showText(help->globalPos(), name, viewport());
+            return true;
+        }
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void StoryBox::Clear() {
+    story_.clear();
+    marks_.clear();
+    shownBytes_ = 0;
+    lastPartShown_ = false;
+    finished_ = false;
+    whoSaidWhat_->setEnabled(false);
+    setExtraSelections({});
+    setPlainText({});
+    setToolTip({});
+    if (hasFocus()) focusNextChild();
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleDescription(kWaitingDescription);
+    QAccessibleEvent clearedEvent(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&clearedEvent);
+}
+
+double StoryBox::FillingPoints(double smallest) const {
+    QTextDocument laidOut;
+    laidOut.setDocumentMargin(kInnerMargin);
+    laidOut.setDefaultTextOption(document()->defaultTextOption());
+    laidOut.setPlainText(toPlainText());
+    laidOut.setTextWidth(contentsRect().width());
+    const auto fits = [&](double points) {
+        QFont font = this->font();
+        font.setPointSizeF(points);
+        laidOut.setDefaultFont(font);
+        return laidOut.size().height() <= contentsRect().height();
+    };
+    // Halving the range of sizes until it is narrower than a quarter point.
+    double low = smallest;
+    double high = kLargestFillingPoints;
+    if (!fits(low)) return low;
+    while (high - low > 0.25) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
 }
 
 std::string_view StoryBox::KeptStory() const {
@@ -148,6 +318,12 @@ void StoryBox::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction(saveText_);
     menu.addAction(savePdf_);
+    if (whoSaidWhat_->isEnabled()) {
+        menu.addSeparator();
+        menu.addAction(whoSaidWhat_);
+    }
+    if (!windowActions_.empty()) menu.addSeparator();
+    for (QAction* action : windowActions_) menu.addAction(action);
     menu.exec(event->globalPos());
 }
 

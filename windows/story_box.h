@@ -1,10 +1,19 @@
 // The finished-story box: white on blue, word-wrapped, scrolled when the text does not fit, and
-// selectable and copyable, with a context menu that also saves the story.
+// selectable and copyable, with a context menu that also saves the story; it can mark who gave
+// each word and the sentence being read aloud.
 #pragma once
 
+#include <QColor>
 #include <QPlainTextEdit>
+#include <QString>
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "interfaces/story_view.h"
+#include "windows/read_aloud.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -13,6 +22,26 @@ class QKeyEvent;
 class QPaintEvent;
 
 namespace zt {
+
+// The players' colours, light enough to read on the box's blue, one for each of up to eight
+// players.
+inline const std::array<QColor, 8> kPlayerColours{
+    QColor(255, 255, 0),   QColor(0, 255, 255),   QColor(144, 238, 144), QColor(255, 175, 40),
+    QColor(255, 160, 255), QColor(200, 190, 255), QColor(255, 170, 150), QColor(220, 210, 160)};
+
+// One player's answer in the finished story: `span` in bytes of its UTF-8 text.
+struct SaidBy {
+    AnswerSpan span;
+    std::size_t player = 0;  // an index into the players' names and kPlayerColours
+};
+
+// A stretch of the text marked in a colour: `length` UTF-16 code units from `start`.
+struct ColouredSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QColor colour;
+    QString name;  // the player who said it
+};
 
 class StoryBox : public QPlainTextEdit {
   public:
@@ -32,6 +61,13 @@ class StoryBox : public QPlainTextEdit {
 
     // Shows the finished story from its top and lets the player Tab to it and read it.
     void ShowStory(std::string text);
+    // The same, knowing who said what: `answers` in story order, each by one of `players`. The
+    // marks are shown while Show who said what is checked, as it is from the start.
+    void ShowStory(std::string text, std::vector<SaidBy> answers, std::vector<QString> players);
+    // Back to the empty box of a story not yet finished.
+    void Clear();
+    // The largest type size, from `smallest` up, in which what is shown fits the box unscrolled.
+    double FillingPoints(double smallest) const;
     // The whole finished story, also the part past kShownBytes; "" until a story is shown.
     const std::string& Story() const { return story_; }
     // The story as it is copied, saved and printed: without the one space that the joined story
@@ -43,6 +79,18 @@ class StoryBox : public QPlainTextEdit {
 
     QAction* SaveTextAction() const { return saveText_; }
     QAction* SavePdfAction() const { return savePdf_; }
+    // "Show &who said what", checkable, enabled while the story shown knows who said what.
+    QAction* WhoSaidWhatAction() const { return whoSaidWhat_; }
+    bool ShowsWhoSaidWhat() const { return whoSaidWhat_->isEnabled() && whoSaidWhat_->isChecked(); }
+    // The players' words as marked now, in UTF-16 positions of KeptStory(); none while unmarked.
+    std::vector<ColouredSpan> KeptMarks() const;
+
+    // The window's own commands, put at the end of the context menu in place of any before.
+    void SetMenuActions(std::vector<QAction*> actions);
+
+    // Marks the sentence at `span`, in the positions of Story(), and brings it into view; nothing
+    // clears the mark. The part of a long story it lies in is shown first.
+    void MarkSentence(std::optional<SentenceSpan> span);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -51,10 +99,19 @@ class StoryBox : public QPlainTextEdit {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Over a player's word, the tooltip names the player.
+    bool viewportEvent(QEvent* event) override;
 
   private:
+    void ShowText(std::string text);
     // Adds the next part of a long story when the player has scrolled to the end of the shown one.
     void ShowMoreAtTheEnd();
+    // Adds the next part of a long story, up to kShownBytes and the note.
+    void ShowMore();
+    // Colours the players' words in what is shown, or takes the colours off.
+    void PaintMarks();
+    // The player who said the character under `point` of the viewport, or "".
+    QString NameAt(const QPoint& point) const;
 
     std::string story_;
     std::size_t shownBytes_ = 0;
@@ -65,6 +122,10 @@ class StoryBox : public QPlainTextEdit {
     QAction* selectAll_ = nullptr;
     QAction* saveText_ = nullptr;
     QAction* savePdf_ = nullptr;
+    QAction* whoSaidWhat_ = nullptr;
+    std::vector<QAction*> windowActions_;
+    // The players' words, in UTF-16 positions of Story().
+    std::vector<ColouredSpan> marks_;
 };
 
 // The start of `text` that the box shows: at most `limit` bytes, cut after a space where there is

@@ -35,6 +35,29 @@ void AddBlock(QTextCursor& cursor, const QString& text, const QFont& font, Qt::A
     cursor.insertText(text, characters);
 }
 
+// The text with the marked words in their formats; each piece's line breaks are made single ones
+// by themselves, so that the marks keep to their words.
+void AddMarkedText(QTextCursor& cursor, const QString& text, const std::vector<ColouredSpan>& marks,
+                   const QFont& font) {
+    QTextCharFormat plain;
+    plain.setFont(font);
+    const auto insert = [&](qsizetype from, qsizetype to, const QTextCharFormat& format) {
+        const QString piece = text.mid(from, to - from);
+        cursor.insertText(QString::fromStdString(NormaliseLineBreaks(piece.toStdString())), format);
+    };
+    qsizetype at = 0;
+    for (const ColouredSpan& mark : marks) {
+        if (mark.start < at || mark.start + mark.length > text.size()) continue;
+        insert(at, mark.start, plain);
+        QTextCharFormat said = plain;
+        said.setBackground(mark.colour);
+        said.setFontUnderline(true);
+        insert(mark.start, mark.start + mark.length, said);
+        at = mark.start + mark.length;
+    }
+    insert(at, text.size(), plain);
+}
+
 }  // namespace
 
 void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
@@ -49,17 +72,27 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     AddBlock(cursor, QStringLiteral("by"), body, Qt::AlignHCenter, 0);
     AddBlock(cursor, story.author, body, Qt::AlignHCenter, gap);
     // Story lines may break with CR, LF or both; each becomes one line break on paper.
-    const QString text = QString::fromStdString(NormaliseLineBreaks(story.text.toStdString()));
-    AddBlock(cursor, text, body, Qt::AlignLeft, 0);
+    AddBlock(cursor, {}, body, Qt::AlignLeft, 0);
+    AddMarkedText(cursor, story.text, story.marks, body);
+    if (!story.credits.isEmpty()) {
+        cursor.insertBlock();
+        cursor.setBlockFormat([gap] {
+            QTextBlockFormat block;
+            block.setTopMargin(gap);
+            return block;
+        }());
+        QTextCharFormat credits;
+        credits.setFont(ClassicFont(story.pointSize, true));
+        cursor.insertText(story.credits, credits);
+    }
     document.print(&device);
 }
 
-QString PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
-                           const QString& text, double pointSize) {
+QString PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     QPrinter printer(QPrinter::HighResolution);
     const QString folder = StartingSaveFolder();
     // The dialog makes its file name from the document's name, so that name must fit too.
-    const QString name = ProposedFileName(folder, title, ".pdf");
+    const QString name = ProposedFileName(folder, story.title, ".pdf");
     printer.setDocName(name);
     QPrintDialog dialog(&printer, parent);
     // The system dialog's own file name box, there when it offers printing to a PDF file; by
@@ -68,7 +101,7 @@ QString PrintFinishedStory(QWidget* parent, const QString& title, const QString&
         file->setText(QDir(folder).filePath(name));
     }
     if (dialog.exec() != QDialog::Accepted) return {};
-    RenderStory(printer, {title, author, text, pointSize});
+    RenderStory(printer, story);
     if (printer.outputFileName().isEmpty()) return {};
     RememberSaveFolder(printer.outputFileName());
     return printer.outputFileName();

@@ -1,7 +1,11 @@
-// Printing the finished story: its title, "by" and the author, then the text in the size shown.
+// Printing the finished story: its title, "by" and the author, then the text in the size shown,
+// with the players' words marked and the credits line when the window shows them.
 #pragma once
 
 #include <QString>
+#include <vector>
+
+#include "windows/story_box.h"
 
 class QPagedPaintDevice;
 class QWidget;
@@ -13,6 +17,10 @@ struct PrintedStory {
     QString author;
     QString text;      // the finished text as the play window shows it
     double pointSize;  // the type size the player has chosen for it
+    // The players' words, in UTF-16 positions of `text`, as the story box marks them; on paper
+    // each is highlighted in its player's colour, the letters staying black.
+    std::vector<ColouredSpan> marks;
+    QString credits;  // the line under the story naming the players; "" for none
 };
 
 // Lays the story out on the pages of `device`, a printer or a PDF writer, starting a new page
@@ -23,7 +31,6 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story);
 // prints the story there; nothing is printed or written if the player cancels. Returns the file
 // printed to, or "" for a printer or a cancel. A file is proposed in the folder the save dialogs
 // start in, named after the title.
-QString PrintFinishedStory(QWidget* parent, const QString& title, const QString& author,
-                           const QString& text, double pointSize);
+QString PrintFinishedStory(QWidget* parent, const PrintedStory& story);
 
 }  // namespace zt

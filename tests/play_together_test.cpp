@@ -1,0 +1,484 @@
+// Playing together at one screen: the turns over the request, the progress, who said what in the
+// finished story, the credits, play again, reading aloud, full screen and the players' colours.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/app_values.h"
+#include "tests/fake_speaker.h"
+#include "tests/play_fixture.h"
+#include "tests/temporary_settings.h"
+#include "windows/classic_look.h"
+#include "windows/main_window.h"
+#include "windows/play_window.h"
+#include "windows/story_box.h"
+
+namespace zt::testing {
+namespace {
+
+const std::vector<std::string> kPlayers{"Ana", "Ben", "Cy"};
+
+// Two-, three- and four-byte UTF-8 answers, the sentence spacing widening ". " and "! ", and a
+// repeat of the dragon that nobody typed.
+const std::vector<std::string> kZoo{"Zoo", "Zoë",
+                                    "Zoë ate [a food]. [an exclamation]! The [an animal/1] and {1} "
+                                    "ran."};
+const std::vector<QString> kZooAnswers{"寿司", "Olé", "🐉"};
+const QString kZooFinished = " Zoë ate 寿司.  Olé!  The 🐉 and 🐉 ran.";
+
+QAccessibleInterface& Accessible(QWidget& widget) {
+    return *QAccessible::queryAccessibleInterface(&widget);
+}
+
+QString LabelText(const QWidget& window, const char* name) {
+    return Find<QLabel>(window, name).text();
+}
+
+StoryBox& Box(const QWidget& play) {
+    return Find<StoryBox>(play, "lblText");
+}
+
+// The format of the character at `position` of the story box.
+QTextCharFormat FormatAt(const StoryBox& box, qsizetype position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(static_cast<int>(position) + 1);
+    return cursor.charFormat();
+}
+
+// The tooltip shown when the mouse rests over the character at `position` of the story box.
+QString TooltipAt(StoryBox& box, qsizetype position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(static_cast<int>(position));
+    const QRect caret = box.cursorRect(cursor);
+    const QPoint over(caret.left() + 2, caret.center().y());
+    // A tooltip shown before fades a moment after it is hidden.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QHelpEvent hover(QEvent::ToolTip, over, box.viewport()->mapToGlobal(over));
+    QApplication::sendEvent(box.viewport(), &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Gives each answer in the answer box, which has the focus, and presses Enter: put in whole,
+// since the key clicks of the test library carry no characters past ASCII.
+void AnswerAll(const std::vector<QString>& answers) {
+    for (const QString& answer : answers) {
+        auto& answerBox = dynamic_cast<QLineEdit&>(*QApplication::focusWidget());
+        answerBox.setText(answer);
+        QTest::keyClick(&answerBox, Qt::Key_Return);
+    }
+}
+
+class PlayTogetherTest : public ::testing::Test {
+  protected:
+    // Plays the story of `lines` with `players` in a play window of its own that reads aloud
+    // through the fake speaker, handing the window to `act` once it is up, then closes it.
+    void PlayTogether(const std::vector<std::string>& lines,
+                      const std::vector<std::string>& players,
+                      const std::function<void(PlayWindow&)>& act) {
+        const std::string path = folder_.Write("STORY.ZTB", StoryBytes(lines));
+        PlayWindow play(path, lines[0], messages_, nullptr, Turns(players));
+        auto speaker = std::make_unique<FakeSpeaker>(speech_, true, QStringList{});
+        speaker_ = speaker.get();
+        play.ReadThrough(std::move(speaker));
+        const ModalOutcome outcome = RunModal([&] { play.ShowModal(); },
+                                              [&](QDialog&) {
+                                                  ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                                                  act(play);
+                                                  Click(Find(play, "cmdDone"));
+                                              });
+        EXPECT_TRUE(outcome.opened && !outcome.leftOpen);
+    }
+
+    TemporarySettings settings_;
+    TempDir folder_;
+    RecordingMessages messages_;
+    SpeakerLog speech_;
+    FakeSpeaker* speaker_ = nullptr;
+};
+
+struct TurnsCase {
+    const char* what;
+    std::string story;
+    std::vector<std::string> players;
+    std::vector<std::pair<QString, QString>> turns;  // each request and whose turn it is
+};
+
+TEST_F(PlayTogetherTest, TurnsGoRoundByRequestAndARepeatIsNobodysTurn) {
+    const std::vector<TurnsCase> cases = {
+        {"no repeats, round past the last player",
+         "A [a noun] [a verb] [an adjective] [a place].",
+         kPlayers,
+         {{"a noun", "Ana"}, {"a verb", "Ben"}, {"an adjective", "Cy"}, {"a place", "Ana"}}},
+        {"repeats between the requests",
+         "A [a noun/1] {1}, [a verb] {1} {1} [an adverb].",
+         {"Ana", "Ben"},
+         {{"a noun", "Ana"}, {"a verb", "Ben"}, {"an adverb", "Ana"}}},
+        {"repeats of two tags in a row",
+         "[a food/1] and {1}, [a drink/2] {2} {1} [a colour] [a number].",
+         kPlayers,
+         {{"a food", "Ana"}, {"a drink", "Ben"}, {"a colour", "Cy"}, {"a number", "Ana"}}},
+    };
+    for (const TurnsCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlayTogether({"Turns", "Me", test.story}, test.players, [&](PlayWindow& play) {
+            const int count = static_cast<int>(test.turns.size());
+            for (int number = 1; number <= count; ++number) {
+                const auto& [prompt, player] = test.turns[static_cast<std::size_t>(number - 1)];
+                SCOPED_TRACE(prompt.toStdString());
+                auto& answerBox = Find<QLineEdit>(play, "txtUser");
+                const QString progress = QString("Word %1 of %2").arg(number).arg(count);
+                EXPECT_EQ(LabelText(play, "panNeed"), prompt);
+                EXPECT_EQ(LabelText(play, "lblTurn"), player + ", your turn");
+                EXPECT_EQ(LabelText(play, "lblProgress"), progress);
+                EXPECT_EQ(Accessible(answerBox).text(QAccessible::Name),
+                          player + "'s word please: " + prompt);
+                EXPECT_EQ(Accessible(answerBox).text(QAccessible::Description), progress);
+                Answer(QString("word%1").arg(number));
+            }
+            EXPECT_FALSE(Box(play).Story().empty()) << "finished";
+            EXPECT_EQ(LabelText(play, "lblTurn"), "") << "nobody's turn once finished";
+        });
+    }
+}
+
+TEST_F(PlayTogetherTest, TheSoloPlacesStayAndTheWindowGrowsARowUnderTheStory) {
+    PlayTogether(kDinner, kPlayers, [](PlayWindow& play) {
+        EXPECT_EQ(play.size(), QSize(569, 406 + 56));
+        const std::vector<std::pair<const char*, QRect>> places{
+            {"Frame3D1", QRect(200, 8, 345, 153)}, {"cmdNext", QRect(8, 116, 133, 29)},
+            {"txtUser", QRect(1, 1, 307, 23)},     {"panText", QRect(16, 168, 461, 233)},
+            {"lblText", QRect(5, 5, 451, 223)},    {"cmdDone", QRect(488, 344, 57, 57)},
+            {"panNeed", QRect(8, 28, 309, 25)}};
+        for (const auto& [name, place] : places) {
+            EXPECT_EQ(Find(play, name).geometry(), place) << name;
+        }
+        // The party's row lies under the story, its buttons side by side within the window.
+        const QRect story = Find(play, "panText").geometry();
+        QRect before;
+        for (const char* name : {"lblCredits", "cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
+            const QRect place = Find(play, name).geometry();
+            EXPECT_GT(place.top(), story.bottom()) << name;
+            EXPECT_TRUE(play.rect().contains(place)) << name;
+            if (std::string(name) != "lblCredits") {
+                EXPECT_FALSE(place.intersects(before)) << name;
+                before = place;
+            }
+        }
+        // Whose turn it is sits over the request, clear of the frame's other controls.
+        const QRect turn = Find(play, "lblTurn").geometry();
+        for (const char* name : {"panNeed", "Label1"}) {
+            EXPECT_FALSE(turn.intersects(Find(play, name).geometry())) << name;
+        }
+    });
+}
+
+TEST_F(PlayTogetherTest, EachAnswerIsMarkedInItsPlayersColourWithTheNameOverIt) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        StoryBox& box = Box(play);
+        const QString shown = box.toPlainText();
+        ASSERT_EQ(shown, kZooFinished);
+        qsizetype from = 0;
+        for (std::size_t player = 0; player < kZooAnswers.size(); ++player) {
+            const QString& answer = kZooAnswers[player];
+            SCOPED_TRACE(answer.toStdString());
+            const qsizetype at = shown.indexOf(answer, from);
+            ASSERT_GE(at, 0);
+            from = at + answer.size();
+            for (qsizetype inside = at; inside < from; ++inside) {
+                const QTextCharFormat format = FormatAt(box, inside);
+                EXPECT_EQ(format.foreground().color(), kPlayerColours[player]) << inside;
+                EXPECT_EQ(format.fontWeight(), QFont::Bold);
+                EXPECT_TRUE(format.fontUnderline());
+            }
+            EXPECT_EQ(TooltipAt(box, at), QString::fromStdString(kPlayers[player]));
+            // The spaces either side belong to nobody.
+            EXPECT_NE(FormatAt(box, at - 1).foreground().color(), kPlayerColours[player]);
+            EXPECT_NE(FormatAt(box, from).foreground().color(), kPlayerColours[player]);
+        }
+        const qsizetype repeat = shown.lastIndexOf(kZooAnswers[2]);
+        EXPECT_FALSE(FormatAt(box, repeat).hasProperty(QTextFormat::ForegroundBrush))
+            << "the repeat is nobody's word";
+        EXPECT_EQ(TooltipAt(box, repeat), "");
+        EXPECT_EQ(LabelText(play, "lblCredits"), "Words by Ana, Ben and Cy");
+
+        // Copying keeps the plain story; switched off, the marks and the names go.
+        EXPECT_EQ(QString::fromStdString(std::string(box.KeptStory())), kZooFinished.mid(1));
+        auto& who = Find<QPushButton>(play, "cmdWho");
+        EXPECT_TRUE(who.isChecked());
+        Click(who);
+        EXPECT_FALSE(box.WhoSaidWhatAction()->isChecked());
+        EXPECT_FALSE(
+            FormatAt(box, shown.indexOf(kZooAnswers[0])).hasProperty(QTextFormat::ForegroundBrush));
+        EXPECT_EQ(TooltipAt(box, shown.indexOf(kZooAnswers[1])), "");
+        EXPECT_TRUE(box.KeptMarks().empty());
+        box.WhoSaidWhatAction()->trigger();
+        EXPECT_TRUE(who.isChecked());
+        EXPECT_EQ(FormatAt(box, shown.indexOf(kZooAnswers[1])).foreground().color(),
+                  kPlayerColours[1]);
+        // The marks as printed count from the story without its first space.
+        const std::vector<ColouredSpan> kept = box.KeptMarks();
+        ASSERT_EQ(kept.size(), kZooAnswers.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kZooFinished.mid(1).mid(kept[i].start, kept[i].length), kZooAnswers[i]);
+        }
+    });
+}
+
+TEST_F(PlayTogetherTest, ALongStoryIsMarkedInEachPartAsItIsShown) {
+    // Far past the first part shown: the answer lies beyond what the box shows at first.
+    std::string story;
+    for (int i = 0; i < 600; ++i) story += "Blah blah. ";
+    story += "Then [a noun] came.";
+    PlayTogether({"Long", "Me", story}, kPlayers, [](PlayWindow& play) {
+        AnswerAll({"Ünïcödé"});
+        StoryBox& box = Box(play);
+        ASSERT_LT(box.toPlainText().size(), QString::fromStdString(box.Story()).size());
+        QScrollBar& bar = *box.verticalScrollBar();
+        for (int step = 0; step < 20 && !box.toPlainText().contains("Ünïcödé"); ++step) {
+            bar.setValue(bar.maximum());
+            QApplication::processEvents();
+        }
+        const qsizetype at = box.toPlainText().indexOf("Ünïcödé");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(FormatAt(box, at).foreground().color(), kPlayerColours[0]);
+        EXPECT_EQ(FormatAt(box, at + 6).foreground().color(), kPlayerColours[0]);
+        EXPECT_FALSE(FormatAt(box, at + 7).hasProperty(QTextFormat::ForegroundBrush));
+    });
+}
+
+TEST_F(PlayTogetherTest, TheCreditsNameThePlayersWhoGaveAWord) {
+    const std::vector<std::pair<std::string, QString>> cases{
+        {"One [a noun].", "Words by Ana"},
+        {"[a noun] [a verb]", "Words by Ana and Ben"},
+        {"[a noun] [a verb] [a place] [a thing] [a colour]", "Words by Ana, Ben and Cy"},
+    };
+    for (const auto& [story, credits] : cases) {
+        SCOPED_TRACE(story);
+        PlayTogether({"Credits", "Me", story}, kPlayers, [&](PlayWindow& play) {
+            EXPECT_EQ(LabelText(play, "lblCredits"), "");
+            while (Box(play).Story().empty()) Answer("w");
+            EXPECT_EQ(LabelText(play, "lblCredits"), credits);
+        });
+    }
+}
+
+TEST_F(PlayTogetherTest, PlayAgainStartsAFreshStoryWithTheNextPlayerFirst) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        auto& again = Find<QPushButton>(play, "cmdAgain");
+        EXPECT_FALSE(again.isEnabled()) << "nothing to play again before the end";
+        AnswerAll(kZooAnswers);
+        Click(Find(play, "cmdBig"));
+        ASSERT_TRUE(again.isEnabled());
+        Click(again);
+
+        EXPECT_EQ(Box(play).toPlainText(), "");
+        EXPECT_EQ(LabelText(play, "lblCredits"), "");
+        EXPECT_EQ(LabelText(play, "panNeed"), "a food");
+        EXPECT_EQ(LabelText(play, "lblTurn"), "Ben, your turn");
+        EXPECT_EQ(LabelText(play, "lblProgress"), "Word 1 of 3");
+        EXPECT_DOUBLE_EQ(Box(play).font().pointSizeF(), 8.25);
+        EXPECT_FALSE(again.isEnabled());
+        EXPECT_FALSE(Find(play, "cmdPrint").isEnabled());
+        EXPECT_TRUE(Find(play, "cmdNext").isEnabled());
+        EXPECT_FALSE(Find<QLineEdit>(play, "txtUser").isReadOnly());
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "txtUser"));
+
+        AnswerAll({"pie", "Wow", "cat"});
+        StoryBox& box = Box(play);
+        EXPECT_EQ(box.toPlainText(), " Zoë ate pie.  Wow!  The cat and cat ran.");
+        EXPECT_EQ(FormatAt(box, box.toPlainText().indexOf("pie")).foreground().color(),
+                  kPlayerColours[1]);
+        EXPECT_EQ(TooltipAt(box, box.toPlainText().indexOf("cat")), "Ana");
+        EXPECT_TRUE(again.isEnabled());
+    });
+}
+
+TEST_F(PlayTogetherTest, ReadAloudSpeaksSentenceBySentenceMarkingEachInTheStory) {
+    PlayTogether(kZoo, kPlayers, [this](PlayWindow& play) {
+        auto& read = Find<QPushButton>(play, "cmdRead");
+        auto& stop = Find<QPushButton>(play, "cmdStop");
+        EXPECT_FALSE(read.isEnabled()) << "nothing to read before the end";
+        AnswerAll(kZooAnswers);
+        ASSERT_TRUE(read.isEnabled());
+        EXPECT_FALSE(stop.isEnabled());
+        StoryBox& box = Box(play);
+        const auto marked = [&box]() -> QString {
+            const QList<QTextEdit::ExtraSelection> marks = box.extraSelections();
+            return marks.isEmpty() ? QString("<none>") : marks.front().cursor.selectedText();
+        };
+        Click(read);
+        const std::vector<QString> sentences{"Zoë ate 寿司.", "Olé!", "The 🐉 and 🐉 ran."};
+        for (std::size_t i = 0; i < sentences.size(); ++i) {
+            ASSERT_EQ(speech_.said.size(), i + 1);
+            EXPECT_EQ(speech_.said[i], sentences[i]);
+            EXPECT_EQ(marked(), sentences[i]);
+            EXPECT_TRUE(stop.isEnabled());
+            if (i + 1 < sentences.size()) speaker_->FinishSentence();
+        }
+        Click(stop);
+        EXPECT_EQ(marked(), "<none>");
+        EXPECT_EQ(speech_.stops, 1);
+        EXPECT_TRUE(read.isEnabled());
+        EXPECT_FALSE(stop.isEnabled());
+        // The who-said-what marks are untouched by the reading mark.
+        EXPECT_EQ(FormatAt(box, box.toPlainText().indexOf(kZooAnswers[1])).foreground().color(),
+                  kPlayerColours[1]);
+    });
+}
+
+// The frame's controls and the column's at the window's own size, in together mode.
+std::vector<std::pair<QString, QRect>> Places(const QWidget& play) {
+    std::vector<std::pair<QString, QRect>> places;
+    for (const QWidget* control : play.findChildren<QWidget*>()) {
+        if (!control->objectName().isEmpty()) {
+            places.emplace_back(control->objectName(), control->geometry());
+        }
+    }
+    return places;
+}
+
+TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereItWas) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        const auto ownPlaces = Places(play);
+        StoryBox& box = Box(play);
+        ASSERT_DOUBLE_EQ(box.font().pointSizeF(), 8.25);
+
+        QTest::keyClick(&play, Qt::Key_F11);
+        const QSize screen = play.screen()->geometry().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen() && play.size() == screen; }));
+        QApplication::processEvents();
+        EXPECT_GT(box.width(), 451);
+        EXPECT_GT(box.height(), 223);
+        const double filled = box.font().pointSizeF();
+        EXPECT_GT(filled, 3 * 8.25) << "a short story fills the screen in large type";
+        EXPECT_EQ(box.verticalScrollBar()->maximum(), 0) << "and still fits unscrolled";
+
+        // The size buttons step from the filling size as they step from the chosen one.
+        Click(Find(play, "cmdBig"));
+        EXPECT_NEAR(box.font().pointSizeF(), filled * 9.75 / 8.25, 0.01);
+        Click(Find(play, "cmdSmall"));
+        EXPECT_NEAR(box.font().pointSizeF(), filled, 0.01);
+
+        QTest::keyClick(&play, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !play.isFullScreen() && play.size() == QSize(569, 462); }));
+        QApplication::processEvents();
+        EXPECT_EQ(Places(play), ownPlaces);
+        EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 8.25);
+    });
+}
+
+TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
+    folder_.Write("STORY.ZTB", StoryBytes(kDinner));
+    MainWindow main(
+        folder_.Folder(), [] { return 1; }, messages_);
+    main.show();
+    auto* together = main.findChild<QAction*>("fTogether");
+    ASSERT_NE(together, nullptr);
+    EXPECT_EQ(together->text(), "Play &together\u2026");
+    EXPECT_EQ(RunModals([&] { together->trigger(); }, {}), 0) << "nothing chosen, nothing asked";
+    EXPECT_EQ(
+        messages_.shown,
+        (std::vector<Message>{{kChooseFirstToPlayTogetherMessage, MakerTitle, kStyleInformation}}));
+
+    ClickLine(Find<QListWidget>(main, "lstGames"), 0);
+    QString turn;
+    const int shown = RunModals([&] { Click(Find(main, "cmdTogether")); },
+                                {[](QDialog& players) {
+                                     Find<QLineEdit>(players, "txtPlayer1").setText("Ana");
+                                     Find<QLineEdit>(players, "txtPlayer2").setText("Ben");
+                                     Click(Find(players, "cmdPlay"));
+                                 },
+                                 [&](QDialog& play) {
+                                     ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                                     turn = LabelText(play, "lblTurn");
+                                     Click(Find(play, "cmdDone"));
+                                 }});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(turn, "Ana, your turn");
+}
+
+TEST(PlayWindowProgress, SoloPlayShowsHowFarTheStoryHasGoneWithoutCoveringAControl) {
+    TempDir folder;
+    RecordingMessages messages;
+    PlayWindow play(folder.Write("STORY.ZTB", StoryBytes(kDinner)), "Dinner", messages, nullptr);
+    RunModal([&] { play.ShowModal(); },
+             [&](QDialog&) {
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                 EXPECT_EQ(play.findChild<QLabel*>("lblTurn"), nullptr) << "nobody's turn";
+                 EXPECT_EQ(play.findChild<QPushButton*>("cmdAgain"), nullptr);
+                 auto& answerBox = Find<QLineEdit>(play, "txtUser");
+                 for (const char* progress : {"Word 1 of 2", "Word 2 of 2"}) {
+                     EXPECT_EQ(LabelText(play, "lblProgress"), progress);
+                     EXPECT_EQ(Accessible(answerBox).text(QAccessible::Description), progress);
+                     Answer("word");
+                 }
+                 // Clear of every control in the frame, and of the caption's text beside it.
+                 const QLabel& label = Find<QLabel>(play, "lblProgress");
+                 const QRect place = label.geometry();
+                 for (const char* name : {"Label1", "panNeed", "panUser", "cmdNext", "cmdHelp"}) {
+                     EXPECT_FALSE(place.intersects(Find(play, name).geometry())) << name;
+                 }
+                 const auto& caption = Find<QLabel>(play, "Label2");
+                 EXPECT_LT(caption.x() + caption.fontMetrics().horizontalAdvance(caption.text()),
+                           place.x() + place.width() -
+                               label.fontMetrics().horizontalAdvance(label.text()));
+                 Click(Find(play, "cmdDone"));
+             });
+}
+
+// The WCAG contrast ratio of two colours.
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+TEST(PlayerColours, ReadWellOnTheStoryBoxAndDifferFromEachOtherAndTheText) {
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    for (std::size_t i = 0; i < kPlayerColours.size(); ++i) {
+        const QColor& colour = kPlayerColours[i];
+        SCOPED_TRACE(colour.name().toStdString());
+        EXPECT_GE(ContrastRatio(colour, kBlue), 4.5);
+        EXPECT_GT(distance(colour, kWhite), 40) << "told apart from the unmarked text";
+        for (std::size_t j = i + 1; j < kPlayerColours.size(); ++j) {
+            EXPECT_GT(distance(colour, kPlayerColours[j]), 40)
+                << kPlayerColours[j].name().toStdString();
+        }
+    }
+    EXPECT_GE(kPlayerColours.size(), 8U) << "one for each of up to eight players";
+    EXPECT_NEAR(ContrastRatio(kWhite, kBlue), 8.59, 0.01) << "the story's own white on blue";
+}
+
+}  // namespace
+}  // namespace zt::testing
