@@ -837,6 +837,65 @@ TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
     }
 }
 
+// --players takes its names from the next argument or after "="; the names are checked whole,
+// and a mode that plays no story takes none.
+TEST(CommandLineTest, ReadsThePlayersOrNamesWhatIsWrongWithThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> players;  // empty: a usage error
+        std::string mentioned;             // in the error's message
+    };
+    const std::string longest = "Ann" + std::string(18, 'n') + "\xC3\xA9\xC3\xA9\xC3\xA9";
+    const std::vector<Case> cases = {
+        {{"--players", "Ana,Ben"}, {"Ana", "Ben"}, ""},
+        {{"--players", " Ana , Ben ,Cy", "A.ZTB"}, {"Ana", "Ben", "Cy"}, ""},
+        {{"--players=Ana,Ben", "dir"}, {"Ana", "Ben"}, ""},
+        {{"A.ZTB", "--json", "--players", "Ana,Ben"}, {"Ana", "Ben"}, ""},
+        {{"--players", "1,2,3,4,5,6,7,8"}, {"1", "2", "3", "4", "5", "6", "7", "8"}, ""},
+        {{"--players", longest + ",B"}, {longest, "B"}, ""},
+        {{"--players", "Ana,ana\xC3\xA9"}, {"Ana", "ana\xC3\xA9"}, ""},
+        {{"--players"}, {}, "needs the players' names"},
+        {{"--players", "Ana"}, {}, "2 to 8 names"},
+        {{"--players", ""}, {}, "2 to 8 names"},
+        {{"--players", "1,2,3,4,5,6,7,8,9"}, {}, "2 to 8 names"},
+        {{"--players", "Ana,,Ben"}, {}, "a name is empty"},
+        {{"--players", "Ana, ,Ben"}, {}, "a name is empty"},
+        {{"--players", "Ana,Ben,"}, {}, "a name is empty"},
+        {{"--players", longest + "x,B"}, {}, "longer than 24 characters"},
+        {{"--players", "Ana,ANA"}, {}, "two players are called \"ANA\""},
+        {{"--players", "Ana,Ben,ana"}, {}, "two players are called \"ana\""},
+        {{"--players", "Ana,B\x1b[2Jen"}, {}, "without control characters"},
+        {{"--players", "Ana,B\tn"}, {}, "without control characters"},
+        {{"--players", "Ana,B\xFFn"}, {}, "UTF-8"},
+        {{"--players", "Ana,Ben", "--players", "Cy,Dee"}, {}, "given twice"},
+        {{"--players", "Ana,Ben", "--check", "A.ZTB"}, {}, "--players does not go with --check"},
+        {{"--players", "Ana,Ben", "--check", "--json", "A.ZTB"}, {}, "--check --json"},
+        {{"--json", "--list", "--players", "Ana,Ben"}, {}, "does not go with --json --list"},
+        {{"--players", "Ana,Ben", "A.ZTB", "B.ZTB"}, {}, "at most one"},
+        {{"--json", "--players", "Ana,Ben"}, {}, "--json takes one story file"},
+        {{"-p", "Ana,Ben"}, {}, "unknown option -p"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.args.size() > 1 ? test.args[1] : test.args[0]);
+        const auto parsed = ParseCommandLine(test.args);
+        if (const auto* request = std::get_if<CliRequest>(&parsed)) {
+            EXPECT_EQ(request->players, test.players);
+        } else {
+            const std::string& message = std::get<CliUsageError>(parsed).message;
+            EXPECT_TRUE(test.players.empty()) << message;
+            EXPECT_NE(message.find(test.mentioned), std::string::npos) << message;
+        }
+    }
+    // Help wins over names that could not be played, as over any other mistake but an unknown
+    // option.
+    const auto help = ParseCommandLine({"--players", "Ana", "--help"});
+    ASSERT_TRUE(std::holds_alternative<CliRequest>(help));
+    EXPECT_EQ(std::get<CliRequest>(help).mode, CliMode::Help);
+    // Without --players a game has no players.
+    EXPECT_EQ(std::get<CliRequest>(ParseCommandLine({"A.ZTB"})).players,
+              std::vector<std::string>{});
+}
+
 struct ProgramRun {
     int status;
     std::string out;
@@ -874,6 +933,10 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         // The usage names the short forms beside the long ones.
         {{"-h"}, "", 0, "-h, --help", ""},
         {{"-hV"}, "", 0, "-V, --version", ""},
+        {{"--help"}, "", 0, "--players NAMES [STORY.ZTB | FOLDER]\n", ""},
+        {{"--help"}, "", 0, "(no short form)", ""},
+        {{"--players", "Ana", good}, "", 2, "", "--players takes 2 to 8 names"},
+        {{"--check", "--players", "Ana,Ben", good}, "", 2, "", "does not go with --check"},
         {{"--help", "--bogus"}, "", 2, "", "unknown option --bogus"},
         {{"--version"}, "", 0, "zanytales-cli (ZanyTales) 1.1\n", ""},
         {{"--bogus"}, "", 2, "", "--bogus"},
