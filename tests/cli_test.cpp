@@ -379,11 +379,12 @@ TEST(JsonPlayerTest, EverySampleStoryPlaysToItsEnd) {
 
 // Plays the catalogue of `folder` with `input` typed, wrapping at `columns`; returns the output.
 std::string PlayInTerminal(const std::vector<std::string>& folders, const std::string& input,
-                           std::size_t columns = 80) {
+                           std::size_t columns = 80, const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
-    EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}), 0);
+    EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}, players),
+              0);
     return out.str();
 }
 
@@ -635,11 +636,11 @@ TEST(TerminalPlayerTest, SaysWhyAFileRefusedBeforePlayCannotBePlayed) {
 
 // Plays the story file at `path` in the terminal with `input` typed; returns the output.
 std::string PlayStoryInTerminal(const std::string& path, const std::string& input,
-                                int expectedStatus) {
+                                int expectedStatus, const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
-    EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}),
+    EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}, players),
               expectedStatus);
     return out.str();
 }
@@ -716,6 +717,107 @@ TEST(TerminalPlayerTest, AsksEachWordOnceAndNoneAfterTheEnd) {
     EXPECT_EQ(Occurrences(plain, "Plain\nby Bea\n"), 1u) << plain;
     EXPECT_EQ(Occurrences(plain, "Your response please: "), 0u) << plain;
     EXPECT_NE(plain.find("\nNo words.\n"), std::string::npos) << plain;
+}
+
+// Playing together, each request names the player whose turn it is, round and round, a repeat
+// asking nobody; after the story the end says who gave which word, as it reads in the story, and
+// credits the players. One player alone is asked and shown what he always was.
+TEST(TerminalPlayerTest, DealsTheRequestsInTurnAndSaysWhoSaidWhat) {
+    TempDir dir;
+    const std::string path = dir.Write(
+        "T.ZTB", StoryBytes({"Hats", "Bea", "A [colour/1] hat. {1} [thing], [verb] and [place]."}));
+    const std::string typed = "red\nbox\nran. fast\nhome\n\n";
+    const std::string together = PlayStoryInTerminal(path, typed, 0, {"Ana", "Ben", "Cy"});
+    for (const char* asked : {"\nAna, your turn: colour  (word 1 of 4)\nAna's word: ",
+                              "\nBen, your turn: thing  (word 2 of 4)\nBen's word: ",
+                              "\nCy, your turn: verb  (word 3 of 4)\nCy's word: ",
+                              "\nAna, your turn: place  (word 4 of 4)\nAna's word: "}) {
+        EXPECT_EQ(testing::CountOf(together, asked), 1u) << asked << " in\n" << together;
+    }
+    EXPECT_EQ(testing::CountOf(together, "Type of response needed"), 0u) << together;
+    EXPECT_EQ(testing::CountOf(together, "Your response please"), 0u) << together;
+    EXPECT_NE(together.find("\nA red hat.  red box, ran.  fast and home.\n\nWho said what\n"
+                            "  Ana: red (colour)\n  Ben: box (thing)\n  Cy: ran.  fast (verb)\n"
+                            "  Ana: home (place)\n\nWords by Ana, Ben and Cy\n\n"
+                            "To keep this story"),
+              std::string::npos)
+        << together;
+
+    const std::string alone = PlayStoryInTerminal(path, typed, 0);
+    EXPECT_EQ(testing::CountOf(alone, "Your response please: "), 4u) << alone;
+    EXPECT_EQ(testing::CountOf(alone, "your turn"), 0u) << alone;
+    EXPECT_NE(alone.find("\nA red hat.  red box, ran.  fast and home.\n\nTo keep this story"),
+              std::string::npos)
+        << alone;
+    EXPECT_EQ(alone.find("Words by"), std::string::npos) << alone;
+
+    // A story without a request has nobody's words to show.
+    const std::string none = dir.Write("NONE.ZTB", StoryBytes({"Plain", "Bea", "No words."}));
+    const std::string plain = PlayStoryInTerminal(none, "\n", 0, {"Ana", "Ben"});
+    EXPECT_NE(plain.find("\nNo words.\n"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Who said what"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Words by"), std::string::npos) << plain;
+}
+
+// The names of the players asked for the first word of each game, in order.
+std::vector<std::string> FirstAsked(const std::string& shown) {
+    std::vector<std::string> names;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t turn = line.find(", your turn: ");
+        if (turn != std::string::npos && line.find("(word 1 of") != std::string::npos) {
+            names.push_back(line.substr(0, turn));
+        }
+    }
+    return names;
+}
+
+// :again plays the story again with new words, and every finished game, played again or
+// followed by another from the list, hands the first word on to the next player; a story left
+// before its end hands nothing on.
+TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] [thing]."}));
+    const std::vector<std::string> players = {"Ana", "Ben", "Cy"};
+    struct Case {
+        std::string typed;  // after choosing the story
+        std::vector<std::string> firsts;
+    };
+    const std::vector<Case> cases = {
+        {"red\nbox\n\nq\n", {"Ana"}},
+        {"red\nbox\n:again\nblue\nbag\n  :again \npink\npig\n\nq\n", {"Ana", "Ben", "Cy"}},
+        {"red\nbox\n:again\nblue\nbag\n:again\npink\npig\n:again\nx\ny\n\nq\n",
+         {"Ana", "Ben", "Cy", "Ana"}},
+        {"red\nbox\n\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
+        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ana"}},
+        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ana", "Ben"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string shown = PlayInTerminal({dir.Folder()}, "1\n" + c.typed, 80, players);
+        EXPECT_EQ(FirstAsked(shown), c.firsts) << shown;
+    }
+    // One player alone plays again as well, offered the same way.
+    const std::string alone =
+        PlayInTerminal({dir.Folder()}, "1\nred\nbox\n:again\nblue\nbag\n\nq\n");
+    EXPECT_EQ(testing::CountOf(alone, "Type :again to play it again with new words.\n"), 2u)
+        << alone;
+    EXPECT_EQ(testing::CountOf(alone, "Type of response needed: colour  (word 1 of 2)\n"), 2u)
+        << alone;
+    EXPECT_NE(alone.find("A blue bag."), std::string::npos) << alone;
+}
+
+// Only :again plays again: any other name, one that holds it included, is a file to save in.
+TEST(TerminalPlayerTest, SavesInAnyFileButTheAgainCommand) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    for (const std::string name : {":again.txt", "a", "again", ":Again"}) {
+        SCOPED_TRACE(name);
+        const std::string shown =
+            PlayStoryInTerminal(path, "red\n" + dir.PathOf(name) + "\n", 0, {"Ana", "Ben"});
+        EXPECT_EQ(dir.Read(name), "Hats\nby Bea\n\nA red hat.\n");
+        EXPECT_EQ(testing::CountOf(shown, "your turn"), 1u) << shown;
+    }
 }
 
 TEST(TerminalTextTest, WrapsAtSpacesAndSplitsOverlongWords) {
