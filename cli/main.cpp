@@ -64,7 +64,7 @@ int Run(const zt::CliRequest& request) {
         case zt::CliMode::Play:
             return Play(operands, request.players);
         case zt::CliMode::Json:
-            return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
+            return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr, request.players);
         case zt::CliMode::JsonList:
             return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands,
                                    !operands.empty(), std::cout);

@@ -42,11 +42,12 @@ struct JsonRun {
     std::string errors;
 };
 
-JsonRun RunJson(const std::string& path, const std::string& input) {
+JsonRun RunJson(const std::string& path, const std::string& input,
+                const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
-    const int status = RunJsonStory(path, in, out, errors);
+    const int status = RunJsonStory(path, in, out, errors, players);
     return {status, Events(out.str()), errors.str()};
 }
 
@@ -276,6 +277,109 @@ TEST(JsonPlayerTest, AnswerPlacesAreCountedInCharacters) {
         EXPECT_EQ(bytes.substr(from, characterStarts[start + length] - from), answers[i]);
         EXPECT_EQ(length, Utf8CharCount(answers[i]));
     }
+}
+
+// The "player" members of the events of `kind`, in order: in each answer of a finished event,
+// else in the event itself; "-" where the member is absent.
+std::vector<std::string> PlayersNamed(const std::vector<json>& events, const std::string& kind) {
+    std::vector<std::string> names;
+    const auto name = [&](const json& object) {
+        names.push_back(object.contains("player") ? object["player"].get<std::string>() : "-");
+    };
+    for (const json& event : events) {
+        if (event["event"] != kind) continue;
+        if (kind != "finished") name(event);
+        if (kind == "finished") {
+            for (const json& answer : event["answers"]) name(answer);
+        }
+    }
+    return names;
+}
+
+// Playing together, each prompt and each answer names the player whose turn it is, dealt round
+// and round over the requests, a repeat asking nobody; alone, no event names a player.
+TEST(JsonPlayerTest, NamesThePlayerOfEveryPromptAndAnswerInTurn) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a/1] {1} [b]. [c/2] {2} {1} [d] [e] {2}"}));
+    const std::string input =
+        "{\"response\": \"1\"}\n{\"response\": \"2\"}\n{\"response\": \"3\"}\n"
+        "{\"response\": \"4\"}\n{\"response\": \"5\"}\n";
+    struct Case {
+        std::vector<std::string> players;
+        std::vector<std::string> named;  // per request
+    };
+    const std::vector<Case> cases = {
+        {{"Ana", "Ben", "Cy"}, {"Ana", "Ben", "Cy", "Ana", "Ben"}},
+        {{"Ana", "Ben"}, {"Ana", "Ben", "Ana", "Ben", "Ana"}},
+        {{"\"Q\" \\ Zo\xC3\xAB", "Ben"},
+         {"\"Q\" \\ Zo\xC3\xAB", "Ben", "\"Q\" \\ Zo\xC3\xAB", "Ben", "\"Q\" \\ Zo\xC3\xAB"}},
+        {{}, {"-", "-", "-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.players.empty() ? "alone" : c.players[0]);
+        const JsonRun run = RunJson(path, input, c.players);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(PlayersNamed(run.events, "prompt"), c.named);
+        EXPECT_EQ(PlayersNamed(run.events, "finished"), c.named);
+        for (const json& event : run.events) {
+            if (event["event"] != "prompt" && event["event"] != "finished") {
+                EXPECT_FALSE(event.contains("player")) << event;
+            }
+        }
+    }
+}
+
+// The members go out in the sorted order of their names, the player's between number and text.
+TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] hat."}));
+    std::istringstream in("{\"response\": \"red\"}\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
+    EXPECT_EQ(
+        out.str(),
+        "{\"event\":\"title\",\"text\":\"Tale\"}\n"
+        "{\"event\":\"author\",\"text\":\"Ann\"}\n"
+        "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
+        "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
+        "\"text\":\"red\"}],\"event\":\"finished\",\"text\":\" A red hat.  \"}\n");
+}
+
+// A reload opens the same game again, the same player first; "again" plays a new game of the
+// story, the next player first.
+TEST(JsonPlayerTest, AgainHandsTheFirstRequestOnAndAReloadDoesNot) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."}));
+    const std::string reload = "{\"reload\": true}\n";
+    const std::string again = "{\"again\": true}\n";
+    const std::string answer = "{\"response\": \"x\"}\n";
+    struct Case {
+        std::string input;
+        std::vector<std::string> named;  // of every prompt
+    };
+    const std::vector<Case> cases = {
+        {reload + reload, {"Ana", "Ana", "Ana"}},
+        {again + again + again, {"Ana", "Ben", "Cy", "Ana"}},
+        {answer + again + answer + reload, {"Ana", "Ben", "Ben", "Cy", "Ben"}},
+        {answer + answer + again + answer + answer, {"Ana", "Ben", "Ben", "Cy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const JsonRun run = RunJson(path, c.input, {"Ana", "Ben", "Cy"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(PlayersNamed(run.events, "prompt"), c.named);
+    }
+    // Alone, "again" opens the story again as a reload does.
+    const JsonRun alone = RunJson(path, answer + again);
+    const std::vector<json> expected = {
+        {{"event", "title"}, {"text", "Tale"}},
+        {{"event", "author"}, {"text", "Ann"}},
+        {{"count", 2}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
+    };
+    ASSERT_EQ(alone.events.size(), 7u);
+    EXPECT_EQ(std::vector<json>(alone.events.begin() + 4, alone.events.end()), expected);
 }
 
 // A story that cannot be read ends the player at once with status 1, its event saying why.
@@ -1061,6 +1165,12 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
          0,
          "\"event\":\"finished\",\"text\":\" A red hat.  \"",
          ""},
+        {{"--json", "--players", "Ana, Ben", good},
+         "{\"response\": \"red\"}\n",
+         0,
+         "{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\"",
+         ""},
+        {{"--players=Ana,Ben", good}, "red\n\n", 0, "  Ana: red (colour)\n", ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.args.empty() ? "" : test.args[0]);
