@@ -855,6 +855,18 @@ TEST(TerminalPlayerTest, DealsTheRequestsInTurnAndSaysWhoSaidWhat) {
         << alone;
     EXPECT_EQ(alone.find("Words by"), std::string::npos) << alone;
 
+    // Only the players who gave a word are credited, in the players' order.
+    const std::string one = dir.Write("ONE.ZTB", StoryBytes({"One", "Bea", "A [colour] hat."}));
+    const std::string few = PlayStoryInTerminal(one, "red\n\n", 0, {"Ana", "Ben", "Cy"});
+    EXPECT_NE(few.find("\nWho said what\n  Ana: red (colour)\n\nWords by Ana\n"), std::string::npos)
+        << few;
+    const std::string two = dir.Write("TWO.ZTB", StoryBytes({"Two", "Bea", "A [colour] [thing]."}));
+    const std::string again =
+        PlayStoryInTerminal(two, "a\nb\n:again\nc\nd\n:again\ne\nf\n\n", 0, {"Ana", "Ben", "Cy"});
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ana and Ben\n"), 1u) << again;
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ben and Cy\n"), 1u) << again;
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ana and Cy\n"), 1u) << again;
+
     // A story without a request has nobody's words to show.
     const std::string none = dir.Write("NONE.ZTB", StoryBytes({"Plain", "Bea", "No words."}));
     const std::string plain = PlayStoryInTerminal(none, "\n", 0, {"Ana", "Ben"});
