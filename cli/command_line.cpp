@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
+
+#include "cli/terminal_text.h"
+#include "common/text.h"
+#include "fileutil/text_decoding.h"
 
 namespace zt {
 namespace {
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+// --players takes a value, so it is read apart from the options that choose the mode.
+const std::string kPlayersOption = "--players";
+constexpr std::size_t kFewestPlayers = 2;
+constexpr std::size_t kMostPlayers = 8;
+constexpr std::size_t kLongestName = 24;  // in characters
 
 struct ModeRule {
     CliMode mode;
@@ -50,30 +62,88 @@ std::string Joined(const std::set<std::string>& options) {
     return text;
 }
 
+bool TakesPlayers(CliMode mode) {
+    return mode == CliMode::Play || mode == CliMode::Json;
+}
+
+// True for UTF-8 text without control characters: a name is printed on the players' screen.
+bool IsPrintableText(std::string_view text) {
+    return IsValidUtf8(text) && DefuseControls(text) == text;
+}
+
+// What keeps `names` from being the players of a game, or nothing when they can be.
+std::optional<std::string> PlayersProblem(const std::vector<std::string>& names) {
+    const std::string counted = kPlayersOption + " takes " + std::to_string(kFewestPlayers) +
+                                " to " + std::to_string(kMostPlayers) +
+                                " names separated by commas, as in --players Ana,Ben";
+    if (names.size() < kFewestPlayers || names.size() > kMostPlayers) return counted;
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        if (name.empty()) {
+            return kPlayersOption + ": a name is empty; separate the names by single commas";
+        }
+        if (!IsPrintableText(name)) {
+            return kPlayersOption + ": a name must be UTF-8 text without control characters";
+        }
+        if (Utf8CharCount(name) > kLongestName) {
+            return kPlayersOption + ": \"" + name + "\" is longer than " +
+                   std::to_string(kLongestName) + " characters";
+        }
+        // "Ann" and "ann" would be told apart by no one at the table.
+        if (!seen.insert(ToUpperAscii(name)).second) {
+            return kPlayersOption + ": two players are called \"" + name +
+                   "\"; give each player a different name";
+        }
+    }
+    return std::nullopt;
+}
+
+// The names of a --players value: separated by commas, each without the spaces around it.
+std::vector<std::string> SplitNames(std::string_view list) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        names.emplace_back(TrimSpaces(list.substr(start, comma - start)));
+        if (comma == list.size()) return names;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string> given;  // in the order typed, so that the first unknown is named
     std::vector<std::string> operands;
+    std::optional<std::string> players;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
+    for (auto arg = args.begin(); arg != args.end(); ++arg) {
+        if (optionsEnded || arg->size() < 2 || (*arg)[0] != '-') {
+            operands.push_back(*arg);
+        } else if (*arg == "--") {
             optionsEnded = true;
-        } else if (arg[1] == '-') {
-            given.push_back(arg);
+        } else if (*arg == kPlayersOption || arg->starts_with(kPlayersOption + "=")) {
+            if (players) return CliUsageError{kPlayersOption + " is given twice"};
+            if (*arg != kPlayersOption) {
+                players = arg->substr(kPlayersOption.size() + 1);
+            } else if (++arg != args.end()) {
+                players = *arg;
+            } else {
+                return CliUsageError{kPlayersOption + " needs the players' names, as in " +
+                                     kPlayersOption + " Ana,Ben"};
+            }
+        } else if ((*arg)[1] == '-') {
+            given.push_back(*arg);
         } else {
             // Short options may be bundled, as in -hV.
-            for (const char letter : arg.substr(1)) given.push_back(LongName({'-', letter}));
+            for (const char letter : arg->substr(1)) given.push_back(LongName({'-', letter}));
         }
     }
     for (const std::string& option : given) {
         if (!IsKnownOption(option)) return CliUsageError{"unknown option " + option};
     }
     const std::set<std::string> options(given.begin(), given.end());
-    if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}};
-    if (options.count("--version") != 0) return CliRequest{CliMode::Version, {}};
+    if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}, {}};
+    if (options.count("--version") != 0) return CliRequest{CliMode::Version, {}, {}};
     for (const ModeRule& rule : ModeRules()) {
         if (rule.options != options) continue;
         if (operands.size() < rule.minOperands ||
@@ -81,7 +151,15 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
             const std::string what = options.empty() ? "playing" : Joined(options);
             return CliUsageError{what + " takes " + std::string(rule.operandNames)};
         }
-        return CliRequest{rule.mode, operands};
+        if (!players) return CliRequest{rule.mode, operands, {}};
+        if (!TakesPlayers(rule.mode)) {
+            return CliUsageError{kPlayersOption + " does not go with " + Joined(options)};
+        }
+        std::vector<std::string> names = SplitNames(*players);
+        if (const std::optional<std::string> problem = PlayersProblem(names)) {
+            return CliUsageError{*problem};
+        }
+        return CliRequest{rule.mode, operands, std::move(names)};
     }
     return CliUsageError{"these options do not go together: " + Joined(options)};
 }
@@ -91,6 +169,11 @@ std::string UsageText() {
            "       zanytales-cli STORY.ZTB          play one story file\n"
            "       zanytales-cli FOLDER             play the stories of one folder\n"
            "       zanytales-cli --json STORY.ZTB   play one story from JSON commands\n"
+           "       zanytales-cli --players NAMES [STORY.ZTB | FOLDER]\n"
+           "       zanytales-cli --json --players NAMES STORY.ZTB\n"
+           "                                        play together, the requests dealt in turn\n"
+           "                                        to NAMES, 2 to 8 separated by commas, as in\n"
+           "                                        --players Ana,Ben,Cy (no short form)\n"
            "       zanytales-cli --json --list [FOLDER]\n"
            "                                        list the stories as JSON\n"
            "       zanytales-cli --check [--json] PATH...\n"

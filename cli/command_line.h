@@ -20,6 +20,8 @@ enum class CliMode {
 struct CliRequest {
     CliMode mode = CliMode::Play;
     std::vector<std::string> operands;
+    // --players NAMES: the players in the order they take turns; empty for one player alone.
+    std::vector<std::string> players;
 };
 
 // What was wrong with a command line, in words for one line of standard error.
@@ -29,7 +31,8 @@ struct CliUsageError {
 
 // Reads the arguments after the program name, as GNU tools do: short options may be bundled
 // (-hV), an unknown option is an error even beside --help, --help wins over --version and both
-// over anything else, and "--" ends the options.
+// over anything else, and "--" ends the options. --players takes its names as the next argument
+// or after "=", and goes only with playing and --json STORY.
 std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text that --help prints.

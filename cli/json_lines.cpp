@@ -305,6 +305,7 @@ std::optional<Command> ParseCommandDocument(std::string_view line) {
     if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
     if (key == "font" && value.is_string()) return FontCommand{value.get<std::string>()};
     if (key == "reload" && value == true) return ReloadCommand{};
+    if (key == "again" && value == true) return AgainCommand{};
     return std::nullopt;
 }
 

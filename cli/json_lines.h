@@ -75,7 +75,11 @@ struct FontCommand {
 struct ReloadCommand {
     bool operator==(const ReloadCommand&) const = default;
 };
-using Command = std::variant<ResponseCommand, FontCommand, ReloadCommand>;
+// Plays the story again with new words, the next player first.
+struct AgainCommand {
+    bool operator==(const AgainCommand&) const = default;
+};
+using Command = std::variant<ResponseCommand, FontCommand, ReloadCommand, AgainCommand>;
 
 // A line that is one object with exactly one known member of the right type, or nothing. A NUL
 // byte anywhere makes the line malformed.

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "engine/story.h"
 #include "loader/story_loader.h"
+#include "party/turns.h"
 #include "wording/classic_wording.h"
 
 namespace zt {
@@ -76,9 +77,27 @@ class AskedRequests {
     std::unordered_map<std::string, std::uint32_t> numbers_;
 };
 
+// Whose turn each request is, the names kept as JSON strings: they go out with every prompt.
+class QuotedTurns {
+  public:
+    explicit QuotedTurns(const std::vector<std::string>& players) : turns_(players) {
+        for (const std::string& name : players) quoted_.push_back(QuotedJson(name));
+    }
+    // The name of the player who answers request `number`, from 1, as a JSON string.
+    const std::string& For(int number) const { return quoted_[turns_.PlayerFor(number)]; }
+    void NextGame() { turns_ = turns_.NextGame(); }
+
+  private:
+    Turns turns_;
+    std::vector<std::string> quoted_;
+};
+
 class JsonView : public StoryView {
   public:
-    explicit JsonView(JsonEventWriter& events) : events_(events) {}
+    // With `players`, every request and answer names the player whose turn it is.
+    JsonView(JsonEventWriter& events, const std::vector<std::string>& players) : events_(events) {
+        if (!players.empty()) turns_.emplace(players);
+    }
 
     void ShowTitle(const std::string& title) override {
         asked_.Clear();
@@ -91,6 +110,7 @@ class JsonView : public StoryView {
         events_.Number(request.count);
         events_.Raw(",\"event\":\"prompt\",\"number\":");
         events_.Number(request.number);
+        WritePlayer(request.number);
         events_.Raw(",\"text\":");
         events_.Raw(prompt);
         events_.Raw("}");
@@ -138,6 +158,10 @@ class JsonView : public StoryView {
 
     // Whether the story file could not be read, which ends the player.
     bool Unreadable() const { return unreadable_; }
+    // The next game's first request goes to the next player.
+    void NextGame() {
+        if (turns_) turns_->NextGame();
+    }
 
   private:
     // One object per answer in story order; its place counted in characters of the finished
@@ -153,6 +177,7 @@ class JsonView : public StoryView {
             const std::string_view answered = text.substr(answer.start, answer.length);
             events_.Raw(i == 0 ? "{\"length\":" : ",{\"length\":");
             events_.Number(static_cast<std::int64_t>(Utf8CharCount(answered)));
+            WritePlayer(static_cast<int>(i) + 1);
             events_.Raw(",\"request\":");
             events_.Raw(asked_.Quoted(i + 1));
             events_.Raw(",\"start\":");
@@ -161,6 +186,13 @@ class JsonView : public StoryView {
             events_.String(answered);
             events_.Raw("}");
         }
+    }
+
+    // The "player" member of request `number`'s events, when playing together.
+    void WritePlayer(int number) const {
+        if (!turns_) return;
+        events_.Raw(",\"player\":");
+        events_.Raw(turns_->For(number));
     }
 
     // The members after "event" and the close: the reason, then the old message's fields.
@@ -178,7 +210,8 @@ class JsonView : public StoryView {
     }
 
     JsonEventWriter& events_;
-    AskedRequests asked_;  // for the finished story's answers
+    AskedRequests asked_;               // for the finished story's answers
+    std::optional<QuotedTurns> turns_;  // none when one player answers every request
     bool unreadable_ = false;
 };
 
@@ -199,10 +232,10 @@ bool NextReadMayWait(std::istream& in) {
 
 }  // namespace
 
-int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
-                 std::ostream& errors) {
+int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
+                 const std::vector<std::string>& players) {
     JsonEventWriter events(out);
-    JsonView view(events);
+    JsonView view(events, players);
     // A story played directly is listed under its own first line.
     StorySource source = LoadStorySource(path, "");
     const std::string title = source.title;
@@ -227,6 +260,8 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out,
         } else if (const auto* font = std::get_if<FontCommand>(&*command)) {
             story->ChangeFontSize(font->direction);
         } else {
+            // A reload opens the same game again; playing again is a new game.
+            if (std::holds_alternative<AgainCommand>(*command)) view.NextGame();
             story.reset();  // the window closes before it opens again
             story.emplace(view, LoadStorySource(path, title));
         }

@@ -33,23 +33,23 @@ int Complain(const std::string& message, int status) {
 }
 
 // Plays the story folder, one folder or one story file, reading lines with editing when the
-// player sits at a terminal.
-int Play(const std::vector<std::string>& operands) {
+// player sits at a terminal; with `players`, the requests are dealt to them in turn.
+int Play(const std::vector<std::string>& operands, const std::vector<std::string>& players) {
     zt::UseUtf8Locale();
     const bool atTerminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
     const std::unique_ptr<zt::LineReader> reader =
         atTerminal ? zt::MakeTerminalReader() : zt::MakeStreamReader(std::cin, std::cout);
     const zt::TerminalIo io{*reader, std::cout, &zt::TerminalWidth};
-    if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io);
+    if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io, players);
     const std::string& path = operands[0];
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return zt::RunTerminalCatalogue({zt::WithTrailingSeparator(path)}, io);
+        return zt::RunTerminalCatalogue({zt::WithTrailingSeparator(path)}, io, players);
     }
     if (::access(path.c_str(), R_OK) != 0) {
         return Complain("cannot open \"" + path + "\": " + std::strerror(errno), kExitUnplayable);
     }
-    return zt::RunTerminalStory(path, io);
+    return zt::RunTerminalStory(path, io, players);
 }
 
 int Run(const zt::CliRequest& request) {
@@ -62,9 +62,9 @@ int Run(const zt::CliRequest& request) {
             std::cout << "zanytales-cli (" << zt::AppName << ") " << zt::AppVersion << "\n";
             return 0;
         case zt::CliMode::Play:
-            return Play(operands);
+            return Play(operands, request.players);
         case zt::CliMode::Json:
-            return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr);
+            return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr, request.players);
         case zt::CliMode::JsonList:
             return zt::RunJsonList(operands.empty() ? zt::StoryFolders() : operands,
                                    !operands.empty(), std::cout);

@@ -21,12 +21,15 @@
 #include "engine/story.h"
 #include "engine/story_check.h"
 #include "loader/story_loader.h"
+#include "party/turns.h"
 #include "wording/failure_words.h"
 
 namespace zt {
 namespace {
 
 const std::string kLeaveCommand = ":done";
+// A command, not a word, so that any file name can still be typed to save the story.
+const std::string kAgainCommand = ":again";
 const std::string kPrompt = "> ";
 const std::string kChoicePrompt = "Your choice: ";
 const std::string kListPrompt = "Press Enter for the list";
@@ -116,6 +119,9 @@ class TerminalView : public StoryView {
     }
     void ShowRequest(const RequestOnShow& request) override {
         prompt_ = request.prompt;
+        number_ = request.number;
+        asked_.resize(static_cast<std::size_t>(request.number));
+        asked_.back() = prompt_;
         progress_ =
             "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
     }
@@ -130,6 +136,7 @@ class TerminalView : public StoryView {
         screen_.Blank();
         screen_.Print(story.text);
         story_ = story.text;
+        answers_ = story.answers;
     }
     void ShowFontSize(double /*points*/) override {}
     void Report(const StoryProblem& problem) override { std::visit(*this, problem); }
@@ -151,18 +158,29 @@ class TerminalView : public StoryView {
     void operator()(const AlreadyFinished&) const {}
 
     const std::string& Prompt() const { return prompt_; }
+    // Which request is on show, from 1.
+    int Number() const { return number_; }
+    // The prompt of request `number`, from 1, once it has been asked.
+    const std::string& Asked(int number) const {
+        return asked_[static_cast<std::size_t>(number - 1)];
+    }
     const std::string& Progress() const { return progress_; }
     const std::string& Title() const { return title_; }
     const std::string& Author() const { return author_; }
     const std::string& StoryText() const { return story_; }
+    // Where each answer went in StoryText(): answer i (from 0) answers request i + 1.
+    const std::vector<AnswerSpan>& Answers() const { return answers_; }
 
   private:
     const Screen& screen_;
     std::string title_;
     std::string author_;
     std::string prompt_;
+    int number_ = 0;
+    std::vector<std::string> asked_;
     std::string progress_;
     std::string story_;
+    std::vector<AnswerSpan> answers_;
 };
 
 class NumberedList : public TitleList {
@@ -188,14 +206,62 @@ std::string SaveStoryText(const std::string& path, const TerminalView& window) {
     return {};
 }
 
-enum class PlayEnd { Played, Left, Unplayable, InputEnded };
+// The players who gave at least one of the first `answers` words, in the players' order.
+std::vector<std::string> PlayersWhoAnswered(const Turns& turns, std::size_t answers) {
+    std::vector<bool> gave(turns.Players().size(), false);
+    for (std::size_t i = 0; i < answers; ++i) gave[turns.PlayerFor(static_cast<int>(i) + 1)] = true;
+    std::vector<std::string> names;
+    for (std::size_t player = 0; player < gave.size(); ++player) {
+        if (gave[player]) names.push_back(turns.Players()[player]);
+    }
+    return names;
+}
+
+// Who gave which word, in story order, and the players who gave one credited.
+void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window, const Turns& turns) {
+    screen.Blank();
+    screen.Print("Who said what");
+    const std::string_view text = window.StoryText();
+    for (std::size_t i = 0; i < window.Answers().size(); ++i) {
+        const AnswerSpan& answer = window.Answers()[i];
+        const int number = static_cast<int>(i) + 1;
+        screen.PrintItem(
+            "  " + turns.NameFor(number) + ": ",
+            Joined({text.substr(answer.start, answer.length), " (", window.Asked(number), ")"}));
+    }
+    screen.Blank();
+    screen.Print("Words by " +
+                 NamesInASentence(PlayersWhoAnswered(turns, window.Answers().size())));
+}
+
+enum class PlayEnd { Played, Again, Left, Unplayable, InputEnded };
 
 class TerminalGame {
   public:
-    explicit TerminalGame(const TerminalIo& io) : screen_(io), messages_(screen_), io_(io) {}
+    // With `players`, the requests are dealt to them in turn; with none, one player answers all.
+    TerminalGame(const TerminalIo& io, const std::vector<std::string>& players)
+        : screen_(io), messages_(screen_), io_(io) {
+        if (!players.empty()) turns_.emplace(players);
+    }
 
+    // Plays the story at `path` and offers to save it, as often as the players ask to play it
+    // again; each finished game hands the first request on to the next player.
+    PlayEnd PlayChosen(const std::string& path, const std::string& title,
+                       const std::string& afterwards) {
+        for (;;) {
+            const PlayEnd end = PlayOnce(LoadStorySource(path, title), afterwards);
+            if (turns_ && (end == PlayEnd::Played || end == PlayEnd::Again)) {
+                turns_ = turns_->NextGame();
+            }
+            if (end != PlayEnd::Again) return end;
+        }
+    }
+
+    const Screen& Output() const { return screen_; }
+
+  private:
     // Plays `source` while a request is on show, then offers to save the finished story.
-    PlayEnd PlayChosen(StorySource source, const std::string& afterwards) {
+    PlayEnd PlayOnce(StorySource source, const std::string& afterwards) {
         TerminalView window(screen_);
         io_.in.ForgetAll();
         Story story(window, std::move(source));
@@ -204,9 +270,8 @@ class TerminalGame {
         }
         while (story.Status() == StoryStatus::AwaitingResponse) {
             screen_.Blank();
-            screen_.Print("Type of response needed: " + window.Prompt() + "  (" +
-                          window.Progress() + ")");
-            const ReadLine response = screen_.Read("Your response please: ");
+            screen_.Print(RequestLine(window));
+            const ReadLine response = screen_.Read(AnswerPrompt(window));
             if (response.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
             if (response.status == LineStatus::Interrupted ||
                 TrimSpaces(response.text) == kLeaveCommand) {
@@ -219,19 +284,33 @@ class TerminalGame {
         if (story.Status() != StoryStatus::Finished || TrimSpaces(story.Finished()).empty()) {
             return PlayEnd::Unplayable;
         }
+        if (turns_ && !window.Answers().empty()) PrintWhoSaidWhat(screen_, window, *turns_);
         return OfferSave(window, afterwards);
     }
 
-    const Screen& Output() const { return screen_; }
+    // "Ana, your turn: a noun  (word 3 of 14)" when playing together.
+    std::string RequestLine(const TerminalView& window) const {
+        const std::string asked = window.Prompt() + "  (" + window.Progress() + ")";
+        if (!turns_) return "Type of response needed: " + asked;
+        return turns_->NameFor(window.Number()) + ", your turn: " + asked;
+    }
 
-  private:
+    std::string AnswerPrompt(const TerminalView& window) const {
+        if (!turns_) return "Your response please: ";
+        return turns_->NameFor(window.Number()) + "'s word: ";
+    }
+
     PlayEnd OfferSave(const TerminalView& window, const std::string& afterwards) {
         screen_.Blank();
         screen_.Print("To keep this story, type a file name to save it as text.");
         for (;;) {
+            screen_.Print("Type " + kAgainCommand + " to play it again with new words.");
             screen_.Print(afterwards);
             const ReadLine name = screen_.Read(kPrompt);
             if (name.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
+            if (name.status == LineStatus::Typed && TrimSpaces(name.text) == kAgainCommand) {
+                return PlayEnd::Again;
+            }
             const std::string path = WithHomeExpanded(TrimSpaces(name.text), std::getenv("HOME"));
             if (name.status == LineStatus::Interrupted || path.empty()) return PlayEnd::Played;
             if (!SaveUnlessRefused(window, path)) return PlayEnd::InputEnded;
@@ -279,6 +358,7 @@ class TerminalGame {
     Screen screen_;
     TerminalMessages messages_;
     const TerminalIo& io_;
+    std::optional<Turns> turns_;  // none when one player answers every request
 };
 
 // The number typed for an entry of a list of `count`, or 0 when it names none.
@@ -301,8 +381,9 @@ void PrintList(const Screen& screen, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io) {
-    TerminalGame game(io);
+int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io,
+                         const std::vector<std::string>& players) {
+    TerminalGame game(io, players);
     const Screen& screen = game.Output();
     NumberedList list;
     Catalogue catalogue = BuildCatalogue(folders, UserStoryFolder(), list);
@@ -336,18 +417,19 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
-        if (game.PlayChosen(LoadStorySource(catalogue.SelectedPath(), catalogue.SelectedTitle()),
-                            kListPrompt) == PlayEnd::InputEnded) {
+        if (game.PlayChosen(catalogue.SelectedPath(), catalogue.SelectedTitle(), kListPrompt) ==
+            PlayEnd::InputEnded) {
             return 0;
         }
         showList = true;
     }
 }
 
-int RunTerminalStory(const std::string& path, const TerminalIo& io) {
-    TerminalGame game(io);
+int RunTerminalStory(const std::string& path, const TerminalIo& io,
+                     const std::vector<std::string>& players) {
+    TerminalGame game(io, players);
     // A story played directly is listed under its own first line.
-    const PlayEnd end = game.PlayChosen(LoadStorySource(path, ""), "Press Enter to finish");
+    const PlayEnd end = game.PlayChosen(path, "", "Press Enter to finish");
     return end == PlayEnd::Unplayable ? 1 : 0;
 }
 

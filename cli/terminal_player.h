@@ -20,9 +20,13 @@ struct TerminalIo {
 };
 
 // Plays stories from `folders` until the player quits or the input ends; returns the exit status.
-int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io);
+// With `players`, their requests are dealt to them in turn; with none, one player answers all.
+int RunTerminalCatalogue(const std::vector<std::string>& folders, const TerminalIo& io,
+                         const std::vector<std::string>& players = {});
 
-// Plays the one story file at `path`; returns 0 when it could be played, else 1.
-int RunTerminalStory(const std::string& path, const TerminalIo& io);
+// Plays the one story file at `path`, as RunTerminalCatalogue plays a story; returns 0 when it
+// could be played, else 1.
+int RunTerminalStory(const std::string& path, const TerminalIo& io,
+                     const std::vector<std::string>& players = {});
 
 }  // namespace zt

@@ -42,11 +42,12 @@ struct JsonRun {
     std::string errors;
 };
 
-JsonRun RunJson(const std::string& path, const std::string& input) {
+JsonRun RunJson(const std::string& path, const std::string& input,
+                const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream errors;
-    const int status = RunJsonStory(path, in, out, errors);
+    const int status = RunJsonStory(path, in, out, errors, players);
     return {status, Events(out.str()), errors.str()};
 }
 
@@ -278,6 +279,109 @@ TEST(JsonPlayerTest, AnswerPlacesAreCountedInCharacters) {
     }
 }
 
+// The "player" members of the events of `kind`, in order: in each answer of a finished event,
+// else in the event itself; "-" where the member is absent.
+std::vector<std::string> PlayersNamed(const std::vector<json>& events, const std::string& kind) {
+    std::vector<std::string> names;
+    const auto name = [&](const json& object) {
+        names.push_back(object.contains("player") ? object["player"].get<std::string>() : "-");
+    };
+    for (const json& event : events) {
+        if (event["event"] != kind) continue;
+        if (kind != "finished") name(event);
+        if (kind == "finished") {
+            for (const json& answer : event["answers"]) name(answer);
+        }
+    }
+    return names;
+}
+
+// Playing together, each prompt and each answer names the player whose turn it is, dealt round
+// and round over the requests, a repeat asking nobody; alone, no event names a player.
+TEST(JsonPlayerTest, NamesThePlayerOfEveryPromptAndAnswerInTurn) {
+    TempDir dir;
+    const std::string path =
+        dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a/1] {1} [b]. [c/2] {2} {1} [d] [e] {2}"}));
+    const std::string input =
+        "{\"response\": \"1\"}\n{\"response\": \"2\"}\n{\"response\": \"3\"}\n"
+        "{\"response\": \"4\"}\n{\"response\": \"5\"}\n";
+    struct Case {
+        std::vector<std::string> players;
+        std::vector<std::string> named;  // per request
+    };
+    const std::vector<Case> cases = {
+        {{"Ana", "Ben", "Cy"}, {"Ana", "Ben", "Cy", "Ana", "Ben"}},
+        {{"Ana", "Ben"}, {"Ana", "Ben", "Ana", "Ben", "Ana"}},
+        {{"\"Q\" \\ Zo\xC3\xAB", "Ben"},
+         {"\"Q\" \\ Zo\xC3\xAB", "Ben", "\"Q\" \\ Zo\xC3\xAB", "Ben", "\"Q\" \\ Zo\xC3\xAB"}},
+        {{}, {"-", "-", "-", "-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.players.empty() ? "alone" : c.players[0]);
+        const JsonRun run = RunJson(path, input, c.players);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(PlayersNamed(run.events, "prompt"), c.named);
+        EXPECT_EQ(PlayersNamed(run.events, "finished"), c.named);
+        for (const json& event : run.events) {
+            if (event["event"] != "prompt" && event["event"] != "finished") {
+                EXPECT_FALSE(event.contains("player")) << event;
+            }
+        }
+    }
+}
+
+// The members go out in the sorted order of their names, the player's between number and text.
+TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] hat."}));
+    std::istringstream in("{\"response\": \"red\"}\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
+    EXPECT_EQ(
+        out.str(),
+        "{\"event\":\"title\",\"text\":\"Tale\"}\n"
+        "{\"event\":\"author\",\"text\":\"Ann\"}\n"
+        "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
+        "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
+        "\"text\":\"red\"}],\"event\":\"finished\",\"text\":\" A red hat.  \"}\n");
+}
+
+// A reload opens the same game again, the same player first; "again" plays a new game of the
+// story, the next player first.
+TEST(JsonPlayerTest, AgainHandsTheFirstRequestOnAndAReloadDoesNot) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."}));
+    const std::string reload = "{\"reload\": true}\n";
+    const std::string again = "{\"again\": true}\n";
+    const std::string answer = "{\"response\": \"x\"}\n";
+    struct Case {
+        std::string input;
+        std::vector<std::string> named;  // of every prompt
+    };
+    const std::vector<Case> cases = {
+        {reload + reload, {"Ana", "Ana", "Ana"}},
+        {again + again + again, {"Ana", "Ben", "Cy", "Ana"}},
+        {answer + again + answer + reload, {"Ana", "Ben", "Ben", "Cy", "Ben"}},
+        {answer + answer + again + answer + answer, {"Ana", "Ben", "Ben", "Cy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const JsonRun run = RunJson(path, c.input, {"Ana", "Ben", "Cy"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(PlayersNamed(run.events, "prompt"), c.named);
+    }
+    // Alone, "again" opens the story again as a reload does.
+    const JsonRun alone = RunJson(path, answer + again);
+    const std::vector<json> expected = {
+        {{"event", "title"}, {"text", "Tale"}},
+        {{"event", "author"}, {"text", "Ann"}},
+        {{"count", 2}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
+    };
+    ASSERT_EQ(alone.events.size(), 7u);
+    EXPECT_EQ(std::vector<json>(alone.events.begin() + 4, alone.events.end()), expected);
+}
+
 // A story that cannot be read ends the player at once with status 1, its event saying why.
 TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
     TempDir dir;
@@ -379,11 +483,12 @@ TEST(JsonPlayerTest, EverySampleStoryPlaysToItsEnd) {
 
 // Plays the catalogue of `folder` with `input` typed, wrapping at `columns`; returns the output.
 std::string PlayInTerminal(const std::vector<std::string>& folders, const std::string& input,
-                           std::size_t columns = 80) {
+                           std::size_t columns = 80, const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
-    EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}), 0);
+    EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}, players),
+              0);
     return out.str();
 }
 
@@ -635,11 +740,11 @@ TEST(TerminalPlayerTest, SaysWhyAFileRefusedBeforePlayCannotBePlayed) {
 
 // Plays the story file at `path` in the terminal with `input` typed; returns the output.
 std::string PlayStoryInTerminal(const std::string& path, const std::string& input,
-                                int expectedStatus) {
+                                int expectedStatus, const std::vector<std::string>& players = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
-    EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}),
+    EXPECT_EQ(RunTerminalStory(path, {*reader, out, [] { return std::size_t{400}; }}, players),
               expectedStatus);
     return out.str();
 }
@@ -716,6 +821,119 @@ TEST(TerminalPlayerTest, AsksEachWordOnceAndNoneAfterTheEnd) {
     EXPECT_EQ(Occurrences(plain, "Plain\nby Bea\n"), 1u) << plain;
     EXPECT_EQ(Occurrences(plain, "Your response please: "), 0u) << plain;
     EXPECT_NE(plain.find("\nNo words.\n"), std::string::npos) << plain;
+}
+
+// Playing together, each request names the player whose turn it is, round and round, a repeat
+// asking nobody; after the story the end says who gave which word, as it reads in the story, and
+// credits the players. One player alone is asked and shown what he always was.
+TEST(TerminalPlayerTest, DealsTheRequestsInTurnAndSaysWhoSaidWhat) {
+    TempDir dir;
+    const std::string path = dir.Write(
+        "T.ZTB", StoryBytes({"Hats", "Bea", "A [colour/1] hat. {1} [thing], [verb] and [place]."}));
+    const std::string typed = "red\nbox\nran. fast\nhome\n\n";
+    const std::string together = PlayStoryInTerminal(path, typed, 0, {"Ana", "Ben", "Cy"});
+    for (const char* asked : {"\nAna, your turn: colour  (word 1 of 4)\nAna's word: ",
+                              "\nBen, your turn: thing  (word 2 of 4)\nBen's word: ",
+                              "\nCy, your turn: verb  (word 3 of 4)\nCy's word: ",
+                              "\nAna, your turn: place  (word 4 of 4)\nAna's word: "}) {
+        EXPECT_EQ(testing::CountOf(together, asked), 1u) << asked << " in\n" << together;
+    }
+    EXPECT_EQ(testing::CountOf(together, "Type of response needed"), 0u) << together;
+    EXPECT_EQ(testing::CountOf(together, "Your response please"), 0u) << together;
+    EXPECT_NE(together.find("\nA red hat.  red box, ran.  fast and home.\n\nWho said what\n"
+                            "  Ana: red (colour)\n  Ben: box (thing)\n  Cy: ran.  fast (verb)\n"
+                            "  Ana: home (place)\n\nWords by Ana, Ben and Cy\n\n"
+                            "To keep this story"),
+              std::string::npos)
+        << together;
+
+    const std::string alone = PlayStoryInTerminal(path, typed, 0);
+    EXPECT_EQ(testing::CountOf(alone, "Your response please: "), 4u) << alone;
+    EXPECT_EQ(testing::CountOf(alone, "your turn"), 0u) << alone;
+    EXPECT_NE(alone.find("\nA red hat.  red box, ran.  fast and home.\n\nTo keep this story"),
+              std::string::npos)
+        << alone;
+    EXPECT_EQ(alone.find("Words by"), std::string::npos) << alone;
+
+    // Only the players who gave a word are credited, in the players' order.
+    const std::string one = dir.Write("ONE.ZTB", StoryBytes({"One", "Bea", "A [colour] hat."}));
+    const std::string few = PlayStoryInTerminal(one, "red\n\n", 0, {"Ana", "Ben", "Cy"});
+    EXPECT_NE(few.find("\nWho said what\n  Ana: red (colour)\n\nWords by Ana\n"), std::string::npos)
+        << few;
+    const std::string two = dir.Write("TWO.ZTB", StoryBytes({"Two", "Bea", "A [colour] [thing]."}));
+    const std::string again =
+        PlayStoryInTerminal(two, "a\nb\n:again\nc\nd\n:again\ne\nf\n\n", 0, {"Ana", "Ben", "Cy"});
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ana and Ben\n"), 1u) << again;
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ben and Cy\n"), 1u) << again;
+    EXPECT_EQ(testing::CountOf(again, "\nWords by Ana and Cy\n"), 1u) << again;
+
+    // A story without a request has nobody's words to show.
+    const std::string none = dir.Write("NONE.ZTB", StoryBytes({"Plain", "Bea", "No words."}));
+    const std::string plain = PlayStoryInTerminal(none, "\n", 0, {"Ana", "Ben"});
+    EXPECT_NE(plain.find("\nNo words.\n"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Who said what"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Words by"), std::string::npos) << plain;
+}
+
+// The names of the players asked for the first word of each game, in order.
+std::vector<std::string> FirstAsked(const std::string& shown) {
+    std::vector<std::string> names;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t turn = line.find(", your turn: ");
+        if (turn != std::string::npos && line.find("(word 1 of") != std::string::npos) {
+            names.push_back(line.substr(0, turn));
+        }
+    }
+    return names;
+}
+
+// :again plays the story again with new words, and every finished game, played again or
+// followed by another from the list, hands the first word on to the next player; a story left
+// before its end hands nothing on.
+TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
+    TempDir dir;
+    dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] [thing]."}));
+    const std::vector<std::string> players = {"Ana", "Ben", "Cy"};
+    struct Case {
+        std::string typed;  // after choosing the story
+        std::vector<std::string> firsts;
+    };
+    const std::vector<Case> cases = {
+        {"red\nbox\n\nq\n", {"Ana"}},
+        {"red\nbox\n:again\nblue\nbag\n  :again \npink\npig\n\nq\n", {"Ana", "Ben", "Cy"}},
+        {"red\nbox\n:again\nblue\nbag\n:again\npink\npig\n:again\nx\ny\n\nq\n",
+         {"Ana", "Ben", "Cy", "Ana"}},
+        {"red\nbox\n\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
+        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ana"}},
+        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ana", "Ben"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string shown = PlayInTerminal({dir.Folder()}, "1\n" + c.typed, 80, players);
+        EXPECT_EQ(FirstAsked(shown), c.firsts) << shown;
+    }
+    // One player alone plays again as well, offered the same way.
+    const std::string alone =
+        PlayInTerminal({dir.Folder()}, "1\nred\nbox\n:again\nblue\nbag\n\nq\n");
+    EXPECT_EQ(testing::CountOf(alone, "Type :again to play it again with new words.\n"), 2u)
+        << alone;
+    EXPECT_EQ(testing::CountOf(alone, "Type of response needed: colour  (word 1 of 2)\n"), 2u)
+        << alone;
+    EXPECT_NE(alone.find("A blue bag."), std::string::npos) << alone;
+}
+
+// Only :again plays again: any other name, one that holds it included, is a file to save in.
+TEST(TerminalPlayerTest, SavesInAnyFileButTheAgainCommand) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    for (const std::string name : {":again.txt", "a", "again", ":Again"}) {
+        SCOPED_TRACE(name);
+        const std::string shown =
+            PlayStoryInTerminal(path, "red\n" + dir.PathOf(name) + "\n", 0, {"Ana", "Ben"});
+        EXPECT_EQ(dir.Read(name), "Hats\nby Bea\n\nA red hat.\n");
+        EXPECT_EQ(testing::CountOf(shown, "your turn"), 1u) << shown;
+    }
 }
 
 TEST(TerminalTextTest, WrapsAtSpacesAndSplitsOverlongWords) {
@@ -837,6 +1055,65 @@ TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
     }
 }
 
+// --players takes its names from the next argument or after "="; the names are checked whole,
+// and a mode that plays no story takes none.
+TEST(CommandLineTest, ReadsThePlayersOrNamesWhatIsWrongWithThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> players;  // empty: a usage error
+        std::string mentioned;             // in the error's message
+    };
+    const std::string longest = "Ann" + std::string(18, 'n') + "\xC3\xA9\xC3\xA9\xC3\xA9";
+    const std::vector<Case> cases = {
+        {{"--players", "Ana,Ben"}, {"Ana", "Ben"}, ""},
+        {{"--players", " Ana , Ben ,Cy", "A.ZTB"}, {"Ana", "Ben", "Cy"}, ""},
+        {{"--players=Ana,Ben", "dir"}, {"Ana", "Ben"}, ""},
+        {{"A.ZTB", "--json", "--players", "Ana,Ben"}, {"Ana", "Ben"}, ""},
+        {{"--players", "1,2,3,4,5,6,7,8"}, {"1", "2", "3", "4", "5", "6", "7", "8"}, ""},
+        {{"--players", longest + ",B"}, {longest, "B"}, ""},
+        {{"--players", "Ana,ana\xC3\xA9"}, {"Ana", "ana\xC3\xA9"}, ""},
+        {{"--players"}, {}, "needs the players' names"},
+        {{"--players", "Ana"}, {}, "2 to 8 names"},
+        {{"--players", ""}, {}, "2 to 8 names"},
+        {{"--players", "1,2,3,4,5,6,7,8,9"}, {}, "2 to 8 names"},
+        {{"--players", "Ana,,Ben"}, {}, "a name is empty"},
+        {{"--players", "Ana, ,Ben"}, {}, "a name is empty"},
+        {{"--players", "Ana,Ben,"}, {}, "a name is empty"},
+        {{"--players", longest + "x,B"}, {}, "longer than 24 characters"},
+        {{"--players", "Ana,ANA"}, {}, "two players are called \"ANA\""},
+        {{"--players", "Ana,Ben,ana"}, {}, "two players are called \"ana\""},
+        {{"--players", "Ana,B\x1b[2Jen"}, {}, "without control characters"},
+        {{"--players", "Ana,B\tn"}, {}, "without control characters"},
+        {{"--players", "Ana,B\xFFn"}, {}, "UTF-8"},
+        {{"--players", "Ana,Ben", "--players", "Cy,Dee"}, {}, "given twice"},
+        {{"--players", "Ana,Ben", "--check", "A.ZTB"}, {}, "--players does not go with --check"},
+        {{"--players", "Ana,Ben", "--check", "--json", "A.ZTB"}, {}, "--check --json"},
+        {{"--json", "--list", "--players", "Ana,Ben"}, {}, "does not go with --json --list"},
+        {{"--players", "Ana,Ben", "A.ZTB", "B.ZTB"}, {}, "at most one"},
+        {{"--json", "--players", "Ana,Ben"}, {}, "--json takes one story file"},
+        {{"-p", "Ana,Ben"}, {}, "unknown option -p"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.args.size() > 1 ? test.args[1] : test.args[0]);
+        const auto parsed = ParseCommandLine(test.args);
+        if (const auto* request = std::get_if<CliRequest>(&parsed)) {
+            EXPECT_EQ(request->players, test.players);
+        } else {
+            const std::string& message = std::get<CliUsageError>(parsed).message;
+            EXPECT_TRUE(test.players.empty()) << message;
+            EXPECT_NE(message.find(test.mentioned), std::string::npos) << message;
+        }
+    }
+    // Help wins over names that could not be played, as over any other mistake but an unknown
+    // option.
+    const auto help = ParseCommandLine({"--players", "Ana", "--help"});
+    ASSERT_TRUE(std::holds_alternative<CliRequest>(help));
+    EXPECT_EQ(std::get<CliRequest>(help).mode, CliMode::Help);
+    // Without --players a game has no players.
+    EXPECT_EQ(std::get<CliRequest>(ParseCommandLine({"A.ZTB"})).players,
+              std::vector<std::string>{});
+}
+
 struct ProgramRun {
     int status;
     std::string out;
@@ -874,6 +1151,10 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         // The usage names the short forms beside the long ones.
         {{"-h"}, "", 0, "-h, --help", ""},
         {{"-hV"}, "", 0, "-V, --version", ""},
+        {{"--help"}, "", 0, "--players NAMES [STORY.ZTB | FOLDER]\n", ""},
+        {{"--help"}, "", 0, "(no short form)", ""},
+        {{"--players", "Ana", good}, "", 2, "", "--players takes 2 to 8 names"},
+        {{"--check", "--players", "Ana,Ben", good}, "", 2, "", "does not go with --check"},
         {{"--help", "--bogus"}, "", 2, "", "unknown option --bogus"},
         {{"--version"}, "", 0, "zanytales-cli (ZanyTales) 1.1\n", ""},
         {{"--bogus"}, "", 2, "", "--bogus"},
@@ -896,6 +1177,12 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
          0,
          "\"event\":\"finished\",\"text\":\" A red hat.  \"",
          ""},
+        {{"--json", "--players", "Ana, Ben", good},
+         "{\"response\": \"red\"}\n",
+         0,
+         "{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\"",
+         ""},
+        {{"--players=Ana,Ben", good}, "red\n\n", 0, "  Ana: red (colour)\n", ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.args.empty() ? "" : test.args[0]);

@@ -186,6 +186,8 @@ std::vector<std::string> CommandLines() {
         "{\"font\":\"small\"}",
         "{\"reload\": true}",
         "{\"reload\": false}",
+        "{\"again\": true}",
+        "{\"again\": 1}",
         "{\"response\": 4}",
         "{\"response\": null}",
         "{\"Response\": \"x\"}",
@@ -276,6 +278,21 @@ TEST(ParseCommandTest, ReadsThePlainShapesItself) {
         {"{\"font\": \"Big\"}", FontCommand{"Big"}},
     };
     for (const auto& [line, command] : cases) EXPECT_EQ(ParsePlainCommand(line), command) << line;
+}
+
+// The commands without a value of their own take exactly true.
+TEST(ParseCommandTest, ReadsReloadAndAgainOnlyWithTrue) {
+    const std::vector<std::pair<std::string, std::optional<Command>>> cases = {
+        {"{\"reload\": true}", ReloadCommand{}},
+        {"{\"again\":true}", AgainCommand{}},
+        {" { \"again\" : true } ", AgainCommand{}},
+        {"{\"again\": false}", std::nullopt},
+        {"{\"again\": \"true\"}", std::nullopt},
+        {"{\"again\": 1}", std::nullopt},
+        {"{\"Again\": true}", std::nullopt},
+        {"{\"again\": true, \"reload\": true}", std::nullopt},
+    };
+    for (const auto& [line, command] : cases) EXPECT_EQ(ParseCommand(line), command) << line;
 }
 
 TEST(ParseCommandTest, RefusesALineHoldingANulByte) {

@@ -1,6 +1,7 @@
 // The terminal player on a real pseudo-terminal: line editing, keys, wrapping by display width.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -223,6 +224,56 @@ TEST_F(TerminalPtyTest, CtrlCAtTheReplaceQuestionGoesBackToTheSavePrompt) {
     session.Type("q\r");
     EXPECT_EQ(session.WaitForExit(), 0);
     EXPECT_NE(session.PlainOutput().find("Please type y or n."), std::string::npos);
+}
+
+// Two players at one terminal: each request and the line it is answered on name whose turn it
+// is, the end says who gave which word, and :again plays the story again with Ben first.
+TEST_F(TerminalPtyTest, TwoPlayersTakeTurnsSeeWhoSaidWhatAndPlayAgain) {
+    const std::string story = dir_.Write(
+        "STORY.ZTB", StoryBytes({"Duet", "Ann", "A [colour/1] {1} [thing] and [verb]."}));
+    PtySession session({ZT_CLI_PATH, "--players", "Ana,Ben", story}, 80);
+    struct Turn {
+        std::string asked;   // the request's line
+        std::string prompt;  // the line the answer is typed on
+        std::string answer;
+    };
+    const std::vector<std::vector<Turn>> games = {
+        {{"Ana, your turn: colour  (word 1 of 3)", "Ana's word: ", "red"},
+         {"Ben, your turn: thing  (word 2 of 3)", "Ben's word: ", "box"},
+         {"Ana, your turn: verb  (word 3 of 3)", "Ana's word: ", "ran"}},
+        {{"Ben, your turn: colour  (word 1 of 3)", "Ben's word: ", "blue"},
+         {"Ana, your turn: thing  (word 2 of 3)", "Ana's word: ", "bag"},
+         {"Ben, your turn: verb  (word 3 of 3)", "Ben's word: ", "hid"}},
+    };
+    const std::vector<std::vector<std::string>> ends = {
+        {"A red red box and ran.", "Who said what", "  Ana: red (colour)", "  Ben: box (thing)",
+         "  Ana: ran (verb)", "Words by Ana and Ben"},
+        {"A blue blue bag and hid.", "Who said what", "  Ben: blue (colour)", "  Ana: bag (thing)",
+         "  Ben: hid (verb)", "Words by Ana and Ben"},
+    };
+    std::map<std::string, std::size_t> prompted;  // how often each prompt has been shown
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        SCOPED_TRACE(game);
+        for (const Turn& turn : games[game]) {
+            // Each request's line is printed once in the whole session.
+            ASSERT_TRUE(session.WaitFor(turn.asked)) << session.PlainOutput();
+            ASSERT_TRUE(session.WaitFor(turn.prompt, ++prompted[turn.prompt]))
+                << session.PlainOutput();
+            session.Type(turn.answer + "\r");
+        }
+        ASSERT_TRUE(session.WaitFor("Press Enter to finish", game + 1)) << session.PlainOutput();
+        const std::string plain = session.PlainOutput();
+        for (const Turn& turn : games[game]) {
+            EXPECT_EQ(CountOf(plain, turn.asked + "\n" + turn.prompt + turn.answer + "\n"), 1u)
+                << turn.asked << " in\n"
+                << plain;
+        }
+        EXPECT_EQ(FinishedLines(plain, "by Ann\n"), ends[game]);
+        EXPECT_EQ(CountOf(plain, "Type :again to play it again with new words.\n"), game + 1);
+        session.Type(game + 1 < games.size() ? ":again\r" : "\r");
+    }
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(CountOf(session.PlainOutput(), "Type of response needed"), 0u);
 }
 
 TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {

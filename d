@@ -1,0 +1,4 @@
+Hats
+by Bea
+
+A a hat.  a b, :again and c.
