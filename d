@@ -1,4 +1,0 @@
-Hats
-by Bea
-
-A a hat.  a b, :again and c.
