@@ -206,17 +206,6 @@ std::string SaveStoryText(const std::string& path, const TerminalView& window) {
     return {};
 }
 
-// The players who gave at least one of the first `answers` words, in the players' order.
-std::vector<std::string> PlayersWhoAnswered(const Turns& turns, std::size_t answers) {
-    std::vector<bool> gave(turns.Players().size(), false);
-    for (std::size_t i = 0; i < answers; ++i) gave[turns.PlayerFor(static_cast<int>(i) + 1)] = true;
-    std::vector<std::string> names;
-    for (std::size_t player = 0; player < gave.size(); ++player) {
-        if (gave[player]) names.push_back(turns.Players()[player]);
-    }
-    return names;
-}
-
 // Who gave which word, in story order, and the players who gave one credited.
 void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window, const Turns& turns) {
     screen.Blank();
@@ -230,8 +219,7 @@ void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window, const Tu
             Joined({text.substr(answer.start, answer.length), " (", window.Asked(number), ")"}));
     }
     screen.Blank();
-    screen.Print("Words by " +
-                 NamesInASentence(PlayersWhoAnswered(turns, window.Answers().size())));
+    screen.Print("Words by " + NamesInASentence(turns.PlayersAnswering(window.Answers().size())));
 }
 
 enum class PlayEnd { Played, Again, Left, Unplayable, InputEnded };

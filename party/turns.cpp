@@ -17,6 +17,18 @@ Turns Turns::NextGame() const {
     return Turns(players_, first_ + 1);
 }
 
+std::vector<std::string> Turns::PlayersAnswering(std::size_t requests) const {
+    std::vector<bool> answers(players_.size(), false);
+    for (std::size_t number = 1; number <= requests && number <= players_.size(); ++number) {
+        answers[PlayerFor(static_cast<int>(number))] = true;
+    }
+    std::vector<std::string> names;
+    for (std::size_t player = 0; player < players_.size(); ++player) {
+        if (answers[player]) names.push_back(players_[player]);
+    }
+    return names;
+}
+
 std::string NamesInASentence(const std::vector<std::string>& names) {
     std::string sentence;
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -20,6 +20,9 @@ class Turns {
     const std::string& NameFor(int number) const { return players_[PlayerFor(number)]; }
     // The same players for a new game of the same story, the next player starting.
     Turns NextGame() const;
+    // The players who answer at least one of requests 1 to `requests`, in the players' order:
+    // the ones a story's credits name.
+    std::vector<std::string> PlayersAnswering(std::size_t requests) const;
 
   private:
     std::vector<std::string> players_;

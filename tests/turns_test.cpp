@@ -24,6 +24,20 @@ TEST(TurnsTest, EachNewGameStartsWithTheNextPlayerAndComesRoundAgain) {
     }
 }
 
+TEST(TurnsTest, TheCreditsNameThePlayersWhoAnsweredInTheirOrder) {
+    const Turns turns = Turns({"Ana", "Ben", "Cy"}).NextGame();
+    const std::vector<std::pair<std::size_t, std::vector<std::string>>> cases = {
+        {0, {}},
+        {1, {"Ben"}},
+        {2, {"Ben", "Cy"}},
+        {3, {"Ana", "Ben", "Cy"}},
+        {40, {"Ana", "Ben", "Cy"}},
+    };
+    for (const auto& [requests, names] : cases) {
+        EXPECT_EQ(turns.PlayersAnswering(requests), names) << requests;
+    }
+}
+
 TEST(TurnsTest, NamesThePlayersAsASentenceDoes) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, ""},

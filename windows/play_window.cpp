@@ -458,14 +458,7 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
 }
 
 QString PlayWindow::Credits(const std::vector<AnswerSpan>& answers) const {
-    std::vector<bool> gave(turns_->Players().size(), false);
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        gave[turns_->PlayerFor(static_cast<int>(i) + 1)] = true;
-    }
-    std::vector<std::string> names;
-    for (std::size_t player = 0; player < gave.size(); ++player) {
-        if (gave[player]) names.push_back(turns_->Players()[player]);
-    }
+    const std::vector<std::string> names = turns_->PlayersAnswering(answers.size());
     if (names.empty()) return {};
     return "Words by " + QString::fromStdString(NamesInASentence(names));
 }
