@@ -1,0 +1,191 @@
+// Messages are read without exceptions and every member is checked before it is used.
+#include "party/messages.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+
+std::string Dump(const json& message) {
+    return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The members of `message` besides "type", each a string, and no other: a message with a member
+// missing, of another kind or unknown is refused whole.
+bool TakeStrings(const json& message,
+                 std::initializer_list<std::pair<const char*, std::string*>> wanted) {
+    if (message.size() != wanted.size() + 1) return false;
+    for (const auto& [name, into] : wanted) {
+        const auto member = message.find(name);
+        if (member == message.end() || !member->is_string()) return false;
+        *into = member->get<std::string>();
+    }
+    return true;
+}
+
+template <typename Message>
+ClientMessage TokenMessage(const json& message) {
+    Message read;
+    if (!TakeStrings(message, {{"token", &read.token}})) return MalformedMessage{"bad members"};
+    return read;
+}
+
+json PlayersJson(const Room& room) {
+    json players = json::array();
+    for (const Player& player : room.Players()) {
+        players.push_back({{"name", player.name},
+                           {"colour", player.colour},
+                           {"connected", player.connected},
+                           {"left", player.left}});
+    }
+    return players;
+}
+
+json TaleJson(const FinishedTale& tale) {
+    json pieces = json::array();
+    for (const TalePiece& piece : tale.pieces) {
+        pieces.push_back({{"text", piece.text}, {"player", piece.player}});
+    }
+    return {{"title", tale.title},
+            {"author", tale.author},
+            {"pieces", pieces},
+            {"credits", tale.credits}};
+}
+
+// What every view of the room shares.
+json SharedState(const Room& room) {
+    json state = {{"type", "state"},
+                  {"phase", PhaseName(room.Phase())},
+                  {"title", room.Title()},
+                  {"players", PlayersJson(room)}};
+    if (room.Phase() == RoomPhase::Playing) {
+        state["turn"] = {{"player", room.CurrentPlayer()},
+                         {"number", room.RequestNumber()},
+                         {"count", room.RequestCount()}};
+    }
+    if (room.Phase() == RoomPhase::Finished) state["tale"] = TaleJson(room.Tale());
+    if (room.Phase() == RoomPhase::Stopped) state["problem"] = room.Problem();
+    return state;
+}
+
+}  // namespace
+
+ClientMessage ParseClientMessage(std::string_view text) {
+    if (text.size() > kMaxMessageBytes) return MalformedMessage{"the message is too long"};
+    const json message = json::parse(text, nullptr, false);
+    if (message.is_discarded() || !message.is_object())
+        return MalformedMessage{"not a JSON object"};
+    const auto type = message.find("type");
+    if (type == message.end() || !type->is_string()) return MalformedMessage{"no type"};
+    const std::string& kind = type->get_ref<const std::string&>();
+    if (kind == "join") {
+        JoinMessage join;
+        if (TakeStrings(message, {{"code", &join.code}, {"name", &join.name}})) return join;
+    } else if (kind == "rejoin") {
+        RejoinMessage rejoin;
+        if (TakeStrings(message, {{"code", &rejoin.code}, {"token", &rejoin.token}})) return rejoin;
+    } else if (kind == "answer") {
+        AnswerMessage answer;
+        if (TakeStrings(message, {{"text", &answer.text}})) return answer;
+    } else if (kind == "leave") {
+        if (TakeStrings(message, {})) return LeaveMessage{};
+    } else if (kind == "host") {
+        return TokenMessage<HostMessage>(message);
+    } else if (kind == "start") {
+        return TokenMessage<StartMessage>(message);
+    } else if (kind == "again") {
+        return TokenMessage<AgainMessage>(message);
+    } else {
+        return MalformedMessage{"unknown type"};
+    }
+    return MalformedMessage{"bad members"};
+}
+
+std::string JoinedJson(const Room& room, int player) {
+    const Player& joined = room.Players().at(static_cast<std::size_t>(player));
+    return Dump({{"type", "joined"},
+                 {"you", player},
+                 {"name", joined.name},
+                 {"colour", joined.colour},
+                 {"token", joined.token}});
+}
+
+std::string PlayerStateJson(const Room& room, int player) {
+    json state = SharedState(room);
+    state["you"] = player;
+    if (const std::optional<PendingRequest> request = room.PendingFor(player)) {
+        state["request"] = {
+            {"prompt", request->prompt}, {"number", request->number}, {"count", request->count}};
+    }
+    return Dump(state);
+}
+
+std::string HostStateJson(const Room& room, const HostDetails& details) {
+    json state = SharedState(room);
+    state["code"] = room.Code();
+    state["joinAddress"] = details.joinAddress;
+    state["moreStories"] = details.moreStories;
+    return Dump(state);
+}
+
+std::string ErrorJson(std::string_view reason, std::string_view text) {
+    return Dump({{"type", "error"}, {"reason", reason}, {"text", text}});
+}
+
+std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits) {
+    switch (refusal) {
+        case JoinRefusal::None:
+            return "";
+        case JoinRefusal::BlankName:
+            return "Please type your name.";
+        case JoinRefusal::NameTooLong:
+            return "A name may have at most " + std::to_string(limits.maxNameChars) +
+                   " characters.";
+        case JoinRefusal::NameNotText:
+            return "A name may hold letters, digits, spaces and marks, but no control characters.";
+        case JoinRefusal::NameTaken:
+            return "Someone in the room already has that name: please choose another.";
+        case JoinRefusal::RoomFull:
+            return "The room is full: at most " + std::to_string(limits.maxPlayers) + " players.";
+        case JoinRefusal::StoryUnderway:
+            return "A story is being played: please join when it is finished.";
+    }
+    return "";
+}
+
+std::string AnswerRefusalText(AnswerOutcome outcome, const PartyLimits& limits) {
+    switch (outcome) {
+        case AnswerOutcome::Taken:
+            return "";
+        case AnswerOutcome::NotPlaying:
+            return "No story is being played just now.";
+        case AnswerOutcome::NotYourTurn:
+            return "It is not your turn.";
+        case AnswerOutcome::Blank:
+            return "Please type a word first.";
+        case AnswerOutcome::TooLong:
+            return "An answer may have at most " + std::to_string(limits.maxAnswerChars) +
+                   " characters.";
+        case AnswerOutcome::NotText:
+            return "An answer may not hold control characters.";
+    }
+    return "";
+}
+
+std::string_view PhaseName(RoomPhase phase) {
+    switch (phase) {
+        case RoomPhase::Lobby:
+            return "lobby";
+        case RoomPhase::Playing:
+            return "playing";
+        case RoomPhase::Finished:
+            return "finished";
+        case RoomPhase::Stopped:
+            return "stopped";
+    }
+    return "lobby";
+}
+
+}  // namespace zt

@@ -1,0 +1,20 @@
+// Random room codes and tokens from the system's cryptographic generator (getrandom).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+// The symbols of a room code: capital letters and digits without the look-alikes 0, O, 1 and I,
+// 32 of them, so each symbol carries 5 bits.
+inline constexpr std::string_view kRoomCodeSymbols = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+// Six symbols: 30 bits, typed on a phone in a few seconds.
+inline constexpr std::size_t kRoomCodeLength = 6;
+
+std::string NewRoomCode();
+// `bytes` random bytes as lower-case hexadecimal, twice as many characters.
+std::string NewToken(std::size_t bytes = 16);
+
+}  // namespace zt

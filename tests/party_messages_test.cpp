@@ -1,0 +1,116 @@
+// The party's messages: what the parser takes and refuses, and that each phone's state holds its
+// own request only and the host's none.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "party/messages.h"
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+
+struct ParseCase {
+    std::string text;
+    std::size_t kind;  // the variant index expected
+};
+
+TEST(ParseClientMessage, TakesEachKindAndRefusesTheRest) {
+    const std::vector<ParseCase> cases = {
+        {R"({"type":"join","code":"ABC","name":"Ana"})", 0},
+        {R"({"name":"Ana","code":"ABC","type":"join"})", 0},
+        {R"({"type":"rejoin","code":"ABC","token":"t"})", 1},
+        {R"({"type":"answer","text":"green"})", 2},
+        {R"({"type":"leave"})", 3},
+        {R"({"type":"host","token":"t"})", 4},
+        {R"({"type":"start","token":"t"})", 5},
+        {R"({"type":"again","token":"t"})", 6},
+        {R"({"type":"join","code":"ABC"})", 7},                         // a member missing
+        {R"({"type":"join","code":"ABC","name":7})", 7},                // not a string
+        {R"({"type":"join","code":"ABC","name":"A","extra":"x"})", 7},  // a member too many
+        {R"({"type":"leave","why":"x"})", 7},
+        {R"({"type":"dance"})", 7},
+        {R"({"type":1})", 7},
+        {R"({"text":"green"})", 7},
+        {R"(["type","answer"])", 7},
+        {R"({"type":"answer","text":"gr)", 7},
+        {"", 7},
+        {"\xff\xfe", 7},
+    };
+    for (const ParseCase& c : cases) {
+        EXPECT_EQ(ParseClientMessage(c.text).index(), c.kind) << c.text;
+    }
+}
+
+TEST(ParseClientMessage, KeepsTheMembersAsSent) {
+    const ClientMessage join =
+        ParseClientMessage(R"({"type":"join","code":"ab c","name":"A\u00e9"})");
+    ASSERT_TRUE(std::holds_alternative<JoinMessage>(join));
+    EXPECT_EQ(std::get<JoinMessage>(join).code, "ab c");
+    EXPECT_EQ(std::get<JoinMessage>(join).name, "A\xC3\xA9");
+}
+
+TEST(ParseClientMessage, RefusesAMessageOverFourKibibytes) {
+    const std::string prefix = R"({"type":"answer","text":")";
+    const std::string suffix = R"("})";
+    const std::string fits(kMaxMessageBytes - prefix.size() - suffix.size(), 'w');
+    EXPECT_TRUE(std::holds_alternative<AnswerMessage>(ParseClientMessage(prefix + fits + suffix)));
+    const ClientMessage over = ParseClientMessage(prefix + fits + "w" + suffix);
+    ASSERT_TRUE(std::holds_alternative<MalformedMessage>(over));
+    EXPECT_EQ(std::get<MalformedMessage>(over).reason, "the message is too long");
+}
+
+class StateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(room.Join("Ana").player, 0);
+        ASSERT_EQ(room.Join("Ben").player, 1);
+        ASSERT_TRUE(room.Start(StorySource{
+            "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
+    }
+    Room room{"ABCDEF"};
+};
+
+TEST_F(StateTest, OnlyThePlayerWhoseTurnItIsSeesTheRequest) {
+    const json ana = json::parse(PlayerStateJson(room, 0));
+    const json ben = json::parse(PlayerStateJson(room, 1));
+    EXPECT_EQ(ana["phase"], "playing");
+    EXPECT_EQ(ana["request"]["prompt"], "a colour");
+    EXPECT_EQ(ana["request"]["number"], 1);
+    EXPECT_EQ(ana["request"]["count"], 1);
+    EXPECT_FALSE(ben.contains("request"));
+    EXPECT_EQ(ben["turn"]["player"], 0);
+    EXPECT_EQ(ben["players"][0]["name"], "Ana");
+    const json host = json::parse(HostStateJson(room, {"http://127.0.0.1:9/", false}));
+    EXPECT_FALSE(host.contains("request"));
+    EXPECT_EQ(host["code"], "ABCDEF");
+    EXPECT_EQ(host["joinAddress"], "http://127.0.0.1:9/");
+    EXPECT_NE(HostStateJson(room, {}).find("\"turn\""), std::string::npos);
+}
+
+TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
+    ASSERT_EQ(room.Answer(0, "mauve"), AnswerOutcome::Taken);
+    const json ben = json::parse(PlayerStateJson(room, 1));
+    EXPECT_EQ(ben["phase"], "finished");
+    EXPECT_EQ(ben["tale"]["credits"], "Words by Ana");
+    const json pieces = ben["tale"]["pieces"];
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[1]["text"], "mauve");
+    EXPECT_EQ(pieces[1]["player"], 0);
+    EXPECT_EQ(pieces[0]["player"], -1);
+}
+
+TEST(RefusalTexts, NameTheLimit) {
+    const PartyLimits limits;
+    EXPECT_EQ(JoinRefusalText(JoinRefusal::RoomFull, limits),
+              "The room is full: at most 12 players.");
+    EXPECT_EQ(JoinRefusalText(JoinRefusal::NameTooLong, limits),
+              "A name may have at most 24 characters.");
+    EXPECT_EQ(AnswerRefusalText(AnswerOutcome::TooLong, limits),
+              "An answer may have at most 200 characters.");
+    EXPECT_EQ(json::parse(ErrorJson("wrong-code", "No."))["reason"], "wrong-code");
+}
+
+}  // namespace
+}  // namespace zt

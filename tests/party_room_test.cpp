@@ -1,0 +1,226 @@
+// The party core alone: joining and its limits, the turns of a story, leaving and rejoining, the
+// finished story with who said what, and playing again.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "party/room.h"
+#include "party/secrets.h"
+
+namespace zt {
+namespace {
+
+// Three requests, the second tagged and repeated: the repeat belongs to the player who answered
+// the request it repeats, and is nobody's turn.
+StorySource ThreeRequests() {
+    return StorySource{"Three", "three.ZTB",
+                       std::vector<std::string>{"Quorvane", "A [an adjective] [a noun/1] met",
+                                                "[a name]. The {1} ran."}};
+}
+
+StorySource Faulty() {
+    return StorySource{"Broken", "broken.ZTB",
+                       std::vector<std::string>{"Quorvane", "A [an adjective] dog {3}."}};
+}
+
+class RoomTest : public ::testing::Test {
+  protected:
+    // Seats the players named, in order.
+    void Seat(std::initializer_list<const char*> names) {
+        for (const char* name : names) ASSERT_GE(room.Join(name).player, 0) << name;
+    }
+    // The current player answers `word`.
+    void AnswerInTurn(const std::string& word) {
+        ASSERT_EQ(room.Answer(room.CurrentPlayer(), word), AnswerOutcome::Taken) << word;
+    }
+    std::string Joined(const FinishedTale& tale) {
+        std::string text;
+        for (const TalePiece& piece : tale.pieces) text += piece.text;
+        return text;
+    }
+
+    Room room{"ABCDEF"};
+};
+
+TEST_F(RoomTest, CodeIsTypedAnyCaseWithSpacesOrDashes) {
+    EXPECT_TRUE(room.CodeMatches("ABCDEF"));
+    EXPECT_TRUE(room.CodeMatches("abc def"));
+    EXPECT_TRUE(room.CodeMatches("abc-def"));
+    EXPECT_FALSE(room.CodeMatches("ABCDEG"));
+    EXPECT_FALSE(room.CodeMatches("ABCDE"));
+    EXPECT_FALSE(Room("").CodeMatches("")) << "a room without a code takes none";
+}
+
+TEST_F(RoomTest, JoinRefusesWhatItCannotShow) {
+    Seat({"Ana"});
+    struct Case {
+        std::string name;
+        JoinRefusal refusal;
+    };
+    const std::vector<Case> cases = {
+        {"   ", JoinRefusal::BlankName},           {std::string(25, 'x'), JoinRefusal::NameTooLong},
+        {"Ana\x1b[31m", JoinRefusal::NameNotText}, {"Bad\xff", JoinRefusal::NameNotText},
+        {"ANA", JoinRefusal::NameTaken},           {"  Ana ", JoinRefusal::NameTaken},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(room.Join(c.name).refusal, c.refusal) << c.name;
+    }
+    // 24 characters are taken, counted as characters, not bytes.
+    std::string accented;
+    for (int i = 0; i < 24; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(room.Join(accented).refusal, JoinRefusal::None);
+    EXPECT_EQ(room.Players().size(), 2u);
+}
+
+TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(room.Join("P" + std::to_string(i)).player, i);
+    EXPECT_EQ(room.Join("Late").refusal, JoinRefusal::RoomFull);
+    room.Leave(3);
+    EXPECT_EQ(room.Join("Late").player, 12);
+    EXPECT_EQ(room.Join("P3").refusal, JoinRefusal::RoomFull) << "still twelve present";
+}
+
+TEST_F(RoomTest, PlayersGetTokensAndTheirOwnColours) {
+    Seat({"Ana", "Ben", "Cy"});
+    const std::vector<Player>& players = room.Players();
+    EXPECT_NE(players[0].colour, players[1].colour);
+    EXPECT_NE(players[1].colour, players[2].colour);
+    EXPECT_NE(players[0].token, players[1].token);
+    EXPECT_EQ(players[0].token.size(), 32u) << "128 bits in hexadecimal";
+}
+
+TEST_F(RoomTest, StartNeedsAPlayerAndTheLobby) {
+    EXPECT_FALSE(room.Start(ThreeRequests())) << "nobody has joined";
+    Seat({"Ana"});
+    EXPECT_TRUE(room.Start(ThreeRequests()));
+    EXPECT_FALSE(room.Start(ThreeRequests())) << "already started";
+    EXPECT_EQ(room.Join("Ben").refusal, JoinRefusal::StoryUnderway);
+}
+
+TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
+    Seat({"Ana", "Ben"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.CurrentPlayer(), 0);
+    ASSERT_TRUE(room.PendingFor(0));
+    EXPECT_EQ(room.PendingFor(0)->prompt, "an adjective");
+    EXPECT_EQ(room.PendingFor(0)->number, 1);
+    EXPECT_EQ(room.PendingFor(0)->count, 3);
+    EXPECT_FALSE(room.PendingFor(1)) << "Ben sees no request of Ana's";
+    EXPECT_EQ(room.Answer(1, "green"), AnswerOutcome::NotYourTurn);
+    AnswerInTurn("green");
+    EXPECT_EQ(room.CurrentPlayer(), 1);
+    EXPECT_EQ(room.PendingFor(1)->prompt, "a noun");
+    EXPECT_FALSE(room.PendingFor(0));
+}
+
+TEST_F(RoomTest, AnswersAreCheckedBeforeTheStoryTakesThem) {
+    Seat({"Ana"});
+    EXPECT_EQ(room.Answer(0, "early"), AnswerOutcome::NotPlaying);
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    EXPECT_EQ(room.Answer(0, "  "), AnswerOutcome::Blank);
+    EXPECT_EQ(room.Answer(0, std::string(201, 'w')), AnswerOutcome::TooLong);
+    EXPECT_EQ(room.Answer(0, "new\nline"), AnswerOutcome::NotText);
+    EXPECT_EQ(room.RequestNumber(), 1) << "no refused answer moves the story on";
+    EXPECT_EQ(room.Answer(0, std::string(200, 'w')), AnswerOutcome::Taken);
+    EXPECT_EQ(room.RequestNumber(), 2);
+}
+
+TEST_F(RoomTest, FinishedStorySaysWhoSaidWhat) {
+    Seat({"Ana", "Ben", "Cy"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    AnswerInTurn("green");
+    AnswerInTurn("<img src=x onerror=alert(1)>");
+    AnswerInTurn("Cy's pal");
+    ASSERT_EQ(room.Phase(), RoomPhase::Finished);
+    const FinishedTale& tale = room.Tale();
+    EXPECT_EQ(tale.title, "Three");
+    EXPECT_EQ(tale.author, "Quorvane");
+    EXPECT_EQ(Joined(tale),
+              " A green <img src=x onerror=alert(1)> met Cy's pal.  The <img src=x "
+              "onerror=alert(1)> ran.  ");
+    std::vector<TalePiece> answers;
+    for (const TalePiece& piece : tale.pieces) {
+        if (piece.player >= 0) answers.push_back(piece);
+    }
+    const std::vector<TalePiece> expected = {
+        {"green", 0}, {"<img src=x onerror=alert(1)>", 1}, {"Cy's pal", 2}};
+    EXPECT_EQ(answers, expected) << "a repeat is no answer of its own";
+    EXPECT_EQ(tale.credits, "Words by Ana, Ben and Cy");
+    EXPECT_EQ(room.CurrentPlayer(), -1);
+}
+
+TEST_F(RoomTest, ADroppedPhoneKeepsItsTurnAndRejoinsWithItsToken) {
+    Seat({"Ana", "Ben"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    room.Disconnect(0);
+    EXPECT_FALSE(room.Players()[0].connected);
+    EXPECT_EQ(room.CurrentPlayer(), 0) << "the turn waits for the phone";
+    EXPECT_EQ(room.Rejoin("not a token"), -1);
+    EXPECT_EQ(room.Rejoin(room.Players()[0].token), 0);
+    EXPECT_TRUE(room.Players()[0].connected);
+    EXPECT_EQ(room.PendingFor(0)->prompt, "an adjective") << "the request comes back";
+}
+
+TEST_F(RoomTest, ALeaverPassesTheTurnOnAndCannotRejoin) {
+    Seat({"Ana", "Ben", "Cy"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    AnswerInTurn("green");
+    const std::string bensToken = room.Players()[1].token;
+    room.Leave(1);
+    EXPECT_EQ(room.CurrentPlayer(), 2) << "Ben's turn passes to Cy";
+    EXPECT_EQ(room.PendingFor(2)->prompt, "a noun");
+    EXPECT_EQ(room.Rejoin(bensToken), -1);
+    AnswerInTurn("cat");
+    EXPECT_EQ(room.CurrentPlayer(), 2) << "request 3 was Cy's anyway";
+    AnswerInTurn("Bo");
+    EXPECT_EQ(room.Tale().credits, "Words by Ana and Cy");
+}
+
+TEST_F(RoomTest, PlayAgainBeginsWithTheNextPlayer) {
+    Seat({"Ana", "Ben"});
+    EXPECT_FALSE(room.PlayAgain(ThreeRequests())) << "nothing has been played yet";
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    EXPECT_FALSE(room.PlayAgain(ThreeRequests())) << "not while the story is on";
+    for (const char* word : {"a", "b", "c"}) AnswerInTurn(word);
+    EXPECT_EQ(room.Join("Cy").player, 2) << "players join between stories";
+    ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
+    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.CurrentPlayer(), 1);
+    EXPECT_TRUE(room.Tale().pieces.empty()) << "the last story is gone";
+    AnswerInTurn("x");
+    EXPECT_EQ(room.CurrentPlayer(), 2);
+}
+
+TEST_F(RoomTest, AFaultyStoryStopsWithTheWindowsReportAndCanBeLeftBehind) {
+    Seat({"Ana"});
+    ASSERT_TRUE(room.Start(Faulty()));
+    AnswerInTurn("green");
+    EXPECT_EQ(room.Phase(), RoomPhase::Stopped);
+    EXPECT_NE(room.Problem().find("{3}"), std::string::npos) << room.Problem();
+    EXPECT_EQ(room.CurrentPlayer(), -1);
+    ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
+    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+}
+
+TEST_F(RoomTest, AnUnreadableStoryStopsAtOnce) {
+    Seat({"Ana"});
+    ASSERT_TRUE(room.Start(StorySource{"Gone", "gone.ZTB", std::nullopt, OpenFailure::NotFound}));
+    EXPECT_EQ(room.Phase(), RoomPhase::Stopped);
+    EXPECT_FALSE(room.Problem().empty());
+}
+
+TEST(Secrets, CodesAndTokensAreFreshAndOfTheirAlphabet) {
+    const std::string code = NewRoomCode();
+    ASSERT_EQ(code.size(), kRoomCodeLength);
+    for (const char c : code) EXPECT_NE(kRoomCodeSymbols.find(c), std::string_view::npos) << c;
+    EXPECT_NE(NewToken(), NewToken());
+    EXPECT_EQ(NewToken(16).find_first_not_of("0123456789abcdef"), std::string::npos);
+    // 30 bits: among 50 codes a repeat is all but impossible, while a broken generator repeats.
+    std::set<std::string> codes;
+    for (int i = 0; i < 50; ++i) codes.insert(NewRoomCode());
+    EXPECT_EQ(codes.size(), 50u);
+}
+
+}  // namespace
+}  // namespace zt
