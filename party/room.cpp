@@ -11,10 +11,11 @@
 namespace zt {
 namespace {
 
-// Twelve colours that read on white and on the game's grey, each apart from the others.
-constexpr std::array<const char*, 12> kPlayerColours = {"#0000ff", "#c00000", "#007a00", "#8b00b0",
-                                                        "#b85c00", "#007a7a", "#c0007a", "#5a5a00",
-                                                        "#3a3aa0", "#7a3a00", "#00608a", "#6a6a6a"};
+// Twelve colours that read on white and on the game's grey, each apart from the others and from
+// the blue of the story's own words.
+constexpr std::array<const char*, 12> kPlayerColours = {"#c00000", "#007a00", "#8b00b0", "#b85c00",
+                                                        "#007a7a", "#c0007a", "#5a5a00", "#7a3a00",
+                                                        "#00608a", "#6a6a6a", "#a00040", "#3a7a00"};
 
 // UTF-8 with no control character: what a name or an answer may hold.
 bool IsPlainText(std::string_view text) {

@@ -3,5 +3,11 @@
 find_package(nlohmann_json 3 REQUIRED)
 zt_add_test(turns_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/turns_test.cpp LIBS zt_turns)
 zt_add_test(party_room_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_room_test.cpp LIBS zt_party)
+zt_add_test(party_guard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_guard_test.cpp LIBS zt_party)
 zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages_test.cpp
   LIBS zt_party nlohmann_json::nlohmann_json)
+if(TARGET zt_party_server)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network HttpServer WebSockets)
+  zt_add_test(party_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_server_test.cpp
+    LIBS zt_party_server nlohmann_json::nlohmann_json)
+endif()

@@ -1,0 +1,68 @@
+// The HTTP server reads a connection only after this server has seen it; it tells of a finished
+// header to nobody, so the header's end is looked for here, in what is waiting to be read.
+#include "party_server/guarded_tcp_server.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace zt {
+
+GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, QObject* parent)
+    : QTcpServer(parent), limits_(limits) {}
+
+int GuardedTcpServer::OpenFrom(const QHostAddress& address) {
+    open_.removeIf([](const QPointer<QTcpSocket>& socket) {
+        return socket.isNull() || socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    return static_cast<int>(std::count_if(open_.begin(), open_.end(), [&](const auto& socket) {
+        return socket->peerAddress().isEqual(address);
+    }));
+}
+
+void GuardedTcpServer::Refuse(QTcpSocket& socket, const char* status, const char* text) {
+    socket.write(QByteArray("HTTP/1.1 ") + status +
+                 "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" + text +
+                 "\n");
+    socket.disconnectFromHost();
+}
+
+void GuardedTcpServer::incomingConnection(qintptr descriptor) {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    if (OpenFrom(socket->peerAddress()) >= limits_.perAddress) {
+        Refuse(*socket, "503 Service Unavailable", "Too many connections from your address.");
+        return;
+    }
+    open_.append(socket);
+    WatchHeader(*socket);
+    addPendingConnection(socket);
+}
+
+void GuardedTcpServer::WatchHeader(QTcpSocket& socket) {
+    auto* deadline = new QTimer(&socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, &socket, [&socket] {
+        Refuse(socket, "408 Request Timeout", "The request took too long to arrive.");
+    });
+    deadline->start(limits_.headerMs);
+    const qint64 most = limits_.headerBytes;
+    // Connected before the HTTP server's own reader, so it sees every byte first.
+    connect(&socket, &QIODevice::readyRead, deadline, [&socket, deadline, most] {
+        if (!deadline->isActive()) return;
+        const QByteArray waiting = socket.peek(most + 4);
+        if (waiting.contains("\r\n\r\n")) {
+            deadline->stop();
+        } else if (waiting.size() > most) {
+            deadline->stop();
+            socket.readAll();  // the HTTP server is not to read a header it would refuse anyway
+            Refuse(socket, "431 Request Header Fields Too Large",
+                   "The request header is too large.");
+        }
+    });
+}
+
+}  // namespace zt

@@ -1,0 +1,115 @@
+// zanytales-party: the party's host with no window, for a television's browser or a machine
+// without a desktop. Prints where to join and the host view's address, then plays until Ctrl+C
+// or the end of the story list.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "party/story_queue.h"
+#include "party_server/network_addresses.h"
+#include "party_server/party_server.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+int signalPipe[2] = {-1, -1};
+
+// The signal handler only writes a byte; the event loop reads it and quits cleanly.
+void NoteSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void QuitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int Complain(const QString& message, int status) {
+    std::cerr << "zanytales-party: " << message.toStdString() << "\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("zanytales-party");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Hosts a ZanyTales party: phones on the home network join with the room code and give "
+        "the words in turn.");
+    parser.addHelpOption();
+    const QCommandLineOption bind("bind",
+                                  "Listen on ADDRESS alone (default: the address of the default "
+                                  "route's interface; 0.0.0.0 listens on every interface).",
+                                  "ADDRESS");
+    const QCommandLineOption port("port", "Listen on port N (0 takes a free one).", "N", "8080");
+    const QCommandLineOption startAfter(
+        "start-after", "Start the story by itself once N players have joined.", "N");
+    parser.addOptions({bind, port, startAfter});
+    parser.addPositionalArgument("STORY", "A story file, or a folder whose stories play in turn.",
+                                 "STORY.ZTB|FOLDER");
+    parser.process(app);
+
+    if (parser.positionalArguments().size() != 1) {
+        return Complain("give one story file or folder (see --help)", kExitUsage);
+    }
+    bool portRead = false;
+    const uint portNumber = parser.value(port).toUInt(&portRead);
+    if (!portRead || portNumber > 65535) return Complain("--port takes 0 to 65535", kExitUsage);
+    int playersToStart = 0;
+    if (parser.isSet(startAfter)) {
+        bool read = false;
+        playersToStart = parser.value(startAfter).toInt(&read);
+        if (!read || playersToStart < 1)
+            return Complain("--start-after takes 1 or more", kExitUsage);
+    }
+    QHostAddress address = zt::DefaultRouteAddress();
+    if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) {
+        return Complain("--bind takes an IP address such as 192.168.1.20", kExitUsage);
+    }
+
+    const std::string story = parser.positionalArguments().front().toStdString();
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(story, error);
+    zt::StoryQueue stories =
+        folder ? zt::StoryQueue::OfFolder(story) : zt::StoryQueue::OfFile(story);
+    if (stories.Empty()) return Complain("no story file in " + QString::fromStdString(story), 1);
+
+    zt::PartyServer server(std::move(stories));
+    if (!server.Listen(address, static_cast<quint16>(portNumber))) {
+        return Complain("cannot listen on " + address.toString() + ": " + server.Error(), 1);
+    }
+    std::cout << "Join at " << server.JoinAddress().toStdString() << " with code "
+              << server.CurrentRoom().Code() << "\n"
+              << "Host view at " << server.HostViewAddress().toStdString() << std::endl;
+
+    QuitOnSignals(app);
+    QObject::connect(&server, &zt::PartyServer::StoryListEnded, &app, [] {
+        std::cout << "The story list is over." << std::endl;
+        QCoreApplication::quit();
+    });
+    if (playersToStart > 0) {
+        QObject::connect(&server, &zt::PartyServer::RoomChanged, &server,
+                         [&server, playersToStart] {
+                             if (server.CurrentRoom().Phase() == zt::RoomPhase::Lobby &&
+                                 server.CurrentRoom().PresentPlayers() >= playersToStart) {
+                                 server.StartStory();
+                             }
+                         });
+    }
+    return app.exec();
+}

@@ -1,0 +1,364 @@
+// The host's HTTP routes and the room's WebSocket messages. Every page and message is answered
+// from memory: only the embedded files are served, and nothing from a URL reaches the disk.
+#include "party_server/party_server.h"
+
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QNetworkInterface>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include "party/secrets.h"
+
+namespace zt {
+
+struct PartyServer::Connection {
+    QWebSocket* socket = nullptr;
+    QHostAddress peer;
+    int player = -1;
+    bool host = false;
+    bool held = false;  // a wrong code's answer is being held back
+};
+
+PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, QObject* parent)
+    : QObject(parent),
+      stories_(std::move(stories)),
+      limits_(limits),
+      room_(NewRoomCode(), limits.party),
+      guard_(limits.wrongCodes),
+      hostToken_(NewToken()),
+      http_(std::make_unique<QHttpServer>()) {
+    AddRoutes();
+    connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
+            &PartyServer::TakeWebSockets);
+}
+
+PartyServer::~PartyServer() {
+    for (const auto& connection : std::as_const(connections_)) {
+        connection->socket->disconnect(this);
+        delete connection->socket;
+    }
+}
+
+bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
+    tcp_ = new GuardedTcpServer(limits_.connections, http_.get());
+    if (!tcp_->listen(address, port)) {
+        error_ = tcp_->errorString();
+        return false;
+    }
+    http_->bind(tcp_);
+    address_ = address;
+    port_ = tcp_->serverPort();
+    return true;
+}
+
+QStringList PartyServer::OwnHosts() const {
+    QList<QHostAddress> addresses{address_};
+    if (address_ == QHostAddress(QHostAddress::AnyIPv4)) {
+        addresses = QNetworkInterface::allAddresses();
+    }
+    QStringList hosts;
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            hosts.append(address.toString() + ":" + QString::number(port_));
+        }
+    }
+    return hosts;
+}
+
+QString PartyServer::JoinAddress() const {
+    const QStringList hosts = OwnHosts();
+    return "http://" + (hosts.isEmpty() ? QString() : hosts.front()) + "/";
+}
+
+QString PartyServer::HostViewAddress() const {
+    return JoinAddress() + "host?token=" + QString::fromStdString(hostToken_);
+}
+
+bool PartyServer::FromOurOwnHost(const QHttpServerRequest& request) const {
+    // A page asked for under another name may be a web site's rebinding of it.
+    return OwnHosts().contains(QString::fromLatin1(request.value("Host")));
+}
+
+QHttpServerResponse PartyServer::Page(const QHttpServerRequest& request, const QString& resource,
+                                      const QByteArray& type) const {
+    if (!FromOurOwnHost(request))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
+    QFile file(":/party/" + resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+    QHttpServerResponse response(type, file.readAll());
+    const QByteArray host = request.value("Host");
+    response.addHeader(
+        "Content-Security-Policy",
+        "default-src 'self'; connect-src 'self' ws://" + host +
+            "; script-src 'self'; style-src 'self'; img-src 'self'; base-uri 'none'; "
+            "form-action 'none'; frame-ancestors 'none'");
+    response.addHeader("X-Content-Type-Options", "nosniff");
+    // The host view's address holds its token: no page tells another site where it came from.
+    response.addHeader("Referrer-Policy", "no-referrer");
+    response.addHeader("Cache-Control", "no-store");
+    return response;
+}
+
+void PartyServer::AddRoutes() {
+    using Method = QHttpServerRequest::Method;
+    const auto page = [this](const char* path, const char* resource, const char* type) {
+        http_->route(path, Method::Get, [this, resource, type](const QHttpServerRequest& request) {
+            return Page(request, resource, type);
+        });
+    };
+    page("/", "index.html", "text/html; charset=utf-8");
+    page("/phone.js", "phone.js", "text/javascript; charset=utf-8");
+    page("/host.js", "host.js", "text/javascript; charset=utf-8");
+    page("/tale.js", "tale.js", "text/javascript; charset=utf-8");
+    page("/party.css", "party.css", "text/css; charset=utf-8");
+    http_->route("/host", Method::Get, [this](const QHttpServerRequest& request) {
+        const QString token = QUrlQuery(request.url()).queryItemValue("token");
+        if (!IsHostToken(token.toStdString())) {
+            return QHttpServerResponse("text/plain; charset=utf-8",
+                                       "The host view needs the host's own address.\n",
+                                       QHttpServerResponse::StatusCode::Forbidden);
+        }
+        return Page(request, "host.html", "text/html; charset=utf-8");
+    });
+    // The HTTP server hands a socket over to the WebSocket server only once a route has taken its
+    // upgrade request; the route then answers nothing itself.
+    http_->route("/ws", Method::Get,
+                 [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) != 0) {
+                         responder.write(QHttpServerResponder::StatusCode::BadRequest);
+                     }
+                 });
+}
+
+void PartyServer::TakeWebSockets() {
+    while (http_->hasPendingWebSocketConnections()) Accept(http_->nextPendingWebSocketConnection());
+}
+
+void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
+    QWebSocket* socket = owned.release();
+    socket->setParent(this);
+    // Another site's page in a guest's browser may not play in the room.
+    const QString origin = socket->origin();
+    if (!OwnHosts().contains(origin.mid(QStringLiteral("http://").size())) ||
+        !origin.startsWith("http://")) {
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, "This page is not the party's.");
+        socket->deleteLater();
+        return;
+    }
+    // Qt's own limit is only a backstop above ours, so that our message says what went wrong.
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(limits_.messageBytes) * 4);
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(limits_.messageBytes) * 4);
+    auto connection = std::make_shared<Connection>();
+    connection->socket = socket;
+    connection->peer = socket->peerAddress();
+    connections_.insert(socket, connection);
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString& text) { Receive(socket, text); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
+        Refuse(*connections_.value(socket), "malformed", "Messages are text.");
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
+}
+
+void PartyServer::Receive(QWebSocket* socket, const QString& text) {
+    const std::shared_ptr<Connection> connection = connections_.value(socket);
+    if (!connection) return;
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > limits_.messageBytes) {
+        Refuse(*connection, "too-long",
+               "A message may be at most " + std::to_string(limits_.messageBytes) + " bytes.");
+        socket->close(QWebSocketProtocol::CloseCodeTooMuchData, "Message too long");
+        return;
+    }
+    if (connection->held) {
+        Refuse(*connection, "busy", "Please wait for the answer to the last message.");
+        return;
+    }
+    const ClientMessage message =
+        ParseClientMessage(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    if (const auto* join = std::get_if<JoinMessage>(&message)) {
+        Join(*connection, *join);
+    } else if (const auto* rejoin = std::get_if<RejoinMessage>(&message)) {
+        Rejoin(*connection, *rejoin);
+    } else if (const auto* answer = std::get_if<AnswerMessage>(&message)) {
+        Answer(*connection, answer->text);
+    } else if (std::holds_alternative<LeaveMessage>(message)) {
+        Leave(*connection);
+    } else if (const auto* host = std::get_if<HostMessage>(&message)) {
+        Host(*connection, host->token);
+    } else if (const auto* start = std::get_if<StartMessage>(&message)) {
+        if (IsHostToken(start->token))
+            StartStory();
+        else
+            Refuse(*connection, "not-host", "Only the host starts the story.");
+    } else if (const auto* again = std::get_if<AgainMessage>(&message)) {
+        if (IsHostToken(again->token))
+            PlayAgain();
+        else
+            Refuse(*connection, "not-host", "Only the host starts another story.");
+    } else {
+        Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
+    }
+}
+
+bool PartyServer::IsHostToken(const std::string& token) const {
+    // Compared in full whatever the first difference, so the time taken tells nothing.
+    if (token.size() != hostToken_.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        difference |= static_cast<unsigned char>(token[i] ^ hostToken_[i]);
+    }
+    return difference == 0;
+}
+
+bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) {
+    const std::string address = connection.peer.toString().toStdString();
+    const auto now = WrongCodeGuard::Clock::now();
+    if (guard_.Refused(address, now)) {
+        Refuse(connection, "refused",
+               "Too many wrong room codes from this device: please wait a few minutes.");
+        return false;
+    }
+    if (room_.CodeMatches(code)) {
+        guard_.Succeeded(address);
+        return true;
+    }
+    const std::chrono::milliseconds wait = guard_.Failed(address, now);
+    connection.held = true;
+    const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
+    QTimer::singleShot(wait, connection.socket, [this, kept] {
+        kept->held = false;
+        Refuse(*kept, "wrong-code", "That is not the room code: please look again.");
+    });
+    return false;
+}
+
+void PartyServer::Join(Connection& connection, const JoinMessage& message) {
+    if (connection.player >= 0 || connection.host) {
+        Refuse(connection, "already-joined", "This page has joined already.");
+        return;
+    }
+    if (!CodeAccepted(connection, message.code)) return;
+    const JoinOutcome joined = room_.Join(message.name);
+    if (joined.player < 0) {
+        Refuse(connection, "refused-name", JoinRefusalText(joined.refusal, room_.Limits()));
+        return;
+    }
+    Seat(connection, joined.player);
+    Broadcast();
+}
+
+void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
+    if (!CodeAccepted(connection, message.code)) return;
+    const int player = room_.Rejoin(message.token);
+    if (player < 0) {
+        Refuse(connection, "unknown-token", "That seat is no longer kept: please join again.");
+        return;
+    }
+    Seat(connection, player);
+    Broadcast();
+}
+
+void PartyServer::Seat(Connection& connection, int player) {
+    for (const auto& other : std::as_const(connections_)) {
+        if (other.get() == &connection || other->player != player) continue;
+        other->player = -1;
+        other->socket->close(QWebSocketProtocol::CloseCodeNormal, "Joined from another page");
+    }
+    connection.player = player;
+    Send(connection, JoinedJson(room_, player));
+}
+
+void PartyServer::Answer(Connection& connection, const std::string& text) {
+    const AnswerOutcome outcome = room_.Answer(connection.player, text);
+    if (outcome != AnswerOutcome::Taken) {
+        Refuse(connection, "refused-answer", AnswerRefusalText(outcome, room_.Limits()));
+        return;
+    }
+    Broadcast();
+}
+
+void PartyServer::Leave(Connection& connection) {
+    if (connection.player < 0) return;
+    room_.Leave(connection.player);
+    connection.player = -1;
+    Broadcast();
+}
+
+void PartyServer::Host(Connection& connection, const std::string& token) {
+    if (!IsHostToken(token)) {
+        // A guessed token counts as a wrong code, so it is slowed down and refused alike.
+        CodeAccepted(connection, std::string());
+        return;
+    }
+    connection.host = true;
+    Send(connection, HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()}));
+}
+
+void PartyServer::Drop(QWebSocket* socket) {
+    const std::shared_ptr<Connection> connection = connections_.take(socket);
+    socket->deleteLater();
+    if (!connection || connection->player < 0) return;
+    room_.Disconnect(connection->player);
+    GiveUpSeatLater(connection->player);
+    Broadcast();
+}
+
+void PartyServer::GiveUpSeatLater(int player) {
+    QTimer::singleShot(limits_.rejoinGraceMs, this, [this, player] {
+        for (const auto& connection : std::as_const(connections_)) {
+            if (connection->player == player) return;  // the phone came back
+        }
+        if (room_.Players()[static_cast<std::size_t>(player)].left) return;
+        room_.Leave(player);
+        Broadcast();
+    });
+}
+
+bool PartyServer::StartStory() {
+    // Checked before a story is taken from the list, so a refused start skips none.
+    if (room_.Phase() != RoomPhase::Lobby || room_.PresentPlayers() == 0) return false;
+    std::optional<StorySource> story = stories_.Next();
+    if (!story || !room_.Start(std::move(*story))) return false;
+    Broadcast();
+    return true;
+}
+
+bool PartyServer::PlayAgain() {
+    if (room_.Phase() != RoomPhase::Finished && room_.Phase() != RoomPhase::Stopped) return false;
+    if (room_.PresentPlayers() == 0) return false;
+    std::optional<StorySource> story = stories_.Next();
+    if (!story) {
+        emit StoryListEnded();
+        return false;
+    }
+    if (!room_.PlayAgain(std::move(*story))) return false;
+    Broadcast();
+    return true;
+}
+
+void PartyServer::Send(Connection& connection, const std::string& json) {
+    connection.socket->sendTextMessage(QString::fromStdString(json));
+}
+
+void PartyServer::Refuse(Connection& connection, std::string_view reason, const std::string& text) {
+    Send(connection, ErrorJson(reason, text));
+}
+
+void PartyServer::Broadcast() {
+    const std::string host = HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()});
+    for (const auto& connection : std::as_const(connections_)) {
+        if (connection->host)
+            Send(*connection, host);
+        else if (connection->player >= 0)
+            Send(*connection, PlayerStateJson(room_, connection->player));
+    }
+    emit RoomChanged();
+}
+
+}  // namespace zt

@@ -1,0 +1,107 @@
+// The party's host: serves the phone page and the host view over HTTP on one address, and plays
+// one room over WebSockets: phones join with the room code, each receives only its own request,
+// and all of them the finished story. Started by the desktop host window or zanytales-party.
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "party/messages.h"
+#include "party/room.h"
+#include "party/story_queue.h"
+#include "party/wrong_code_guard.h"
+#include "party_server/guarded_tcp_server.h"
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+class QTimer;
+class QWebSocket;
+
+namespace zt {
+
+struct ServerLimits {
+    PartyLimits party;
+    ConnectionLimits connections;
+    GuardPolicy wrongCodes;
+    int rejoinGraceMs = 120'000;  // a dropped phone's seat waits this long before it is given up
+    qint64 messageBytes = 4096;   // the largest WebSocket message a phone may send
+};
+
+class PartyServer : public QObject {
+    Q_OBJECT
+
+  public:
+    PartyServer(StoryQueue stories, ServerLimits limits = {}, QObject* parent = nullptr);
+    ~PartyServer() override;
+
+    // Listens on `address` alone; port 0 takes a free one. False, with Error() saying why, when
+    // the address cannot be taken.
+    bool Listen(const QHostAddress& address, quint16 port);
+    const QString& Error() const { return error_; }
+    quint16 Port() const { return port_; }
+    // http://ADDRESS:PORT/, the address a phone opens.
+    QString JoinAddress() const;
+    // The host view's address, with the host token.
+    QString HostViewAddress() const;
+    const Room& CurrentRoom() const { return room_; }
+    bool MoreStories() const { return stories_.HasMore(); }
+
+    // The host's own actions, as the desktop window takes them: the first story, or the next one.
+    bool StartStory();
+    bool PlayAgain();
+
+  signals:
+    // Anything the host shows changed: a player came or went, a turn passed, a story ended.
+    void RoomChanged();
+    // "Play again" found the story list over; the host is to end.
+    void StoryListEnded();
+
+  private:
+    struct Connection;
+
+    void AddRoutes();
+    QHttpServerResponse Page(const QHttpServerRequest& request, const QString& resource,
+                             const QByteArray& type) const;
+    // "ADDRESS:PORT" for each address the pages may be asked for under: the one listened on, or
+    // each of the machine's own when listening on all of them.
+    QStringList OwnHosts() const;
+    bool FromOurOwnHost(const QHttpServerRequest& request) const;
+    void TakeWebSockets();
+    void Accept(std::unique_ptr<QWebSocket> socket);
+    void Receive(QWebSocket* socket, const QString& text);
+    void Drop(QWebSocket* socket);
+
+    void Join(Connection& connection, const JoinMessage& message);
+    void Rejoin(Connection& connection, const RejoinMessage& message);
+    void Answer(Connection& connection, const std::string& text);
+    void Leave(Connection& connection);
+    void Host(Connection& connection, const std::string& token);
+    // False, after telling the connection, when `code` is wrong or the address is refused; a
+    // wrong code's answer is held back as long as the guard says.
+    bool CodeAccepted(Connection& connection, const std::string& code);
+    bool IsHostToken(const std::string& token) const;
+    void Send(Connection& connection, const std::string& json);
+    void Refuse(Connection& connection, std::string_view reason, const std::string& text);
+    // Seats a connection as `player`, closing any older connection that held the seat.
+    void Seat(Connection& connection, int player);
+    void GiveUpSeatLater(int player);
+    void Broadcast();
+
+    StoryQueue stories_;
+    ServerLimits limits_;
+    Room room_;
+    WrongCodeGuard guard_;
+    std::string hostToken_;
+    std::unique_ptr<QHttpServer> http_;
+    GuardedTcpServer* tcp_ = nullptr;
+    QHostAddress address_;
+    quint16 port_ = 0;
+    QString error_;
+    QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
+};
+
+}  // namespace zt

@@ -1,0 +1,394 @@
+// The party's host over loopback with in-process WebSocket clients: wrong codes, oversized
+// messages, a flood of joins, the connection and header limits, the Origin check, reconnection,
+// a player who never answers and leaves, and that no phone sees another's word before the end.
+#include "party_server/party_server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+
+// Runs the event loop until `done` holds or `ms` pass; says whether it held.
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// One phone: a WebSocket client keeping every message it is sent.
+class Phone {
+  public:
+    Phone(const PartyServer& server, QString origin = {})
+        : socket_(origin.isEmpty() ? Origin(server) : origin) {
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            raw.push_back(text.toStdString());
+            received.push_back(json::parse(raw.back()));
+        });
+        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed = true; });
+        socket_.open(QUrl("ws://127.0.0.1:" + QString::number(server.Port()) + "/ws"));
+    }
+    static QString Origin(const PartyServer& server) {
+        return "http://127.0.0.1:" + QString::number(server.Port());
+    }
+    bool Open() {
+        return WaitUntil([this] {
+                   return socket_.state() == QAbstractSocket::ConnectedState || closed;
+               }) &&
+               !closed;
+    }
+    void Send(const json& message) {
+        socket_.sendTextMessage(QString::fromStdString(message.dump()));
+    }
+    void SendRaw(const QString& text) { socket_.sendTextMessage(text); }
+    void Close() { socket_.close(); }
+    // The first message not yet taken whose type is `type`; messages before it are passed over.
+    json Next(const std::string& type, int ms = 5000) {
+        json found;
+        WaitUntil(
+            [&] {
+                while (taken_ < received.size()) {
+                    const json& message = received[taken_++];
+                    if (message["type"] == type) {
+                        found = message;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ms);
+        return found;
+    }
+    // The next state that `holds`.
+    json NextState(const std::function<bool(const json&)>& holds, int ms = 5000) {
+        for (;;) {
+            json state = Next("state", ms);
+            if (state.is_null() || holds(state)) return state;
+        }
+    }
+    QWebSocketProtocol::CloseCode CloseCode() const { return socket_.closeCode(); }
+
+    std::deque<json> received;
+    std::vector<std::string> raw;
+    bool closed = false;
+
+  private:
+    QWebSocket socket_;
+    std::size_t taken_ = 0;
+};
+
+StoryQueue TwoRequestStory(const std::string& folder) {
+    const std::string path = folder + "/TWO.ZTB";
+    FILE* file = std::fopen(path.c_str(), "w");
+    std::fputs("Two Words\nQuorvane\nA [an adjective] [a noun].\n", file);
+    std::fclose(file);
+    return StoryQueue::OfFile(path);
+}
+
+class PartyServerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "party_server_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    }
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("zt-party-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        server.reset();
+        QCoreApplication::processEvents();
+        std::filesystem::remove_all(folder_);
+    }
+    void StartServer(ServerLimits limits = {}) {
+        server = std::make_unique<PartyServer>(TwoRequestStory(folder_.string()), limits);
+        ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHost), 0))
+            << server->Error().toStdString();
+    }
+    std::string Code() const { return server->CurrentRoom().Code(); }
+    // A phone that has joined as `name`.
+    std::unique_ptr<Phone> Joined(const std::string& name) {
+        auto phone = std::make_unique<Phone>(*server);
+        EXPECT_TRUE(phone->Open());
+        phone->Send({{"type", "join"}, {"code", Code()}, {"name", name}});
+        EXPECT_FALSE(phone->Next("joined").is_null()) << name;
+        return phone;
+    }
+    // Sends raw bytes over plain TCP and returns all that comes back before the host closes.
+    std::string HttpExchange(const QByteArray& bytes, int ms = 5000) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server->Port());
+        socket.write(bytes);  // sent once connected
+        QByteArray answer;
+        WaitUntil(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState ||
+                       answer.contains("\r\n\r\n");
+            },
+            ms);
+        return answer.toStdString();
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<PartyServer> server;
+};
+
+TEST_F(PartyServerTest, WrongCodesAreAnsweredSlowerThenRefusedForAWhile) {
+    ServerLimits limits;
+    limits.wrongCodes.freeTries = 1;
+    limits.wrongCodes.slowStep = std::chrono::milliseconds(300);
+    limits.wrongCodes.triesBeforeRefusal = 3;
+    StartServer(limits);
+    Phone phone(*server);
+    ASSERT_TRUE(phone.Open());
+    std::vector<qint64> waits;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        phone.Send({{"type", "join"}, {"code", "WRONG1"}, {"name", "Eve"}});
+        const json error = phone.Next("error");
+        EXPECT_EQ(error["reason"], "wrong-code");
+        waits.push_back(clock.elapsed());
+    }
+    EXPECT_LT(waits[0], 250) << "the first wrong code is answered at once";
+    EXPECT_GE(waits[1], 280);
+    EXPECT_GE(waits[2], 580);
+    phone.Send({{"type", "join"}, {"code", Code()}, {"name", "Eve"}});
+    EXPECT_EQ(phone.Next("error")["reason"], "refused") << "even the right code, for a while";
+    EXPECT_EQ(server->CurrentRoom().Players().size(), 0u);
+}
+
+TEST_F(PartyServerTest, AGuessedHostTokenIsAWrongCodeAndStartsNothing) {
+    StartServer();
+    auto ana = Joined("Ana");
+    ana->Send({{"type", "start"}, {"token", std::string(32, '0')}});
+    EXPECT_EQ(ana->Next("error")["reason"], "not-host");
+    ana->Send({{"type", "host"}, {"token", "guess"}});
+    EXPECT_EQ(ana->Next("error")["reason"], "wrong-code");
+    EXPECT_EQ(server->CurrentRoom().Phase(), RoomPhase::Lobby);
+}
+
+TEST_F(PartyServerTest, AnOversizedMessageIsRefusedInWordsAndClosed) {
+    StartServer();
+    Phone phone(*server);
+    ASSERT_TRUE(phone.Open());
+    phone.SendRaw(QString(5000, 'x'));
+    const json error = phone.Next("error");
+    EXPECT_EQ(error["reason"], "too-long");
+    EXPECT_EQ(error["text"], "A message may be at most 4096 bytes.");
+    ASSERT_TRUE(WaitUntil([&] { return phone.closed; }));
+    EXPECT_EQ(phone.CloseCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+}
+
+TEST_F(PartyServerTest, MalformedMessagesAreAnsweredAndTheConnectionStays) {
+    StartServer();
+    Phone phone(*server);
+    ASSERT_TRUE(phone.Open());
+    for (const char* text :
+         {"not json", "{\"type\":\"join\"}", "[]", "{\"type\":\"answer\",\"text\":\"x\"}"}) {
+        phone.SendRaw(text);
+        EXPECT_FALSE(phone.Next("error").is_null()) << text;
+    }
+    EXPECT_FALSE(phone.closed);
+    phone.Send({{"type", "join"}, {"code", Code()}, {"name", "Ana"}});
+    EXPECT_FALSE(phone.Next("joined").is_null());
+}
+
+TEST_F(PartyServerTest, AFloodOfJoinsSeatsTwelveAndTellsTheRestTheRoomIsFull) {
+    ServerLimits limits;
+    limits.connections.perAddress = 64;
+    StartServer(limits);
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < 20; ++i) {
+        phones.push_back(std::make_unique<Phone>(*server));
+        ASSERT_TRUE(phones.back()->Open()) << i;
+    }
+    for (int i = 0; i < 20; ++i) {
+        phones[static_cast<std::size_t>(i)]->Send(
+            {{"type", "join"}, {"code", Code()}, {"name", "P" + std::to_string(i)}});
+    }
+    int joined = 0;
+    int full = 0;
+    for (auto& phone : phones) {
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const json& message : phone->received) {
+                if (message["type"] == "joined" || message["type"] == "error") return true;
+            }
+            return false;
+        }));
+        for (const json& message : phone->received) {
+            if (message["type"] == "joined") ++joined;
+            if (message["type"] == "error" &&
+                message["text"] == "The room is full: at most 12 players.")
+                ++full;
+        }
+    }
+    EXPECT_EQ(joined, 12);
+    EXPECT_EQ(full, 8);
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 12);
+}
+
+TEST_F(PartyServerTest, AnAddressHoldsOnlySoManyConnections) {
+    ServerLimits limits;
+    limits.connections.perAddress = 3;
+    StartServer(limits);
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < 3; ++i) {
+        phones.push_back(std::make_unique<Phone>(*server));
+        ASSERT_TRUE(phones.back()->Open());
+    }
+    Phone fourth(*server);
+    EXPECT_FALSE(fourth.Open());
+    EXPECT_NE(HttpExchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").find("503"), std::string::npos);
+    phones.pop_back();
+    EXPECT_TRUE(WaitUntil([&] { return Phone(*server).Open(); }, 3000))
+        << "a closed connection frees its place";
+}
+
+TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
+    ServerLimits limits;
+    limits.connections.headerMs = 300;
+    StartServer(limits);
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
+    EXPECT_NE(HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host + "\r\n"))
+                  .find("200 OK"),
+              std::string::npos);
+    EXPECT_NE(HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host +
+                                                     "X-Pad: " + std::string(9000, 'a')))
+                  .find("431"),
+              std::string::npos);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NE(HttpExchange("GET / HTTP/1.1\r\nHost: 127.0.0.1").find("408"), std::string::npos);
+    EXPECT_GE(clock.elapsed(), 250);
+    struct Case {
+        std::string request;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n", "404"},
+        {"GET /index.html HTTP/1.1\r\n" + host + "\r\n", "404"},
+        {"GET /host HTTP/1.1\r\n" + host + "\r\n", "403"},
+        {"GET /host?token=" + std::string(32, 'a') + " HTTP/1.1\r\n" + host + "\r\n", "403"},
+        {"GET / HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n", "421"},
+        {"GET /phone.js HTTP/1.1\r\n" + host + "\r\n", "200"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HttpExchange(QByteArray::fromStdString(c.request)).substr(9, 3), c.status)
+            << c.request;
+    }
+    const std::string page =
+        HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host + "\r\n"));
+    EXPECT_NE(page.find("Content-Security-Policy: default-src 'self'"), std::string::npos);
+    EXPECT_NE(page.find("X-Content-Type-Options: nosniff"), std::string::npos);
+}
+
+TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
+    StartServer();
+    Phone phone(*server, "http://rebound.example");
+    WaitUntil([&] { return phone.closed; });
+    EXPECT_TRUE(phone.closed);
+    EXPECT_EQ(phone.CloseCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+}
+
+TEST_F(PartyServerTest, EachPhoneSeesOnlyItsOwnRequestAndEveryoneTheEnd) {
+    StartServer();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    const json anaTurn = ana->NextState([](const json& s) { return s.contains("request"); });
+    EXPECT_EQ(anaTurn["request"]["prompt"], "an adjective");
+    EXPECT_EQ(anaTurn["request"]["number"], 1);
+    ana->Send({{"type", "answer"}, {"text", "secretword"}});
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    EXPECT_EQ(benTurn["request"]["prompt"], "a noun");
+    for (const std::string& text : ben->raw) {
+        EXPECT_EQ(text.find("secretword"), std::string::npos) << "Ben saw Ana's word early";
+        EXPECT_EQ(text.find("an adjective"), std::string::npos) << "Ben saw Ana's request";
+    }
+    ana->Send({{"type", "answer"}, {"text", "out of turn"}});
+    EXPECT_EQ(ana->Next("error")["text"], "It is not your turn.");
+    ben->Send({{"type", "answer"}, {"text", "<img src=x onerror=alert(1)>"}});
+    for (Phone* phone : {ana.get(), ben.get()}) {
+        const json end = phone->NextState([](const json& s) { return s["phase"] == "finished"; });
+        EXPECT_EQ(end["tale"]["credits"], "Words by Ana and Ben");
+        EXPECT_EQ(end["tale"]["pieces"][1]["text"], "secretword");
+        EXPECT_EQ(end["tale"]["pieces"][3]["text"], "<img src=x onerror=alert(1)>");
+        EXPECT_EQ(end["tale"]["pieces"][3]["player"], 1);
+    }
+}
+
+TEST_F(PartyServerTest, ADroppedPhoneRejoinsWithItsTokenAndGetsItsRequestBack) {
+    StartServer();
+    auto ana = std::make_unique<Phone>(*server);
+    ASSERT_TRUE(ana->Open());
+    ana->Send({{"type", "join"}, {"code", Code()}, {"name", "Ana"}});
+    const std::string token = ana->Next("joined")["token"];
+    ASSERT_TRUE(server->StartStory());
+    ana->Close();
+    ana.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    Phone back(*server);
+    ASSERT_TRUE(back.Open());
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", "0" + token.substr(1)}});
+    EXPECT_EQ(back.Next("error")["reason"], "unknown-token");
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+    EXPECT_EQ(back.Next("joined")["you"], 0);
+    const json state = back.NextState([](const json& s) { return s.contains("request"); });
+    EXPECT_EQ(state["request"]["prompt"], "an adjective");
+    EXPECT_TRUE(server->CurrentRoom().Players()[0].connected);
+}
+
+TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
+    ServerLimits limits;
+    limits.rejoinGraceMs = 200;
+    StartServer(limits);
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    ASSERT_FALSE(ana->NextState([](const json& s) { return s.contains("request"); }).is_null());
+    ana->Close();  // never answers; the phone goes and does not come back
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(benTurn.is_null());
+    EXPECT_EQ(benTurn["request"]["number"], 1) << "Ben is given Ana's request";
+    EXPECT_TRUE(benTurn["players"][0]["left"]);
+    ben->Send({{"type", "answer"}, {"text", "red"}});
+    ben->Send({{"type", "answer"}, {"text", "hat"}});
+    const json end = ben->NextState([](const json& s) { return s["phase"] == "finished"; });
+    EXPECT_EQ(end["tale"]["credits"], "Words by Ben");
+}
+
+TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
+    StartServer();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    ana->Send({{"type", "leave"}});
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); }, 1000);
+    EXPECT_EQ(benTurn["request"]["number"], 1);
+}
+
+}  // namespace
+}  // namespace zt
