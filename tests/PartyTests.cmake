@@ -11,3 +11,10 @@ if(TARGET zt_party_server)
   zt_add_test(party_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_server_test.cpp
     LIBS zt_party_server nlohmann_json::nlohmann_json)
 endif()
+if(TARGET zanytales-party)
+  # Three headless Chromium pages play through a real host; skipped where Chromium is missing.
+  add_test(NAME PartyBrowserTest
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_browser_test.py
+      $<TARGET_FILE:zanytales-party>)
+  set_tests_properties(PartyBrowserTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
