@@ -8,8 +8,13 @@ zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages
   LIBS zt_party nlohmann_json::nlohmann_json)
 if(TARGET zt_party_server)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network HttpServer WebSockets)
+  add_library(zt_party_phone STATIC ${CMAKE_CURRENT_LIST_DIR}/party_phone.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/party_phone.h)
+  target_link_libraries(zt_party_phone PUBLIC zt_party_server nlohmann_json::nlohmann_json
+    PRIVATE zt_options)
+  target_include_directories(zt_party_phone PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   zt_add_test(party_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_server_test.cpp
-    LIBS zt_party_server nlohmann_json::nlohmann_json)
+    LIBS zt_party_phone)
 endif()
 if(TARGET zanytales-party)
   # Three headless Chromium pages play through a real host; skipped where Chromium is missing.
@@ -17,4 +22,8 @@ if(TARGET zanytales-party)
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_browser_test.py
       $<TARGET_FILE:zanytales-party>)
   set_tests_properties(PartyBrowserTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+if(TARGET zt_windows AND TARGET zt_party_phone)
+  zt_add_test(party_host_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_host_window_test.cpp
+    LIBS zt_windows zt_party_phone zt_test_support)
 endif()

@@ -17,82 +17,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "party_phone.h"
+
 namespace zt {
 namespace {
 
 using nlohmann::json;
-
-// Runs the event loop until `done` holds or `ms` pass; says whether it held.
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// One phone: a WebSocket client keeping every message it is sent.
-class Phone {
-  public:
-    Phone(const PartyServer& server, QString origin = {})
-        : socket_(origin.isEmpty() ? Origin(server) : origin) {
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
-            raw.push_back(text.toStdString());
-            received.push_back(json::parse(raw.back()));
-        });
-        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed = true; });
-        socket_.open(QUrl("ws://127.0.0.1:" + QString::number(server.Port()) + "/ws"));
-    }
-    static QString Origin(const PartyServer& server) {
-        return "http://127.0.0.1:" + QString::number(server.Port());
-    }
-    bool Open() {
-        return WaitUntil([this] {
-                   return socket_.state() == QAbstractSocket::ConnectedState || closed;
-               }) &&
-               !closed;
-    }
-    void Send(const json& message) {
-        socket_.sendTextMessage(QString::fromStdString(message.dump()));
-    }
-    void SendRaw(const QString& text) { socket_.sendTextMessage(text); }
-    void Close() { socket_.close(); }
-    // The first message not yet taken whose type is `type`; messages before it are passed over.
-    json Next(const std::string& type, int ms = 5000) {
-        json found;
-        WaitUntil(
-            [&] {
-                while (taken_ < received.size()) {
-                    const json& message = received[taken_++];
-                    if (message["type"] == type) {
-                        found = message;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        return found;
-    }
-    // The next state that `holds`.
-    json NextState(const std::function<bool(const json&)>& holds, int ms = 5000) {
-        for (;;) {
-            json state = Next("state", ms);
-            if (state.is_null() || holds(state)) return state;
-        }
-    }
-    QWebSocketProtocol::CloseCode CloseCode() const { return socket_.closeCode(); }
-
-    std::deque<json> received;
-    std::vector<std::string> raw;
-    bool closed = false;
-
-  private:
-    QWebSocket socket_;
-    std::size_t taken_ = 0;
-};
+using testing::Phone;
+using testing::WaitUntil;
 
 StoryQueue TwoRequestStory(const std::string& folder) {
     const std::string path = folder + "/TWO.ZTB";
@@ -130,9 +62,7 @@ class PartyServerTest : public ::testing::Test {
     // A phone that has joined as `name`.
     std::unique_ptr<Phone> Joined(const std::string& name) {
         auto phone = std::make_unique<Phone>(*server);
-        EXPECT_TRUE(phone->Open());
-        phone->Send({{"type", "join"}, {"code", Code()}, {"name", name}});
-        EXPECT_FALSE(phone->Next("joined").is_null()) << name;
+        EXPECT_FALSE(phone->Join(Code(), name).is_null()) << name;
         return phone;
     }
     // Sends raw bytes over plain TCP and returns all that comes back before the host closes.

@@ -23,6 +23,7 @@
 #include "windows/growing_layout.h"
 #include "windows/help_windows.h"
 #include "windows/month_pictures.h"
+#include "windows/party_host_window.h"
 #include "windows/picture_box.h"
 #include "windows/pictures.h"
 #include "windows/play_window.h"
@@ -140,6 +141,9 @@ void MainWindow::BuildMenus() {
     QAction* edit = file->addAction("&Edit Zanytale\u2026");
     edit->setObjectName("fEdit");
     connect(edit, &QAction::triggered, this, &MainWindow::EditChosenStory);
+    QAction* party = file->addAction("Join from &phones\u2026");
+    party->setObjectName("fParty");
+    connect(party, &QAction::triggered, this, &MainWindow::HostParty);
     file->addSeparator()->setObjectName("fSep1");
     QAction* exit = file->addAction("E&xit");
     exit->setObjectName("fExit");
@@ -310,6 +314,10 @@ void MainWindow::OpenWorkshop(const std::string& path) {
     workshop->SetSharedFolders(std::move(shared));
     workshop->setAttribute(Qt::WA_DeleteOnClose);
     workshop->show();
+}
+
+void MainWindow::HostParty() {
+    OpenPartyHost(this, catalogue_, messages_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

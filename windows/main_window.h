@@ -81,6 +81,8 @@ class MainWindow : public QMainWindow {
     void EditChosenStory();
     // The workshop is a window of its own beside this one; a story it saves is listed and chosen.
     void OpenWorkshop(const std::string& path);
+    // Phones join a party on the chosen story, in a host window beside this one.
+    void HostParty();
     void ChooseListedStory();
     void AdvancePictures();
 

@@ -1,0 +1,159 @@
+// The desktop's party host window: the room it opens on loopback, its QR code and room code, the
+// players as they join shown as text, turns shown without their words, the finished story with
+// who said what, and the server stopping with the window. Also the File menu's way in.
+#include "windows/party_host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "party_phone.h"
+#include "party_server/party_server.h"
+#include "test_support.h"
+#include "windows/classic_look.h"
+#include "windows/main_window.h"
+
+namespace zt {
+namespace {
+
+using nlohmann::json;
+using testing::Phone;
+using testing::WaitUntil;
+
+constexpr char kStory[] = "Two Words\nQuorvane\nA [an adjective] [a noun].\n";
+
+class PartyHostWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "party_host_window_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        window = std::make_unique<PartyHostWindow>(folder.Write("TWO.ZTB", kStory), "Two Words");
+        auto* addresses = window->findChild<QComboBox*>("cboAddress");
+        ASSERT_NE(addresses, nullptr);
+        // Tests listen on loopback only.
+        const int loopback = addresses->findText("127.0.0.1");
+        ASSERT_GE(loopback, 0) << "loopback is always offered";
+        EXPECT_EQ(loopback, addresses->count() - 1) << "the home network's addresses come first";
+        addresses->setCurrentIndex(loopback);
+        window->findChild<QPushButton*>("cmdOpen")->click();
+        ASSERT_NE(window->Server(), nullptr);
+    }
+    template <typename T>
+    T* Child(const char* name) {
+        T* child = window->findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QString Text(const char* label) { return Child<QLabel>(label)->text(); }
+    std::string Code() const { return window->Server()->CurrentRoom().Code(); }
+
+    zt::testing::TempDir folder;
+    std::unique_ptr<PartyHostWindow> window;
+};
+
+TEST_F(PartyHostWindowTest, ShowsWhereToJoinWithItsQrCodeAndTheRoomCode) {
+    const QString address = window->Server()->JoinAddress();
+    EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
+    EXPECT_EQ(Text("lblJoinAddress"), "Join at " + address);
+    EXPECT_EQ(Text("lblRoomCode").toStdString(), Code());
+    EXPECT_FALSE(Child<QLabel>("imgQrCode")->pixmap().isNull());
+    EXPECT_FALSE(Child<QComboBox>("cboAddress")->isEnabled()) << "one address for the room's life";
+}
+
+TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
+    auto* players = Child<QListWidget>("lstPlayers");
+    auto* start = Child<QPushButton>("cmdStart");
+    EXPECT_FALSE(start->isEnabled()) << "nobody to play yet";
+    Phone ana(*window->Server());
+    Phone bo(*window->Server());
+    ASSERT_FALSE(ana.Join(Code(), "Ana").is_null());
+    ASSERT_FALSE(bo.Join(Code(), "<b>Bo</b>").is_null());
+    ASSERT_EQ(players->count(), 2);
+    EXPECT_EQ(players->item(1)->text(), "<b>Bo</b>") << "a name is text, never markup";
+    EXPECT_TRUE(start->isEnabled());
+    start->click();
+    EXPECT_EQ(Text("lblProgress"), "Ana's turn: word 1 of 2");
+    ana.Send({{"type", "answer"}, {"text", "secretword"}});
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2"); }));
+    EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 2 of 2");
+    EXPECT_TRUE(Child<QTextEdit>("txtTale")->isHidden()) << "no story shown during play";
+    bo.Send({{"type", "answer"}, {"text", "<i>hat</i>"}});
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress") == "The story is finished!"; }));
+
+    EXPECT_FALSE(Child<QTextEdit>("txtTale")->isHidden());
+    QTextDocument* tale = Child<QTextEdit>("txtTale")->document();
+    const QString text = tale->toPlainText();
+    EXPECT_TRUE(text.contains("A secretword <i>hat</i>.")) << text.toStdString();
+    struct Mark {
+        QString word;
+        QString name;
+    };
+    for (const Mark& mark : {Mark{"secretword", "Ana"}, Mark{"<i>hat</i>", "<b>Bo</b>"}}) {
+        QTextCursor cursor(tale);
+        cursor.setPosition(static_cast<int>(text.indexOf(mark.word)) + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        EXPECT_GE(format.fontWeight(), QFont::Bold) << mark.word.toStdString();
+        EXPECT_EQ(format.toolTip(), mark.name);
+        EXPECT_NE(format.foreground().color(), kBlue) << "in the player's own colour";
+    }
+    EXPECT_EQ(Text("lblCredits"), "Words by Ana and <b>Bo</b>");
+    EXPECT_EQ(Child<QLabel>("lblCredits")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(Child<QPushButton>("cmdAgain")->isEnabled());
+    Child<QPushButton>("cmdAgain")->click();
+    EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 1 of 2") << "the next player begins";
+}
+
+TEST_F(PartyHostWindowTest, ClosingTheWindowStopsTheServer) {
+    const quint16 port = window->Server()->Port();
+    window.reset();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    EXPECT_FALSE(socket.waitForConnected(1000));
+}
+
+TEST(PartyHostMenu, WithNoStoryChosenTheMenuSaysToChooseOne) {
+    zt::testing::TempDir folder;
+    folder.Write("TWO.ZTB", kStory);
+    zt::testing::RecordingMessages messages;
+    MainWindow main(
+        folder.Folder(), [] { return 1; }, messages);
+    QAction* party = main.findChild<QAction*>("fParty");
+    ASSERT_NE(party, nullptr);
+    EXPECT_EQ(party->text(), "Join from &phones\u2026");
+    party->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, kChooseForPartyMessage);
+    EXPECT_EQ(main.findChild<PartyHostWindow*>(), nullptr);
+}
+
+TEST(QrCodeImage, HasTheQuietZoneAndAFinderPatternInTheCorner) {
+    const int module = 3;
+    const QImage image = QrCodeImage("http://192.168.1.20:8080/", module);
+    ASSERT_FALSE(image.isNull());
+    // Version 2 at level M holds this address: 25 modules and 4 of quiet zone on each side.
+    EXPECT_EQ(image.width(), (25 + 8) * module);
+    const auto dark = [&](int x, int y) {
+        return image.pixelColor((x + 4) * module + 1, (y + 4) * module + 1) == Qt::black;
+    };
+    EXPECT_EQ(image.pixelColor(1, 1), Qt::white);
+    // The finder pattern: a dark ring, a light ring, a dark 3 x 3 centre.
+    EXPECT_TRUE(dark(0, 0) && dark(6, 0) && dark(0, 6) && dark(6, 6));
+    EXPECT_FALSE(dark(1, 1) || dark(5, 5));
+    EXPECT_TRUE(dark(2, 2) && dark(3, 3) && dark(4, 4));
+}
+
+}  // namespace
+}  // namespace zt

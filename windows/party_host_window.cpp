@@ -1,0 +1,257 @@
+// The host window drives the party server through its room and shows what the room says; the
+// players' names and words are set as plain text everywhere.
+#include "windows/party_host_window.h"
+
+#include <qrencode.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "common/app_values.h"
+#include "party_server/network_addresses.h"
+#include "party_server/party_server.h"
+#include "windows/classic_look.h"
+
+namespace zt {
+namespace {
+
+constexpr int kQrModulePixels = 6;
+constexpr int kQrQuietModules = 4;
+
+QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ClassicFont(points));
+    label->setWordWrap(true);
+    SetTextColour(*label, kBlue);
+    return label;
+}
+
+QString Turn(const Room& room) {
+    const int player = room.CurrentPlayer();
+    const QString words =
+        QString("word %1 of %2").arg(room.RequestNumber()).arg(room.RequestCount());
+    if (player < 0) return "Waiting for a player: " + words;
+    return QString::fromStdString(room.Players()[static_cast<std::size_t>(player)].name) +
+           "'s turn: " + words;
+}
+
+}  // namespace
+
+QImage QrCodeImage(const QString& text, int moduleSize) {
+    const QByteArray bytes = text.toUtf8();
+    QRcode* code = QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (code == nullptr) return {};
+    const int side = (code->width + 2 * kQrQuietModules) * moduleSize;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            // The low bit of each module says whether it is dark.
+            if ((code->data[y * code->width + x] & 1) == 0) continue;
+            painter.fillRect((x + kQrQuietModules) * moduleSize, (y + kQrQuietModules) * moduleSize,
+                             moduleSize, moduleSize, Qt::black);
+        }
+    }
+    QRcode_free(code);
+    return image;
+}
+
+PartyHostWindow::PartyHostWindow(const std::string& path, const std::string& title, QWidget* parent)
+    : QDialog(parent), path_(path) {
+    setObjectName("PartyHost");
+    setWindowTitle("Join from phones: " + QString::fromStdString(title));
+    UseClassicFrame(*this);
+    PaintGreyFace(*this);
+    setFont(ClassicFont(9.75));
+    new QVBoxLayout(this);
+    BuildAddressRow();
+    BuildRoomPanel();
+    BuildStoryPanel();
+    ShowRoom();
+}
+
+PartyHostWindow::~PartyHostWindow() = default;
+
+void PartyHostWindow::BuildAddressRow() {
+    auto* row = new QHBoxLayout;
+    auto* label = PlainLabel(this, "lblAddress", 9.75);
+    label->setText("Phones join on:");
+    label->setWordWrap(false);
+    addresses_ = new QComboBox(this);
+    addresses_->setObjectName("cboAddress");
+    addresses_->setAccessibleName("Phones join on");
+    // The home network's addresses, the default route's first; never every interface at once.
+    for (const QHostAddress& address : HomeNetworkAddresses()) {
+        addresses_->addItem(address.toString());
+    }
+    open_ = new QPushButton("&Open the room", this);
+    open_->setObjectName("cmdOpen");
+    connect(open_, &QPushButton::clicked, this, &PartyHostWindow::OpenRoom);
+    row->addWidget(label);
+    row->addWidget(addresses_, 1);
+    row->addWidget(open_);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+}
+
+void PartyHostWindow::BuildRoomPanel() {
+    auto* row = new QHBoxLayout;
+    qrCode_ = new QLabel(this);
+    qrCode_->setObjectName("imgQrCode");
+    qrCode_->setAccessibleName("QR code of the join address");
+    auto* column = new QVBoxLayout;
+    joinAddress_ = PlainLabel(this, "lblJoinAddress", 12);
+    joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    roomCode_ = PlainLabel(this, "lblRoomCode", 36);
+    roomCode_->setAccessibleName("Room code");
+    players_ = new QListWidget(this);
+    players_->setObjectName("lstPlayers");
+    players_->setAccessibleName("Players");
+    players_->setFont(ClassicFont(12));
+    progress_ = PlainLabel(this, "lblProgress", 12);
+    start_ = new QPushButton("&Start", this);
+    start_->setObjectName("cmdStart");
+    connect(start_, &QPushButton::clicked, this, [this] { server_->StartStory(); });
+    column->addWidget(joinAddress_);
+    column->addWidget(roomCode_);
+    column->addWidget(players_, 1);
+    column->addWidget(progress_);
+    column->addWidget(start_);
+    row->addWidget(qrCode_, 0, Qt::AlignTop);
+    row->addLayout(column, 1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row, 1);
+}
+
+void PartyHostWindow::BuildStoryPanel() {
+    tale_ = new QTextEdit(this);
+    tale_->setObjectName("txtTale");
+    tale_->setAccessibleName("Finished story");
+    tale_->setReadOnly(true);
+    tale_->setAcceptRichText(false);
+    tale_->setFont(ClassicFont(12));
+    credits_ = PlainLabel(this, "lblCredits", 9.75);
+    auto* actions = new QHBoxLayout;
+    again_ = new QPushButton("Play &again", this);
+    again_->setObjectName("cmdAgain");
+    connect(again_, &QPushButton::clicked, this, [this] { server_->PlayAgain(); });
+    actions->addWidget(again_);
+    // Reading the finished story aloud belongs here, beside Play again, once the game can speak.
+    actions->addStretch(1);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->addWidget(tale_, 2);
+    column->addWidget(credits_);
+    column->addLayout(actions);
+    resize(720, 640);
+}
+
+void PartyHostWindow::OpenRoom() {
+    const QHostAddress address(addresses_->currentText());
+    server_ = std::make_unique<PartyServer>(StoryQueue::OfFile(path_));
+    if (!server_->Listen(address, 0)) {
+        joinAddress_->setText("The room cannot open on " + address.toString() + ": " +
+                              server_->Error());
+        server_.reset();
+        return;
+    }
+    connect(server_.get(), &PartyServer::RoomChanged, this, &PartyHostWindow::ShowRoom);
+    addresses_->setEnabled(false);
+    open_->setEnabled(false);
+    joinAddress_->setText("Join at " + server_->JoinAddress());
+    qrCode_->setPixmap(QPixmap::fromImage(QrCodeImage(server_->JoinAddress(), kQrModulePixels)));
+    roomCode_->setText(QString::fromStdString(server_->CurrentRoom().Code()));
+    ShowRoom();
+}
+
+void PartyHostWindow::ShowRoom() {
+    const RoomPhase phase = server_ ? server_->CurrentRoom().Phase() : RoomPhase::Lobby;
+    start_->setVisible(phase == RoomPhase::Lobby);
+    start_->setEnabled(server_ && server_->CurrentRoom().PresentPlayers() > 0);
+    again_->setEnabled(phase == RoomPhase::Finished || phase == RoomPhase::Stopped);
+    tale_->setVisible(phase == RoomPhase::Finished);
+    credits_->setVisible(phase == RoomPhase::Finished);
+    if (!server_) {
+        progress_->setText("Choose the address the phones reach, then open the room.");
+        return;
+    }
+    ShowPlayers();
+    const Room& room = server_->CurrentRoom();
+    switch (phase) {
+        case RoomPhase::Lobby:
+            progress_->setText(room.PresentPlayers() == 0 ? "Waiting for players to join…"
+                                                          : "Start when everyone has joined.");
+            break;
+        case RoomPhase::Playing:
+            progress_->setText(Turn(room));
+            break;
+        case RoomPhase::Finished:
+            progress_->setText("The story is finished!");
+            ShowTale();
+            break;
+        case RoomPhase::Stopped:
+            progress_->setText(QString::fromStdString(room.Problem()));
+            break;
+    }
+}
+
+void PartyHostWindow::ShowPlayers() {
+    players_->clear();
+    const Room& room = server_->CurrentRoom();
+    for (const Player& player : room.Players()) {
+        QString line = QString::fromStdString(player.name);
+        if (player.left)
+            line += " (left)";
+        else if (!player.connected)
+            line += " (away)";
+        auto* item = new QListWidgetItem(line, players_);
+        item->setForeground(QColor(QString::fromStdString(player.colour)));
+    }
+}
+
+void PartyHostWindow::ShowTale() {
+    const Room& room = server_->CurrentRoom();
+    const FinishedTale& tale = room.Tale();
+    tale_->clear();
+    QTextCursor cursor(tale_->document());
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setForeground(kBlue);
+    cursor.insertText(QString::fromStdString(tale.title + "\nby " + tale.author + "\n\n"), heading);
+    for (const TalePiece& piece : tale.pieces) {
+        QTextCharFormat format;
+        format.setForeground(kBlue);
+        format.setFontWeight(QFont::Normal);
+        if (piece.player >= 0) {
+            const Player& player = room.Players()[static_cast<std::size_t>(piece.player)];
+            format.setForeground(QColor(QString::fromStdString(player.colour)));
+            format.setFontWeight(QFont::Black);
+            format.setFontUnderline(true);
+            format.setToolTip(QString::fromStdString(player.name));
+        }
+        // insertText takes the words as text: a word that looks like markup stays as typed.
+        cursor.insertText(QString::fromStdString(piece.text), format);
+    }
+    credits_->setText(QString::fromStdString(tale.credits));
+    again_->setFocus();
+}
+
+void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxService& messages) {
+    if (catalogue.SelectedGame == 0) {
+        messages.Show(kChooseForPartyMessage, MakerTitle, kStyleInformation);
+        return;
+    }
+    auto* window = new PartyHostWindow(catalogue.SelectedPath(), catalogue.SelectedTitle(), parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+}  // namespace zt

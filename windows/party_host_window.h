@@ -1,0 +1,69 @@
+// The desktop's party host: a window that opens a room on one of the home network's addresses
+// for the chosen story, shows the join address with its QR code, the room code and the players
+// as they join, starts the story, follows whose turn it is without showing a word, and at the end
+// shows the finished story with who said what. Closing the window stops the server.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "interfaces/message_box.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+
+namespace zt {
+
+class PartyServer;
+
+// What the window says when no story is chosen in the list.
+inline const std::string kChooseForPartyMessage =
+    "Before the phones can join, choose a Zanytale from the list by clicking on it with the "
+    "mouse.";
+
+class PartyHostWindow : public QDialog {
+  public:
+    // A room for the story file at `path`, listed under `title`; no server runs until Open.
+    PartyHostWindow(const std::string& path, const std::string& title, QWidget* parent = nullptr);
+    ~PartyHostWindow() override;
+
+    // Opens the room on the address chosen: the default route's unless the host chose another.
+    void OpenRoom();
+    const PartyServer* Server() const { return server_.get(); }
+
+  private:
+    void BuildAddressRow();
+    void BuildRoomPanel();
+    void BuildStoryPanel();
+    void ShowRoom();
+    void ShowPlayers();
+    void ShowTale();
+
+    std::string path_;
+    std::unique_ptr<PartyServer> server_;
+    QComboBox* addresses_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QLabel* joinAddress_ = nullptr;
+    QLabel* qrCode_ = nullptr;
+    QLabel* roomCode_ = nullptr;
+    QListWidget* players_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QTextEdit* tale_ = nullptr;
+    QLabel* credits_ = nullptr;
+    QPushButton* again_ = nullptr;
+};
+
+// File ▸ Join from phones…: a host window on the story chosen in `catalogue`, or the window's
+// word to choose one first.
+void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxService& messages);
+
+// The QR code of `text`, `moduleSize` pixels a module, with the quiet zone the code needs.
+QImage QrCodeImage(const QString& text, int moduleSize);
+
+}  // namespace zt
