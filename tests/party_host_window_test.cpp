@@ -31,14 +31,24 @@ using testing::WaitUntil;
 
 constexpr char kStory[] = "Two Words\nQuorvane\nA [an adjective] [a noun].\n";
 
-class PartyHostWindowTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
+// Every case, whichever runs alone, has its application.
+class WithApplication : public ::testing::Environment {
+  public:
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "party_host_window_test";
         static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+        app_ = std::make_unique<QApplication>(argc, argv);
     }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new WithApplication);
+
+class PartyHostWindowTest : public ::testing::Test {
+  protected:
     void SetUp() override {
         window = std::make_unique<PartyHostWindow>(folder.Write("TWO.ZTB", kStory), "Two Words");
         auto* addresses = window->findChild<QComboBox*>("cboAddress");
