@@ -113,13 +113,25 @@ std::string JoinedJson(const Room& room, int player) {
 }
 
 std::string PlayerStateJson(const Room& room, int player) {
-    json state = SharedState(room);
-    state["you"] = player;
+    return PlayerStateJson(room, player, SharedStateJson(room));
+}
+
+std::string SharedStateJson(const Room& room) {
+    return Dump(SharedState(room));
+}
+
+std::string PlayerStateJson(const Room& room, int player, std::string_view shared) {
+    // The shared object is reopened and this player's members added before its closing brace,
+    // so a broadcast builds the players' list once rather than once a player.
+    std::string state(shared.substr(0, shared.size() - 1));
+    state += ",\"you\":" + std::to_string(player);
     if (const std::optional<PendingRequest> request = room.PendingFor(player)) {
-        state["request"] = {
-            {"prompt", request->prompt}, {"number", request->number}, {"count", request->count}};
+        state += ",\"request\":" + Dump({{"prompt", request->prompt},
+                                         {"number", request->number},
+                                         {"count", request->count}});
     }
-    return Dump(state);
+    state += '}';
+    return state;
 }
 
 std::string HostStateJson(const Room& room, const HostDetails& details) {

@@ -58,6 +58,10 @@ std::string JoinedJson(const Room& room, int player);
 // {"type":"state",...}: the room as `player` may see it: the players, whose turn it is, their
 // own request only, and the finished story once it is finished.
 std::string PlayerStateJson(const Room& room, int player);
+// What every player's state shares, made once for all of them...
+std::string SharedStateJson(const Room& room);
+// ...and one player's state from it: the same as PlayerStateJson(room, player).
+std::string PlayerStateJson(const Room& room, int player, std::string_view shared);
 // The same for the host view, with the room code and the join address, and never a request.
 std::string HostStateJson(const Room& room, const HostDetails& details);
 // {"type":"error","reason":REASON,"text":TEXT}.

@@ -33,6 +33,9 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
         return;
     }
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    // A WebSocket frame may go out in more than one write; waiting to merge them would hold a
+    // turn up until the phone acknowledges the last packet.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (OpenFrom(socket->peerAddress()) >= limits_.perAddress) {
         Refuse(*socket, "503 Service Unavailable", "Too many connections from your address.");
         return;

@@ -351,12 +351,21 @@ void PartyServer::Refuse(Connection& connection, std::string_view reason, const 
 }
 
 void PartyServer::Broadcast() {
+    const std::string shared = SharedStateJson(room_);
+    // The player whose turn it is hears first: everyone else only learns whose turn it is.
+    const int turn = room_.CurrentPlayer();
+    for (const auto& connection : std::as_const(connections_)) {
+        if (turn >= 0 && connection->player == turn) {
+            Send(*connection, PlayerStateJson(room_, turn, shared));
+        }
+    }
     const std::string host = HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()});
     for (const auto& connection : std::as_const(connections_)) {
-        if (connection->host)
+        if (connection->host) {
             Send(*connection, host);
-        else if (connection->player >= 0)
-            Send(*connection, PlayerStateJson(room_, connection->player));
+        } else if (connection->player >= 0 && connection->player != turn) {
+            Send(*connection, PlayerStateJson(room_, connection->player, shared));
+        }
     }
     emit RoomChanged();
 }

@@ -1,0 +1,271 @@
+// zt_bench_party: 50 simulated players on loopback play 20 stories through a party host run in a
+// child process; prints the time from an answer sent to the next player's request received
+// (median and 99th percentile) and the host's memory per player, beside a bare WebSocket echo on
+// loopback (a second child) as the floor, measured in the same run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "party_server/party_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPlayers = 50;
+constexpr int kStories = 20;
+constexpr int kRequestsPerStory = 60;
+constexpr int kEchoes = 2000;
+int argcForQt = 1;
+char programName[] = "zt_bench_party";
+char* argvForQt[] = {programName, nullptr};
+
+// A child process running `serve`, which writes one line of what it is listening on to `out`.
+struct Child {
+    pid_t pid = -1;
+    std::string line;
+};
+
+template <typename Serve>
+Child Spawn(Serve serve) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        QCoreApplication app(argcForQt, argvForQt);
+        serve(pipeEnds[1]);
+        std::_Exit(app.exec());
+    }
+    ::close(pipeEnds[1]);
+    Child child{pid, {}};
+    char c = 0;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') child.line += c;
+    ::close(pipeEnds[0]);
+    return child;
+}
+
+void Tell(int fd, const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+}
+
+void Stop(const Child& child) {
+    ::kill(child.pid, SIGTERM);
+    ::waitpid(child.pid, nullptr, 0);
+}
+
+// The resident memory of `pid`, in KiB.
+long ResidentKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void WaitUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double Ms(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+};
+
+Figures Summary(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty()) return {};
+    return {samples[samples.size() / 2], samples[(samples.size() * 99) / 100]};
+}
+
+std::string WriteStories() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zt-bench-party-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string story = "Party Load\nQuorvane\nOnce [a name/1] met";
+    for (int request = 2; request <= kRequestsPerStory; ++request) {
+        story += " a [an adjective] thing, and {1} said so.";
+        if (request % 10 == 0) story += "\nThen";
+    }
+    for (int number = 1; number <= kStories; ++number) {
+        std::ofstream((folder / ("S" + std::to_string(100 + number) + ".ZTB")).string()) << story;
+    }
+    return folder.string();
+}
+
+Child StartHost(const std::string& folder) {
+    return Spawn([&folder](int out) {
+        zt::ServerLimits limits;
+        limits.party.maxPlayers = kPlayers;
+        limits.connections.perAddress = kPlayers + 10;
+        auto* server = new zt::PartyServer(zt::StoryQueue::OfFolder(folder), limits);
+        server->Listen(QHostAddress(QHostAddress::LocalHost), 0);
+        const QString view = server->HostViewAddress();
+        Tell(out, std::to_string(server->Port()) + " " + server->CurrentRoom().Code() + " " +
+                      view.mid(view.indexOf("token=") + 6).toStdString());
+    });
+}
+
+Child StartEcho() {
+    return Spawn([](int out) {
+        auto* server = new QWebSocketServer("echo", QWebSocketServer::NonSecureMode);
+        server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(server, &QWebSocketServer::newConnection, server, [server] {
+            QWebSocket* socket = server->nextPendingConnection();
+            QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                             [socket](const QString& text) { socket->sendTextMessage(text); });
+        });
+        Tell(out, std::to_string(server->serverPort()));
+    });
+}
+
+// One simulated phone: answers its own requests at once, timing each one it is given after
+// another player's answer.
+struct Player {
+    std::unique_ptr<QWebSocket> socket;
+    int lastAnswered = 0;
+};
+
+struct Game {
+    std::vector<Player> players;
+    Clock::time_point lastAnswer{};
+    bool timing = false;  // the last thing sent was an answer, not a start
+    std::vector<double> latencies;
+    int stories = 0;
+    std::string token;
+};
+
+void Receive(Game& game, Player& player, const QString& text) {
+    if (text.contains("\"phase\":\"finished\"")) {
+        player.lastAnswered = 0;
+        if (&player != &game.players.front()) return;
+        game.stories += 1;
+        game.timing = false;
+        if (game.stories < kStories) {
+            player.socket->sendTextMessage(QString::fromStdString(
+                nlohmann::json{{"type", "again"}, {"token", game.token}}.dump()));
+        }
+        return;
+    }
+    if (!text.contains("\"request\":")) return;
+    const nlohmann::json state = nlohmann::json::parse(text.toStdString());
+    const int number = state["request"]["number"];
+    if (number == player.lastAnswered) return;
+    if (game.timing) game.latencies.push_back(Ms(Clock::now() - game.lastAnswer));
+    player.lastAnswered = number;
+    game.lastAnswer = Clock::now();
+    game.timing = true;
+    player.socket->sendTextMessage(
+        QString::fromStdString(nlohmann::json{{"type", "answer"}, {"text", "wobbly"}}.dump()));
+}
+
+std::vector<double> EchoRoundTrips(quint16 port) {
+    QWebSocket socket;
+    socket.open(QUrl("ws://127.0.0.1:" + QString::number(port)));
+    WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
+    std::vector<double> trips;
+    bool back = false;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&] { back = true; });
+    const QString message =
+        QString::fromStdString(nlohmann::json{{"type", "answer"}, {"text", "wobbly"}}.dump());
+    for (int i = 0; i < kEchoes; ++i) {
+        back = false;
+        const Clock::time_point sent = Clock::now();
+        socket.sendTextMessage(message);
+        WaitUntil([&] { return back; });
+        trips.push_back(Ms(Clock::now() - sent));
+    }
+    return trips;
+}
+
+}  // namespace
+
+int main() {
+    const std::string folder = WriteStories();
+    const Child host = StartHost(folder);
+    const Child echo = StartEcho();
+    QCoreApplication app(argcForQt, argvForQt);
+    std::istringstream read(host.line);
+    int port = 0;
+    std::string code;
+    Game game;
+    read >> port >> code >> game.token;
+    const long baseKib = ResidentKib(host.pid);
+
+    const QString origin = "http://127.0.0.1:" + QString::number(port);
+    game.players.resize(kPlayers);
+    int joined = 0;
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        Player& player = game.players[static_cast<std::size_t>(seat)];
+        player.socket = std::make_unique<QWebSocket>(origin);
+        QWebSocket* socket = player.socket.get();
+        QObject::connect(socket, &QWebSocket::connected, socket, [socket, code, seat] {
+            socket->sendTextMessage(QString::fromStdString(nlohmann::json{
+                {"type", "join"},
+                {"code", code},
+                {"name", "P" + std::to_string(seat)}}.dump()));
+        });
+        QObject::connect(
+            socket, &QWebSocket::textMessageReceived, socket,
+            [&game, &player, &joined](const QString& text) {
+                if (text.startsWith("{\"colour\"") && text.contains("\"type\":\"joined\""))
+                    ++joined;
+                Receive(game, player, text);
+            });
+        socket->open(QUrl("ws://127.0.0.1:" + QString::number(port) + "/ws"));
+    }
+    WaitUntil([&] { return joined == kPlayers; });
+    const long joinedKib = ResidentKib(host.pid);
+
+    QElapsedTimer wall;
+    wall.start();
+    game.players.front().socket->sendTextMessage(
+        QString::fromStdString(nlohmann::json{{"type", "start"}, {"token", game.token}}.dump()));
+    WaitUntil([&] { return game.stories == kStories; });
+    const qint64 playMs = wall.elapsed();
+    const long endKib = ResidentKib(host.pid);
+    const std::vector<double> trips = EchoRoundTrips(static_cast<quint16>(std::stoi(echo.line)));
+    Stop(host);
+    Stop(echo);
+    std::filesystem::remove_all(folder);
+
+    const Figures party = Summary(game.latencies);
+    const Figures floor = Summary(trips);
+    std::printf("%d players, %d stories of %d requests, %zu answers timed, %.1f s in all\n",
+                kPlayers, kStories, kRequestsPerStory, game.latencies.size(),
+                static_cast<double>(playMs) / 1000);
+    std::printf("answer sent to the next player's request received: median %.3f ms, p99 %.3f ms\n",
+                party.median, party.p99);
+    std::printf(
+        "floor, a bare WebSocket echo on loopback (%d round trips): median %.3f ms, p99 %.3f ms\n",
+        kEchoes, floor.median, floor.p99);
+    std::printf("ratio of the medians %.1f, of the p99s %.1f\n", party.median / floor.median,
+                party.p99 / floor.p99);
+    std::printf(
+        "host memory: %ld KiB before the players, %ld KiB with %d joined (%.1f KiB a player), "
+        "%ld KiB after %d stories\n",
+        baseKib, joinedKib, kPlayers, static_cast<double>(joinedKib - baseKib) / kPlayers, endKib,
+        kStories);
+    return 0;
+}
