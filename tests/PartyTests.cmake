@@ -23,7 +23,7 @@ if(TARGET zanytales-party)
       $<TARGET_FILE:zanytales-party>)
   set_tests_properties(PartyBrowserTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
-if(TARGET zt_windows AND TARGET zt_party_phone)
+if(TARGET zt_windows AND TARGET zt_party_phone AND TARGET zt_test_support)
   zt_add_test(party_host_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_host_window_test.cpp
     LIBS zt_windows zt_party_phone zt_test_support)
 endif()
