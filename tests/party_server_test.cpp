@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -308,6 +309,29 @@ TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
     ben->Send({{"type", "answer"}, {"text", "hat"}});
     const json end = ben->NextState([](const json& s) { return s["phase"] == "finished"; });
     EXPECT_EQ(end["tale"]["credits"], "Words by Ben");
+}
+
+TEST_F(PartyServerTest, AFolderPlaysItsStoriesInTurnAndEndsAfterTheLast) {
+    const std::filesystem::path stories = folder_ / "stories";
+    std::filesystem::create_directories(stories);
+    for (const char* name : {"A.ZTB", "B.ZTB"}) {
+        std::ofstream(stories / name) << name << "\nQuorvane\nA [a noun].\n";
+    }
+    server = std::make_unique<PartyServer>(StoryQueue::OfFolder(stories.string()));
+    ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHost), 0));
+    bool ended = false;
+    QObject::connect(server.get(), &PartyServer::StoryListEnded, [&] { ended = true; });
+    auto ana = Joined("Ana");
+    for (const char* title : {"A.ZTB", "B.ZTB"}) {
+        ASSERT_TRUE(title[0] == 'A' ? server->StartStory() : server->PlayAgain());
+        EXPECT_EQ(server->CurrentRoom().Title(), title);
+        ana->Send({{"type", "answer"}, {"text", "cat"}});
+        ASSERT_TRUE(
+            WaitUntil([&] { return server->CurrentRoom().Phase() == RoomPhase::Finished; }));
+    }
+    EXPECT_FALSE(server->MoreStories());
+    EXPECT_FALSE(server->PlayAgain());
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
