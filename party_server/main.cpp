@@ -7,7 +7,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -26,15 +28,20 @@ void NoteSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-void QuitOnSignals(QCoreApplication& app) {
+// Caught from the very start, so that a signal sent while the host starts up is not lost.
+void CatchSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void QuitOnSignals(QCoreApplication& app) {
+    if (signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 }
 
 int Complain(const QString& message, int status) {
@@ -45,7 +52,9 @@ int Complain(const QString& message, int status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    CatchSignals();
     QCoreApplication app(argc, argv);
+    QuitOnSignals(app);
     QCoreApplication::setApplicationName("zanytales-party");
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -85,6 +94,11 @@ int main(int argc, char* argv[]) {
     const std::string story = parser.positionalArguments().front().toStdString();
     std::error_code error;
     const bool folder = std::filesystem::is_directory(story, error);
+    if (!folder && ::access(story.c_str(), R_OK) != 0) {
+        return Complain("cannot open \"" + QString::fromStdString(story) +
+                            "\": " + QString::fromLocal8Bit(std::strerror(errno)),
+                        1);
+    }
     zt::StoryQueue stories =
         folder ? zt::StoryQueue::OfFolder(story) : zt::StoryQueue::OfFile(story);
     if (stories.Empty()) return Complain("no story file in " + QString::fromStdString(story), 1);
@@ -97,7 +111,6 @@ int main(int argc, char* argv[]) {
               << server.CurrentRoom().Code() << "\n"
               << "Host view at " << server.HostViewAddress().toStdString() << std::endl;
 
-    QuitOnSignals(app);
     QObject::connect(&server, &zt::PartyServer::StoryListEnded, &app, [] {
         std::cout << "The story list is over." << std::endl;
         QCoreApplication::quit();
