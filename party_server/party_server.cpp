@@ -20,7 +20,8 @@ struct PartyServer::Connection {
     QHostAddress peer;
     int player = -1;
     bool host = false;
-    bool held = false;  // a wrong code's answer is being held back
+    bool held = false;   // a wrong code's answer is being held back
+    int unanswered = 0;  // pings sent since the last pong
 };
 
 PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, QObject* parent)
@@ -34,6 +35,9 @@ PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, QObject* paren
     AddRoutes();
     connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
             &PartyServer::TakeWebSockets);
+    pings_ = new QTimer(this);
+    connect(pings_, &QTimer::timeout, this, &PartyServer::PingAll);
+    pings_->start(limits_.pingMs);
 }
 
 PartyServer::~PartyServer() {
@@ -163,6 +167,22 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
         Refuse(*connections_.value(socket), "malformed", "Messages are text.");
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
+    connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
+}
+
+void PartyServer::PingAll() {
+    constexpr int kSilentPings = 3;
+    QList<QWebSocket*> silent;
+    for (const auto& connection : std::as_const(connections_)) {
+        if (++connection->unanswered > kSilentPings) {
+            silent.append(connection->socket);
+        } else {
+            connection->socket->ping();
+        }
+    }
+    // Closed after the loop: each close drops its connection from the table at once, and the
+    // seat waits as for any other drop.
+    for (QWebSocket* socket : silent) socket->abort();
 }
 
 void PartyServer::Receive(QWebSocket* socket, const QString& text) {
@@ -310,7 +330,9 @@ void PartyServer::Drop(QWebSocket* socket) {
 }
 
 void PartyServer::GiveUpSeatLater(int player) {
-    QTimer::singleShot(limits_.rejoinGraceMs, this, [this, player] {
+    const int drop = ++drops_[player];
+    QTimer::singleShot(limits_.rejoinGraceMs, this, [this, player, drop] {
+        if (drops_.value(player) != drop) return;  // it dropped again since: a later wait decides
         for (const auto& connection : std::as_const(connections_)) {
             if (connection->player == player) return;  // the phone came back
         }

@@ -28,7 +28,10 @@ struct ServerLimits {
     ConnectionLimits connections;
     GuardPolicy wrongCodes;
     int rejoinGraceMs = 120'000;  // a dropped phone's seat waits this long before it is given up
-    qint64 messageBytes = 4096;   // the largest WebSocket message a phone may send
+    // Every connection is pinged this often, and one silent for three pings is closed, so a
+    // phone gone without a word (out of the Wi-Fi's reach) is noticed and its turn passed on.
+    int pingMs = 10'000;
+    qint64 messageBytes = 4096;  // the largest WebSocket message a phone may send
 };
 
 class PartyServer : public QObject {
@@ -89,6 +92,7 @@ class PartyServer : public QObject {
     // Seats a connection as `player`, closing any older connection that held the seat.
     void Seat(Connection& connection, int player);
     void GiveUpSeatLater(int player);
+    void PingAll();
     void Broadcast();
 
     StoryQueue stories_;
@@ -102,6 +106,10 @@ class PartyServer : public QObject {
     quint16 port_ = 0;
     QString error_;
     QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
+    // How often each seat has dropped: a wait for a phone to come back ends only the drop it
+    // was started for.
+    QHash<int, int> drops_;
+    QTimer* pings_ = nullptr;
 };
 
 }  // namespace zt

@@ -334,6 +334,72 @@ TEST_F(PartyServerTest, AFolderPlaysItsStoriesInTurnAndEndsAfterTheLast) {
     EXPECT_TRUE(ended);
 }
 
+// A WebSocket frame as a phone sends it: text, final, masked as every client frame must be.
+QByteArray MaskedTextFrame(const std::string& text) {
+    QByteArray frame;
+    frame.append(static_cast<char>(0x81));
+    frame.append(static_cast<char>(0x80 | text.size()));  // short messages only
+    const char mask[4] = {0x11, 0x22, 0x33, 0x44};
+    frame.append(mask, 4);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        frame.append(static_cast<char>(text[i] ^ mask[i % 4]));
+    return frame;
+}
+
+TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
+    ServerLimits limits;
+    limits.pingMs = 50;
+    limits.rejoinGraceMs = 100;
+    StartServer(limits);
+    // A phone that joins and then hears nothing more, as one that left the Wi-Fi's reach: it never
+    // reads the host's pings, so it never answers them.
+    QTcpSocket gone;
+    gone.connectToHost(QHostAddress(QHostAddress::LocalHost), server->Port());
+    const std::string port = std::to_string(server->Port());
+    gone.write(QByteArray::fromStdString(
+        "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+        "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://127.0.0.1:" +
+        port + "\r\n\r\n"));
+    QByteArray handshake;
+    ASSERT_TRUE(WaitUntil([&] {
+        handshake += gone.readAll();
+        return handshake.contains("\r\n\r\n");
+    }));
+    ASSERT_TRUE(handshake.startsWith("HTTP/1.1 101")) << handshake.toStdString();
+    gone.write(MaskedTextFrame(json{{"type", "join"}, {"code", Code()}, {"name", "Ana"}}.dump()));
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().PresentPlayers() == 1; }));
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0);
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(benTurn.is_null()) << "Ana's silent phone was never noticed";
+    EXPECT_TRUE(benTurn["players"][0]["left"]);
+    EXPECT_FALSE(ben->closed) << "a phone that answers the pings stays";
+}
+
+TEST_F(PartyServerTest, APhoneThatDropsTwiceKeepsItsSeatForTheWholeWaitOfTheLastDrop) {
+    ServerLimits limits;
+    limits.rejoinGraceMs = 600;
+    StartServer(limits);
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string token = ana->Join(Code(), "Ana")["token"];
+    QElapsedTimer sinceFirstDrop;
+    ana.reset();
+    sinceFirstDrop.start();
+    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    auto back = std::make_unique<Phone>(*server);
+    ASSERT_TRUE(back->Open());
+    back->Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+    ASSERT_FALSE(back->Next("joined").is_null());
+    WaitUntil([&] { return sinceFirstDrop.elapsed() >= 300; }, 1000);
+    back.reset();
+    WaitUntil([&] { return sinceFirstDrop.elapsed() >= 750; }, 1000);
+    EXPECT_FALSE(server->CurrentRoom().Players()[0].left)
+        << "the wait of the first drop ended the second one's early";
+    EXPECT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].left; }, 2000));
+}
+
 TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
     StartServer();
     auto ana = Joined("Ana");
