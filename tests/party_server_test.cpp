@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "party_phone.h"
+#include "party_server/network_addresses.h"
 
 namespace zt {
 namespace {
@@ -408,6 +409,33 @@ TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
     ana->Send({{"type", "leave"}});
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); }, 1000);
     EXPECT_EQ(benTurn["request"]["number"], 1);
+}
+
+}  // namespace
+}  // namespace zt
+
+namespace zt {
+namespace {
+
+TEST(DefaultRouteInterface, NamesTheInterfaceOfAnUpDefaultRouteOnly) {
+    const QString heading = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    struct Case {
+        QString table;
+        QString interface;
+    };
+    const std::vector<Case> cases = {
+        {heading + "wlan0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n"
+                   "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\n",
+         "wlan0"},
+        {heading + "eth1\t00000000\t0100A8C0\t0002\t0\t0\t0\t00000000\n", ""},  // not up
+        {heading + "eth1\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n", ""},  // no default
+        {heading, ""},
+        {"", ""},
+        {heading + "broken line\n", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultRouteInterface(c.table), c.interface) << c.table.toStdString();
+    }
 }
 
 }  // namespace
