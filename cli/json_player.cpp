@@ -84,7 +84,9 @@ class QuotedTurns {
         for (const std::string& name : players) quoted_.push_back(QuotedJson(name));
     }
     // The name of the player who answers request `number`, from 1, as a JSON string.
-    const std::string& For(int number) const { return quoted_[turns_.PlayerFor(number)]; }
+    const std::string& For(int number) const {
+        return quoted_[static_cast<std::size_t>(turns_.PlayerFor(number))];
+    }
     void NextGame() { turns_ = turns_.NextGame(); }
 
   private:

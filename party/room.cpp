@@ -165,9 +165,11 @@ AnswerOutcome Room::Answer(int player, std::string_view text) {
 void Room::TakeFinished(const FinishedStory& story) {
     std::vector<bool> spoke(players_.size(), false);
     std::size_t at = 0;
-    for (const AnswerSpan& span : story.answers) {
+    for (std::size_t i = 0; i < story.answers.size(); ++i) {
+        const AnswerSpan& span = story.answers[i];
         if (span.start > at) tale_.pieces.push_back({story.text.substr(at, span.start - at), -1});
-        const int player = answeredBy_[static_cast<std::size_t>(span.request)];
+        // Answer i answers request i + 1.
+        const int player = answeredBy_[i + 1];
         tale_.pieces.push_back({story.text.substr(span.start, span.length), player});
         if (player >= 0) spoke[static_cast<std::size_t>(player)] = true;
         at = span.start + span.length;
@@ -177,7 +179,7 @@ void Room::TakeFinished(const FinishedStory& story) {
     for (std::size_t seat = 0; seat < players_.size(); ++seat) {
         if (spoke[seat]) names.push_back(players_[seat].name);
     }
-    tale_.credits = names.empty() ? std::string() : "Words by " + NamesInWords(names);
+    tale_.credits = names.empty() ? std::string() : "Words by " + NamesInASentence(names);
     phase_ = RoomPhase::Finished;
 }
 
@@ -200,15 +202,6 @@ int Room::RequestCount() const {
 std::optional<PendingRequest> Room::PendingFor(int player) const {
     if (player < 0 || player != CurrentPlayer()) return std::nullopt;
     return listener_->pending;
-}
-
-std::string NamesInWords(const std::vector<std::string>& names) {
-    std::string words;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) words += i + 1 == names.size() ? " and " : ", ";
-        words += names[i];
-    }
-    return words;
 }
 
 }  // namespace zt

@@ -141,7 +141,4 @@ class Room {
     std::string problem_;
 };
 
-// "Ana", "Ana and Ben", "Ana, Ben and Cy".
-std::string NamesInWords(const std::vector<std::string>& names);
-
 }  // namespace zt

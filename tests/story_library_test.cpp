@@ -117,13 +117,14 @@ TEST_F(StoryLibraryTest, OpenAFilePlaysAStoryFromAnywhere) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->text(), QString::fromUtf8("&Open a Zanytale file\u2026"));
     const QList<QAction*> items = Find<QMenu>(*window, "mnuFile").actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0], open);
     EXPECT_EQ(items[1]->objectName(), "fTogether");
     EXPECT_EQ(items[2]->objectName(), "fNew");
     EXPECT_EQ(items[3]->objectName(), "fEdit");
-    EXPECT_TRUE(items[4]->isSeparator());
-    EXPECT_EQ(items[5]->objectName(), "fExit");
+    EXPECT_EQ(items[4]->objectName(), "fParty");
+    EXPECT_TRUE(items[5]->isSeparator());
+    EXPECT_EQ(items[6]->objectName(), "fExit");
 
     QString title;
     const int shown = RunModals(

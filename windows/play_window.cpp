@@ -433,7 +433,9 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
         std::vector<SaidBy> said;
         said.reserve(answers.size());
         for (std::size_t i = 0; i < answers.size(); ++i) {
-            said.push_back({answers[i], turns_->PlayerFor(static_cast<int>(i) + 1)});
+            // Nobody leaves a game at one screen, so every request has its player.
+            said.push_back(
+                {answers[i], static_cast<std::size_t>(turns_->PlayerFor(static_cast<int>(i) + 1))});
         }
         std::vector<QString> names;
         for (const std::string& name : turns_->Players())
