@@ -274,10 +274,12 @@ TEST_F(PlayTogetherTest, TheCreditsNameThePlayersWhoGaveAWord) {
     };
     for (const auto& [story, credits] : cases) {
         SCOPED_TRACE(story);
+        // A lambda cannot name a structured binding in clang 14.
+        const QString expected = credits;
         PlayTogether({"Credits", "Me", story}, kPlayers, [&](PlayWindow& play) {
             EXPECT_EQ(LabelText(play, "lblCredits"), "");
             while (Box(play).Story().empty()) Answer("w");
-            EXPECT_EQ(LabelText(play, "lblCredits"), credits);
+            EXPECT_EQ(LabelText(play, "lblCredits"), expected);
         });
     }
 }
