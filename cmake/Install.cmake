@@ -17,6 +17,9 @@ function(zt_install_launched_program target)
 endfunction()
 
 zt_install_launched_program(zanytales-cli)
+if(TARGET zanytales-party)
+  zt_install_launched_program(zanytales-party)
+endif()
 install(FILES ${ZT_STORY_FILES} DESTINATION ${ZT_PROGRAM_DIR})
 
 if(TARGET zanytales)
@@ -80,5 +83,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 # Read aloud speaks through Qt's speech-dispatcher engine and an espeak-ng voice; without them the
 # game still plays and its Read aloud says what to install.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng")
 include(CPack)
