@@ -207,5 +207,27 @@ TEST_F(PlayersDialogTest, EnterWithTooFewNamesAndCancelPlayNothingAndKeepNothing
     EXPECT_EQ(RowTexts(next), (Names{"", ""}));
 }
 
+// Offered the phones, the dialog closes on them and runs what the caller gave, playing nothing
+// here; without the offer there is no such button.
+TEST_F(PlayersDialogTest, JoinFromPhonesClosesTheDialogAndHandsTheGameToThePhones) {
+    EXPECT_EQ(PlayersDialog(&window_).findChild<QPushButton*>("cmdPhones"), nullptr);
+    int phones = 0;
+    std::optional<Names> players = Names{"not asked yet"};
+    const auto outcome =
+        RunModal([&] { players = AskForPlayers(&window_, [&] { ++phones; }); },
+                 [](QDialog& dialog) {
+                     QTest::keyClicks(&Field(dialog, 0), "Ann");
+                     QTest::keyClicks(&Field(dialog, 1), "Bob");
+                     QTest::mouseClick(&Find<QPushButton>(dialog, "cmdPhones"), Qt::LeftButton);
+                 });
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_EQ(phones, 1);
+    EXPECT_EQ(players, std::nullopt);
+
+    RunModal([&] { players = AskForPlayers(&window_, [&] { ++phones; }); },
+             [](QDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(phones, 1) << "Cancel leaves the phones alone";
+}
+
 }  // namespace
 }  // namespace zt

@@ -267,7 +267,8 @@ void MainWindow::PlayChosenStoryTogether() {
         messages_.Show(kChooseFirstToPlayTogetherMessage, MakerTitle, kStyleInformation);
         return;
     }
-    const std::optional<std::vector<std::string>> players = AskForPlayers(this);
+    const std::optional<std::vector<std::string>> players =
+        AskForPlayers(this, [this] { HostParty(); });
     if (!players) return;
     PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this,
                     Turns(*players));

@@ -27,7 +27,7 @@ QString Numbered(const char* text, int row) {
 
 }  // namespace
 
-PlayersDialog::PlayersDialog(QWidget* parent)
+PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
     : QDialog(parent),
       rowsLayout_(new QVBoxLayout),
       add_(new QPushButton(QStringLiteral("A&dd a player"), this)),
@@ -50,6 +50,16 @@ PlayersDialog::PlayersDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(play_, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    if (fromPhones) {
+        auto* phones = new QPushButton(QStringLiteral("Join from p&hones instead\u2026"), this);
+        phones->setObjectName(QStringLiteral("cmdPhones"));
+        phones->setAutoDefault(false);
+        buttons->addButton(phones, QDialogButtonBox::ActionRole);
+        connect(phones, &QPushButton::clicked, this, [this] {
+            fromPhones_ = true;
+            reject();
+        });
+    }
     connect(add_, &QPushButton::clicked, this, &PlayersDialog::AddPlayer);
     connect(buttons, &QDialogButtonBox::accepted, this, &PlayersDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -172,10 +182,12 @@ void PlayersDialog::CheckNames() {
     Announce(*problem_, QAccessible::NameChanged);
 }
 
-std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent) {
-    PlayersDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Names();
+std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent,
+                                                      const std::function<void()>& joinFromPhones) {
+    PlayersDialog dialog(parent, static_cast<bool>(joinFromPhones));
+    if (dialog.exec() == QDialog::Accepted) return dialog.Names();
+    if (dialog.FromPhones()) joinFromPhones();
+    return std::nullopt;
 }
 
 }  // namespace zt

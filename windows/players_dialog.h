@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ class PlayersDialog : public QDialog {
     // In UTF-16 code units, as the name fields count.
     static constexpr int kLongestName = 24;
 
-    // Starts with the names last played with, or with two empty rows.
-    explicit PlayersDialog(QWidget* parent);
+    // Starts with the names last played with, or with two empty rows. With `fromPhones`, a
+    // button offers to let the players join from their phones instead, and closes the dialog.
+    explicit PlayersDialog(QWidget* parent, bool fromPhones = false);
+    // Whether the players chose to join from their phones.
+    bool FromPhones() const { return fromPhones_; }
 
     // The names typed, trimmed, in order, the blank rows left out.
     std::vector<std::string> Names() const;
@@ -58,9 +62,13 @@ class PlayersDialog : public QDialog {
     QPushButton* add_ = nullptr;
     QLabel* problem_ = nullptr;
     QPushButton* play_ = nullptr;
+    bool fromPhones_ = false;
 };
 
 // Shows the dialog over `parent`: the players' names, trimmed, or nothing when cancelled.
-std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent);
+// The names to play with, or nothing when the dialog was cancelled. With `joinFromPhones`, the
+// dialog offers the phones instead, and runs it once closed when the players choose them.
+std::optional<std::vector<std::string>> AskForPlayers(
+    QWidget* parent, const std::function<void()>& joinFromPhones = {});
 
 }  // namespace zt
