@@ -188,8 +188,10 @@ ReadAloud::~ReadAloud() {
 
 void ReadAloud::SetStory(const std::string& story) {
     Stop();
-    story_ = QString::fromUtf8(story.data(), static_cast<qsizetype>(story.size()));
-    sentences_ = SplitIntoSentences(story_);
+    given_ = story;
+    story_.clear();
+    sentences_.clear();
+    split_ = false;
     UpdateActions();
 }
 
@@ -199,6 +201,12 @@ void ReadAloud::WhenMarking(SentenceMark mark) {
 
 void ReadAloud::Read() {
     if (!read_->isEnabled()) return;
+    if (!split_) {
+        story_ = QString::fromUtf8(given_.data(), static_cast<qsizetype>(given_.size()));
+        sentences_ = SplitIntoSentences(story_);
+        split_ = true;
+    }
+    if (sentences_.empty()) return;
     reading_ = 0;
     UpdateActions();
     SayCurrent();
@@ -259,7 +267,9 @@ void ReadAloud::EndReading() {
 
 void ReadAloud::UpdateActions() {
     const bool canSpeak = speaker_->CanSpeak() && !engineFailed_;
-    read_->setEnabled(canSpeak && !sentences_.empty() && !Reading());
+    // A story of spaces alone has no sentence to read.
+    const bool words = given_.find_first_not_of(' ') != std::string::npos;
+    read_->setEnabled(canSpeak && words && !Reading());
     read_->setToolTip(canSpeak ? kReadTip : kNoSpeechEngine);
     stop_->setEnabled(Reading());
     voice_->setEnabled(canSpeak);

@@ -111,8 +111,12 @@ class ReadAloud : public QObject {
 
     std::unique_ptr<Speaker> speaker_;
     QWidget* window_;
+    // The story as given; split into sentences only when first read, since a long one would cost
+    // the finished story's showing a copy and a pass for nothing.
+    std::string given_;
     QString story_;
     std::vector<SentenceSpan> sentences_;
+    bool split_ = false;
     std::optional<std::size_t> reading_;  // the sentence being read
     bool engineFailed_ = false;
     SentenceMark mark_;

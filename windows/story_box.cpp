@@ -134,6 +134,7 @@ void StoryBox::ShowText(std::string text) {
     shownBytes_ = ShownLength(story_, kChunkBytes);
     lastPartShown_ = false;
     setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
+    marksPainted_ = false;  // the text set anew carries no format
     whoSaidWhat_->setEnabled(!marks_.empty());
     PaintMarks();
     verticalScrollBar()->setValue(0);
@@ -169,10 +170,14 @@ void StoryBox::ShowMore() {
 }
 
 void StoryBox::PaintMarks() {
+    // Formats set lay the text out again, so a story with no marks, none painted, is left alone.
+    if (marks_.empty() && !marksPainted_) return;
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.setCharFormat(QTextCharFormat());
+    marksPainted_ = false;
     if (!ShowsWhoSaidWhat()) return;
+    marksPainted_ = !marks_.empty();
     const qsizetype shown = document()->characterCount() - 1;
     for (const ColouredSpan& mark : marks_) {
         if (mark.start >= shown) break;
@@ -257,6 +262,7 @@ void StoryBox::Clear() {
     whoSaidWhat_->setEnabled(false);
     setExtraSelections({});
     setPlainText({});
+    marksPainted_ = false;
     setToolTip({});
     if (hasFocus()) focusNextChild();
     setFocusPolicy(Qt::NoFocus);

@@ -126,6 +126,7 @@ class StoryBox : public QPlainTextEdit {
     std::vector<QAction*> windowActions_;
     // The players' words, in UTF-16 positions of Story().
     std::vector<ColouredSpan> marks_;
+    bool marksPainted_ = false;  // some of the text carries a mark's format
 };
 
 // The start of `text` that the box shows: at most `limit` bytes, cut after a space where there is
