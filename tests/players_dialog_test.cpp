@@ -169,6 +169,17 @@ TEST_F(PlayersDialogTest, CutsATypedNameAtTwentyFourCharacters) {
     EXPECT_EQ(Field(dialog, 0).text(), QString(PlayersDialog::kLongestName, u'x'));
 }
 
+// The dialog opens with the cursor in the first name, so that the names can simply be typed.
+TEST_F(PlayersDialogTest, OpensWithTheCursorInTheFirstName) {
+    bool inFirstName = false;
+    RunModal([&] { AskForPlayers(&window_, [] {}); },
+             [&](QDialog& dialog) {
+                 inFirstName = dialog.focusWidget() == &Field(dialog, 0);
+                 dialog.reject();
+             });
+    EXPECT_TRUE(inFirstName);
+}
+
 TEST_F(PlayersDialogTest, EnterPlaysAndTheNamesComeBackNextTime) {
     std::optional<Names> players;
     const auto outcome = RunModal([&] { players = AskForPlayers(&window_); },

@@ -76,6 +76,8 @@ PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
     while (Rows() < kFewestPlayers) AddRow({});
     NumberRows();
     CheckNames();
+    // The first thing to do is to type a name: the buttons, made first, would take the focus.
+    rows_.front().name->setFocus();
 }
 
 std::vector<std::string> PlayersDialog::Names() const {
