@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "fake_speaker.h"
 #include "party_phone.h"
 #include "party_server/party_server.h"
 #include "test_support.h"
@@ -124,6 +125,39 @@ TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
     EXPECT_TRUE(Child<QPushButton>("cmdAgain")->isEnabled());
     Child<QPushButton>("cmdAgain")->click();
     EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 1 of 2") << "the next player begins";
+}
+
+// At the end the story is read aloud sentence by sentence, each marked in the story as it is said,
+// the title and author above it left alone; Read aloud waits for the story.
+TEST_F(PartyHostWindowTest, ReadsTheFinishedStoryAloudMarkingEachSentence) {
+    testing::SpeakerLog log;
+    auto speaker = std::make_unique<testing::FakeSpeaker>(log, true, QStringList{"Voice"});
+    testing::FakeSpeaker& engine = *speaker;
+    window->ReadThrough(std::move(speaker));
+    auto* read = Child<QPushButton>("cmdRead");
+    EXPECT_FALSE(read->isEnabled()) << "nothing to read before the end";
+    Phone ana(*window->Server());
+    ASSERT_FALSE(ana.Join(Code(), "Ana").is_null());
+    Child<QPushButton>("cmdStart")->click();
+    ana.Send({{"type", "answer"}, {"text", "tall. Very"}});
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2"); }));
+    ana.Send({{"type", "answer"}, {"text", "hat"}});
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress") == "The story is finished!"; }));
+
+    auto* tale = Child<QTextEdit>("txtTale");
+    ASSERT_TRUE(read->isEnabled());
+    read->click();
+    const std::vector<QString> sentences = {"A tall.", "Very hat."};
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        ASSERT_EQ(log.said.size(), i + 1);
+        EXPECT_EQ(log.said[i].trimmed(), sentences[i]);
+        const QList<QTextEdit::ExtraSelection> marked = tale->extraSelections();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(marked[0].cursor.selectedText().trimmed(), sentences[i]);
+        engine.FinishSentence();
+    }
+    EXPECT_TRUE(tale->extraSelections().isEmpty()) << "the mark goes once the story is read";
+    EXPECT_TRUE(tale->toPlainText().startsWith("Two Words\nby Quorvane\n"));
 }
 
 TEST_F(PartyHostWindowTest, ClosingTheWindowStopsTheServer) {

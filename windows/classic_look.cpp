@@ -168,4 +168,15 @@ void Announce(QWidget& widget, QAccessible::Event change) {
     QAccessible::updateAccessibility(&event);
 }
 
+void FollowAction(QPushButton& button, QAction& action) {
+    const auto follow = [&button, &action] {
+        button.setEnabled(action.isEnabled());
+        button.setChecked(action.isChecked());
+        button.setToolTip(action.toolTip());
+    };
+    follow();
+    QObject::connect(&action, &QAction::changed, &button, follow);
+    QObject::connect(&button, &QPushButton::clicked, &action, &QAction::trigger);
+}
+
 }  // namespace zt

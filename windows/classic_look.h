@@ -63,6 +63,9 @@ QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window
 // Tells a screen reader that `widget` changed as `change` says, so that it reads it out.
 void Announce(QWidget& widget, QAccessible::Event change);
 
+// `button` does what `action` does, and is enabled, checked and explained as it is.
+void FollowAction(QPushButton& button, QAction& action);
+
 // Moves the window so that its outer size, frame included, sits in the middle of its screen.
 void CentreOnScreen(QWidget& window);
 

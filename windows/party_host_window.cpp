@@ -19,6 +19,7 @@
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
 #include "windows/classic_look.h"
+#include "windows/read_aloud.h"
 
 namespace zt {
 namespace {
@@ -145,7 +146,14 @@ void PartyHostWindow::BuildStoryPanel() {
     again_->setObjectName("cmdAgain");
     connect(again_, &QPushButton::clicked, this, [this] { server_->PlayAgain(); });
     actions->addWidget(again_);
-    // Reading the finished story aloud belongs here, beside Play again, once the game can speak.
+    for (auto [name, text] :
+         {std::pair{"cmdRead", "&Read aloud"}, std::pair{"cmdStop", "S&top reading"},
+          std::pair{"cmdVoice", "&Voice and speed\u2026"}}) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        actions->addWidget(button);
+    }
+    ReadThrough(SystemSpeaker());
     actions->addStretch(1);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(tale_, 2);
@@ -226,6 +234,7 @@ void PartyHostWindow::ShowTale() {
     heading.setFontWeight(QFont::Bold);
     heading.setForeground(kBlue);
     cursor.insertText(QString::fromStdString(tale.title + "\nby " + tale.author + "\n\n"), heading);
+    storyStart_ = cursor.position();
     for (const TalePiece& piece : tale.pieces) {
         QTextCharFormat format;
         format.setForeground(kBlue);
@@ -241,7 +250,34 @@ void PartyHostWindow::ShowTale() {
         cursor.insertText(QString::fromStdString(piece.text), format);
     }
     credits_->setText(QString::fromStdString(tale.credits));
+    std::string story;
+    for (const TalePiece& piece : tale.pieces) story += piece.text;
+    reader_->SetStory(story);
     again_->setFocus();
+}
+
+void PartyHostWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
+    delete reader_;
+    reader_ = new ReadAloud(std::move(speaker), this);
+    reader_->WhenMarking([this](std::optional<SentenceSpan> sentence) { MarkSentence(sentence); });
+    FollowAction(*findChild<QPushButton*>("cmdRead"), *reader_->ReadAction());
+    FollowAction(*findChild<QPushButton*>("cmdStop"), *reader_->StopAction());
+    FollowAction(*findChild<QPushButton*>("cmdVoice"), *reader_->VoiceAction());
+}
+
+void PartyHostWindow::MarkSentence(std::optional<SentenceSpan> sentence) {
+    if (!sentence) {
+        tale_->setExtraSelections({});
+        return;
+    }
+    QTextEdit::ExtraSelection reading;
+    reading.format.setBackground(QColor(255, 255, 160));
+    reading.cursor = QTextCursor(tale_->document());
+    reading.cursor.setPosition(storyStart_ + static_cast<int>(sentence->start));
+    reading.cursor.setPosition(storyStart_ + static_cast<int>(sentence->start + sentence->length),
+                               QTextCursor::KeepAnchor);
+    tale_->setExtraSelections({reading});
+    tale_->setTextCursor(QTextCursor(reading.cursor));
 }
 
 void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxService& messages) {

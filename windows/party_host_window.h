@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -20,11 +21,13 @@ class QTextEdit;
 namespace zt {
 
 class PartyServer;
+class ReadAloud;
+class Speaker;
+struct SentenceSpan;
 
 // What the window says when no story is chosen in the list.
 inline const std::string kChooseForPartyMessage =
-    "Before the phones can join, choose a Zanytale from the list by clicking on it with the "
-    "mouse.";
+    "Choose a Zanytale in the list first, then Join from phones\u2026 opens a room for it.";
 
 class PartyHostWindow : public QDialog {
   public:
@@ -35,6 +38,8 @@ class PartyHostWindow : public QDialog {
     // Opens the room on the address chosen: the default route's unless the host chose another.
     void OpenRoom();
     const PartyServer* Server() const { return server_.get(); }
+    // Reads the finished story aloud through `speaker` instead of the system's speech engine.
+    void ReadThrough(std::unique_ptr<Speaker> speaker);
 
   private:
     void BuildAddressRow();
@@ -43,6 +48,8 @@ class PartyHostWindow : public QDialog {
     void ShowRoom();
     void ShowPlayers();
     void ShowTale();
+    // Marks the sentence being read, in places of the story after the title and author.
+    void MarkSentence(std::optional<SentenceSpan> sentence);
 
     std::string path_;
     std::unique_ptr<PartyServer> server_;
@@ -57,6 +64,8 @@ class PartyHostWindow : public QDialog {
     QTextEdit* tale_ = nullptr;
     QLabel* credits_ = nullptr;
     QPushButton* again_ = nullptr;
+    ReadAloud* reader_ = nullptr;
+    int storyStart_ = 0;  // where the story begins in the finished panel, after its heading
 };
 
 // File ▸ Join from phones…: a host window on the story chosen in `catalogue`, or the window's

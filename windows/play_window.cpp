@@ -61,18 +61,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
     return panel;
 }
 
-// `button` does what `action` does, and is enabled, checked and explained as it is.
-void FollowAction(QPushButton& button, QAction& action) {
-    const auto follow = [&button, &action] {
-        button.setEnabled(action.isEnabled());
-        button.setChecked(action.isChecked());
-        button.setToolTip(action.toolTip());
-    };
-    follow();
-    QObject::connect(&action, &QAction::changed, &button, follow);
-    QObject::connect(&button, &QPushButton::clicked, &action, &QAction::trigger);
-}
-
 }  // namespace
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
