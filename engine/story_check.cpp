@@ -23,18 +23,60 @@ StoryText JoinedStory(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Turns the markup read from a story into its colour spans, cut at the line ends; the joining
+// space in front of a line is no part of any.
+class Colourer {
+  public:
+    explicit Colourer(const StoryText& story) : story_(story), positions_(story) {}
+
+    void Add(const Markup& markup) {
+        const bool repeat = markup.kind == Markup::Kind::Repeat ||
+                            (markup.kind == Markup::Kind::Fault && IsRepeatFault(markup.fault));
+        AddSpans(markup.start, markup.end,
+                 repeat ? MarkupSpan::Kind::Repeat : MarkupSpan::Kind::Request);
+        if (markup.tagAt != std::string::npos) {
+            AddSpans(markup.tagAt, markup.tagAt + 2, MarkupSpan::Kind::Tag);
+        }
+    }
+
+    std::vector<MarkupSpan> TakeSpans() { return std::move(spans_); }
+
+  private:
+    void AddSpans(std::size_t from, std::size_t to, MarkupSpan::Kind kind) {
+        const std::string_view text = story_.story;
+        while (from < to) {
+            const int line = story_.LineOf(from);
+            const std::size_t next = static_cast<std::size_t>(line - kFirstStoryLine) + 1;
+            const std::size_t lineEnd =
+                next < story_.lineStarts.size() ? story_.lineStarts[next] - 1 : text.size();
+            const std::size_t end = std::min(to, lineEnd);
+            const FilePosition where = positions_.At(from);
+            spans_.push_back({where.line, where.column,
+                              static_cast<int>(Utf8CharCount(text.substr(from, end - from))),
+                              kind});
+            from = end + 1;
+        }
+    }
+
+    const StoryText& story_;
+    PositionCursor positions_;
+    std::vector<MarkupSpan> spans_;
+};
+
 class StoryChecker {
   public:
     explicit StoryChecker(const std::vector<std::string>& lines)
         : story_(JoinedStory(lines)), positions_(story_), reader_(story_.story) {}
 
-    // Reads the markup as play does, but notes each fault and reads on behind it.
-    void CheckMarkup() {
+    // Reads the markup as play does, but notes each fault and reads on behind it; with
+    // `colourer`, the markup's colours are taken from the same reading.
+    void CheckMarkup(Colourer* colourer = nullptr) {
         const std::string_view text = story_.story;
         for (std::size_t position = 0;;) {
             const Markup markup = reader_.Next(text, position);
             CheckLiteral(position, markup.start);
             if (markup.kind == Markup::Kind::End) return;
+            if (colourer != nullptr) colourer->Add(markup);
             if (markup.kind == Markup::Kind::Request) CheckRequest(markup);
             if (markup.kind == Markup::Kind::Repeat) CheckRepeat(markup);
             if (markup.kind == Markup::Kind::Fault) CheckFault(markup);
@@ -65,6 +107,7 @@ class StoryChecker {
     }
 
     std::vector<Diagnostic> TakeFound() { return std::move(found_); }
+    const StoryText& Story() const { return story_; }
 
   private:
     void AddAt(std::size_t offset, Severity severity, CheckCode code, std::string message) {
@@ -177,44 +220,14 @@ std::string FaultMessage(MarkupFault fault, std::string_view detail) {
     return {};
 }
 
-namespace {
-
-// Adds the spans of bytes `from` up to `to` of the joined story, line by line; the joining space
-// in front of a line is no part of any.
-void AddSpans(const StoryText& story, std::size_t from, std::size_t to, MarkupSpan::Kind kind,
-              PositionCursor& positions, std::vector<MarkupSpan>& spans) {
-    const std::string_view text = story.story;
-    while (from < to) {
-        const int line = story.LineOf(from);
-        const std::size_t next = static_cast<std::size_t>(line - kFirstStoryLine) + 1;
-        const std::size_t lineEnd =
-            next < story.lineStarts.size() ? story.lineStarts[next] - 1 : text.size();
-        const std::size_t end = std::min(to, lineEnd);
-        const FilePosition where = positions.At(from);
-        spans.push_back({where.line, where.column,
-                         static_cast<int>(Utf8CharCount(text.substr(from, end - from))), kind});
-        from = end + 1;
-    }
-}
-
-}  // namespace
-
 std::vector<MarkupSpan> MarkupSpans(const std::vector<std::string>& lines) {
     const StoryText story = JoinedStory(lines);
-    PositionCursor positions(story);
     MarkupReader reader(story.story);
-    std::vector<MarkupSpan> spans;
+    Colourer colourer(story);
     for (std::size_t position = 0;;) {
         const Markup markup = reader.Next(story.story, position);
-        if (markup.kind == Markup::Kind::End) return spans;
-        const bool repeat = markup.kind == Markup::Kind::Repeat ||
-                            (markup.kind == Markup::Kind::Fault && IsRepeatFault(markup.fault));
-        AddSpans(story, markup.start, markup.end,
-                 repeat ? MarkupSpan::Kind::Repeat : MarkupSpan::Kind::Request, positions, spans);
-        if (markup.tagAt != std::string::npos) {
-            AddSpans(story, markup.tagAt, markup.tagAt + 2, MarkupSpan::Kind::Tag, positions,
-                     spans);
-        }
+        if (markup.kind == Markup::Kind::End) return colourer.TakeSpans();
+        colourer.Add(markup);
         position = markup.end;
     }
 }
@@ -224,17 +237,35 @@ Diagnostic NameSkippedNote(const std::string& why) {
             "the story list leaves this file out: " + why};
 }
 
-std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
-                                   const StoryFileFacts& facts) {
-    StoryChecker checker(lines);
+namespace {
+
+// The check of `lines`, and with `colourer` their colours from the same reading.
+std::vector<Diagnostic> Check(const std::vector<std::string>& lines, const StoryFileFacts& facts,
+                              StoryChecker& checker, Colourer* colourer) {
     CheckLines(lines, facts, checker);
-    checker.CheckMarkup();
+    checker.CheckMarkup(colourer);
     checker.CheckStoryAsAWhole();
     std::vector<Diagnostic> found = checker.TakeFound();
     std::stable_sort(found.begin(), found.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     return found;
+}
+
+}  // namespace
+
+std::vector<Diagnostic> CheckStory(const std::vector<std::string>& lines,
+                                   const StoryFileFacts& facts) {
+    StoryChecker checker(lines);
+    return Check(lines, facts, checker, nullptr);
+}
+
+CheckedStory CheckAndColourStory(const std::vector<std::string>& lines,
+                                 const StoryFileFacts& facts) {
+    StoryChecker checker(lines);
+    Colourer colourer(checker.Story());
+    std::vector<Diagnostic> found = Check(lines, facts, checker, &colourer);
+    return {std::move(found), colourer.TakeSpans()};
 }
 
 }  // namespace zt

@@ -79,6 +79,15 @@ struct MarkupSpan {
 // lone "[" or "{" of one left open.
 std::vector<MarkupSpan> MarkupSpans(const std::vector<std::string>& lines);
 
+struct CheckedStory {
+    std::vector<Diagnostic> diagnostics;  // as CheckStory finds them
+    std::vector<MarkupSpan> spans;        // as MarkupSpans gives them
+};
+
+// CheckStory and MarkupSpans from one reading of the lines, for the workshop, which shows both.
+CheckedStory CheckAndColourStory(const std::vector<std::string>& lines,
+                                 const StoryFileFacts& facts = {});
+
 // The note for a file that the story list leaves out, `why` saying what about its name.
 Diagnostic NameSkippedNote(const std::string& why);
 

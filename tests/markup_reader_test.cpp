@@ -318,6 +318,10 @@ TEST(MarkupReaderTest, PlayTheCheckAndTheColoursAgreeOnGeneratedStories) {
         const auto firstError =
             std::find_if(diagnostics.begin(), diagnostics.end(),
                          [](const Diagnostic& d) { return d.severity == Severity::Error; });
+        // The workshop reads check and colours at once; that reading is the two apart.
+        const CheckedStory both = CheckAndColourStory(lines);
+        EXPECT_EQ(both.diagnostics, diagnostics);
+        EXPECT_EQ(both.spans, MarkupSpans(lines));
         const Played played = Play(lines);
         std::pair<int, int> stop{static_cast<int>(lines.size()) + 1, 0};
         if (firstError == diagnostics.end()) {

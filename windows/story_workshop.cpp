@@ -216,9 +216,8 @@ void StoryWorkshop::Recheck() {
     const bool asRead = !txtStory_->document()->isModified();
     const StoryFileFacts facts{path_.empty() ? "" : WhyListLeavesOut(fileName),
                                asRead ? windows1252Lines_ : std::vector<int>()};
-    const std::vector<std::string> lines = Lines();
-    const std::vector<Diagnostic> diagnostics = CheckStory(lines, facts);
-    highlighter_->SetMarkup(MarkupSpans(lines));
+    const auto [diagnostics, spans] = CheckAndColourStory(Lines(), facts);
+    highlighter_->SetMarkup(spans);
     highlighter_->SetDiagnostics(diagnostics);
     if (diagnostics != listed_) ShowDiagnostics(diagnostics);
 }
