@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "common/text.h"
 #include "fileutil/text_decoding.h"
+#include "party/turns.h"
 
 namespace zt {
 namespace {
@@ -20,9 +21,6 @@ constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 // --players takes a value, so it is read apart from the options that choose the mode.
 const std::string kPlayersOption = "--players";
-constexpr std::size_t kFewestPlayers = 2;
-constexpr std::size_t kMostPlayers = 8;
-constexpr std::size_t kLongestName = 24;  // in characters
 
 struct ModeRule {
     CliMode mode;
@@ -74,23 +72,23 @@ bool IsPrintableText(std::string_view text) {
 // What keeps `names` from being the players of a game, or nothing when they can be.
 std::optional<std::string> PlayersProblem(const std::vector<std::string>& names) {
     const std::string counted = kPlayersOption + " takes " + std::to_string(kFewestPlayers) +
-                                " to " + std::to_string(kMostPlayers) +
+                                " to " + std::to_string(kMostPlayersAtOneScreen) +
                                 " names separated by commas, as in --players Ana,Ben";
-    if (names.size() < kFewestPlayers || names.size() > kMostPlayers) return counted;
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
+    if (names.size() < kFewestPlayers || names.size() > kMostPlayersAtOneScreen) return counted;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         if (name.empty()) {
             return kPlayersOption + ": a name is empty; separate the names by single commas";
         }
         if (!IsPrintableText(name)) {
             return kPlayersOption + ": a name must be UTF-8 text without control characters";
         }
-        if (Utf8CharCount(name) > kLongestName) {
+        if (Utf8CharCount(name) > kLongestPlayerName) {
             return kPlayersOption + ": \"" + name + "\" is longer than " +
-                   std::to_string(kLongestName) + " characters";
+                   std::to_string(kLongestPlayerName) + " characters";
         }
-        // "Ann" and "ann" would be told apart by no one at the table.
-        if (!seen.insert(ToUpperAscii(name)).second) {
+        const auto same = [&name](const std::string& other) { return SamePlayerName(other, name); };
+        if (std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), same)) {
             return kPlayersOption + ": two players are called \"" + name +
                    "\"; give each player a different name";
         }

@@ -29,10 +29,6 @@ bool IsPlainText(std::string_view text) {
     return true;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return ToUpperAscii(std::string(a)) == ToUpperAscii(std::string(b));
-}
-
 }  // namespace
 
 // What the story shows, kept for the room to deal out.
@@ -83,7 +79,7 @@ JoinRefusal Room::WhyRefused(std::string_view name) const {
     if (name.empty()) return JoinRefusal::BlankName;
     if (Utf8CharCount(name) > limits_.maxNameChars) return JoinRefusal::NameTooLong;
     for (const Player& player : players_) {
-        if (!player.left && SameName(player.name, name)) return JoinRefusal::NameTaken;
+        if (!player.left && SamePlayerName(player.name, name)) return JoinRefusal::NameTaken;
     }
     if (turns_.Present() >= limits_.maxPlayers) return JoinRefusal::RoomFull;
     return JoinRefusal::None;

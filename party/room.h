@@ -16,7 +16,8 @@ namespace zt {
 
 struct PartyLimits {
     int maxPlayers = 12;
-    std::size_t maxNameChars = 24;     // in characters, after the spaces at both ends are cut
+    std::size_t maxNameChars =
+        kLongestPlayerName;            // in characters, after the spaces at both ends are cut
     std::size_t maxAnswerChars = 200;  // in characters
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "party/turns.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,10 +20,10 @@ namespace zt {
 
 class PlayersDialog : public QDialog {
   public:
-    static constexpr int kFewestPlayers = 2;
-    static constexpr int kMostPlayers = 8;
+    static constexpr int kFewestPlayers = static_cast<int>(::zt::kFewestPlayers);
+    static constexpr int kMostPlayers = static_cast<int>(kMostPlayersAtOneScreen);
     // In UTF-16 code units, as the name fields count.
-    static constexpr int kLongestName = 24;
+    static constexpr int kLongestName = static_cast<int>(kLongestPlayerName);
 
     // Starts with the names last played with, or with two empty rows. With `fromPhones`, a
     // button offers to let the players join from their phones instead, and closes the dialog.
