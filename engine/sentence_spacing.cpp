@@ -72,42 +72,62 @@ class MarkFinder {
     std::array<std::size_t, 3> next_{};
 };
 
+// How many marks end a sentence.
+std::size_t CountSentenceEnds(std::string_view text) {
+    std::size_t ends = 0;
+    MarkFinder marks(text);
+    for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
+        if (EndsSentence(text, mark)) ++ends;
+    }
+    return ends;
+}
+
 }  // namespace
 
 std::string SpaceSentences(std::string_view text) {
-    std::string out;
-    SpaceSentencesInto(text, out);
-    return out;
+    std::string spaced(text);
+    SpaceSentencesInPlace(spaced);
+    return spaced;
 }
 
-void SpaceSentencesInto(std::string_view text, std::string& out, const CopiedRun& onRun) {
+void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun) {
     const std::size_t lastRewrite = LastRewrittenMark(text);
     if (lastRewrite == kNone) {
-        out.assign(text);
         if (onRun) onRun(0, text.size(), 0);
         return;
     }
-    out.clear();
-    // Room that already holds the text is used as it is (the two spaces after a sentence end
-    // rarely add much); only a smaller one is replaced, with a little to spare.
-    if (out.capacity() < text.size()) out.reserve(text.size() + text.size() / 8);
-    MarkFinder marks(text);
+    // A sentence end gains at most one space (two at the very end): the text moves up by what it
+    // can gain, and the spaced text, written from the front, never overtakes what is still to
+    // be read.
+    const std::size_t size = text.size();
+    const std::size_t gain = CountSentenceEnds(text) + 1;
+    text.resize(size + gain);
+    char* const out = text.data();
+    std::memmove(out + gain, out, size);
+    const std::string_view unspaced(out + gain, size);
+    const std::size_t lastText = unspaced.find_last_not_of(' ');
+    std::size_t written = 0;
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        if (onRun) onRun(from, to, written);
+        std::memmove(out + written, unspaced.data() + from, to - from);
+        written += to - from;
+    };
+    MarkFinder marks(unspaced);
     std::size_t copied = 0;
     for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
-        if (!EndsSentence(text, mark)) continue;
+        if (!EndsSentence(unspaced, mark)) continue;
         // The run up to the mark goes in whole; the spaces after it become exactly two.
-        if (onRun) onRun(copied, mark + 1, out.size());
-        out.append(text, copied, mark + 1 - copied);
-        out += "  ";
-        copied = std::min(text.find_first_not_of(' ', mark + 1), text.size());
+        copy(copied, mark + 1);
+        out[written++] = ' ';
+        out[written++] = ' ';
+        copied = std::min(unspaced.find_first_not_of(' ', mark + 1), size);
     }
-    if (onRun) onRun(copied, text.size(), out.size());
-    out.append(text, copied);
+    copy(copied, size);
     // Every rewrite trims the end of the text; the last one leaves two spaces only if its mark
     // is the last thing in the text.
-    const std::size_t lastText = text.find_last_not_of(' ');
-    out.erase(out.find_last_not_of(' ') + 1);
-    if (lastText == lastRewrite) out += "  ";
+    text.resize(written);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (lastText == lastRewrite) text += "  ";
 }
 
 }  // namespace zt

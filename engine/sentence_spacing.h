@@ -16,8 +16,9 @@ std::string SpaceSentences(std::string_view text);
 // Told of each run of the text that goes into the spaced text whole: the bytes from `from` up to
 // `to` now start at `at`. Every byte that is not a space lies in one such run.
 using CopiedRun = std::function<void(std::size_t from, std::size_t to, std::size_t at)>;
-// The same written into `out`, whose room is reused; `out` must not overlap `text`. `onRun`, when
-// given, is told where each run went, in the order of the text.
-void SpaceSentencesInto(std::string_view text, std::string& out, const CopiedRun& onRun = {});
+// The same done in the text's own room, which needs to hold only the spaces the text gains, so
+// that a long story is never held twice. `onRun`, when given, is told where each run went, in
+// the order of the text.
+void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun = {});
 
 }  // namespace zt

@@ -68,14 +68,9 @@ Story::Story(StoryView& view, StorySource source)
 
 void Story::Start(StoryText text) {
     author_ = std::move(text.author);
-    text_ = std::move(text);
-    // The line starts grew as the lines came; given back before the finished text takes its room.
-    text_.lineStarts.shrink_to_fit();
-    reader_ = MarkupReader(text_.story);
-    requestCount_ = CountRequests(text_.story);
-    // The finished text is about as long as the story: room for it once, and a little more for
-    // long answers, so that it is never copied to grow. Room never written costs no memory.
-    finished_.reserve(text_.story.size() + text_.story.size() / 4);
+    play_ = PlayBuffer(std::move(text));
+    reader_ = MarkupReader(play_.Story());
+    requestCount_ = CountRequests(play_.Story());
     answers_.reserve(static_cast<std::size_t>(requestCount_));
     if (TrimSpaces(author_).empty()) author_ = "anonymous";
     view_.ShowAuthor(author_);
@@ -84,14 +79,14 @@ void Story::Start(StoryText text) {
 
 void Story::ParseNextRequest() {
     for (;;) {
-        const Markup markup = reader_.Next(text_.story, position_);
+        const Markup markup = reader_.Next(play_.Story(), play_.Position());
         switch (markup.kind) {
             case Markup::Kind::End:
                 FinishStory();
                 return;
             case Markup::Kind::Request:
-                finished_.append(text_.story, position_, markup.start - position_);
-                position_ = markup.end;
+                play_.CopyStoryTo(markup.start);
+                play_.SkipTo(markup.end);
                 ShowRequest(markup);
                 return;
             case Markup::Kind::Repeat:
@@ -107,6 +102,7 @@ void Story::ParseNextRequest() {
 void Story::ShowRequest(const Markup& request) {
     ++requestNumber_;
     status_ = StoryStatus::AwaitingResponse;
+    tagOnShow_ = request.tag >= 0 && !request.tagGivenBefore ? request.tag : -1;
     view_.ShowRequest({request.text, request.tag, requestNumber_, requestCount_});
 }
 
@@ -119,17 +115,15 @@ bool Story::TakeRepeat(const Markup& repeat) {
         ReportFault(fault);
         return false;
     }
-    finished_.append(text_.story, position_, repeat.start - position_);
-    finished_ += responses_[static_cast<std::size_t>(repeat.tagged - 1)];
-    position_ = repeat.end;
+    play_.CopyStoryTo(repeat.start);
+    play_.SkipTo(repeat.end);
+    play_.Append(firstTagAnswers_[static_cast<std::size_t>(repeat.tag)]);
     return true;
 }
 
 void Story::FinishStory() {
-    finished_.append(text_.story, position_, kNone);
-    // No fault can come now: the line starts go before the spacing needs its room.
-    std::vector<std::uint32_t>().swap(text_.lineStarts);
-    position_ = 0;
+    play_.CopyStoryTo(play_.Story().size());
+    finished_ = play_.TakeFinished();
     status_ = StoryStatus::Finished;
     AddSentenceSpacing();
     view_.ShowFinished({finished_, answers_});
@@ -155,30 +149,30 @@ void Story::AcceptResponse(std::string_view typed) {
         return;
     }
     if (status_ == StoryStatus::AwaitingResponse) {
-        answers_.push_back({finished_.size(), response.size()});
+        answers_.push_back({play_.Finished().size(), response.size()});
     }
-    finished_ += response;
-    if (TagCount() > StoredTagCount()) responses_.emplace_back(response);
+    play_.Append(response);
+    if (TagCount() > StoredTagCount()) {
+        ++answeredTags_;
+        if (tagOnShow_ >= 0) firstTagAnswers_[static_cast<std::size_t>(tagOnShow_)] = response;
+    }
     view_.AnswerTaken();
     ParseNextRequest();
 }
 
 void Story::AddSentenceSpacing() {
-    // The story text is all in the finished text by now: its room takes the spaced text, so that
-    // no fresh memory is touched, and the unspaced text is freed.
     AnswerMover mover(answers_);
-    SpaceSentencesInto(
-        finished_, text_.story,
-        [&mover](std::size_t from, std::size_t to, std::size_t at) { mover.Moved(from, to, at); });
-    finished_.swap(text_.story);
-    text_ = StoryText();
+    SpaceSentencesInPlace(finished_, [&mover](std::size_t from, std::size_t to, std::size_t at) {
+        mover.Moved(from, to, at);
+    });
 }
 
 std::size_t Story::NextStepBytes() {
     if (status_ != StoryStatus::AwaitingResponse) return 0;
-    const std::size_t bracket = reader_.NextBracket(text_.story, position_);
-    if (bracket != kNone) return bracket - position_;
-    return finished_.size() + text_.story.size() - position_;
+    const std::size_t position = play_.Position();
+    const std::size_t bracket = reader_.NextBracket(play_.Story(), position);
+    if (bracket != kNone) return bracket - position;
+    return play_.Finished().size() + play_.Remaining().size();
 }
 
 void Story::ChangeFontSize(std::string_view direction) {
@@ -189,22 +183,17 @@ void Story::ChangeFontSize(std::string_view direction) {
 
 void Story::ReportFault(const Markup& markup) {
     status_ = StoryStatus::Corrupt;
-    const FilePosition where = text_.PositionOf(markup.start);
+    const FilePosition where = play_.PositionOf(markup.start);
     view_.Report(StoryFault{markup.fault, where.line, where.column, markup.text,
                             FaultyMarkup(markup), title_, path_});
 }
 
 std::string_view Story::FaultyMarkup(const Markup& markup) const {
-    const std::string_view story = text_.story;
     if (markup.fault != MarkupFault::OpenBracket && markup.fault != MarkupFault::OpenBrace) {
-        return story.substr(markup.start, markup.end - markup.start);
+        return play_.Story().substr(markup.start, markup.end - markup.start);
     }
     // Left open, it runs on to the end of the story: its own line is enough to show it.
-    const auto next = std::upper_bound(text_.lineStarts.begin(), text_.lineStarts.end(),
-                                       static_cast<std::uint32_t>(markup.start));
-    const std::size_t lineEnd =
-        next == text_.lineStarts.end() ? story.size() : static_cast<std::size_t>(*next) - 1;
-    const std::string_view rest = story.substr(markup.start, lineEnd - markup.start);
+    const std::string_view rest = play_.RestOfLine(markup.start);
     return rest.substr(0, Utf8PrefixBytes(rest, kShownMarkupCharacters));
 }
 

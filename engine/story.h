@@ -1,12 +1,14 @@
 // The story core: the rules of play over one story given as its lines, one step at a time.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/markup_reader.h"
+#include "engine/play_buffer.h"
 #include "engine/story_text.h"
 #include "interfaces/story_view.h"
 
@@ -42,12 +44,15 @@ class Story {
     void ChangeFontSize(std::string_view direction);
 
     const std::string& Author() const { return author_; }
-    std::string_view Remaining() const { return std::string_view(text_.story).substr(position_); }
-    const std::string& Finished() const { return finished_; }
+    std::string_view Remaining() const { return play_.Remaining(); }
+    // The finished text so far; once finished, with its sentences spaced.
+    std::string_view Finished() const {
+        return status_ == StoryStatus::Finished ? std::string_view(finished_) : play_.Finished();
+    }
     // Where each answer stands in the finished text; final once the story is finished.
     const std::vector<AnswerSpan>& Answers() const { return answers_; }
     int TagCount() const { return reader_.TaggedRequests(); }
-    int StoredTagCount() const { return static_cast<int>(responses_.size()); }
+    int StoredTagCount() const { return answeredTags_; }
     int FontStep() const { return fontStep_; }
     StoryStatus Status() const { return status_; }
     // The request on show (from 1) and how many the story asks in all.
@@ -77,12 +82,14 @@ class Story {
     OpenFailure failure_;
 
     std::string author_;
-    StoryText text_;  // the joined story; only what lies from position_ on remains to be played
-    std::size_t position_ = 0;
+    PlayBuffer play_;  // the story still to be played, and the finished text in front of it
     MarkupReader reader_;
-    std::string finished_;
+    std::string finished_;  // once finished
     std::vector<AnswerSpan> answers_;
-    std::vector<std::string> responses_;  // the answers of the tagged requests, in story order
+    // A repeat gives the answer of the first request with its tag: per tag digit, that answer.
+    std::array<std::string, 10> firstTagAnswers_;
+    int answeredTags_ = 0;  // how many tagged requests have been answered
+    int tagOnShow_ = -1;    // the tag whose first request is on show, or -1
     int requestNumber_ = 0;
     int requestCount_ = 0;
     int fontStep_ = 1;

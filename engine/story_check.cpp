@@ -27,7 +27,7 @@ StoryText JoinedStory(const std::vector<std::string>& lines) {
 // space in front of a line is no part of any.
 class Colourer {
   public:
-    explicit Colourer(const StoryText& story) : story_(story), positions_(story) {}
+    explicit Colourer(const StoryText& story) : story_(story) {}
 
     void Add(const Markup& markup) {
         const bool repeat = markup.kind == Markup::Kind::Repeat ||
@@ -50,7 +50,7 @@ class Colourer {
             const std::size_t lineEnd =
                 next < story_.lineStarts.size() ? story_.lineStarts[next] - 1 : text.size();
             const std::size_t end = std::min(to, lineEnd);
-            const FilePosition where = positions_.At(from);
+            const FilePosition where = positions_.At(text, story_.lineStarts, from);
             spans_.push_back({where.line, where.column,
                               static_cast<int>(Utf8CharCount(text.substr(from, end - from))),
                               kind});
@@ -66,7 +66,7 @@ class Colourer {
 class StoryChecker {
   public:
     explicit StoryChecker(const std::vector<std::string>& lines)
-        : story_(JoinedStory(lines)), positions_(story_), reader_(story_.story) {}
+        : story_(JoinedStory(lines)), reader_(story_.story) {}
 
     // Reads the markup as play does, but notes each fault and reads on behind it; with
     // `colourer`, the markup's colours are taken from the same reading.
@@ -111,7 +111,7 @@ class StoryChecker {
 
   private:
     void AddAt(std::size_t offset, Severity severity, CheckCode code, std::string message) {
-        const FilePosition where = positions_.At(offset);
+        const FilePosition where = positions_.At(story_.story, story_.lineStarts, offset);
         Add(where.line, where.column, severity, code, std::move(message));
     }
 

@@ -19,27 +19,31 @@ StoryText::StoryText(std::vector<std::string> lines) {
     for (std::size_t i = 1; i < lines.size(); ++i) AddStoryLine(lines[i]);
 }
 
-int StoryText::LineOf(std::size_t offset) const {
+int LineOfOffset(const std::vector<std::uint32_t>& lineStarts, std::size_t offset) {
     const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
     // Before the first line's text lies only its joining space.
     if (after == lineStarts.begin()) return kFirstStoryLine;
     return kFirstStoryLine + static_cast<int>(after - lineStarts.begin()) - 1;
 }
 
-FilePosition StoryText::PositionOf(std::size_t offset) const {
-    return PositionCursor(*this).At(offset);
+int StoryText::LineOf(std::size_t offset) const {
+    return LineOfOffset(lineStarts, offset);
 }
 
-FilePosition PositionCursor::At(std::size_t offset) {
-    const int line = text_.LineOf(offset);
+FilePosition StoryText::PositionOf(std::size_t offset) const {
+    return PositionCursor().At(story, lineStarts, offset);
+}
+
+FilePosition PositionCursor::At(std::string_view story,
+                                const std::vector<std::uint32_t>& lineStarts, std::size_t offset) {
+    const int line = LineOfOffset(lineStarts, offset);
     if (line != position_.line || offset < offset_) {
         const std::size_t index = static_cast<std::size_t>(line - kFirstStoryLine);
         position_ = {line, 1};
-        offset_ = index < text_.lineStarts.size() ? text_.lineStarts[index] : 0;
+        offset_ = index < lineStarts.size() ? lineStarts[index] : 0;
         if (offset < offset_) offset_ = offset;
     }
-    position_.column += static_cast<int>(
-        Utf8CharCount(std::string_view(text_.story).substr(offset_, offset - offset_)));
+    position_.column += static_cast<int>(Utf8CharCount(story.substr(offset_, offset - offset_)));
     offset_ = offset;
     return position_;
 }

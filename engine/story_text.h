@@ -42,15 +42,19 @@ struct StoryText {
     std::vector<std::uint32_t> lineStarts;
 };
 
+// The file line that holds byte `offset` of a story whose lines start at `lineStarts`.
+int LineOfOffset(const std::vector<std::uint32_t>& lineStarts, std::size_t offset);
+
 // File positions of offsets asked in increasing order, each character counted once: a check
-// that reports many faults on one long line stays linear.
+// that reports many faults on one long line stays linear. Every call is given the same story and
+// line starts, which may have moved; only the story's bytes from the last offset asked on are
+// read again, so the text before it may have been written over.
 class PositionCursor {
   public:
-    explicit PositionCursor(const StoryText& text) : text_(text) {}
-    FilePosition At(std::size_t offset);
+    FilePosition At(std::string_view story, const std::vector<std::uint32_t>& lineStarts,
+                    std::size_t offset);
 
   private:
-    const StoryText& text_;
     std::size_t offset_ = 0;
     FilePosition position_;
 };

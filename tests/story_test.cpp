@@ -426,6 +426,9 @@ struct SpanCase {
 // After the sentence spacing each answer's place still holds exactly that answer as it now
 // reads; repeats of an answer are story text, not answers.
 TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
+    // Answers far longer than the markup they replace make the story move as it is played.
+    const std::string longAnswer = std::string(5000, 'a') + ". " + std::string(9000, 'b');
+    const std::string longSpaced = std::string(5000, 'a') + ".  " + std::string(9000, 'b');
     const std::vector<SpanCase> cases = {
         {"He said [a word]. Then", {"wow. ok"}, " He said wow. ok. Then", {"wow.  ok"}},
         {"[a]", {"wow.   ok"}, " wow.   ok", {"wow.  ok"}},
@@ -441,13 +444,17 @@ TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
          " \xF0\x9F\x98\x80?   . a",
          {"\xF0\x9F\x98\x80?", "a"}},
         {"[a/1] {1}. {1}! [b]", {"x. y", "z"}, " x. y x. y. x. y! z", {"x.  y", "z"}},
+        {"[a/1]. [b] {1}.",
+         {longAnswer, "c"},
+         " " + longAnswer + ". c " + longAnswer + ".",
+         {longSpaced, "c"}},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.story);
         LoadText({c.story});
         RespondAll(c.responses);
         ASSERT_EQ(story_->Status(), StoryStatus::Finished);
-        const std::string& finished = story_->Finished();
+        const std::string_view finished = story_->Finished();
         EXPECT_EQ(finished, SpaceSentences(c.unspaced));
         const std::vector<AnswerSpan>& spans = story_->Answers();
         EXPECT_EQ(view_.answers, spans) << "the finished story shows the same places";
@@ -470,7 +477,9 @@ struct PlaceCase {
 };
 
 // A fault is reported where it stands in the file, by line and character, with its markup as
-// written; one left open shows only the rest of its own line, at most 40 characters of it.
+// written; one left open shows only the rest of its own line, at most 40 characters of it. The
+// finished text is written over the story already played: short answers leave room, and long
+// ones make the story move, and neither moves the place reported.
 TEST_F(StoryTest, AFaultIsReportedAtItsLineAndColumnInTheFile) {
     const std::string accents(50, 'x');
     std::string longOpen = "[";
@@ -486,22 +495,30 @@ TEST_F(StoryTest, AFaultIsReportedAtItsLineAndColumnInTheFile) {
         {{"", "", "", "x {} y"}, MarkupFault::EmptyBraces, 6, 3, "{}"},
         {{longOpen + " end"}, MarkupFault::OpenBracket, 3, 1, shownOpen},
         {{"  ", ""}, MarkupFault::BlankStory, 3, 1, ""},
+        {{"[a] [b]", "[c] [d] \xC3\xA9 {7}"}, MarkupFault::NoSuchTag, 4, 11, "{7}"},
+        {{"[a long request] \xC3\xA9\xC3\xA9\xC3\xA9 {7}"}, MarkupFault::NoSuchTag, 3, 22, "{7}"},
     };
+    std::string longAnswer;
+    for (int i = 0; i < 3000; ++i) longAnswer += "\xC3\xA9";
     for (const PlaceCase& c : cases) {
-        SCOPED_TRACE(c.storyLines[0]);
-        view_.problems.clear();
-        LoadText(c.storyLines);
-        for (int turn = 0; turn < 10 && story_->Status() == StoryStatus::AwaitingResponse; ++turn) {
-            Respond("w");
+        for (const std::string& answer : {std::string("w"), longAnswer}) {
+            SCOPED_TRACE(c.storyLines[0] + " answered with " + std::to_string(answer.size()) +
+                         " bytes");
+            view_.problems.clear();
+            LoadText(c.storyLines);
+            for (int turn = 0; turn < 10 && story_->Status() == StoryStatus::AwaitingResponse;
+                 ++turn) {
+                Respond(answer);
+            }
+            ASSERT_EQ(view_.problems.size(), 1u);
+            const auto* fault = std::get_if<StoryFault>(&view_.problems[0]);
+            ASSERT_NE(fault, nullptr);
+            EXPECT_EQ(fault->fault, c.fault);
+            EXPECT_EQ(std::pair(fault->line, fault->column), std::pair(c.line, c.column));
+            EXPECT_EQ(fault->markup, c.markup);
+            EXPECT_EQ(fault->title, kTitle);
+            EXPECT_EQ(fault->path, path_);
         }
-        ASSERT_EQ(view_.problems.size(), 1u);
-        const auto* fault = std::get_if<StoryFault>(&view_.problems[0]);
-        ASSERT_NE(fault, nullptr);
-        EXPECT_EQ(fault->fault, c.fault);
-        EXPECT_EQ(std::pair(fault->line, fault->column), std::pair(c.line, c.column));
-        EXPECT_EQ(fault->markup, c.markup);
-        EXPECT_EQ(fault->title, kTitle);
-        EXPECT_EQ(fault->path, path_);
     }
 }
 
