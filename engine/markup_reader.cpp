@@ -68,7 +68,6 @@ Markup MarkupReader::ReadRequest(std::string_view text, std::size_t open) {
     markup.kind = Markup::Kind::Request;
     markup.start = open;
     markup.end = close + 1;
-    markup.swallows = inside.find('[') != kNone;
     if (IsTagged(request)) {
         if (request.size() == 2) return Faulty(MarkupFault::TagOnly, open, close + 1, request);
         markup.tag = request.back() - '0';
@@ -80,6 +79,9 @@ Markup MarkupReader::ReadRequest(std::string_view text, std::size_t open) {
         request.remove_suffix(2);
     }
     markup.text = request;
+    // The next "[" tells whether these brackets hold another, and is kept for the next step; only
+    // now, since a fault is read again from its own "[".
+    markup.swallows = FindCached(text, '[', open + 1, nextBracket_) < close;
     return markup;
 }
 
