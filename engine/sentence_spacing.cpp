@@ -47,40 +47,70 @@ std::size_t LastRewrittenMark(std::string_view text) {
     return last;
 }
 
-// The marks of a text in order, found with one memchr per mark kind and occurrence.
+// The marks of a text in order, found with one memchr per mark kind and occurrence. Every call is
+// given the same text, which may have moved.
 class MarkFinder {
   public:
-    explicit MarkFinder(std::string_view text) : text_(text) {
-        for (std::size_t kind = 0; kind < kMarks.size(); ++kind) next_[kind] = Find(kind, 0);
+    explicit MarkFinder(std::string_view text) {
+        for (std::size_t kind = 0; kind < kMarks.size(); ++kind) next_[kind] = Find(text, kind, 0);
     }
 
     // The first mark at or after `from`, or kNone.
-    std::size_t NextFrom(std::size_t from) {
+    std::size_t NextFrom(std::string_view text, std::size_t from) {
         for (std::size_t kind = 0; kind < kMarks.size(); ++kind) {
-            if (next_[kind] != kNone && next_[kind] < from) next_[kind] = Find(kind, from);
+            if (next_[kind] != kNone && next_[kind] < from) next_[kind] = Find(text, kind, from);
         }
         return *std::min_element(next_.begin(), next_.end());
     }
 
   private:
-    std::size_t Find(std::size_t kind, std::size_t from) const {
-        if (from >= text_.size()) return kNone;
-        return IndexIn(text_, std::memchr(text_.data() + from, kMarks[kind], text_.size() - from));
+    static std::size_t Find(std::string_view text, std::size_t kind, std::size_t from) {
+        if (from >= text.size()) return kNone;
+        return IndexIn(text, std::memchr(text.data() + from, kMarks[kind], text.size() - from));
     }
 
-    std::string_view text_;
     std::array<std::size_t, 3> next_{};
 };
 
-// How many marks end a sentence.
-std::size_t CountSentenceEnds(std::string_view text) {
-    std::size_t ends = 0;
-    MarkFinder marks(text);
-    for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
-        if (EndsSentence(text, mark)) ++ends;
+// Spaces a text within its own room. The spaced text is written from the front over the unspaced
+// text it has read; when a sentence end gains a space the writing would catch up with the
+// reading, so the unread rest is moved up, by enough for many more.
+class InPlaceSpacer {
+  public:
+    InPlaceSpacer(std::string& text, const CopiedRun& onRun)
+        : text_(text), size_(text.size()), onRun_(onRun) {}
+
+    // Copies the unspaced bytes from `from` up to `to` to the end of the spaced text.
+    void Copy(std::size_t from, std::size_t to) {
+        if (onRun_) onRun_(from, to, written_);
+        std::memmove(text_.data() + written_, text_.data() + lead_ + from, to - from);
+        written_ += to - from;
     }
-    return ends;
-}
+    // Two spaces, the unspaced text being read on from `next`.
+    void AddTwoSpaces(std::size_t next) {
+        if (written_ + 2 > lead_ + next) MoveUp(next);
+        text_[written_++] = ' ';
+        text_[written_++] = ' ';
+    }
+    // The unspaced text, wherever it now lies; read it only from the last `next` on.
+    std::string_view Unspaced() const { return std::string_view(text_).substr(lead_, size_); }
+    // Ends the spaced text where the writing stopped.
+    void Finish() { text_.resize(written_); }
+
+  private:
+    void MoveUp(std::size_t next) {
+        const std::size_t by = 2 + (size_ - next) / 16 + 64;
+        text_.resize(text_.size() + by);
+        std::memmove(text_.data() + lead_ + by + next, text_.data() + lead_ + next, size_ - next);
+        lead_ += by;
+    }
+
+    std::string& text_;
+    const std::size_t size_;  // of the unspaced text
+    const CopiedRun& onRun_;
+    std::size_t written_ = 0;  // bytes of spaced text at the front
+    std::size_t lead_ = 0;     // how far the unspaced text has moved up
+};
 
 }  // namespace
 
@@ -96,36 +126,24 @@ void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun) {
         if (onRun) onRun(0, text.size(), 0);
         return;
     }
-    // A sentence end gains at most one space (two at the very end): the text moves up by what it
-    // can gain, and the spaced text, written from the front, never overtakes what is still to
-    // be read.
     const std::size_t size = text.size();
-    const std::size_t gain = CountSentenceEnds(text) + 1;
-    text.resize(size + gain);
-    char* const out = text.data();
-    std::memmove(out + gain, out, size);
-    const std::string_view unspaced(out + gain, size);
-    const std::size_t lastText = unspaced.find_last_not_of(' ');
-    std::size_t written = 0;
-    const auto copy = [&](std::size_t from, std::size_t to) {
-        if (onRun) onRun(from, to, written);
-        std::memmove(out + written, unspaced.data() + from, to - from);
-        written += to - from;
-    };
-    MarkFinder marks(unspaced);
+    const std::size_t lastText = text.find_last_not_of(' ');
+    InPlaceSpacer spacer(text, onRun);
+    MarkFinder marks(text);
     std::size_t copied = 0;
-    for (std::size_t mark = marks.NextFrom(0); mark != kNone; mark = marks.NextFrom(mark + 1)) {
+    for (std::size_t mark = marks.NextFrom(text, 0); mark != kNone;
+         mark = marks.NextFrom(spacer.Unspaced(), mark + 1)) {
+        const std::string_view unspaced = spacer.Unspaced();
         if (!EndsSentence(unspaced, mark)) continue;
         // The run up to the mark goes in whole; the spaces after it become exactly two.
-        copy(copied, mark + 1);
-        out[written++] = ' ';
-        out[written++] = ' ';
+        spacer.Copy(copied, mark + 1);
         copied = std::min(unspaced.find_first_not_of(' ', mark + 1), size);
+        spacer.AddTwoSpaces(copied);
     }
-    copy(copied, size);
+    spacer.Copy(copied, size);
+    spacer.Finish();
     // Every rewrite trims the end of the text; the last one leaves two spaces only if its mark
     // is the last thing in the text.
-    text.resize(written);
     text.erase(text.find_last_not_of(' ') + 1);
     if (lastText == lastRewrite) text += "  ";
 }

@@ -414,9 +414,10 @@ TEST(SentenceSpacingTest, LinearSpacingEqualsMarkByMarkRewrite) {
     const std::string pieces[] = {"a", " ", " ", " ", ".", "!", "?", "\"", ")", "3", "\xC3\xA9"};
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 30);
-    for (int n = 0; n < 50000; ++n) {
+    // The last texts are long: they gain more spaces than the first room made for them holds.
+    for (int n = 0; n < 50020; ++n) {
         std::string text;
-        for (int i = length(rng); i > 0; --i) text += pieces[piece(rng)];
+        for (int i = n < 50000 ? length(rng) : 4000; i > 0; --i) text += pieces[piece(rng)];
         ASSERT_EQ(SpaceSentences(text), reference::AddSentenceSpacingLiterally(text))
             << "|" << text << "|";
     }
