@@ -326,8 +326,8 @@ class StoryReferenceTest : public ::testing::Test {
             maxTagCount = std::max(maxTagCount, slow.TagCount());
             std::string found = FirstDifferentEffect(engine.Log(), referenceLog);
             if (found.empty() && engine.Core().Finished() != slow.Finished()) {
-                found = "finished text: engine |" + std::string(engine.Core().Finished()) + "| reference |" +
-                        slow.Finished() + "|";
+                found = "finished text: engine |" + std::string(engine.Core().Finished()) +
+                        "| reference |" + slow.Finished() + "|";
             }
             if (!found.empty()) difference = "after " + step + ":\n" + found;
             return difference.empty();
