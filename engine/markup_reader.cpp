@@ -30,14 +30,14 @@ Markup Faulty(MarkupFault fault, std::size_t start, std::size_t end, std::string
     return markup;
 }
 
-}  // namespace
-
 // The `mark` at or after `from`; `cache` holds the last one found, so that the text is searched
 // once however many steps it takes.
 std::size_t FindCached(std::string_view text, char mark, std::size_t from, std::size_t& cache) {
     if (cache != kNone && cache < from) cache = text.find(mark, from);
     return cache;
 }
+
+}  // namespace
 
 MarkupReader::MarkupReader(std::string_view text)
     : nextBracket_(text.find('[')), nextBrace_(text.find('{')) {}
