@@ -16,39 +16,32 @@ constexpr std::size_t kNone = std::string::npos;
 constexpr std::size_t kShownMarkupCharacters = 40;
 
 // Moves the answers' places through the sentence spacing, run by run: an answer has no space at
-// either end, so its first and last bytes each lie in a run that was copied whole.
+// either end, so its first and last bytes each lie in a run that was copied whole. Answers do not
+// overlap, so at most one has moved its start and waits for a later run to move its end.
 class AnswerMover {
   public:
     explicit AnswerMover(std::vector<AnswerSpan>& answers) : answers_(answers) {}
 
     void Moved(std::size_t from, std::size_t to, std::size_t at) {
-        for (; first_ < answers_.size() && answers_[first_].start < to; ++first_) {
-            const AnswerSpan& answer = answers_[first_];
-            firsts_.push_back(at + (answer.start - from));
-        }
-        for (; last_ < answers_.size() && LastByte(answers_[last_]) < to; ++last_) {
-            AnswerSpan& answer = answers_[last_];
-            const std::size_t start = firsts_[last_ - done_];
-            answer.length = at + (LastByte(answer) - from) + 1 - start;
-            answer.start = start;
-            // Starts are kept only until the answer's end has moved too.
-            if (last_ + 1 - done_ == firsts_.size()) {
-                done_ = last_ + 1;
-                firsts_.clear();
+        for (; next_ < answers_.size(); ++next_) {
+            AnswerSpan& answer = answers_[next_];
+            if (!startMoved_) {
+                if (answer.start >= to) return;
+                newStart_ = at + (answer.start - from);
+                startMoved_ = true;
             }
+            const std::size_t lastByte = answer.start + answer.length - 1;
+            if (lastByte >= to) return;
+            answer = {newStart_, at + (lastByte - from) + 1 - newStart_};
+            startMoved_ = false;
         }
     }
 
   private:
-    static std::size_t LastByte(const AnswerSpan& answer) {
-        return answer.start + answer.length - 1;
-    }
-
     std::vector<AnswerSpan>& answers_;
-    std::vector<std::size_t> firsts_;  // new starts of the answers whose end is still to come
-    std::size_t first_ = 0;            // the next answer whose start is to move
-    std::size_t last_ = 0;             // the next answer whose end is to move
-    std::size_t done_ = 0;             // the first answer of `firsts_`
+    std::size_t next_ = 0;     // the first answer not yet moved whole
+    bool startMoved_ = false;  // whether its start has moved, to `newStart_`
+    std::size_t newStart_ = 0;
 };
 
 }  // namespace
