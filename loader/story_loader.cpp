@@ -20,8 +20,10 @@ StoryFile ReadStoryFile(const std::string& path) {
             if (lineNumber == 1) {
                 story.titleLine = std::move(line);
                 // Joined, the story is never longer than the file unless Windows-1252 lines grow
-                // in decoding.
-                text.story.reserve(bytes);
+                // in decoding. Play writes the finished text over it, and the answers and the
+                // sentence spacing may make that longer: room for it now, so that the story is
+                // never copied to grow. Room never written costs no memory.
+                text.story.reserve(bytes + bytes / 2);
             } else if (lineNumber == 2) {
                 text.author = std::move(line);
             } else {
