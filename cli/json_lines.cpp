@@ -29,43 +29,52 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     return table;
 }();
 
-// \u and four lower-case hex digits, for a code point below U+0100.
-void AppendUnicodeEscape(std::string& out, unsigned code) {
+// The most bytes one byte of text takes once escaped: \u00XX.
+constexpr std::size_t kEscapedBytesPerByte = 6;
+
+// \u and four lower-case hex digits, for a code point below U+0100; returns the end.
+char* WriteUnicodeEscape(char* out, unsigned code) {
     constexpr std::string_view kHex = "0123456789abcdef";
-    out += "\\u00";
-    out += kHex[code >> 4];
-    out += kHex[code & 0xF];
+    std::memcpy(out, "\\u00", 4);
+    out[4] = kHex[code >> 4];
+    out[5] = kHex[code & 0xF];
+    return out + kEscapedBytesPerByte;
 }
 
-// The escape nlohmann-json writes for a byte of kNeedsEscape: a short form where JSON has one,
-// else the \u form.
-void AppendEscape(std::string& out, unsigned char c) {
+// The escape nlohmann-json writes for a byte of kNeedsEscape, at `out`: a short form where JSON
+// has one, else the \u form. Returns the end.
+char* WriteEscape(char* out, unsigned char c) {
+    char shortForm = 0;
     switch (c) {
         case '"':
-            out += "\\\"";
-            return;
         case '\\':
-            out += "\\\\";
-            return;
+            shortForm = static_cast<char>(c);
+            break;
         case '\b':
-            out += "\\b";
-            return;
+            shortForm = 'b';
+            break;
         case '\f':
-            out += "\\f";
-            return;
+            shortForm = 'f';
+            break;
         case '\n':
-            out += "\\n";
-            return;
+            shortForm = 'n';
+            break;
         case '\r':
-            out += "\\r";
-            return;
+            shortForm = 'r';
+            break;
         case '\t':
-            out += "\\t";
-            return;
+            shortForm = 't';
+            break;
         default:
-            AppendUnicodeEscape(out, c);
+            return WriteUnicodeEscape(out, c);
     }
+    out[0] = '\\';
+    out[1] = shortForm;
+    return out + 2;
 }
+
+// The buffer's room past its drain mark: an escaped piece of a String and the event's end.
+constexpr std::size_t kHeadroomBytes = kEscapeChunkBytes * kEscapedBytesPerByte + 64;
 
 // True when none of the eight bytes of `word` needs an escape (bit tricks that test every byte at
 // once for a value below 0x20, a quote or a backslash).
@@ -89,17 +98,19 @@ std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
     return pos;
 }
 
-// Escapes valid UTF-8 text: only quotes, backslashes and control characters change, so a text can
-// be escaped in pieces cut anywhere.
-void AppendEscaped(std::string& out, std::string_view text) {
+// Escapes valid UTF-8 text at `out`, which has room for kEscapedBytesPerByte bytes per byte of it;
+// returns the end. Only quotes, backslashes and control characters change, so a text can be
+// escaped in pieces cut anywhere.
+char* WriteEscaped(char* out, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t pos = FindEscapeByte(text, 0); pos < text.size();
          pos = FindEscapeByte(text, runStart)) {
-        out.append(text.data() + runStart, pos - runStart);
-        AppendEscape(out, static_cast<unsigned char>(text[pos]));
+        std::memcpy(out, text.data() + runStart, pos - runStart);
+        out = WriteEscape(out + (pos - runStart), static_cast<unsigned char>(text[pos]));
         runStart = pos + 1;
     }
-    out.append(text.data() + runStart, text.size() - runStart);
+    std::memcpy(out, text.data() + runStart, text.size() - runStart);
+    return out + (text.size() - runStart);
 }
 
 void SkipWhitespace(std::string_view line, std::size_t& pos) {
@@ -169,83 +180,92 @@ std::string DumpedString(std::string_view text) {
 }  // namespace
 
 JsonEventWriter::JsonEventWriter(std::ostream& out, std::size_t bufferBytes)
-    : out_(out), bufferBytes_(bufferBytes) {
-    buffer_.reserve(bufferBytes_ + kEscapeChunkBytes * 6 + 64);
-}
+    : out_(out),
+      bufferBytes_(bufferBytes),
+      buffer_(std::make_unique<char[]>(bufferBytes_ + kHeadroomBytes)),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + bufferBytes_ + kHeadroomBytes) {}
 
 JsonEventWriter::~JsonEventWriter() {
     Flush();
 }
 
 void JsonEventWriter::Text(std::string_view event, std::string_view text) {
-    buffer_ += "{\"event\":\""sv;
-    buffer_ += event;
-    buffer_ += "\",\"text\":"sv;
+    Raw("{\"event\":\"");
+    Raw(event);
+    Raw("\",\"text\":");
     String(text);
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::Message(std::string_view title, std::string_view text, int style) {
-    buffer_ += "{\"event\":\"message\",\"style\":"sv;
-    buffer_ += std::to_string(style);
-    buffer_ += ",\"text\":"sv;
+    Raw("{\"event\":\"message\",\"style\":");
+    Number(style);
+    Raw(",\"text\":");
     String(text);
-    buffer_ += ",\"title\":"sv;
+    Raw(",\"title\":");
     String(title);
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::FontSize(double points) {
-    buffer_ += "{\"event\":\"font\",\"size\":"sv;
-    buffer_ += json(points).dump();
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
-}
-
-void JsonEventWriter::EndEvent() {
-    buffer_ += '\n';
-    DrainWhenFull();
+    Raw("{\"event\":\"font\",\"size\":");
+    Raw(json(points).dump());
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    Drain();
     out_.flush();
 }
 
 std::string QuotedJson(std::string_view text) {
     if (!IsValidUtf8(text)) return DumpedString(text);
-    std::string quoted = "\"";
-    AppendEscaped(quoted, text);
-    quoted += '"';
+    std::string quoted(text.size() * kEscapedBytesPerByte + 2, '\0');
+    char* end = quoted.data();
+    *end++ = '"';
+    end = WriteEscaped(end, text);
+    *end++ = '"';
+    quoted.resize(static_cast<std::size_t>(end - quoted.data()));
     return quoted;
 }
 
 void JsonEventWriter::String(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        buffer_ += DumpedString(text);
-        return;
-    }
-    buffer_ += '"';
+    if (!IsValidUtf8(text)) return Raw(DumpedString(text));
+    Raw("\"");
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, kEscapeChunkBytes);
-        AppendEscaped(buffer_, piece);
+        MakeRoom(piece.size() * kEscapedBytesPerByte);
+        end_ = WriteEscaped(end_, piece);
         text.remove_prefix(piece.size());
         DrainWhenFull();
     }
-    buffer_ += '"';
+    Raw("\"");
 }
 
-void JsonEventWriter::DrainWhenFull() {
-    if (buffer_.size() < bufferBytes_) return;
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+void JsonEventWriter::RawBeyondRoom(std::string_view json) {
+    Drain();
+    if (json.size() > Room()) {
+        out_.write(json.data(), static_cast<std::streamsize>(json.size()));
+        return;
+    }
+    std::memcpy(end_, json.data(), json.size());
+    end_ += json.size();
+}
+
+void JsonEventWriter::Drain() {
+    out_.write(buffer_.get(), static_cast<std::streamsize>(end_ - buffer_.get()));
+    end_ = buffer_.get();
 }
 
 std::string QuotedExcerpt(std::string_view line) {
-    std::string quoted = "\"";
+    // Every byte kept takes at most an escape; then the quotes and the "…".
+    std::string quoted(kExcerptBytes * kEscapedBytesPerByte + 2 + 3, '\0');
+    char* end = quoted.data();
+    *end++ = '"';
     std::size_t pos = 0;
     while (pos < line.size()) {
         const std::size_t length = Utf8CharLength(line, pos);
@@ -253,20 +273,26 @@ std::string QuotedExcerpt(std::string_view line) {
         const auto lead = static_cast<unsigned char>(line[pos]);
         const unsigned second = length == 2 ? static_cast<unsigned char>(line[pos + 1]) : 0u;
         if (kNeedsEscape[lead]) {
-            AppendEscape(quoted, lead);
+            end = WriteEscape(end, lead);
         } else if (lead == 0x7F) {
-            AppendUnicodeEscape(quoted, lead);
+            end = WriteUnicodeEscape(end, lead);
         } else if (lead == 0xC2 && second < 0xA0) {  // U+0080 to U+009F, the C1 controls
-            AppendUnicodeEscape(quoted, second);
+            end = WriteUnicodeEscape(end, second);
         } else if (lead >= 0x80 && length == 1) {
-            quoted += "\xEF\xBF\xBD";  // a byte that starts no valid character
+            std::memcpy(end, "\xEF\xBF\xBD", 3);  // a byte that starts no valid character
+            end += 3;
         } else {
-            quoted.append(line.data() + pos, length);
+            std::memcpy(end, line.data() + pos, length);
+            end += length;
         }
         pos += length;
     }
-    quoted += '"';
-    if (pos < line.size()) quoted += "\xE2\x80\xA6";
+    *end++ = '"';
+    if (pos < line.size()) {
+        std::memcpy(end, "\xE2\x80\xA6", 3);
+        end += 3;
+    }
+    quoted.resize(static_cast<std::size_t>(end - quoted.data()));
     return quoted;
 }
 

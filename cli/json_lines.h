@@ -2,10 +2,11 @@
 // commands read without building a document.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,23 +38,44 @@ class JsonEventWriter {
     // Any other event, piece by piece: the members' names and punctuation as Raw text, in the
     // sorted order of the names as the compact dump writes them, their values as String or
     // Number; EndEvent ends the line.
-    void Raw(std::string_view json) { buffer_.append(json.data(), json.size()); }
+    void Raw(std::string_view json) {
+        if (json.size() > Room()) return RawBeyondRoom(json);
+        std::memcpy(end_, json.data(), json.size());
+        end_ += json.size();
+    }
     void String(std::string_view text);
     void Number(std::int64_t number) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-        buffer_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+        MakeRoom(kNumberBytes);
+        end_ = std::to_chars(end_, end_ + kNumberBytes, number).ptr;
     }
-    void EndEvent();
+    void EndEvent() {
+        Raw("\n");
+        DrainWhenFull();
+    }
     // Hands everything written so far to the stream and flushes it.
     void Flush();
 
   private:
-    void DrainWhenFull();
+    static constexpr std::size_t kNumberBytes = 20;  // the digits and sign of any std::int64_t
+
+    std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
+    void MakeRoom(std::size_t bytes) {
+        if (bytes > Room()) Drain();
+    }
+    void RawBeyondRoom(std::string_view json);
+    void DrainWhenFull() {
+        if (static_cast<std::size_t>(end_ - buffer_.get()) >= bufferBytes_) Drain();
+    }
+    // Hands the buffer to the stream without flushing it.
+    void Drain();
 
     std::ostream& out_;
-    std::string buffer_;
     std::size_t bufferBytes_;
+    // Past bufferBytes_, room for the escaped form of the longest piece String writes at a time,
+    // so that a piece is never written twice.
+    std::unique_ptr<char[]> buffer_;
+    char* end_;    // where the next byte goes
+    char* limit_;  // the end of the buffer
 };
 
 // `text` as a JSON string, quotes included, as JsonEventWriter::String writes it: for a text that
