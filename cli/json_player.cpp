@@ -58,23 +58,40 @@ class AskedRequests {
         asked_.clear();
         quoted_.clear();
         numbers_.clear();
+        last_ = numbers_.end();
     }
     // Notes the request asked next, of `count` in the story; returns its text as a JSON string.
     const std::string& Add(std::string_view prompt, int count) {
         if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
-        const auto [found, added] =
-            numbers_.try_emplace(std::string(prompt), static_cast<std::uint32_t>(quoted_.size()));
-        if (added) quoted_.push_back(QuotedJson(prompt));
-        asked_.push_back(found->second);
-        return quoted_[found->second];
+        // Requests of one kind often come in a row: the last text is tried before the lookup.
+        if (last_ == numbers_.end() || last_->first != prompt) last_ = Find(prompt);
+        asked_.push_back(last_->second);
+        return quoted_[last_->second];
     }
     // The text of request `number` (from 1) as a JSON string.
     const std::string& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
 
   private:
+    // Hashes a std::string key and a looked-up std::string_view alike, so a lookup builds no key.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Numbers = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+    // The entry of `prompt`, added with the next number when it is new.
+    Numbers::const_iterator Find(std::string_view prompt) {
+        if (const auto found = numbers_.find(prompt); found != numbers_.end()) return found;
+        quoted_.push_back(QuotedJson(prompt));
+        return numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
+    }
+
     std::vector<std::uint32_t> asked_;  // per request, the number of its text
     std::vector<std::string> quoted_;   // the texts by number
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    Numbers numbers_;
+    Numbers::const_iterator last_ = numbers_.end();  // the text of the request asked last
 };
 
 // Whose turn each request is, the names kept as JSON strings: they go out with every prompt.
@@ -108,9 +125,7 @@ class JsonView : public StoryView {
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
         const std::string& prompt = asked_.Add(request.prompt, request.count);
-        events_.Raw("{\"count\":");
-        events_.Number(request.count);
-        events_.Raw(",\"event\":\"prompt\",\"number\":");
+        events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
         WritePlayer(request.number);
         events_.Raw(",\"text\":");
@@ -190,6 +205,17 @@ class JsonView : public StoryView {
         }
     }
 
+    // A prompt's members up to its number, the same for every request of a story: made again only
+    // when the count changes.
+    std::string_view PromptStart(int count) {
+        if (count != promptCount_) {
+            promptStart_ =
+                Joined({"{\"count\":", std::to_string(count), ",\"event\":\"prompt\",\"number\":"});
+            promptCount_ = count;
+        }
+        return promptStart_;
+    }
+
     // The "player" member of request `number`'s events, when playing together.
     void WritePlayer(int number) const {
         if (!turns_) return;
@@ -214,6 +240,8 @@ class JsonView : public StoryView {
     JsonEventWriter& events_;
     AskedRequests asked_;               // for the finished story's answers
     std::optional<QuotedTurns> turns_;  // none when one player answers every request
+    std::string promptStart_;           // of the prompts of a story of promptCount_ requests
+    int promptCount_ = -1;
     bool unreadable_ = false;
 };
 
