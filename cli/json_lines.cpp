@@ -235,6 +235,10 @@ std::string QuotedJson(std::string_view text) {
 
 void JsonEventWriter::String(std::string_view text) {
     if (!IsValidUtf8(text)) return Raw(DumpedString(text));
+    ValidString(text);
+}
+
+void JsonEventWriter::ValidString(std::string_view text) {
     Raw("\"");
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, kEscapeChunkBytes);

@@ -44,6 +44,8 @@ class JsonEventWriter {
         end_ += json.size();
     }
     void String(std::string_view text);
+    // String for a text known to be valid UTF-8, written without checking it again.
+    void ValidString(std::string_view text);
     void Number(std::int64_t number) {
         MakeRoom(kNumberBytes);
         end_ = std::to_chars(end_, end_ + kNumberBytes, number).ptr;

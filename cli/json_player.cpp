@@ -12,6 +12,7 @@
 #include "cli/json_lines.h"
 #include "common/text.h"
 #include "engine/story.h"
+#include "fileutil/text_decoding.h"
 #include "loader/story_loader.h"
 #include "party/turns.h"
 #include "wording/classic_wording.h"
@@ -36,6 +37,11 @@ std::string_view FailureName(OpenFailure failure) {
             return "invalid-name";
     }
     return "unreadable";
+}
+
+// Whether byte `pos` of `text` begins a character (is no continuation byte) or is its end.
+bool StartsCharacter(std::string_view text, std::size_t pos) {
+    return pos == text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
 }
 
 class JsonMessages : public MessageBoxService {
@@ -135,10 +141,16 @@ class JsonView : public StoryView {
     }
     void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override {
+        // The text is checked once: the answers cut from it at whole characters are valid with it.
+        const bool valid = IsValidUtf8(story.text);
         events_.Raw("{\"answers\":[");
-        WriteAnswers(story);
+        WriteAnswers(story, valid);
         events_.Raw("],\"event\":\"finished\",\"text\":");
-        events_.String(story.text);
+        if (valid) {
+            events_.ValidString(story.text);
+        } else {
+            events_.String(story.text);
+        }
         events_.Raw("}");
         events_.EndEvent();
     }
@@ -183,7 +195,7 @@ class JsonView : public StoryView {
   private:
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
-    void WriteAnswers(const FinishedStory& story) const {
+    void WriteAnswers(const FinishedStory& story, bool validText) const {
         const std::string_view text = story.text;
         std::size_t byte = 0;
         std::size_t characters = 0;
@@ -200,7 +212,12 @@ class JsonView : public StoryView {
             events_.Raw(",\"start\":");
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
-            events_.String(answered);
+            if (validText && StartsCharacter(text, answer.start) &&
+                StartsCharacter(text, answer.start + answer.length)) {
+                events_.ValidString(answered);
+            } else {
+                events_.String(answered);
+            }
             events_.Raw("}");
         }
     }
