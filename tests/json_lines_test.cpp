@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
+#include "common/text.h"
 #include "engine/story.h"
 #include "interfaces/message_box.h"
 
@@ -120,6 +122,23 @@ TEST(JsonEventWriterTest, WritesEveryTypeSizeAsNlohmannDumpsIt) {
         }
     }
     EXPECT_EQ(out.str(), expected);
+}
+
+// The answers' places are counted eight bytes at a time: every text, cut at each offset so that
+// its characters straddle the words differently, counts as its bytes read one by one.
+TEST(Utf8CharCountTest, CountsTheBytesThatContinueNoCharacter) {
+    for (const std::string& text : GeneratedStrings()) {
+        if (text.size() > 64) continue;  // the long texts repeat one byte
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            const std::string_view piece = std::string_view(text).substr(from);
+            const auto starts = std::count_if(piece.begin(), piece.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            ASSERT_EQ(Utf8CharCount(piece), static_cast<std::size_t>(starts)) << text;
+        }
+    }
+    EXPECT_EQ(Utf8CharCount(std::string(70000, 'x') + "\xE2\x82\xAC" + std::string(9, '\x80')),
+              70001u);
 }
 
 TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
