@@ -171,6 +171,37 @@ std::optional<std::string> ReadPlainString(std::string_view line, std::size_t& p
     return std::nullopt;
 }
 
+enum class PlainKey { Response, Font };
+
+// A plain command's start, `{"response":` or `{"font":`, up to its value's opening quote; pos
+// is then at that quote.
+std::optional<PlainKey> ReadPlainKey(std::string_view line, std::size_t& pos) {
+    if (!Expect(line, pos, '{')) return std::nullopt;
+    SkipWhitespace(line, pos);
+    // Only a key written exactly "response" or "font" is read here; any other spelling of it
+    // (escapes included) is left to the full parser.
+    PlainKey key = PlainKey::Response;
+    if (line.substr(pos).starts_with("\"response\""sv)) {
+        pos += "\"response\""sv.size();
+    } else if (line.substr(pos).starts_with("\"font\""sv)) {
+        key = PlainKey::Font;
+        pos += "\"font\""sv.size();
+    } else {
+        return std::nullopt;
+    }
+    if (!Expect(line, pos, ':')) return std::nullopt;
+    SkipWhitespace(line, pos);
+    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    return key;
+}
+
+// Whether the line ends after `pos` with the object's closing brace, whitespace around it.
+bool EndsObject(std::string_view line, std::size_t pos) {
+    if (!Expect(line, pos, '}')) return false;
+    SkipWhitespace(line, pos);
+    return pos == line.size();
+}
+
 // The replacement nlohmann-json writes for invalid UTF-8; also the form of a whole text that has
 // any, since the hand-written escaping takes only valid text.
 std::string DumpedString(std::string_view text) {
@@ -302,28 +333,22 @@ std::string QuotedExcerpt(std::string_view line) {
 
 std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::size_t pos = 0;
-    if (!Expect(line, pos, '{')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    // Only a key written exactly "response" or "font" is read here; any other spelling of it
-    // (escapes included) is left to the full parser.
-    bool response = false;
-    if (line.substr(pos).starts_with("\"response\""sv)) {
-        response = true;
-        pos += "\"response\""sv.size();
-    } else if (line.substr(pos).starts_with("\"font\""sv)) {
-        pos += "\"font\""sv.size();
-    } else {
-        return std::nullopt;
-    }
-    if (!Expect(line, pos, ':')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    const std::optional<PlainKey> key = ReadPlainKey(line, pos);
+    if (!key) return std::nullopt;
     std::optional<std::string> value = ReadPlainString(line, pos);
-    if (!value || !Expect(line, pos, '}')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    if (pos != line.size()) return std::nullopt;
-    if (response) return ResponseCommand{std::move(*value)};
+    if (!value || !EndsObject(line, pos)) return std::nullopt;
+    if (*key == PlainKey::Response) return ResponseCommand{std::move(*value)};
     return FontCommand{std::move(*value)};
+}
+
+std::optional<std::string_view> UnescapedResponse(std::string_view line) {
+    std::size_t pos = 0;
+    if (ReadPlainKey(line, pos) != PlainKey::Response) return std::nullopt;
+    const std::size_t close = FindEscapeByte(line, pos + 1);
+    if (close == line.size() || line[close] != '"') return std::nullopt;
+    const std::string_view text = line.substr(pos + 1, close - pos - 1);
+    if (!IsValidUtf8(text) || !EndsObject(line, close + 1)) return std::nullopt;
+    return text;
 }
 
 std::optional<Command> ParseCommandDocument(std::string_view line) {

@@ -114,6 +114,11 @@ std::optional<Command> ParseCommand(std::string_view line);
 // the full parser reads the same.
 std::optional<Command> ParsePlainCommand(std::string_view line);
 
+// The text of a plain {"response": TEXT} line whose TEXT has no escape at all, as a view into
+// the line: the common command, read without a copy. Nothing for every other line, which
+// ParseCommand then reads; what this reads, ParseCommand reads the same.
+std::optional<std::string_view> UnescapedResponse(std::string_view line);
+
 // The full JSON parser's reading of `line` (nlohmann-json), whatever its shape.
 std::optional<Command> ParseCommandDocument(std::string_view line);
 

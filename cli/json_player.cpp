@@ -293,6 +293,10 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
         if (NextReadMayWait(in)) events.Flush();
         if (!std::getline(in, line)) return 0;
+        if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
+            story->AcceptResponse(*text);
+            continue;
+        }
         const std::optional<Command> command = ParseCommand(line);
         if (!command) {
             events.Flush();

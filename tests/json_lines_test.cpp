@@ -273,6 +273,7 @@ std::vector<std::string> CommandLines() {
 
 TEST(ParseCommandTest, ReadsEveryLineAsTheFullParserDoes) {
     int readByHand = 0;
+    int readInPlace = 0;
     int accepted = 0;
     for (const std::string& line : CommandLines()) {
         SCOPED_TRACE(line);
@@ -281,11 +282,17 @@ TEST(ParseCommandTest, ReadsEveryLineAsTheFullParserDoes) {
             ++readByHand;
             EXPECT_EQ(plain, full);
         }
+        if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
+            ++readInPlace;
+            EXPECT_EQ(Command{ResponseCommand{std::string(*text)}}, full);
+        }
         EXPECT_EQ(ParseCommand(line), full);
         if (full) ++accepted;
     }
     // The generated lines must exercise both the hand-written path and the fallback.
     EXPECT_GT(readByHand, 2000);
+    EXPECT_GT(readInPlace, 1000);
+    EXPECT_GT(readByHand, readInPlace);
     EXPECT_GT(accepted, readByHand);
 }
 
