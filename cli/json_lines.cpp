@@ -3,6 +3,7 @@
 // unusual command).
 #include "cli/json_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -329,6 +330,57 @@ std::string QuotedExcerpt(std::string_view line) {
     }
     quoted.resize(static_cast<std::size_t>(end - quoted.data()));
     return quoted;
+}
+
+DriverLines::DriverLines(std::istream& in, std::function<void()> beforeWaiting,
+                         std::size_t blockBytes)
+    : in_(in), beforeWaiting_(std::move(beforeWaiting)), blockBytes_(blockBytes) {}
+
+std::optional<std::string_view> DriverLines::Next() {
+    for (;;) {
+        const std::size_t newline = pending_.find('\n', searched_);
+        if (newline != std::string::npos) {
+            const std::string_view line =
+                std::string_view(pending_).substr(start_, newline - start_);
+            start_ = searched_ = newline + 1;
+            return line;
+        }
+        searched_ = pending_.size();
+        if (!ReadMore()) break;
+    }
+    if (start_ == pending_.size()) return std::nullopt;
+    const std::string_view last = std::string_view(pending_).substr(start_);
+    start_ = searched_ = pending_.size();
+    return last;
+}
+
+bool DriverLines::ReadMore() {
+    if (ended_) return false;
+    // Only the unfinished line is kept: the lines before it have been handed out.
+    pending_.erase(0, start_);
+    searched_ -= start_;
+    start_ = 0;
+    std::streambuf& stream = *in_.rdbuf();
+    std::streamsize available = stream.in_avail();
+    if (available <= 0) {
+        beforeWaiting_();
+        if (std::streambuf::traits_type::eq_int_type(stream.sgetc(),
+                                                     std::streambuf::traits_type::eof())) {
+            ended_ = true;
+            return false;
+        }
+        // What arrived, or at least the byte just seen for a stream that holds no block.
+        available = std::max<std::streamsize>(stream.in_avail(), 1);
+    }
+    // Never more than the stream holds: asking for more would wait for the driver.
+    const std::size_t wanted = std::min(static_cast<std::size_t>(available), blockBytes_);
+    const std::size_t kept = pending_.size();
+    pending_.resize(kept + wanted);
+    const auto read = stream.sgetn(pending_.data() + kept, static_cast<std::streamsize>(wanted));
+    pending_.resize(kept + static_cast<std::size_t>(read));
+    if (read > 0) return true;
+    ended_ = true;
+    return false;
 }
 
 std::optional<Command> ParsePlainCommand(std::string_view line) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -78,6 +80,33 @@ class JsonEventWriter {
     std::unique_ptr<char[]> buffer_;
     char* end_;    // where the next byte goes
     char* limit_;  // the end of the buffer
+};
+
+// The lines a driver writes, read in blocks of whatever its stream holds rather than a line at a
+// time. A read that may have to wait for the driver comes only when no whole line is left, and
+// after `beforeWaiting`: a driver that waits for our events before writing on must have them.
+class DriverLines {
+  public:
+    static constexpr std::size_t kDefaultBlockBytes = 64 * 1024;
+
+    DriverLines(std::istream& in, std::function<void()> beforeWaiting,
+                std::size_t blockBytes = kDefaultBlockBytes);
+
+    // The next line without its '\n', good until the next call; a last line without one counts.
+    // Nothing once the input has ended.
+    std::optional<std::string_view> Next();
+
+  private:
+    // Adds what the stream holds, at most a block, to pending_; false at the end of the input.
+    bool ReadMore();
+
+    std::istream& in_;
+    std::function<void()> beforeWaiting_;
+    std::size_t blockBytes_;
+    std::string pending_;       // read and not yet handed out from start_ on
+    std::size_t start_ = 0;     // where the next line starts
+    std::size_t searched_ = 0;  // pending_ holds no '\n' from start_ up to here
+    bool ended_ = false;
 };
 
 // `text` as a JSON string, quotes included, as JsonEventWriter::String writes it: for a text that

@@ -271,12 +271,6 @@ class JsonList : public TitleList {
     JsonEventWriter& events_;
 };
 
-// True when reading the next line may have to wait for the driver: the events so far must reach
-// it first, or a driver that waits for them before writing its next command would never write it.
-bool NextReadMayWait(std::istream& in) {
-    return in.rdbuf()->in_avail() <= 0;
-}
-
 }  // namespace
 
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
@@ -289,10 +283,11 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     std::optional<Story> story;
     story.emplace(view, std::move(source));
 
-    std::string line;
+    DriverLines lines(in, [&events] { events.Flush(); });
     for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
-        if (NextReadMayWait(in)) events.Flush();
-        if (!std::getline(in, line)) return 0;
+        const std::optional<std::string_view> next = lines.Next();
+        if (!next) return 0;
+        const std::string_view line = *next;
         if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
             story->AcceptResponse(*text);
             continue;

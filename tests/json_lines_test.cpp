@@ -150,6 +150,94 @@ TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
     EXPECT_EQ(out.str(), "{\"event\":\"prompt\",\"text\":\"a noun\"}\n");
 }
 
+// Every line that `read` hands out, in order.
+std::vector<std::string> AllLines(DriverLines& read) {
+    std::vector<std::string> lines;
+    while (const std::optional<std::string_view> line = read.Next()) lines.emplace_back(*line);
+    return lines;
+}
+
+TEST(DriverLinesTest, SplitsTheInputAsGetlineDoesWhateverTheBlocks) {
+    using namespace std::string_literals;
+    const std::string longLine(200000, 'x');
+    const std::vector<std::string> inputs = {"",
+                                             "a",
+                                             "a\n",
+                                             "a\nb",
+                                             "\n\n",
+                                             "one\ntwo\n\nthree",
+                                             "n\0l\n\0"s,
+                                             "{\"r\": 1}\r\n",
+                                             longLine + "\nz",
+                                             "z\n" + longLine,
+                                             "z\n" + longLine + "\n"};
+    for (const std::string& input : inputs) {
+        std::vector<std::string> expected;
+        std::istringstream reference(input);
+        for (std::string line; std::getline(reference, line);) expected.push_back(line);
+        for (const std::size_t blockBytes :
+             {std::size_t{1}, std::size_t{3}, std::size_t{7}, DriverLines::kDefaultBlockBytes}) {
+            SCOPED_TRACE(input.substr(0, 20) + " in blocks of " + std::to_string(blockBytes));
+            std::istringstream in(input);
+            int waits = 0;
+            DriverLines read(
+                in, [&waits] { ++waits; }, blockBytes);
+            EXPECT_EQ(AllLines(read), expected);
+            EXPECT_EQ(read.Next(), std::nullopt);
+            // Only at the end is there nothing left to read without waiting.
+            EXPECT_EQ(waits, 1);
+        }
+    }
+}
+
+// A driver that writes its input piece by piece, each only when the player has run out of input
+// and waits: records how often the player said it would wait before each read.
+class PiecewiseInput : public std::streambuf {
+  public:
+    PiecewiseInput(std::vector<std::string> pieces, const int& waits)
+        : pieces_(std::move(pieces)), waits_(waits) {}
+    std::vector<int> waitsBeforeEachRead;
+    std::size_t PiecesRead() const { return next_; }
+
+  protected:
+    int_type underflow() override {
+        waitsBeforeEachRead.push_back(waits_);
+        if (next_ == pieces_.size()) return traits_type::eof();
+        current_ = pieces_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+  private:
+    std::vector<std::string> pieces_;
+    const int& waits_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(DriverLinesTest, HandsOutEachLineBeforeWaitingForMore) {
+    for (const std::size_t blockBytes :
+         {std::size_t{1}, std::size_t{3}, DriverLines::kDefaultBlockBytes}) {
+        SCOPED_TRACE(blockBytes);
+        int waits = 0;
+        PiecewiseInput input({"{a}\n{b", "}\n", "{c}\n{d}\n{e", "}"}, waits);
+        std::istream in(&input);
+        DriverLines read(
+            in, [&waits] { ++waits; }, blockBytes);
+        std::vector<std::pair<std::string, std::size_t>>
+            lines;  // each with the pieces read by then
+        while (const std::optional<std::string_view> line = read.Next()) {
+            lines.emplace_back(*line, input.PiecesRead());
+        }
+        const std::vector<std::pair<std::string, std::size_t>> expected = {
+            {"{a}", 1}, {"{b}", 2}, {"{c}", 3}, {"{d}", 3}, {"{e}", 4}};
+        EXPECT_EQ(lines, expected);
+        // Four pieces and the end: the player said it would wait before every one of them.
+        EXPECT_EQ(input.waitsBeforeEachRead, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
+}
+
 TEST(QuotedExcerptTest, QuotesAShortSafeCutOfTheLine) {
     const std::string longLine(300, 'x');
     // Built by appending: GCC 12 at -O3 warns falsely about "literal" + std::string.
