@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -77,23 +78,31 @@ char* WriteEscape(char* out, unsigned char c) {
 // The buffer's room past its drain mark: an escaped piece of a String and the event's end.
 constexpr std::size_t kHeadroomBytes = kEscapeChunkBytes * kEscapedBytesPerByte + 64;
 
-// True when none of the eight bytes of `word` needs an escape (bit tricks that test every byte at
-// once for a value below 0x20, a quote or a backslash).
-bool NoByteNeedsEscape(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
-    const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
-    return (below0x20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) ==
-           0;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // times a byte: it in each of eight
+
+// A mark at the top bit of each byte of `word` that a JSON string cannot hold as it is (below
+// 0x20, a quote or a backslash): bit tricks that test the eight at once. Only the lowest mark is
+// sure to be right, a borrow may mark bytes above it, and it is the only one used.
+std::uint64_t EscapeMarks(std::uint64_t word) {
+    constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+    const auto zeroBytes = [](std::uint64_t w) { return (w - kEveryByte) & ~w & kHighBits; };
+    const std::uint64_t below0x20 = (word - kEveryByte * 0x20) & ~word & kHighBits;
+    return below0x20 | zeroBytes(word ^ (kEveryByte * '"')) | zeroBytes(word ^ (kEveryByte * '\\'));
+}
+
+// Where the lowest mark of EscapeMarks falls, the word read from `pos`.
+std::size_t MarkedByte(std::size_t pos, std::uint64_t marks) {
+    static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+    return pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
 // The first byte at or after `pos` that a JSON string cannot hold as it is (a quote, a backslash
-// or a control character), or the end of the text.
+// or a control character), or the end of the text; eight bytes at a time but the last few.
 std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
     for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
         std::memcpy(&word, text.data() + pos, sizeof word);
-        if (!NoByteNeedsEscape(word)) break;
+        if (const std::uint64_t marks = EscapeMarks(word); marks != 0)
+            return MarkedByte(pos, marks);
     }
     while (pos < text.size() && !kNeedsEscape[static_cast<unsigned char>(text[pos])]) ++pos;
     return pos;
