@@ -39,6 +39,15 @@ std::string_view FailureName(OpenFailure failure) {
     return "unreadable";
 }
 
+// What a finished text is made of, found once for all its answers: in plain ASCII every byte is a
+// character, and in valid UTF-8 any piece cut at whole characters needs no check of its own.
+enum class TextForm { Ascii, ValidUtf8, Invalid };
+
+TextForm FormOf(std::string_view text) {
+    if (IsAscii(text)) return TextForm::Ascii;
+    return IsValidUtf8(text) ? TextForm::ValidUtf8 : TextForm::Invalid;
+}
+
 // Whether byte `pos` of `text` begins a character (is no continuation byte) or is its end.
 bool StartsCharacter(std::string_view text, std::size_t pos) {
     return pos == text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
@@ -141,15 +150,14 @@ class JsonView : public StoryView {
     }
     void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override {
-        // The text is checked once: the answers cut from it at whole characters are valid with it.
-        const bool valid = IsValidUtf8(story.text);
+        const TextForm form = FormOf(story.text);
         events_.Raw("{\"answers\":[");
-        WriteAnswers(story, valid);
+        WriteAnswers(story, form);
         events_.Raw("],\"event\":\"finished\",\"text\":");
-        if (valid) {
-            events_.ValidString(story.text);
-        } else {
+        if (form == TextForm::Invalid) {
             events_.String(story.text);
+        } else {
+            events_.ValidString(story.text);
         }
         events_.Raw("}");
         events_.EndEvent();
@@ -195,24 +203,28 @@ class JsonView : public StoryView {
   private:
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
-    void WriteAnswers(const FinishedStory& story, bool validText) const {
+    void WriteAnswers(const FinishedStory& story, TextForm form) const {
         const std::string_view text = story.text;
+        const auto characterCount = [form](std::string_view piece) {
+            return form == TextForm::Ascii ? piece.size() : Utf8CharCount(piece);
+        };
         std::size_t byte = 0;
         std::size_t characters = 0;
         for (std::size_t i = 0; i < story.answers.size(); ++i) {
             const AnswerSpan& answer = story.answers[i];
-            characters += Utf8CharCount(text.substr(byte, answer.start - byte));
+            characters += characterCount(text.substr(byte, answer.start - byte));
             byte = answer.start;
             const std::string_view answered = text.substr(answer.start, answer.length);
             events_.Raw(i == 0 ? "{\"length\":" : ",{\"length\":");
-            events_.Number(static_cast<std::int64_t>(Utf8CharCount(answered)));
+            events_.Number(static_cast<std::int64_t>(characterCount(answered)));
             WritePlayer(static_cast<int>(i) + 1);
             events_.Raw(",\"request\":");
             events_.Raw(asked_.Quoted(i + 1));
             events_.Raw(",\"start\":");
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
-            if (validText && StartsCharacter(text, answer.start) &&
+            // An answer cut from a valid text at whole characters is valid with it.
+            if (form != TextForm::Invalid && StartsCharacter(text, answer.start) &&
                 StartsCharacter(text, answer.start + answer.length)) {
                 events_.ValidString(answered);
             } else {
