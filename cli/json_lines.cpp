@@ -97,14 +97,21 @@ std::size_t MarkedByte(std::size_t pos, std::uint64_t marks) {
 }
 
 // The first byte at or after `pos` that a JSON string cannot hold as it is (a quote, a backslash
-// or a control character), or the end of the text; eight bytes at a time but the last few.
+// or a control character), or the end of the text; eight bytes at a time but the last few. With
+// `beyondAscii`, a byte past ASCII stops the search too.
+template <bool beyondAscii = false>
 std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
+    const auto marks = [](std::uint64_t word) {
+        return EscapeMarks(word) | (beyondAscii ? word & (kEveryByte * 0x80) : 0);
+    };
     for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
         std::memcpy(&word, text.data() + pos, sizeof word);
-        if (const std::uint64_t marks = EscapeMarks(word); marks != 0)
-            return MarkedByte(pos, marks);
+        if (const std::uint64_t found = marks(word); found != 0) return MarkedByte(pos, found);
     }
-    while (pos < text.size() && !kNeedsEscape[static_cast<unsigned char>(text[pos])]) ++pos;
+    const auto stops = [](unsigned char c) {
+        return kNeedsEscape[c] || (beyondAscii && c >= 0x80);
+    };
+    while (pos < text.size() && !stops(static_cast<unsigned char>(text[pos]))) ++pos;
     return pos;
 }
 
@@ -405,10 +412,13 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
 std::optional<std::string_view> UnescapedResponse(std::string_view line) {
     std::size_t pos = 0;
     if (ReadPlainKey(line, pos) != PlainKey::Response) return std::nullopt;
-    const std::size_t close = FindEscapeByte(line, pos + 1);
+    // Most responses are plain ASCII, which needs no UTF-8 check.
+    const std::size_t stop = FindEscapeByte<true>(line, pos + 1);
+    const bool ascii = stop < line.size() && line[stop] == '"';
+    const std::size_t close = ascii ? stop : FindEscapeByte(line, stop);
     if (close == line.size() || line[close] != '"') return std::nullopt;
     const std::string_view text = line.substr(pos + 1, close - pos - 1);
-    if (!IsValidUtf8(text) || !EndsObject(line, close + 1)) return std::nullopt;
+    if ((!ascii && !IsValidUtf8(text)) || !EndsObject(line, close + 1)) return std::nullopt;
     return text;
 }
 
