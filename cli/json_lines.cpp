@@ -350,7 +350,11 @@ std::string QuotedExcerpt(std::string_view line) {
 
 DriverLines::DriverLines(std::istream& in, std::function<void()> beforeWaiting,
                          std::size_t blockBytes)
-    : in_(in), beforeWaiting_(std::move(beforeWaiting)), blockBytes_(blockBytes) {}
+    : in_(in), beforeWaiting_(std::move(beforeWaiting)), blockBytes_(blockBytes) {
+    // Room for a block after an unfinished line, taken at once: grown while the story allocates,
+    // it would leave gaps in the heap that raise the peak memory.
+    pending_.reserve(2 * blockBytes_);
+}
 
 std::optional<std::string_view> DriverLines::Next() {
     for (;;) {
