@@ -1,6 +1,8 @@
 // The story's outcomes as JSON event lines: the data of each, beside the play window's own words.
 #include "cli/json_player.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -72,16 +74,20 @@ class AskedRequests {
     void Clear() {
         asked_.clear();
         quoted_.clear();
+        lastByTag_.fill(nullptr);
         numbers_.clear();
-        last_ = numbers_.end();
     }
-    // Notes the request asked next, of `count` in the story; returns its text as a JSON string.
-    const std::string& Add(std::string_view prompt, int count) {
+    // Notes the request asked next, with its tag (-1 for none), of `count` in the story; returns
+    // its text as a JSON string.
+    const std::string& Add(std::string_view prompt, int tag, int count) {
         if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
-        // Requests of one kind often come in a row: the last text is tried before the lookup.
-        if (last_ == numbers_.end() || last_->first != prompt) last_ = Find(prompt);
-        asked_.push_back(last_->second);
-        return quoted_[last_->second];
+        // A story asks the same few requests under each tag: the text last asked under the tag is
+        // tried before the lookup.
+        const std::size_t slot = std::min(static_cast<std::size_t>(tag + 1), lastByTag_.size() - 1);
+        const Entry*& last = lastByTag_[slot];
+        if (last == nullptr || last->first != prompt) last = &Find(prompt);
+        asked_.push_back(last->second);
+        return quoted_[last->second];
     }
     // The text of request `number` (from 1) as a JSON string.
     const std::string& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
@@ -95,18 +101,19 @@ class AskedRequests {
         }
     };
     using Numbers = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+    using Entry = Numbers::value_type;  // stays where it is while the map grows
 
     // The entry of `prompt`, added with the next number when it is new.
-    Numbers::const_iterator Find(std::string_view prompt) {
-        if (const auto found = numbers_.find(prompt); found != numbers_.end()) return found;
+    const Entry& Find(std::string_view prompt) {
+        if (const auto found = numbers_.find(prompt); found != numbers_.end()) return *found;
         quoted_.push_back(QuotedJson(prompt));
-        return numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
+        return *numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
     }
 
     std::vector<std::uint32_t> asked_;  // per request, the number of its text
     std::vector<std::string> quoted_;   // the texts by number
     Numbers numbers_;
-    Numbers::const_iterator last_ = numbers_.end();  // the text of the request asked last
+    std::array<const Entry*, 11> lastByTag_{};  // untagged first, then tags 0 to 9 (a hint only)
 };
 
 // Whose turn each request is, the names kept as JSON strings: they go out with every prompt.
@@ -139,7 +146,7 @@ class JsonView : public StoryView {
     }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const std::string& prompt = asked_.Add(request.prompt, request.count);
+        const std::string& prompt = asked_.Add(request.prompt, request.tag, request.count);
         events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
         WritePlayer(request.number);
