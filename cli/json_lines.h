@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -50,7 +51,12 @@ class JsonEventWriter {
     void ValidString(std::string_view text);
     void Number(std::int64_t number) {
         MakeRoom(kNumberBytes);
-        end_ = std::to_chars(end_, end_ + kNumberBytes, number).ptr;
+        // The counts and places of a story fit 32 bits, whose digits come faster.
+        if (number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
+            end_ = std::to_chars(end_, end_ + kNumberBytes, static_cast<std::uint32_t>(number)).ptr;
+        } else {
+            end_ = std::to_chars(end_, end_ + kNumberBytes, number).ptr;
+        }
     }
     void EndEvent() {
         Raw("\n");

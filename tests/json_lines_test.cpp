@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -139,6 +140,33 @@ TEST(Utf8CharCountTest, CountsTheBytesThatContinueNoCharacter) {
     }
     EXPECT_EQ(Utf8CharCount(std::string(70000, 'x') + "\xE2\x82\xAC" + std::string(9, '\x80')),
               70001u);
+}
+
+// Numbers that fit 32 bits take their own way: both sides of every edge of it.
+TEST(JsonEventWriterTest, WritesEveryNumberAsNlohmannDumpsIt) {
+    const std::vector<std::int64_t> numbers = {
+        0,
+        7,
+        10,
+        467500,
+        std::numeric_limits<std::uint32_t>::max(),
+        std::int64_t{std::numeric_limits<std::uint32_t>::max()} + 1,
+        -1,
+        std::numeric_limits<std::int64_t>::min(),
+        std::numeric_limits<std::int64_t>::max()};
+    std::ostringstream out;
+    std::string expected;
+    {
+        JsonEventWriter events(out);
+        for (const std::int64_t number : numbers) {
+            events.Raw("{\"number\":");
+            events.Number(number);
+            events.Raw("}");
+            events.EndEvent();
+            expected += Dumped({{"number", number}});
+        }
+    }
+    EXPECT_EQ(out.str(), expected);
 }
 
 TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
