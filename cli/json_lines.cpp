@@ -119,15 +119,31 @@ std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
 // returns the end. Only quotes, backslashes and control characters change, so a text can be
 // escaped in pieces cut anywhere.
 char* WriteEscaped(char* out, std::string_view text) {
-    std::size_t runStart = 0;
-    for (std::size_t pos = FindEscapeByte(text, 0); pos < text.size();
-         pos = FindEscapeByte(text, runStart)) {
-        std::memcpy(out, text.data() + runStart, pos - runStart);
-        out = WriteEscape(out + (pos - runStart), static_cast<unsigned char>(text[pos]));
-        runStart = pos + 1;
+    std::size_t pos = 0;
+    // Each word is copied whole before it is looked at: with room for six bytes a byte, the
+    // bytes past an escape that it copies too are simply written over.
+    for (std::uint64_t word = 0; pos + sizeof word <= text.size();) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+        const std::uint64_t marks = EscapeMarks(word);
+        if (marks == 0) {
+            pos += sizeof word;
+            out += sizeof word;
+            continue;
+        }
+        const std::size_t escape = MarkedByte(pos, marks);
+        out = WriteEscape(out + (escape - pos), static_cast<unsigned char>(text[escape]));
+        pos = escape + 1;
     }
-    std::memcpy(out, text.data() + runStart, text.size() - runStart);
-    return out + (text.size() - runStart);
+    for (; pos < text.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (kNeedsEscape[c]) {
+            out = WriteEscape(out, c);
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 void SkipWhitespace(std::string_view line, std::size_t& pos) {
