@@ -81,8 +81,8 @@ class JsonEventWriter {
 
     std::ostream& out_;
     std::size_t bufferBytes_;
-    // Past bufferBytes_, room for the escaped form of the longest piece String writes at a time,
-    // so that a piece is never written twice.
+    // Past bufferBytes_, room for the escaped form of the longest piece String writes at a time:
+    // the buffer drains only between pieces.
     std::unique_ptr<char[]> buffer_;
     char* end_;    // where the next byte goes
     char* limit_;  // the end of the buffer
