@@ -10,6 +10,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/text.h"
 #include "fileutil/text_decoding.h"
 
@@ -115,26 +119,64 @@ std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+// Eight bytes read as one word and tested with the bit tricks of EscapeMarks.
+struct WordBlock {
+    static constexpr std::size_t kBytes = sizeof(std::uint64_t);
+    // Where the first byte of the block at `at` that needs an escape is, or kBytes.
+    static std::size_t FirstEscape(const char* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t marks = EscapeMarks(word);
+        return marks == 0 ? kBytes : MarkedByte(0, marks);
+    }
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes compared at once by the processor's vector instructions.
+struct VectorBlock {
+    static constexpr std::size_t kBytes = sizeof(__m128i);
+    static std::size_t FirstEscape(const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i lastControl = _mm_set1_epi8(0x1F);
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+        const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+        const auto marks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
+        return marks == 0 ? kBytes : static_cast<std::size_t>(std::countr_zero(marks));
+    }
+};
+#endif
+
+// Escapes `text` from `pos` a Block at a time while a whole one is left; returns the end of the
+// output, and pos is then where the blocks stopped. Each block is copied whole before it is
+// looked at: with room for six bytes a byte, the bytes past an escape that it copies too are
+// simply written over.
+template <typename Block>
+char* WriteEscapedBlocks(char* out, std::string_view text, std::size_t& pos) {
+    while (pos + Block::kBytes <= text.size()) {
+        std::memcpy(out, text.data() + pos, Block::kBytes);
+        const std::size_t first = Block::FirstEscape(text.data() + pos);
+        if (first == Block::kBytes) {
+            pos += Block::kBytes;
+            out += Block::kBytes;
+            continue;
+        }
+        out = WriteEscape(out + first, static_cast<unsigned char>(text[pos + first]));
+        pos += first + 1;
+    }
+    return out;
+}
+
 // Escapes valid UTF-8 text at `out`, which has room for kEscapedBytesPerByte bytes per byte of it;
 // returns the end. Only quotes, backslashes and control characters change, so a text can be
 // escaped in pieces cut anywhere.
 char* WriteEscaped(char* out, std::string_view text) {
     std::size_t pos = 0;
-    // Each word is copied whole before it is looked at: with room for six bytes a byte, the
-    // bytes past an escape that it copies too are simply written over.
-    for (std::uint64_t word = 0; pos + sizeof word <= text.size();) {
-        std::memcpy(&word, text.data() + pos, sizeof word);
-        std::memcpy(out, &word, sizeof word);
-        const std::uint64_t marks = EscapeMarks(word);
-        if (marks == 0) {
-            pos += sizeof word;
-            out += sizeof word;
-            continue;
-        }
-        const std::size_t escape = MarkedByte(pos, marks);
-        out = WriteEscape(out + (escape - pos), static_cast<unsigned char>(text[escape]));
-        pos = escape + 1;
-    }
+#if defined(__SSE2__)
+    out = WriteEscapedBlocks<VectorBlock>(out, text, pos);
+#endif
+    out = WriteEscapedBlocks<WordBlock>(out, text, pos);
     for (; pos < text.size(); ++pos) {
         const auto c = static_cast<unsigned char>(text[pos]);
         if (kNeedsEscape[c]) {
