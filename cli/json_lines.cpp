@@ -246,12 +246,14 @@ std::optional<std::string> ReadPlainString(std::string_view line, std::size_t& p
     return std::nullopt;
 }
 
-enum class PlainKey { Response, Font };
+// The key of a plain command; None for a line of any other shape. A plain enum rather than an
+// optional one: it comes back in a register, for every line read.
+enum class PlainKey { None, Response, Font };
 
 // A plain command's start, `{"response":` or `{"font":`, up to its value's opening quote; pos
 // is then at that quote.
-std::optional<PlainKey> ReadPlainKey(std::string_view line, std::size_t& pos) {
-    if (!Expect(line, pos, '{')) return std::nullopt;
+PlainKey ReadPlainKey(std::string_view line, std::size_t& pos) {
+    if (!Expect(line, pos, '{')) return PlainKey::None;
     SkipWhitespace(line, pos);
     // Only a key written exactly "response" or "font" is read here; any other spelling of it
     // (escapes included) is left to the full parser.
@@ -262,11 +264,11 @@ std::optional<PlainKey> ReadPlainKey(std::string_view line, std::size_t& pos) {
         key = PlainKey::Font;
         pos += "\"font\""sv.size();
     } else {
-        return std::nullopt;
+        return PlainKey::None;
     }
-    if (!Expect(line, pos, ':')) return std::nullopt;
+    if (!Expect(line, pos, ':')) return PlainKey::None;
     SkipWhitespace(line, pos);
-    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    if (pos == line.size() || line[pos] != '"') return PlainKey::None;
     return key;
 }
 
@@ -463,11 +465,11 @@ bool DriverLines::ReadMore() {
 
 std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::size_t pos = 0;
-    const std::optional<PlainKey> key = ReadPlainKey(line, pos);
-    if (!key) return std::nullopt;
+    const PlainKey key = ReadPlainKey(line, pos);
+    if (key == PlainKey::None) return std::nullopt;
     std::optional<std::string> value = ReadPlainString(line, pos);
     if (!value || !EndsObject(line, pos)) return std::nullopt;
-    if (*key == PlainKey::Response) return ResponseCommand{std::move(*value)};
+    if (key == PlainKey::Response) return ResponseCommand{std::move(*value)};
     return FontCommand{std::move(*value)};
 }
 
