@@ -50,9 +50,10 @@ TextForm FormOf(std::string_view text) {
     return IsValidUtf8(text) ? TextForm::ValidUtf8 : TextForm::Invalid;
 }
 
-// Whether byte `pos` of `text` begins a character (is no continuation byte) or is its end.
+// Whether byte `pos` of `text` begins a character (is no continuation byte) or is past its end,
+// where a piece cut from it ends.
 bool StartsCharacter(std::string_view text, std::size_t pos) {
-    return pos == text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+    return pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
 }
 
 class JsonMessages : public MessageBoxService {
@@ -230,9 +231,11 @@ class JsonView : public StoryView {
             events_.Raw(",\"start\":");
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
-            // An answer cut from a valid text at whole characters is valid with it.
-            if (form != TextForm::Invalid && StartsCharacter(text, answer.start) &&
-                StartsCharacter(text, answer.start + answer.length)) {
+            // An answer cut from a valid text at whole characters is valid with it; in ASCII
+            // every cut is at whole characters.
+            if (form == TextForm::Ascii ||
+                (form == TextForm::ValidUtf8 && StartsCharacter(text, answer.start) &&
+                 StartsCharacter(text, answer.start + answer.length))) {
                 events_.ValidString(answered);
             } else {
                 events_.String(answered);
