@@ -435,7 +435,8 @@ std::optional<std::string_view> DriverLines::Next() {
 }
 
 bool DriverLines::ReadMore() {
-    if (ended_) return false;
+    // A stream already failed, or without a buffer, holds nothing more, as for std::getline.
+    if (ended_ || !in_.good()) return false;
     // Only the unfinished line is kept: the lines before it have been handed out.
     pending_.erase(0, start_);
     searched_ -= start_;

@@ -218,6 +218,18 @@ TEST(DriverLinesTest, SplitsTheInputAsGetlineDoesWhateverTheBlocks) {
     }
 }
 
+TEST(DriverLinesTest, ReadsNothingFromAStreamThatCannotBeRead) {
+    std::istream withoutBuffer(nullptr);
+    std::istringstream failed("{\"response\": \"x\"}\n");
+    failed.setstate(std::ios::failbit);
+    for (std::istream* in : {&withoutBuffer, static_cast<std::istream*>(&failed)}) {
+        int waits = 0;
+        DriverLines read(*in, [&waits] { ++waits; });
+        EXPECT_EQ(read.Next(), std::nullopt);
+        EXPECT_EQ(waits, 0);
+    }
+}
+
 // A driver that writes its input piece by piece, each only when the player has run out of input
 // and waits: records how often the player said it would wait before each read.
 class PiecewiseInput : public std::streambuf {
