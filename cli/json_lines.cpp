@@ -3,10 +3,16 @@
 // unusual command).
 #include "cli/json_lines.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/text.h"
 #include "fileutil/text_decoding.h"
@@ -29,77 +35,157 @@ constexpr std::array<bool, 256> kNeedsEscape = [] {
     return table;
 }();
 
-// \u and four lower-case hex digits, for a code point below U+0100.
-void AppendUnicodeEscape(std::string& out, unsigned code) {
+// The most bytes one byte of text takes once escaped: \u00XX.
+constexpr std::size_t kEscapedBytesPerByte = 6;
+
+// \u and four lower-case hex digits, for a code point below U+0100; returns the end.
+char* WriteUnicodeEscape(char* out, unsigned code) {
     constexpr std::string_view kHex = "0123456789abcdef";
-    out += "\\u00";
-    out += kHex[code >> 4];
-    out += kHex[code & 0xF];
+    std::memcpy(out, "\\u00", 4);
+    out[4] = kHex[code >> 4];
+    out[5] = kHex[code & 0xF];
+    return out + kEscapedBytesPerByte;
 }
 
-// The escape nlohmann-json writes for a byte of kNeedsEscape: a short form where JSON has one,
-// else the \u form.
-void AppendEscape(std::string& out, unsigned char c) {
+// The escape nlohmann-json writes for a byte of kNeedsEscape, at `out`: a short form where JSON
+// has one, else the \u form. Returns the end.
+char* WriteEscape(char* out, unsigned char c) {
+    char shortForm = 0;
     switch (c) {
         case '"':
-            out += "\\\"";
-            return;
         case '\\':
-            out += "\\\\";
-            return;
+            shortForm = static_cast<char>(c);
+            break;
         case '\b':
-            out += "\\b";
-            return;
+            shortForm = 'b';
+            break;
         case '\f':
-            out += "\\f";
-            return;
+            shortForm = 'f';
+            break;
         case '\n':
-            out += "\\n";
-            return;
+            shortForm = 'n';
+            break;
         case '\r':
-            out += "\\r";
-            return;
+            shortForm = 'r';
+            break;
         case '\t':
-            out += "\\t";
-            return;
+            shortForm = 't';
+            break;
         default:
-            AppendUnicodeEscape(out, c);
+            return WriteUnicodeEscape(out, c);
     }
+    out[0] = '\\';
+    out[1] = shortForm;
+    return out + 2;
 }
 
-// True when none of the eight bytes of `word` needs an escape (bit tricks that test every byte at
-// once for a value below 0x20, a quote or a backslash).
-bool NoByteNeedsEscape(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
-    const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
-    return (below0x20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) ==
-           0;
+// The buffer's room past its drain mark: an escaped piece of a String and the event's end.
+constexpr std::size_t kHeadroomBytes = kEscapeChunkBytes * kEscapedBytesPerByte + 64;
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;  // times a byte: it in each of eight
+
+// A mark at the top bit of each byte of `word` that a JSON string cannot hold as it is (below
+// 0x20, a quote or a backslash): bit tricks that test the eight at once. Only the lowest mark is
+// sure to be right, a borrow may mark bytes above it, and it is the only one used.
+std::uint64_t EscapeMarks(std::uint64_t word) {
+    constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+    const auto zeroBytes = [](std::uint64_t w) { return (w - kEveryByte) & ~w & kHighBits; };
+    const std::uint64_t below0x20 = (word - kEveryByte * 0x20) & ~word & kHighBits;
+    return below0x20 | zeroBytes(word ^ (kEveryByte * '"')) | zeroBytes(word ^ (kEveryByte * '\\'));
+}
+
+// Where the lowest mark of EscapeMarks falls, the word read from `pos`.
+std::size_t MarkedByte(std::size_t pos, std::uint64_t marks) {
+    static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+    return pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
 // The first byte at or after `pos` that a JSON string cannot hold as it is (a quote, a backslash
-// or a control character), or the end of the text.
+// or a control character), or the end of the text; eight bytes at a time but the last few. With
+// `beyondAscii`, a byte past ASCII stops the search too.
+template <bool beyondAscii = false>
 std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
+    const auto marks = [](std::uint64_t word) {
+        return EscapeMarks(word) | (beyondAscii ? word & (kEveryByte * 0x80) : 0);
+    };
     for (std::uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
         std::memcpy(&word, text.data() + pos, sizeof word);
-        if (!NoByteNeedsEscape(word)) break;
+        if (const std::uint64_t found = marks(word); found != 0) return MarkedByte(pos, found);
     }
-    while (pos < text.size() && !kNeedsEscape[static_cast<unsigned char>(text[pos])]) ++pos;
+    const auto stops = [](unsigned char c) {
+        return kNeedsEscape[c] || (beyondAscii && c >= 0x80);
+    };
+    while (pos < text.size() && !stops(static_cast<unsigned char>(text[pos]))) ++pos;
     return pos;
 }
 
-// Escapes valid UTF-8 text: only quotes, backslashes and control characters change, so a text can
-// be escaped in pieces cut anywhere.
-void AppendEscaped(std::string& out, std::string_view text) {
-    std::size_t runStart = 0;
-    for (std::size_t pos = FindEscapeByte(text, 0); pos < text.size();
-         pos = FindEscapeByte(text, runStart)) {
-        out.append(text.data() + runStart, pos - runStart);
-        AppendEscape(out, static_cast<unsigned char>(text[pos]));
-        runStart = pos + 1;
+// Eight bytes read as one word and tested with the bit tricks of EscapeMarks.
+struct WordBlock {
+    static constexpr std::size_t kBytes = sizeof(std::uint64_t);
+    // Where the first byte of the block at `at` that needs an escape is, or kBytes.
+    static std::size_t FirstEscape(const char* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t marks = EscapeMarks(word);
+        return marks == 0 ? kBytes : MarkedByte(0, marks);
     }
-    out.append(text.data() + runStart, text.size() - runStart);
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes compared at once by the processor's vector instructions.
+struct VectorBlock {
+    static constexpr std::size_t kBytes = sizeof(__m128i);
+    static std::size_t FirstEscape(const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i lastControl = _mm_set1_epi8(0x1F);
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+        const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+        const auto marks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
+        return marks == 0 ? kBytes : static_cast<std::size_t>(std::countr_zero(marks));
+    }
+};
+#endif
+
+// Escapes `text` from `pos` a Block at a time while a whole one is left; returns the end of the
+// output, and pos is then where the blocks stopped. Each block is copied whole before it is
+// looked at: with room for six bytes a byte, the bytes past an escape that it copies too are
+// simply written over.
+template <typename Block>
+char* WriteEscapedBlocks(char* out, std::string_view text, std::size_t& pos) {
+    while (pos + Block::kBytes <= text.size()) {
+        std::memcpy(out, text.data() + pos, Block::kBytes);
+        const std::size_t first = Block::FirstEscape(text.data() + pos);
+        if (first == Block::kBytes) {
+            pos += Block::kBytes;
+            out += Block::kBytes;
+            continue;
+        }
+        out = WriteEscape(out + first, static_cast<unsigned char>(text[pos + first]));
+        pos += first + 1;
+    }
+    return out;
+}
+
+// Escapes valid UTF-8 text at `out`, which has room for kEscapedBytesPerByte bytes per byte of it;
+// returns the end. Only quotes, backslashes and control characters change, so a text can be
+// escaped in pieces cut anywhere.
+char* WriteEscaped(char* out, std::string_view text) {
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    out = WriteEscapedBlocks<VectorBlock>(out, text, pos);
+#endif
+    out = WriteEscapedBlocks<WordBlock>(out, text, pos);
+    for (; pos < text.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (kNeedsEscape[c]) {
+            out = WriteEscape(out, c);
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 void SkipWhitespace(std::string_view line, std::size_t& pos) {
@@ -160,6 +246,39 @@ std::optional<std::string> ReadPlainString(std::string_view line, std::size_t& p
     return std::nullopt;
 }
 
+// The key of a plain command; None for a line of any other shape. A plain enum rather than an
+// optional one: it comes back in a register, for every line read.
+enum class PlainKey { None, Response, Font };
+
+// A plain command's start, `{"response":` or `{"font":`, up to its value's opening quote; pos
+// is then at that quote.
+PlainKey ReadPlainKey(std::string_view line, std::size_t& pos) {
+    if (!Expect(line, pos, '{')) return PlainKey::None;
+    SkipWhitespace(line, pos);
+    // Only a key written exactly "response" or "font" is read here; any other spelling of it
+    // (escapes included) is left to the full parser.
+    PlainKey key = PlainKey::Response;
+    if (line.substr(pos).starts_with("\"response\""sv)) {
+        pos += "\"response\""sv.size();
+    } else if (line.substr(pos).starts_with("\"font\""sv)) {
+        key = PlainKey::Font;
+        pos += "\"font\""sv.size();
+    } else {
+        return PlainKey::None;
+    }
+    if (!Expect(line, pos, ':')) return PlainKey::None;
+    SkipWhitespace(line, pos);
+    if (pos == line.size() || line[pos] != '"') return PlainKey::None;
+    return key;
+}
+
+// Whether the line ends after `pos` with the object's closing brace, whitespace around it.
+bool EndsObject(std::string_view line, std::size_t pos) {
+    if (!Expect(line, pos, '}')) return false;
+    SkipWhitespace(line, pos);
+    return pos == line.size();
+}
+
 // The replacement nlohmann-json writes for invalid UTF-8; also the form of a whole text that has
 // any, since the hand-written escaping takes only valid text.
 std::string DumpedString(std::string_view text) {
@@ -169,83 +288,96 @@ std::string DumpedString(std::string_view text) {
 }  // namespace
 
 JsonEventWriter::JsonEventWriter(std::ostream& out, std::size_t bufferBytes)
-    : out_(out), bufferBytes_(bufferBytes) {
-    buffer_.reserve(bufferBytes_ + kEscapeChunkBytes * 6 + 64);
-}
+    : out_(out),
+      bufferBytes_(bufferBytes),
+      buffer_(std::make_unique<char[]>(bufferBytes_ + kHeadroomBytes)),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + bufferBytes_ + kHeadroomBytes) {}
 
 JsonEventWriter::~JsonEventWriter() {
     Flush();
 }
 
 void JsonEventWriter::Text(std::string_view event, std::string_view text) {
-    buffer_ += "{\"event\":\""sv;
-    buffer_ += event;
-    buffer_ += "\",\"text\":"sv;
+    Raw("{\"event\":\"");
+    Raw(event);
+    Raw("\",\"text\":");
     String(text);
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::Message(std::string_view title, std::string_view text, int style) {
-    buffer_ += "{\"event\":\"message\",\"style\":"sv;
-    buffer_ += std::to_string(style);
-    buffer_ += ",\"text\":"sv;
+    Raw("{\"event\":\"message\",\"style\":");
+    Number(style);
+    Raw(",\"text\":");
     String(text);
-    buffer_ += ",\"title\":"sv;
+    Raw(",\"title\":");
     String(title);
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::FontSize(double points) {
-    buffer_ += "{\"event\":\"font\",\"size\":"sv;
-    buffer_ += json(points).dump();
-    buffer_ += "}\n"sv;
-    DrainWhenFull();
-}
-
-void JsonEventWriter::EndEvent() {
-    buffer_ += '\n';
-    DrainWhenFull();
+    Raw("{\"event\":\"font\",\"size\":");
+    Raw(json(points).dump());
+    Raw("}");
+    EndEvent();
 }
 
 void JsonEventWriter::Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    Drain();
     out_.flush();
 }
 
 std::string QuotedJson(std::string_view text) {
     if (!IsValidUtf8(text)) return DumpedString(text);
-    std::string quoted = "\"";
-    AppendEscaped(quoted, text);
-    quoted += '"';
+    std::string quoted(text.size() * kEscapedBytesPerByte + 2, '\0');
+    char* end = quoted.data();
+    *end++ = '"';
+    end = WriteEscaped(end, text);
+    *end++ = '"';
+    quoted.resize(static_cast<std::size_t>(end - quoted.data()));
     return quoted;
 }
 
 void JsonEventWriter::String(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        buffer_ += DumpedString(text);
-        return;
-    }
-    buffer_ += '"';
+    if (!IsValidUtf8(text)) return Raw(DumpedString(text));
+    ValidString(text);
+}
+
+void JsonEventWriter::ValidString(std::string_view text) {
+    Raw("\"");
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, kEscapeChunkBytes);
-        AppendEscaped(buffer_, piece);
+        MakeRoom(piece.size() * kEscapedBytesPerByte);
+        end_ = WriteEscaped(end_, piece);
         text.remove_prefix(piece.size());
         DrainWhenFull();
     }
-    buffer_ += '"';
+    Raw("\"");
 }
 
-void JsonEventWriter::DrainWhenFull() {
-    if (buffer_.size() < bufferBytes_) return;
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+void JsonEventWriter::RawBeyondRoom(std::string_view json) {
+    Drain();
+    if (json.size() > Room()) {
+        out_.write(json.data(), static_cast<std::streamsize>(json.size()));
+        return;
+    }
+    std::memcpy(end_, json.data(), json.size());
+    end_ += json.size();
+}
+
+void JsonEventWriter::Drain() {
+    out_.write(buffer_.get(), static_cast<std::streamsize>(end_ - buffer_.get()));
+    end_ = buffer_.get();
 }
 
 std::string QuotedExcerpt(std::string_view line) {
-    std::string quoted = "\"";
+    // Every byte kept takes at most an escape; then the quotes and the "…".
+    std::string quoted(kExcerptBytes * kEscapedBytesPerByte + 2 + 3, '\0');
+    char* end = quoted.data();
+    *end++ = '"';
     std::size_t pos = 0;
     while (pos < line.size()) {
         const std::size_t length = Utf8CharLength(line, pos);
@@ -253,47 +385,106 @@ std::string QuotedExcerpt(std::string_view line) {
         const auto lead = static_cast<unsigned char>(line[pos]);
         const unsigned second = length == 2 ? static_cast<unsigned char>(line[pos + 1]) : 0u;
         if (kNeedsEscape[lead]) {
-            AppendEscape(quoted, lead);
+            end = WriteEscape(end, lead);
         } else if (lead == 0x7F) {
-            AppendUnicodeEscape(quoted, lead);
+            end = WriteUnicodeEscape(end, lead);
         } else if (lead == 0xC2 && second < 0xA0) {  // U+0080 to U+009F, the C1 controls
-            AppendUnicodeEscape(quoted, second);
+            end = WriteUnicodeEscape(end, second);
         } else if (lead >= 0x80 && length == 1) {
-            quoted += "\xEF\xBF\xBD";  // a byte that starts no valid character
+            std::memcpy(end, "\xEF\xBF\xBD", 3);  // a byte that starts no valid character
+            end += 3;
         } else {
-            quoted.append(line.data() + pos, length);
+            std::memcpy(end, line.data() + pos, length);
+            end += length;
         }
         pos += length;
     }
-    quoted += '"';
-    if (pos < line.size()) quoted += "\xE2\x80\xA6";
+    *end++ = '"';
+    if (pos < line.size()) {
+        std::memcpy(end, "\xE2\x80\xA6", 3);
+        end += 3;
+    }
+    quoted.resize(static_cast<std::size_t>(end - quoted.data()));
     return quoted;
+}
+
+DriverLines::DriverLines(std::istream& in, std::function<void()> beforeWaiting,
+                         std::size_t blockBytes)
+    : in_(in), beforeWaiting_(std::move(beforeWaiting)), blockBytes_(blockBytes) {
+    // Room for a block after an unfinished line, taken at once: grown while the story allocates,
+    // it would leave gaps in the heap that raise the peak memory.
+    pending_.reserve(2 * blockBytes_);
+}
+
+std::optional<std::string_view> DriverLines::Next() {
+    for (;;) {
+        const std::size_t newline = pending_.find('\n', searched_);
+        if (newline != std::string::npos) {
+            const std::string_view line =
+                std::string_view(pending_).substr(start_, newline - start_);
+            start_ = searched_ = newline + 1;
+            return line;
+        }
+        searched_ = pending_.size();
+        if (!ReadMore()) break;
+    }
+    if (start_ == pending_.size()) return std::nullopt;
+    const std::string_view last = std::string_view(pending_).substr(start_);
+    start_ = searched_ = pending_.size();
+    return last;
+}
+
+bool DriverLines::ReadMore() {
+    // A stream already failed, or without a buffer, holds nothing more, as for std::getline.
+    if (ended_ || !in_.good()) return false;
+    // Only the unfinished line is kept: the lines before it have been handed out.
+    pending_.erase(0, start_);
+    searched_ -= start_;
+    start_ = 0;
+    std::streambuf& stream = *in_.rdbuf();
+    std::streamsize available = stream.in_avail();
+    if (available <= 0) {
+        beforeWaiting_();
+        if (std::streambuf::traits_type::eq_int_type(stream.sgetc(),
+                                                     std::streambuf::traits_type::eof())) {
+            ended_ = true;
+            return false;
+        }
+        // What arrived, or at least the byte just seen for a stream that holds no block.
+        available = std::max<std::streamsize>(stream.in_avail(), 1);
+    }
+    // Never more than the stream holds: asking for more would wait for the driver.
+    const std::size_t wanted = std::min(static_cast<std::size_t>(available), blockBytes_);
+    const std::size_t kept = pending_.size();
+    pending_.resize(kept + wanted);
+    const auto read = stream.sgetn(pending_.data() + kept, static_cast<std::streamsize>(wanted));
+    pending_.resize(kept + static_cast<std::size_t>(read));
+    if (read > 0) return true;
+    ended_ = true;
+    return false;
 }
 
 std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::size_t pos = 0;
-    if (!Expect(line, pos, '{')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    // Only a key written exactly "response" or "font" is read here; any other spelling of it
-    // (escapes included) is left to the full parser.
-    bool response = false;
-    if (line.substr(pos).starts_with("\"response\""sv)) {
-        response = true;
-        pos += "\"response\""sv.size();
-    } else if (line.substr(pos).starts_with("\"font\""sv)) {
-        pos += "\"font\""sv.size();
-    } else {
-        return std::nullopt;
-    }
-    if (!Expect(line, pos, ':')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    if (pos == line.size() || line[pos] != '"') return std::nullopt;
+    const PlainKey key = ReadPlainKey(line, pos);
+    if (key == PlainKey::None) return std::nullopt;
     std::optional<std::string> value = ReadPlainString(line, pos);
-    if (!value || !Expect(line, pos, '}')) return std::nullopt;
-    SkipWhitespace(line, pos);
-    if (pos != line.size()) return std::nullopt;
-    if (response) return ResponseCommand{std::move(*value)};
+    if (!value || !EndsObject(line, pos)) return std::nullopt;
+    if (key == PlainKey::Response) return ResponseCommand{std::move(*value)};
     return FontCommand{std::move(*value)};
+}
+
+std::optional<std::string_view> UnescapedResponse(std::string_view line) {
+    std::size_t pos = 0;
+    if (ReadPlainKey(line, pos) != PlainKey::Response) return std::nullopt;
+    // Most responses are plain ASCII, which needs no UTF-8 check.
+    const std::size_t stop = FindEscapeByte<true>(line, pos + 1);
+    const bool ascii = stop < line.size() && line[stop] == '"';
+    const std::size_t close = ascii ? stop : FindEscapeByte(line, stop);
+    if (close == line.size() || line[close] != '"') return std::nullopt;
+    const std::string_view text = line.substr(pos + 1, close - pos - 1);
+    if ((!ascii && !IsValidUtf8(text)) || !EndsObject(line, close + 1)) return std::nullopt;
+    return text;
 }
 
 std::optional<Command> ParseCommandDocument(std::string_view line) {

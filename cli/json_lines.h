@@ -2,10 +2,14 @@
 // commands read without building a document.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <istream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,23 +41,78 @@ class JsonEventWriter {
     // Any other event, piece by piece: the members' names and punctuation as Raw text, in the
     // sorted order of the names as the compact dump writes them, their values as String or
     // Number; EndEvent ends the line.
-    void Raw(std::string_view json) { buffer_.append(json.data(), json.size()); }
-    void String(std::string_view text);
-    void Number(std::int64_t number) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-        buffer_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    void Raw(std::string_view json) {
+        if (json.size() > Room()) return RawBeyondRoom(json);
+        std::memcpy(end_, json.data(), json.size());
+        end_ += json.size();
     }
-    void EndEvent();
+    void String(std::string_view text);
+    // String for a text known to be valid UTF-8, written without checking it again.
+    void ValidString(std::string_view text);
+    void Number(std::int64_t number) {
+        MakeRoom(kNumberBytes);
+        // The counts and places of a story fit 32 bits, whose digits come faster.
+        if (number >= 0 && number <= std::numeric_limits<std::uint32_t>::max()) {
+            end_ = std::to_chars(end_, end_ + kNumberBytes, static_cast<std::uint32_t>(number)).ptr;
+        } else {
+            end_ = std::to_chars(end_, end_ + kNumberBytes, number).ptr;
+        }
+    }
+    void EndEvent() {
+        Raw("\n");
+        DrainWhenFull();
+    }
     // Hands everything written so far to the stream and flushes it.
     void Flush();
 
   private:
-    void DrainWhenFull();
+    static constexpr std::size_t kNumberBytes = 20;  // the digits and sign of any std::int64_t
+
+    std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
+    void MakeRoom(std::size_t bytes) {
+        if (bytes > Room()) Drain();
+    }
+    void RawBeyondRoom(std::string_view json);
+    void DrainWhenFull() {
+        if (static_cast<std::size_t>(end_ - buffer_.get()) >= bufferBytes_) Drain();
+    }
+    // Hands the buffer to the stream without flushing it.
+    void Drain();
 
     std::ostream& out_;
-    std::string buffer_;
     std::size_t bufferBytes_;
+    // Past bufferBytes_, room for the escaped form of the longest piece String writes at a time:
+    // the buffer drains only between pieces.
+    std::unique_ptr<char[]> buffer_;
+    char* end_;    // where the next byte goes
+    char* limit_;  // the end of the buffer
+};
+
+// The lines a driver writes, read in blocks of whatever its stream holds rather than a line at a
+// time. A read that may have to wait for the driver comes only when no whole line is left, and
+// after `beforeWaiting`: a driver that waits for our events before writing on must have them.
+class DriverLines {
+  public:
+    static constexpr std::size_t kDefaultBlockBytes = 64 * 1024;
+
+    DriverLines(std::istream& in, std::function<void()> beforeWaiting,
+                std::size_t blockBytes = kDefaultBlockBytes);
+
+    // The next line without its '\n', good until the next call; a last line without one counts.
+    // Nothing once the input has ended.
+    std::optional<std::string_view> Next();
+
+  private:
+    // Adds what the stream holds, at most a block, to pending_; false at the end of the input.
+    bool ReadMore();
+
+    std::istream& in_;
+    std::function<void()> beforeWaiting_;
+    std::size_t blockBytes_;
+    std::string pending_;       // read and not yet handed out from start_ on
+    std::size_t start_ = 0;     // where the next line starts
+    std::size_t searched_ = 0;  // pending_ holds no '\n' from start_ up to here
+    bool ended_ = false;
 };
 
 // `text` as a JSON string, quotes included, as JsonEventWriter::String writes it: for a text that
@@ -89,6 +148,11 @@ std::optional<Command> ParseCommand(std::string_view line);
 // escapes. Nothing for every other line, which the full parser then decides; whatever this reads,
 // the full parser reads the same.
 std::optional<Command> ParsePlainCommand(std::string_view line);
+
+// The text of a plain {"response": TEXT} line whose TEXT has no escape at all, as a view into
+// the line: the common command, read without a copy. Nothing for every other line, which
+// ParseCommand then reads; what this reads, ParseCommand reads the same.
+std::optional<std::string_view> UnescapedResponse(std::string_view line);
 
 // The full JSON parser's reading of `line` (nlohmann-json), whatever its shape.
 std::optional<Command> ParseCommandDocument(std::string_view line);

@@ -1,6 +1,8 @@
 // The story's outcomes as JSON event lines: the data of each, beside the play window's own words.
 #include "cli/json_player.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "cli/json_lines.h"
 #include "common/text.h"
 #include "engine/story.h"
+#include "fileutil/text_decoding.h"
 #include "loader/story_loader.h"
 #include "party/turns.h"
 #include "wording/classic_wording.h"
@@ -38,6 +41,21 @@ std::string_view FailureName(OpenFailure failure) {
     return "unreadable";
 }
 
+// What a finished text is made of, found once for all its answers: in plain ASCII every byte is a
+// character, and in valid UTF-8 any piece cut at whole characters needs no check of its own.
+enum class TextForm { Ascii, ValidUtf8, Invalid };
+
+TextForm FormOf(std::string_view text) {
+    if (IsAscii(text)) return TextForm::Ascii;
+    return IsValidUtf8(text) ? TextForm::ValidUtf8 : TextForm::Invalid;
+}
+
+// Whether byte `pos` of `text` begins a character (is no continuation byte) or is past its end,
+// where a piece cut from it ends.
+bool StartsCharacter(std::string_view text, std::size_t pos) {
+    return pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+}
+
 class JsonMessages : public MessageBoxService {
   public:
     explicit JsonMessages(JsonEventWriter& events) : events_(events) {}
@@ -57,24 +75,46 @@ class AskedRequests {
     void Clear() {
         asked_.clear();
         quoted_.clear();
+        lastByTag_.fill(nullptr);
         numbers_.clear();
     }
-    // Notes the request asked next, of `count` in the story; returns its text as a JSON string.
-    const std::string& Add(std::string_view prompt, int count) {
+    // Notes the request asked next, with its tag (-1 for none), of `count` in the story; returns
+    // its text as a JSON string.
+    const std::string& Add(std::string_view prompt, int tag, int count) {
         if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
-        const auto [found, added] =
-            numbers_.try_emplace(std::string(prompt), static_cast<std::uint32_t>(quoted_.size()));
-        if (added) quoted_.push_back(QuotedJson(prompt));
-        asked_.push_back(found->second);
-        return quoted_[found->second];
+        // A story asks the same few requests under each tag: the text last asked under the tag is
+        // tried before the lookup.
+        const std::size_t slot = std::min(static_cast<std::size_t>(tag + 1), lastByTag_.size() - 1);
+        const Entry*& last = lastByTag_[slot];
+        if (last == nullptr || last->first != prompt) last = &Find(prompt);
+        asked_.push_back(last->second);
+        return quoted_[last->second];
     }
     // The text of request `number` (from 1) as a JSON string.
     const std::string& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
 
   private:
+    // Hashes a std::string key and a looked-up std::string_view alike, so a lookup builds no key.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    using Numbers = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+    using Entry = Numbers::value_type;  // stays where it is while the map grows
+
+    // The entry of `prompt`, added with the next number when it is new.
+    const Entry& Find(std::string_view prompt) {
+        if (const auto found = numbers_.find(prompt); found != numbers_.end()) return *found;
+        quoted_.push_back(QuotedJson(prompt));
+        return *numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
+    }
+
     std::vector<std::uint32_t> asked_;  // per request, the number of its text
     std::vector<std::string> quoted_;   // the texts by number
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    Numbers numbers_;
+    std::array<const Entry*, 11> lastByTag_{};  // untagged first, then tags 0 to 9 (a hint only)
 };
 
 // Whose turn each request is, the names kept as JSON strings: they go out with every prompt.
@@ -107,10 +147,8 @@ class JsonView : public StoryView {
     }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const std::string& prompt = asked_.Add(request.prompt, request.count);
-        events_.Raw("{\"count\":");
-        events_.Number(request.count);
-        events_.Raw(",\"event\":\"prompt\",\"number\":");
+        const std::string& prompt = asked_.Add(request.prompt, request.tag, request.count);
+        events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
         WritePlayer(request.number);
         events_.Raw(",\"text\":");
@@ -120,10 +158,15 @@ class JsonView : public StoryView {
     }
     void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override {
+        const TextForm form = FormOf(story.text);
         events_.Raw("{\"answers\":[");
-        WriteAnswers(story);
+        WriteAnswers(story, form);
         events_.Raw("],\"event\":\"finished\",\"text\":");
-        events_.String(story.text);
+        if (form == TextForm::Invalid) {
+            events_.String(story.text);
+        } else {
+            events_.ValidString(story.text);
+        }
         events_.Raw("}");
         events_.EndEvent();
     }
@@ -168,26 +211,48 @@ class JsonView : public StoryView {
   private:
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
-    void WriteAnswers(const FinishedStory& story) const {
+    void WriteAnswers(const FinishedStory& story, TextForm form) const {
         const std::string_view text = story.text;
+        const auto characterCount = [form](std::string_view piece) {
+            return form == TextForm::Ascii ? piece.size() : Utf8CharCount(piece);
+        };
         std::size_t byte = 0;
         std::size_t characters = 0;
         for (std::size_t i = 0; i < story.answers.size(); ++i) {
             const AnswerSpan& answer = story.answers[i];
-            characters += Utf8CharCount(text.substr(byte, answer.start - byte));
+            characters += characterCount(text.substr(byte, answer.start - byte));
             byte = answer.start;
             const std::string_view answered = text.substr(answer.start, answer.length);
             events_.Raw(i == 0 ? "{\"length\":" : ",{\"length\":");
-            events_.Number(static_cast<std::int64_t>(Utf8CharCount(answered)));
+            events_.Number(static_cast<std::int64_t>(characterCount(answered)));
             WritePlayer(static_cast<int>(i) + 1);
             events_.Raw(",\"request\":");
             events_.Raw(asked_.Quoted(i + 1));
             events_.Raw(",\"start\":");
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
-            events_.String(answered);
+            // An answer cut from a valid text at whole characters is valid with it; in ASCII
+            // every cut is at whole characters.
+            if (form == TextForm::Ascii ||
+                (form == TextForm::ValidUtf8 && StartsCharacter(text, answer.start) &&
+                 StartsCharacter(text, answer.start + answer.length))) {
+                events_.ValidString(answered);
+            } else {
+                events_.String(answered);
+            }
             events_.Raw("}");
         }
+    }
+
+    // A prompt's members up to its number, the same for every request of a story: made again only
+    // when the count changes.
+    std::string_view PromptStart(int count) {
+        if (count != promptCount_) {
+            promptStart_ =
+                Joined({"{\"count\":", std::to_string(count), ",\"event\":\"prompt\",\"number\":"});
+            promptCount_ = count;
+        }
+        return promptStart_;
     }
 
     // The "player" member of request `number`'s events, when playing together.
@@ -214,6 +279,8 @@ class JsonView : public StoryView {
     JsonEventWriter& events_;
     AskedRequests asked_;               // for the finished story's answers
     std::optional<QuotedTurns> turns_;  // none when one player answers every request
+    std::string promptStart_;           // of the prompts of a story of promptCount_ requests
+    int promptCount_ = -1;
     bool unreadable_ = false;
 };
 
@@ -225,12 +292,6 @@ class JsonList : public TitleList {
   private:
     JsonEventWriter& events_;
 };
-
-// True when reading the next line may have to wait for the driver: the events so far must reach
-// it first, or a driver that waits for them before writing its next command would never write it.
-bool NextReadMayWait(std::istream& in) {
-    return in.rdbuf()->in_avail() <= 0;
-}
 
 }  // namespace
 
@@ -244,10 +305,15 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     std::optional<Story> story;
     story.emplace(view, std::move(source));
 
-    std::string line;
+    DriverLines lines(in, [&events] { events.Flush(); });
     for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
-        if (NextReadMayWait(in)) events.Flush();
-        if (!std::getline(in, line)) return 0;
+        const std::optional<std::string_view> next = lines.Next();
+        if (!next) return 0;
+        const std::string_view line = *next;
+        if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
+            story->AcceptResponse(*text);
+            continue;
+        }
         const std::optional<Command> command = ParseCommand(line);
         if (!command) {
             events.Flush();

@@ -2,6 +2,7 @@
 #include "common/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zt {
 namespace {
@@ -60,9 +61,20 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
 }
 
 std::size_t Utf8CharCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0u : 1u;
-    return count;
+    // Counts the continuation bytes (top bits 10) eight at a time: the finished story counts
+    // every gap between its answers, most of them a few words long.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+    std::size_t continuations = 0;
+    std::size_t pos = 0;
+    for (; pos + sizeof(std::uint64_t) <= text.size(); pos += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        const std::uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;  // 1 per continuation
+        continuations += static_cast<std::size_t>((marks * kLowBits) >> 56);
+    }
+    for (; pos < text.size(); ++pos) continuations += (ByteAt(text, pos) & 0xC0) == 0x80 ? 1u : 0u;
+    return text.size() - continuations;
 }
 
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t chars) {

@@ -141,6 +141,28 @@ TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
     }
 }
 
+// The lines are cut from blocks of input: a line's number stays right wherever it lies, the last
+// one without its line end included, and a NUL byte still spoils a line.
+TEST(JsonPlayerTest, NamesTheLineOfAMalformedCommandWhereverItLies) {
+    using namespace std::string_literals;
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a] [b] [c]"}));
+    const std::string x = "{\"response\": \"x\"}\n";
+    const std::string longButGood = "{\"response\": \"" + std::string(150000, 'x') + "\"}\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {x + x + "nonsense", "line 3"},
+        {x + "{\"response\": \"x\0\"}\n"s + x, "line 2"},
+        {"{\"response\": \"x\"}\0\n"s + x, "line 1"},
+        {x + longButGood + "\n", "line 3"},
+    };
+    for (const auto& [input, where] : cases) {
+        SCOPED_TRACE(where);
+        const JsonRun run = RunJson(path, input);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(where + " is not a command"), std::string::npos) << run.errors;
+    }
+}
+
 TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"Evil\x1b[2J", "Ann", "x"}));

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
+#include "common/text.h"
 #include "engine/story.h"
 #include "interfaces/message_box.h"
 
@@ -122,6 +125,50 @@ TEST(JsonEventWriterTest, WritesEveryTypeSizeAsNlohmannDumpsIt) {
     EXPECT_EQ(out.str(), expected);
 }
 
+// The answers' places are counted eight bytes at a time: every text, cut at each offset so that
+// its characters straddle the words differently, counts as its bytes read one by one.
+TEST(Utf8CharCountTest, CountsTheBytesThatContinueNoCharacter) {
+    for (const std::string& text : GeneratedStrings()) {
+        if (text.size() > 64) continue;  // the long texts repeat one byte
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            const std::string_view piece = std::string_view(text).substr(from);
+            const auto starts = std::count_if(piece.begin(), piece.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            ASSERT_EQ(Utf8CharCount(piece), static_cast<std::size_t>(starts)) << text;
+        }
+    }
+    EXPECT_EQ(Utf8CharCount(std::string(70000, 'x') + "\xE2\x82\xAC" + std::string(9, '\x80')),
+              70001u);
+}
+
+// Numbers that fit 32 bits take their own way: both sides of every edge of it.
+TEST(JsonEventWriterTest, WritesEveryNumberAsNlohmannDumpsIt) {
+    const std::vector<std::int64_t> numbers = {
+        0,
+        7,
+        10,
+        467500,
+        std::numeric_limits<std::uint32_t>::max(),
+        std::int64_t{std::numeric_limits<std::uint32_t>::max()} + 1,
+        -1,
+        std::numeric_limits<std::int64_t>::min(),
+        std::numeric_limits<std::int64_t>::max()};
+    std::ostringstream out;
+    std::string expected;
+    {
+        JsonEventWriter events(out);
+        for (const std::int64_t number : numbers) {
+            events.Raw("{\"number\":");
+            events.Number(number);
+            events.Raw("}");
+            events.EndEvent();
+            expected += Dumped({{"number", number}});
+        }
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
 TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
     std::ostringstream out;
     JsonEventWriter events(out);
@@ -129,6 +176,106 @@ TEST(JsonEventWriterTest, HoldsEventsBackUntilFlushed) {
     EXPECT_EQ(out.str(), "");
     events.Flush();
     EXPECT_EQ(out.str(), "{\"event\":\"prompt\",\"text\":\"a noun\"}\n");
+}
+
+// Every line that `read` hands out, in order.
+std::vector<std::string> AllLines(DriverLines& read) {
+    std::vector<std::string> lines;
+    while (const std::optional<std::string_view> line = read.Next()) lines.emplace_back(*line);
+    return lines;
+}
+
+TEST(DriverLinesTest, SplitsTheInputAsGetlineDoesWhateverTheBlocks) {
+    using namespace std::string_literals;
+    const std::string longLine(200000, 'x');
+    const std::vector<std::string> inputs = {"",
+                                             "a",
+                                             "a\n",
+                                             "a\nb",
+                                             "\n\n",
+                                             "one\ntwo\n\nthree",
+                                             "n\0l\n\0"s,
+                                             "{\"r\": 1}\r\n",
+                                             longLine + "\nz",
+                                             "z\n" + longLine,
+                                             "z\n" + longLine + "\n"};
+    for (const std::string& input : inputs) {
+        std::vector<std::string> expected;
+        std::istringstream reference(input);
+        for (std::string line; std::getline(reference, line);) expected.push_back(line);
+        for (const std::size_t blockBytes :
+             {std::size_t{1}, std::size_t{3}, std::size_t{7}, DriverLines::kDefaultBlockBytes}) {
+            SCOPED_TRACE(input.substr(0, 20) + " in blocks of " + std::to_string(blockBytes));
+            std::istringstream in(input);
+            int waits = 0;
+            DriverLines read(
+                in, [&waits] { ++waits; }, blockBytes);
+            EXPECT_EQ(AllLines(read), expected);
+            EXPECT_EQ(read.Next(), std::nullopt);
+            // Only at the end is there nothing left to read without waiting.
+            EXPECT_EQ(waits, 1);
+        }
+    }
+}
+
+TEST(DriverLinesTest, ReadsNothingFromAStreamThatCannotBeRead) {
+    std::istream withoutBuffer(nullptr);
+    std::istringstream failed("{\"response\": \"x\"}\n");
+    failed.setstate(std::ios::failbit);
+    for (std::istream* in : {&withoutBuffer, static_cast<std::istream*>(&failed)}) {
+        int waits = 0;
+        DriverLines read(*in, [&waits] { ++waits; });
+        EXPECT_EQ(read.Next(), std::nullopt);
+        EXPECT_EQ(waits, 0);
+    }
+}
+
+// A driver that writes its input piece by piece, each only when the player has run out of input
+// and waits: records how often the player said it would wait before each read.
+class PiecewiseInput : public std::streambuf {
+  public:
+    PiecewiseInput(std::vector<std::string> pieces, const int& waits)
+        : pieces_(std::move(pieces)), waits_(waits) {}
+    std::vector<int> waitsBeforeEachRead;
+    std::size_t PiecesRead() const { return next_; }
+
+  protected:
+    int_type underflow() override {
+        waitsBeforeEachRead.push_back(waits_);
+        if (next_ == pieces_.size()) return traits_type::eof();
+        current_ = pieces_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+  private:
+    std::vector<std::string> pieces_;
+    const int& waits_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(DriverLinesTest, HandsOutEachLineBeforeWaitingForMore) {
+    for (const std::size_t blockBytes :
+         {std::size_t{1}, std::size_t{3}, DriverLines::kDefaultBlockBytes}) {
+        SCOPED_TRACE(blockBytes);
+        int waits = 0;
+        PiecewiseInput input({"{a}\n{b", "}\n", "{c}\n{d}\n{e", "}"}, waits);
+        std::istream in(&input);
+        DriverLines read(
+            in, [&waits] { ++waits; }, blockBytes);
+        std::vector<std::pair<std::string, std::size_t>>
+            lines;  // each with the pieces read by then
+        while (const std::optional<std::string_view> line = read.Next()) {
+            lines.emplace_back(*line, input.PiecesRead());
+        }
+        const std::vector<std::pair<std::string, std::size_t>> expected = {
+            {"{a}", 1}, {"{b}", 2}, {"{c}", 3}, {"{d}", 3}, {"{e}", 4}};
+        EXPECT_EQ(lines, expected);
+        // Four pieces and the end: the player said it would wait before every one of them.
+        EXPECT_EQ(input.waitsBeforeEachRead, (std::vector<int>{1, 2, 3, 4, 5}));
+    }
 }
 
 TEST(QuotedExcerptTest, QuotesAShortSafeCutOfTheLine) {
@@ -254,6 +401,7 @@ std::vector<std::string> CommandLines() {
 
 TEST(ParseCommandTest, ReadsEveryLineAsTheFullParserDoes) {
     int readByHand = 0;
+    int readInPlace = 0;
     int accepted = 0;
     for (const std::string& line : CommandLines()) {
         SCOPED_TRACE(line);
@@ -262,11 +410,17 @@ TEST(ParseCommandTest, ReadsEveryLineAsTheFullParserDoes) {
             ++readByHand;
             EXPECT_EQ(plain, full);
         }
+        if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
+            ++readInPlace;
+            EXPECT_EQ(Command{ResponseCommand{std::string(*text)}}, full);
+        }
         EXPECT_EQ(ParseCommand(line), full);
         if (full) ++accepted;
     }
     // The generated lines must exercise both the hand-written path and the fallback.
     EXPECT_GT(readByHand, 2000);
+    EXPECT_GT(readInPlace, 1000);
+    EXPECT_GT(readByHand, readInPlace);
     EXPECT_GT(accepted, readByHand);
 }
 
