@@ -68,8 +68,15 @@ class JsonMessages : public MessageBoxService {
     JsonEventWriter& events_;
 };
 
-// The requests of a story as they were asked, each text kept once as a JSON string: a long story
-// asks the same few requests again and again.
+// The members a request's text stands in, written out whole: around it, the members that come
+// before and after it in a prompt and in a finished story's answer.
+struct QuotedRequest {
+    std::string inPrompt;  // ,"text":TEXT} ending a prompt
+    std::string inAnswer;  // ,"request":TEXT,"start": in an answer
+};
+
+// The requests of a story as they were asked, each text kept once as JSON: a long story asks the
+// same few requests again and again.
 class AskedRequests {
   public:
     void Clear() {
@@ -79,8 +86,8 @@ class AskedRequests {
         numbers_.clear();
     }
     // Notes the request asked next, with its tag (-1 for none), of `count` in the story; returns
-    // its text as a JSON string.
-    const std::string& Add(std::string_view prompt, int tag, int count) {
+    // its text as JSON.
+    const QuotedRequest& Add(std::string_view prompt, int tag, int count) {
         if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
         // A story asks the same few requests under each tag: the text last asked under the tag is
         // tried before the lookup.
@@ -90,8 +97,8 @@ class AskedRequests {
         asked_.push_back(last->second);
         return quoted_[last->second];
     }
-    // The text of request `number` (from 1) as a JSON string.
-    const std::string& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
+    // The text of request `number` (from 1) as JSON.
+    const QuotedRequest& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
 
   private:
     // Hashes a std::string key and a looked-up std::string_view alike, so a lookup builds no key.
@@ -107,12 +114,14 @@ class AskedRequests {
     // The entry of `prompt`, added with the next number when it is new.
     const Entry& Find(std::string_view prompt) {
         if (const auto found = numbers_.find(prompt); found != numbers_.end()) return *found;
-        quoted_.push_back(QuotedJson(prompt));
+        const std::string quoted = QuotedJson(prompt);
+        quoted_.push_back({Joined({",\"text\":", quoted, "}"}),
+                           Joined({",\"request\":", quoted, ",\"start\":"})});
         return *numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
     }
 
-    std::vector<std::uint32_t> asked_;  // per request, the number of its text
-    std::vector<std::string> quoted_;   // the texts by number
+    std::vector<std::uint32_t> asked_;   // per request, the number of its text
+    std::vector<QuotedRequest> quoted_;  // the texts by number
     Numbers numbers_;
     std::array<const Entry*, 11> lastByTag_{};  // untagged first, then tags 0 to 9 (a hint only)
 };
@@ -147,13 +156,11 @@ class JsonView : public StoryView {
     }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const std::string& prompt = asked_.Add(request.prompt, request.tag, request.count);
+        const QuotedRequest& prompt = asked_.Add(request.prompt, request.tag, request.count);
         events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
         WritePlayer(request.number);
-        events_.Raw(",\"text\":");
-        events_.Raw(prompt);
-        events_.Raw("}");
+        events_.Raw(prompt.inPrompt);
         events_.EndEvent();
     }
     void AnswerTaken() override {}
@@ -223,12 +230,11 @@ class JsonView : public StoryView {
             characters += characterCount(text.substr(byte, answer.start - byte));
             byte = answer.start;
             const std::string_view answered = text.substr(answer.start, answer.length);
-            events_.Raw(i == 0 ? "{\"length\":" : ",{\"length\":");
+            // Each object closes as the next one opens.
+            events_.Raw(i == 0 ? "{\"length\":" : "},{\"length\":");
             events_.Number(static_cast<std::int64_t>(characterCount(answered)));
             WritePlayer(static_cast<int>(i) + 1);
-            events_.Raw(",\"request\":");
-            events_.Raw(asked_.Quoted(i + 1));
-            events_.Raw(",\"start\":");
+            events_.Raw(asked_.Quoted(i + 1).inAnswer);
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
             // An answer cut from a valid text at whole characters is valid with it; in ASCII
@@ -240,8 +246,8 @@ class JsonView : public StoryView {
             } else {
                 events_.String(answered);
             }
-            events_.Raw("}");
         }
+        if (!story.answers.empty()) events_.Raw("}");
     }
 
     // A prompt's members up to its number, the same for every request of a story: made again only
