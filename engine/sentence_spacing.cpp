@@ -115,7 +115,10 @@ class InPlaceSpacer {
 }  // namespace
 
 std::string SpaceSentences(std::string_view text) {
-    std::string spaced(text);
+    // Room for the spaces gained, so that the copy is not moved to grow.
+    std::string spaced;
+    spaced.reserve(text.size() + text.size() / 8);
+    spaced.assign(text);
     SpaceSentencesInPlace(spaced);
     return spaced;
 }
