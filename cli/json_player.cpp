@@ -53,7 +53,7 @@ TextForm FormOf(std::string_view text) {
 // Whether byte `pos` of `text` begins a character (is no continuation byte) or is past its end,
 // where a piece cut from it ends.
 bool StartsCharacter(std::string_view text, std::size_t pos) {
-    return pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
+    return pos >= text.size() || !IsUtf8Continuation(text[pos]);
 }
 
 class JsonMessages : public MessageBoxService {

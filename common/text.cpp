@@ -73,7 +73,7 @@ std::size_t Utf8CharCount(std::string_view text) {
         const std::uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;  // 1 per continuation
         continuations += static_cast<std::size_t>((marks * kLowBits) >> 56);
     }
-    for (; pos < text.size(); ++pos) continuations += (ByteAt(text, pos) & 0xC0) == 0x80 ? 1u : 0u;
+    for (; pos < text.size(); ++pos) continuations += IsUtf8Continuation(text[pos]) ? 1u : 0u;
     return text.size() - continuations;
 }
 

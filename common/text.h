@@ -19,6 +19,11 @@ std::string ToUpperAscii(std::string text);
 // values past U+10FFFF), or 0 when the bytes there are not one.
 std::size_t ValidUtf8Length(std::string_view text, std::size_t pos);
 
+// Whether `c` continues a UTF-8 character (top bits 10) rather than starting one.
+inline bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // The length in bytes of the UTF-8 character that starts at `text[pos]` (at least 1).
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 

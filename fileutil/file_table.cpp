@@ -45,16 +45,12 @@ const char* FindLineEnd(const char* at, const char* end) {
 // straddles the bound, so that its encoding can be judged.
 constexpr std::size_t kBoundSlack = 4;
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // Cuts `bytes`, the start of a line longer than `maxBytes`, to at most `maxBytes` bytes. A UTF-8
 // line loses the character that straddles the bound; any other line is cut at the bound itself,
 // each of its bytes being a character of its own.
 void CutLine(std::string& bytes, std::size_t maxBytes) {
     std::size_t cutAt = maxBytes;
-    while (cutAt > 0 && maxBytes - cutAt < kBoundSlack - 1 && IsContinuationByte(bytes[cutAt])) {
+    while (cutAt > 0 && maxBytes - cutAt < kBoundSlack - 1 && IsUtf8Continuation(bytes[cutAt])) {
         --cutAt;
     }
     const bool straddlingCharacter = cutAt < maxBytes && Utf8CharLength(bytes, cutAt) > 1 &&

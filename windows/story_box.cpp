@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "windows/classic_look.h"
 
 namespace zt {
@@ -32,10 +33,6 @@ constexpr double kLargestFillingPoints = 200;
 
 // How far back from the limit a space is looked for, so that the cut falls between words.
 constexpr std::size_t kWordSearch = 256;
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // The sentence being read stands out from the blue without dimming any player's colour.
 const QColor kReadingBackground(0, 0, 112);
@@ -52,7 +49,7 @@ QString CutNote(std::size_t hiddenBytes) {
 std::size_t ShownLength(const std::string& text, std::size_t limit) {
     if (text.size() <= limit) return text.size();
     std::size_t cut = limit;
-    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+    while (cut > 0 && IsUtf8Continuation(text[cut])) --cut;
     const std::size_t space = text.rfind(' ', cut);
     if (space != std::string::npos && space + kWordSearch >= cut && space > 0) cut = space + 1;
     return cut;
