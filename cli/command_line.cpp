@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "fileutil/text_decoding.h"
 #include "party/turns.h"
+#include "session/player_text.h"
 
 namespace zt {
 namespace {

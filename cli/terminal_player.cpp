@@ -22,6 +22,7 @@
 #include "engine/story_check.h"
 #include "loader/story_loader.h"
 #include "party/turns.h"
+#include "wording/credits.h"
 #include "wording/failure_words.h"
 
 namespace zt {

@@ -30,6 +30,8 @@ struct StorySource {
     OpenFailure failure = OpenFailure::NotFound;
 };
 
+enum class TypeSize { Larger, Smaller };
+
 // The rules of play for one story. Passive: it opens no file, words no message and tells only
 // its view what happened. Playing a story again means making a new one.
 class Story {

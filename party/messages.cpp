@@ -43,10 +43,11 @@ json PlayersJson(const Room& room) {
     return players;
 }
 
-json TaleJson(const FinishedTale& tale) {
+// Players are named on the wire by where they stand in the state's own list.
+json TaleJson(const Room& room, const FinishedTale& tale) {
     json pieces = json::array();
     for (const TalePiece& piece : tale.pieces) {
-        pieces.push_back({{"text", piece.text}, {"player", piece.player}});
+        pieces.push_back({{"text", piece.text}, {"player", room.PositionOf(piece.player)}});
     }
     return {{"title", tale.title},
             {"author", tale.author},
@@ -61,11 +62,11 @@ json SharedState(const Room& room) {
                   {"title", room.Title()},
                   {"players", PlayersJson(room)}};
     if (room.Phase() == RoomPhase::Playing) {
-        state["turn"] = {{"player", room.CurrentPlayer()},
+        state["turn"] = {{"player", room.PositionOf(room.CurrentPlayer())},
                          {"number", room.RequestNumber()},
                          {"count", room.RequestCount()}};
     }
-    if (room.Phase() == RoomPhase::Finished) state["tale"] = TaleJson(room.Tale());
+    if (room.Phase() == RoomPhase::Finished) state["tale"] = TaleJson(room, room.Tale());
     if (room.Phase() == RoomPhase::Stopped) state["problem"] = room.Problem();
     return state;
 }
@@ -103,16 +104,17 @@ ClientMessage ParseClientMessage(std::string_view text) {
     return MalformedMessage{"bad members"};
 }
 
-std::string JoinedJson(const Room& room, int player) {
-    const Player& joined = room.Players().at(static_cast<std::size_t>(player));
+std::string JoinedJson(const Room& room, PlayerId player) {
+    const int position = room.PositionOf(player);
+    const Player joined = room.Players().at(static_cast<std::size_t>(position));
     return Dump({{"type", "joined"},
-                 {"you", player},
+                 {"you", position},
                  {"name", joined.name},
                  {"colour", joined.colour},
-                 {"token", joined.token}});
+                 {"token", room.TokenOf(player)}});
 }
 
-std::string PlayerStateJson(const Room& room, int player) {
+std::string PlayerStateJson(const Room& room, PlayerId player) {
     return PlayerStateJson(room, player, SharedStateJson(room));
 }
 
@@ -120,11 +122,11 @@ std::string SharedStateJson(const Room& room) {
     return Dump(SharedState(room));
 }
 
-std::string PlayerStateJson(const Room& room, int player, std::string_view shared) {
+std::string PlayerStateJson(const Room& room, PlayerId player, std::string_view shared) {
     // The shared object is reopened and this player's members added before its closing brace,
     // so a broadcast builds the players' list once rather than once a player.
     std::string state(shared.substr(0, shared.size() - 1));
-    state += ",\"you\":" + std::to_string(player);
+    state += ",\"you\":" + std::to_string(room.PositionOf(player));
     if (const std::optional<PendingRequest> request = room.PendingFor(player)) {
         state += ",\"request\":" + Dump({{"prompt", request->prompt},
                                          {"number", request->number},
@@ -139,6 +141,8 @@ std::string HostStateJson(const Room& room, const HostDetails& details) {
     state["code"] = room.Code();
     state["joinAddress"] = details.joinAddress;
     state["moreStories"] = details.moreStories;
+    // Said once the room is back in its lobby because everyone left a story.
+    state["everyoneLeft"] = room.EveryoneLeft();
     return Dump(state);
 }
 
@@ -153,10 +157,10 @@ std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits) {
         case JoinRefusal::BlankName:
             return "Please type your name.";
         case JoinRefusal::NameTooLong:
-            return "A name may have at most " + std::to_string(limits.maxNameChars) +
-                   " characters.";
+            return "A name may have at most " + std::to_string(kLongestPlayerName) + " characters.";
         case JoinRefusal::NameNotText:
-            return "A name may hold letters, digits, spaces and marks, but no control characters.";
+            return "A name may hold letters, digits, spaces and marks, but no control or invisible "
+                   "characters.";
         case JoinRefusal::NameTaken:
             return "Someone in the room already has that name: please choose another.";
         case JoinRefusal::RoomFull:
@@ -167,7 +171,7 @@ std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits) {
     return "";
 }
 
-std::string AnswerRefusalText(AnswerOutcome outcome, const PartyLimits& limits) {
+std::string AnswerRefusalText(AnswerOutcome outcome) {
     switch (outcome) {
         case AnswerOutcome::Taken:
             return "";
@@ -178,10 +182,10 @@ std::string AnswerRefusalText(AnswerOutcome outcome, const PartyLimits& limits) 
         case AnswerOutcome::Blank:
             return "Please type a word first.";
         case AnswerOutcome::TooLong:
-            return "An answer may have at most " + std::to_string(limits.maxAnswerChars) +
+            return "An answer may have at most " + std::to_string(kLongestSharedAnswer) +
                    " characters.";
         case AnswerOutcome::NotText:
-            return "An answer may not hold control characters.";
+            return "An answer may not hold control or invisible characters.";
     }
     return "";
 }

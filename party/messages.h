@@ -53,22 +53,24 @@ struct HostDetails {
     bool moreStories = true;  // false when "play again" would end the story list
 };
 
-// {"type":"joined",...}: the player's seat and the token to rejoin with.
-std::string JoinedJson(const Room& room, int player);
+// Players are named on the wire by where they stand in the state's list of players ("you",
+// "turn", each piece's "player"), so a phone needs no table of its own.
+// {"type":"joined",...}: the player's place and the token to rejoin with.
+std::string JoinedJson(const Room& room, PlayerId player);
 // {"type":"state",...}: the room as `player` may see it: the players, whose turn it is, their
 // own request only, and the finished story once it is finished.
-std::string PlayerStateJson(const Room& room, int player);
+std::string PlayerStateJson(const Room& room, PlayerId player);
 // What every player's state shares, made once for all of them...
 std::string SharedStateJson(const Room& room);
 // ...and one player's state from it: the same as PlayerStateJson(room, player).
-std::string PlayerStateJson(const Room& room, int player, std::string_view shared);
+std::string PlayerStateJson(const Room& room, PlayerId player, std::string_view shared);
 // The same for the host view, with the room code and the join address, and never a request.
 std::string HostStateJson(const Room& room, const HostDetails& details);
 // {"type":"error","reason":REASON,"text":TEXT}.
 std::string ErrorJson(std::string_view reason, std::string_view text);
 
 std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits);
-std::string AnswerRefusalText(AnswerOutcome outcome, const PartyLimits& limits);
+std::string AnswerRefusalText(AnswerOutcome outcome);
 // "lobby", "playing", "finished", "stopped".
 std::string_view PhaseName(RoomPhase phase);
 

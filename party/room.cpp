@@ -1,12 +1,12 @@
-// The room follows its story through a view of its own and deals each request to a player.
+// The room plays its story through a play session and keeps the seats' tokens beside it.
 #include "party/room.h"
 
-#include <algorithm>
 #include <array>
 
 #include "common/text.h"
 #include "party/secrets.h"
 #include "wording/classic_wording.h"
+#include "wording/credits.h"
 
 namespace zt {
 namespace {
@@ -17,51 +17,70 @@ constexpr std::array<const char*, 12> kPlayerColours = {"#c00000", "#007a00", "#
                                                         "#007a7a", "#c0007a", "#5a5a00", "#7a3a00",
                                                         "#00608a", "#6a6a6a", "#a00040", "#3a7a00"};
 
-// UTF-8 with no control character: what a name or an answer may hold.
-bool IsPlainText(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = ValidUtf8Length(text, at);
-        if (length == 0) return false;
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (length == 1 && (byte < 0x20 || byte == 0x7f)) return false;
-        at += length;
+JoinRefusal RefusalOf(SeatRefusal refusal) {
+    switch (refusal) {
+        case SeatRefusal::None:
+            return JoinRefusal::None;
+        case SeatRefusal::Blank:
+            return JoinRefusal::BlankName;
+        case SeatRefusal::TooLong:
+            return JoinRefusal::NameTooLong;
+        case SeatRefusal::Hidden:
+            return JoinRefusal::NameNotText;
+        case SeatRefusal::NameTaken:
+            return JoinRefusal::NameTaken;
+        case SeatRefusal::Full:
+            return JoinRefusal::RoomFull;
     }
-    return true;
+    return JoinRefusal::NameNotText;
+}
+
+AnswerOutcome OutcomeOf(AnswerVerdict verdict) {
+    switch (verdict) {
+        case AnswerVerdict::Taken:
+            return AnswerOutcome::Taken;
+        case AnswerVerdict::NotPlaying:
+            return AnswerOutcome::NotPlaying;
+        case AnswerVerdict::NotYourTurn:
+            return AnswerOutcome::NotYourTurn;
+        case AnswerVerdict::Blank:
+            return AnswerOutcome::Blank;
+        case AnswerVerdict::TooLong:
+            return AnswerOutcome::TooLong;
+        case AnswerVerdict::Hidden:
+            return AnswerOutcome::NotText;
+    }
+    return AnswerOutcome::NotText;
 }
 
 }  // namespace
 
-// What the story shows, kept for the room to deal out.
+// The story's reports, put in the play window's words for the phones.
 class Room::Listener : public StoryView {
   public:
     explicit Listener(Room& room) : room_(room) {}
-    void ShowTitle(const std::string& title) override { room_.tale_.title = title; }
-    void ShowAuthor(const std::string& author) override { room_.tale_.author = author; }
-    void ShowRequest(const RequestOnShow& request) override {
-        pending = {std::string(request.prompt), request.number, request.count};
-        room_.answeredBy_.resize(static_cast<std::size_t>(request.count) + 1, -1);
-    }
+    void ShowTitle(const std::string&) override {}
+    void ShowAuthor(const std::string&) override {}
+    void ShowRequest(const RequestOnShow&) override {}
     void AnswerTaken() override {}
-    void ShowFinished(const FinishedStory& story) override { room_.TakeFinished(story); }
+    void ShowFinished(const FinishedStory&) override {}
     void ShowFontSize(double) override {}
+    // Only a story that cannot go on is reported to the room: the session refuses blank answers
+    // itself, and takes none after the end.
     void Report(const StoryProblem& problem) override {
-        if (std::holds_alternative<EmptyAnswer>(problem) ||
-            std::holds_alternative<AlreadyFinished>(problem)) {
-            return;
-        }
         const std::optional<WordedMessage> message = ClassicMessage(problem);
-        room_.problem_ = message ? message->text : std::string();
-        room_.phase_ = RoomPhase::Stopped;
+        if (message) room_.problem_ = message->text;
     }
-
-    PendingRequest pending;
 
   private:
     Room& room_;
 };
 
 Room::Room(std::string code, PartyLimits limits)
-    : code_(std::move(code)), limits_(limits), listener_(std::make_unique<Listener>(*this)) {}
+    : code_(std::move(code)),
+      limits_(limits),
+      listener_(std::make_unique<Listener>(*this)),
+      session_(*listener_, Seating::Players, static_cast<std::size_t>(limits.maxPlayers)) {}
 
 Room::~Room() = default;
 
@@ -73,131 +92,133 @@ bool Room::CodeMatches(std::string_view typed) const {
     return !code_.empty() && ToUpperAscii(std::move(cleaned)) == code_;
 }
 
-JoinRefusal Room::WhyRefused(std::string_view name) const {
-    if (phase_ == RoomPhase::Playing) return JoinRefusal::StoryUnderway;
-    if (!IsPlainText(name)) return JoinRefusal::NameNotText;
-    if (name.empty()) return JoinRefusal::BlankName;
-    if (Utf8CharCount(name) > limits_.maxNameChars) return JoinRefusal::NameTooLong;
-    for (const Player& player : players_) {
-        if (!player.left && SamePlayerName(player.name, name)) return JoinRefusal::NameTaken;
-    }
-    if (turns_.Present() >= limits_.maxPlayers) return JoinRefusal::RoomFull;
-    return JoinRefusal::None;
+JoinOutcome Room::Join(std::string_view name) {
+    if (session_.Phase() == SessionPhase::Playing) return {kNobody, JoinRefusal::StoryUnderway};
+    const SeatOutcome seated = session_.Seat(name);
+    if (seated.refusal != SeatRefusal::None) return {kNobody, RefusalOf(seated.refusal)};
+    // A player taking their entry back gets a new token: the old one may be on a lost phone.
+    tokens_[seated.player] = NewToken();
+    return {seated.player, JoinRefusal::None};
 }
 
-JoinOutcome Room::Join(std::string_view typedName) {
-    const std::string_view name = TrimSpaces(typedName);
-    if (const JoinRefusal refusal = WhyRefused(name); refusal != JoinRefusal::None) {
-        return {-1, refusal};
+PlayerId Room::Rejoin(std::string_view token) {
+    for (const auto& [player, held] : tokens_) {
+        if (held != token || !IsPresent(player)) continue;
+        session_.SetAway(player, false);
+        return player;
     }
-    const int seat = turns_.Add(std::string(name));
-    // Colours go round the palette by seat, so the players present always differ while at most
-    // twelve have ever joined.
-    players_.push_back({std::string(name),
-                        kPlayerColours[static_cast<std::size_t>(seat) % kPlayerColours.size()],
-                        NewToken(), true, false});
-    return {seat, JoinRefusal::None};
+    return kNobody;
 }
 
-int Room::Rejoin(std::string_view token) {
-    for (std::size_t seat = 0; seat < players_.size(); ++seat) {
-        Player& player = players_[seat];
-        if (player.left || player.token != token) continue;
-        player.connected = true;
-        return static_cast<int>(seat);
-    }
-    return -1;
+const std::string& Room::TokenOf(PlayerId player) const {
+    static const std::string kNone;
+    const auto found = tokens_.find(player);
+    return found == tokens_.end() ? kNone : found->second;
 }
 
-void Room::Disconnect(int player) {
-    if (player >= 0 && player < turns_.Seats()) {
-        players_[static_cast<std::size_t>(player)].connected = false;
+void Room::Disconnect(PlayerId player) {
+    session_.SetAway(player, true);
+}
+
+void Room::Leave(PlayerId player) {
+    if (!IsPresent(player)) return;
+    tokens_.erase(player);
+    if (session_.Leave(player)) {
+        everyoneLeft_ = true;
+        problem_.clear();
     }
 }
 
-void Room::Leave(int player) {
-    if (player < 0 || player >= turns_.Seats()) return;
-    Player& leaving = players_[static_cast<std::size_t>(player)];
-    leaving.connected = false;
-    leaving.left = true;
-    turns_.Leave(player);
+bool Room::SkipTurn() {
+    return session_.SkipTurn();
+}
+
+bool Room::CanStart() const {
+    return Phase() == RoomPhase::Lobby && PresentPlayers() > 0;
+}
+
+bool Room::CanPlayAgain() const {
+    const RoomPhase phase = Phase();
+    return (phase == RoomPhase::Finished || phase == RoomPhase::Stopped) && PresentPlayers() > 0;
 }
 
 bool Room::Start(StorySource source) {
-    if (phase_ != RoomPhase::Lobby || turns_.Present() == 0) return false;
-    Play(std::move(source));
+    if (!CanStart()) return false;
+    everyoneLeft_ = false;
+    problem_.clear();
+    session_.Play(std::move(source));
     return true;
 }
 
 bool Room::PlayAgain(StorySource source) {
-    if (phase_ != RoomPhase::Finished && phase_ != RoomPhase::Stopped) return false;
-    if (turns_.Present() == 0) return false;
-    turns_ = turns_.NextGame();
-    Play(std::move(source));
+    if (!CanPlayAgain()) return false;
+    problem_.clear();
+    session_.Play(std::move(source));
     return true;
 }
 
-void Room::Play(StorySource source) {
-    tale_ = FinishedTale{};
-    problem_.clear();
-    answeredBy_.assign(1, -1);
-    listener_->pending = PendingRequest{};
-    phase_ = RoomPhase::Playing;
-    // The story shows its title, author and first step (or its end, or a problem) as it is made.
-    story_ = std::make_unique<Story>(*listener_, std::move(source));
+AnswerOutcome Room::Answer(PlayerId player, std::string_view text) {
+    if (player == kNobody) return AnswerOutcome::NotYourTurn;
+    return OutcomeOf(session_.Answer(text, player));
 }
 
-AnswerOutcome Room::Answer(int player, std::string_view text) {
-    if (phase_ != RoomPhase::Playing) return AnswerOutcome::NotPlaying;
-    if (player < 0 || player != CurrentPlayer()) return AnswerOutcome::NotYourTurn;
-    if (!IsPlainText(text)) return AnswerOutcome::NotText;
-    if (TrimSpaces(text).empty()) return AnswerOutcome::Blank;
-    if (Utf8CharCount(text) > limits_.maxAnswerChars) return AnswerOutcome::TooLong;
-    answeredBy_[static_cast<std::size_t>(listener_->pending.number)] = player;
-    story_->AcceptResponse(text);
-    return AnswerOutcome::Taken;
-}
-
-void Room::TakeFinished(const FinishedStory& story) {
-    std::vector<bool> spoke(players_.size(), false);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < story.answers.size(); ++i) {
-        const AnswerSpan& span = story.answers[i];
-        if (span.start > at) tale_.pieces.push_back({story.text.substr(at, span.start - at), -1});
-        // Answer i answers request i + 1.
-        const int player = answeredBy_[i + 1];
-        tale_.pieces.push_back({story.text.substr(span.start, span.length), player});
-        if (player >= 0) spoke[static_cast<std::size_t>(player)] = true;
-        at = span.start + span.length;
+RoomPhase Room::Phase() const {
+    switch (session_.Phase()) {
+        case SessionPhase::Idle:
+            return RoomPhase::Lobby;
+        case SessionPhase::Playing:
+            return RoomPhase::Playing;
+        case SessionPhase::Finished:
+            return RoomPhase::Finished;
+        case SessionPhase::Stopped:
+            return RoomPhase::Stopped;
     }
-    if (at < story.text.size()) tale_.pieces.push_back({story.text.substr(at), -1});
-    std::vector<std::string> names;
-    for (std::size_t seat = 0; seat < players_.size(); ++seat) {
-        if (spoke[seat]) names.push_back(players_[seat].name);
+    return RoomPhase::Lobby;
+}
+
+std::vector<Player> Room::Players() const {
+    std::vector<Player> players;
+    for (const SessionPlayer& player : session_.Players()) {
+        players.push_back(
+            {player.id, player.name,
+             kPlayerColours[static_cast<std::size_t>(player.colour) % kPlayerColours.size()],
+             player.present && !player.away, !player.present});
     }
-    tale_.credits = names.empty() ? std::string() : "Words by " + NamesInASentence(names);
-    phase_ = RoomPhase::Finished;
+    return players;
 }
 
-const std::string& Room::Title() const {
-    return tale_.title;
+int Room::PositionOf(PlayerId player) const {
+    const std::vector<SessionPlayer>& players = session_.Players();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (players[i].id == player) return static_cast<int>(i);
+    }
+    return -1;
 }
 
-int Room::CurrentPlayer() const {
-    return phase_ == RoomPhase::Playing ? turns_.PlayerFor(listener_->pending.number) : -1;
+bool Room::IsPresent(PlayerId player) const {
+    const SessionPlayer* found = session_.Find(player);
+    return found != nullptr && found->present;
 }
 
 int Room::RequestNumber() const {
-    return phase_ == RoomPhase::Playing ? listener_->pending.number : 0;
+    return Phase() == RoomPhase::Playing ? session_.RequestsAsked() : 0;
 }
 
 int Room::RequestCount() const {
-    return phase_ == RoomPhase::Playing ? listener_->pending.count : 0;
+    return Phase() == RoomPhase::Playing ? session_.CurrentStory()->RequestCount() : 0;
 }
 
-std::optional<PendingRequest> Room::PendingFor(int player) const {
-    if (player < 0 || player != CurrentPlayer()) return std::nullopt;
-    return listener_->pending;
+std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
+    if (player == kNobody || player != CurrentPlayer()) return std::nullopt;
+    const int number = RequestNumber();
+    return PendingRequest{std::string(session_.Prompt(session_.Request(number).prompt)), number,
+                          RequestCount()};
+}
+
+FinishedTale Room::Tale() const {
+    if (Phase() != RoomPhase::Finished) return {};
+    return {session_.Title(), session_.CurrentStory()->Author(), session_.Pieces(),
+            CreditsLine(session_.CreditedNames())};
 }
 
 }  // namespace zt

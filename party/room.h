@@ -1,36 +1,38 @@
-// The party core: one room of players sharing a story, its code, who joined, whose turn it is,
-// each turn's request, the answers and who gave them, and the finished story with who said what.
-// Driven by plain calls, like the story core it plays; no network, no toolkit.
+// The party core: one room of players sharing a story, its code, who joined and who holds which
+// seat token, and what each phone may be shown. The play itself (turns, who said what, the
+// finished tale) is the play session's; the room adds what a party over the network needs.
+// Driven by plain calls; no network, no toolkit.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "engine/story.h"
-#include "party/turns.h"
+#include "session/play_limits.h"
+#include "session/play_session.h"
 
 namespace zt {
 
 struct PartyLimits {
-    int maxPlayers = 12;
-    std::size_t maxNameChars =
-        kLongestPlayerName;            // in characters, after the spaces at both ends are cut
-    std::size_t maxAnswerChars = 200;  // in characters
+    int maxPlayers = kMostPlayersInARoom;
 };
 
 struct Player {
+    PlayerId id = kNobody;
     std::string name;
-    std::string colour;  // "#rrggbb", each player's own within a room
-    std::string token;   // what a phone that dropped rejoins with
+    std::string colour;  // "#rrggbb", never shared by two players listed
     bool connected = true;
-    bool left = false;  // left for good: their turns pass to the next player
+    bool left = false;  // left for good; listed only while the tale on hand has their words
 };
 
+// Every phase a room can be in. The moves between them: Start (Lobby to Playing), the story's
+// end (to Finished) or fault (to Stopped), PlayAgain (Finished or Stopped to Playing), and
+// everyone leaving (any phase back to Lobby, the story put away).
 enum class RoomPhase {
-    Lobby,     // players join; the host has not started
+    Lobby,     // players join; no story is on hand
     Playing,   // a request is out to the player whose turn it is
     Finished,  // the finished story is on show
     Stopped,   // the story could not be played; Problem() says why
@@ -40,14 +42,14 @@ enum class JoinRefusal {
     None,
     BlankName,
     NameTooLong,
-    NameNotText,  // not UTF-8, or holding control characters
+    NameNotText,  // not UTF-8, or holding control, format or other unseen characters
     NameTaken,
     RoomFull,
     StoryUnderway,  // players join between stories, so every turn of a story is dealt once
 };
 
 struct JoinOutcome {
-    int player = -1;
+    PlayerId player = kNobody;
     JoinRefusal refusal = JoinRefusal::None;
 };
 
@@ -57,7 +59,7 @@ enum class AnswerOutcome {
     NotYourTurn,
     Blank,
     TooLong,
-    NotText,  // not UTF-8, or holding control characters
+    NotText,  // not UTF-8, or holding control, format or other unseen characters
 };
 
 // What the player whose turn it is is asked.
@@ -65,13 +67,6 @@ struct PendingRequest {
     std::string prompt;
     int number = 0;  // from 1
     int count = 0;
-};
-
-// A stretch of the finished story: the story's own words (player -1) or one player's answer.
-struct TalePiece {
-    std::string text;
-    int player = -1;
-    bool operator==(const TalePiece&) const = default;
 };
 
 struct FinishedTale {
@@ -94,52 +89,60 @@ class Room {
     const PartyLimits& Limits() const { return limits_; }
 
     JoinOutcome Join(std::string_view name);
-    // The player holding `token`, marked connected again; -1 for a token no player holds or one
-    // who left for good.
-    int Rejoin(std::string_view token);
+    // The player holding `token`, marked connected again; kNobody for a token no player present
+    // holds.
+    PlayerId Rejoin(std::string_view token);
+    const std::string& TokenOf(PlayerId player) const;
     // A phone dropped: the seat and its turn wait for it to rejoin.
-    void Disconnect(int player);
-    // For good: any turn of theirs, this one included, passes to the next player.
-    void Leave(int player);
+    void Disconnect(PlayerId player);
+    // For good, by the player or by the host: a turn of theirs passes to the next player, and
+    // when no one is left the room is back in its lobby.
+    void Leave(PlayerId player);
+    // The host passes the turn of a player who is away to the next one; false when no one else
+    // is present or no request is out.
+    bool SkipTurn();
 
-    // The first story; from the lobby with at least one player present.
+    bool CanStart() const;
+    bool CanPlayAgain() const;
+    // The first story; false unless CanStart.
     bool Start(StorySource source);
-    AnswerOutcome Answer(int player, std::string_view text);
-    // Another story, once this one is over; it begins with the next player.
+    // Another story, once this one is over; it begins with the next player. False unless
+    // CanPlayAgain.
     bool PlayAgain(StorySource source);
+    AnswerOutcome Answer(PlayerId player, std::string_view text);
 
-    RoomPhase Phase() const { return phase_; }
-    const std::vector<Player>& Players() const { return players_; }
-    int PresentPlayers() const { return turns_.Present(); }
-    const std::string& Title() const;
-    // The player whose turn it is, or -1 outside play.
-    int CurrentPlayer() const;
+    RoomPhase Phase() const;
+    // Whether the room came back to its lobby because everyone left its story; until a start.
+    bool EveryoneLeft() const { return everyoneLeft_; }
+    std::vector<Player> Players() const;
+    // Where `player` stands in Players(), or -1.
+    int PositionOf(PlayerId player) const;
+    bool IsPresent(PlayerId player) const;
+    // The name of `player`, "" for nobody.
+    const std::string& NameOf(PlayerId player) const { return session_.NameOf(player); }
+    int PresentPlayers() const { return session_.Present(); }
+    const std::string& Title() const { return session_.Title(); }
+    // The player whose turn it is, or kNobody outside play.
+    PlayerId CurrentPlayer() const { return session_.Asked(); }
     int RequestNumber() const;
     int RequestCount() const;
     // The request on show, for its player only.
-    std::optional<PendingRequest> PendingFor(int player) const;
+    std::optional<PendingRequest> PendingFor(PlayerId player) const;
     // Complete once the phase is Finished.
-    const FinishedTale& Tale() const { return tale_; }
+    FinishedTale Tale() const;
     // Why the story stopped, in the play window's words.
     const std::string& Problem() const { return problem_; }
 
   private:
     class Listener;
-    void Play(StorySource source);
-    void TakeFinished(const FinishedStory& story);
-    JoinRefusal WhyRefused(std::string_view name) const;
 
     std::string code_;
     PartyLimits limits_;
-    std::vector<Player> players_;
-    Turns turns_;
-    RoomPhase phase_ = RoomPhase::Lobby;
     std::unique_ptr<Listener> listener_;
-    std::unique_ptr<Story> story_;
-    // Who answered each request of the story, by its number (element 0 unused).
-    std::vector<int> answeredBy_;
-    FinishedTale tale_;
+    PlaySession session_;
+    std::unordered_map<PlayerId, std::string> tokens_;
     std::string problem_;
+    bool everyoneLeft_ = false;
 };
 
 }  // namespace zt

@@ -4,13 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/text.h"
-
 namespace zt {
-
-bool SamePlayerName(std::string_view a, std::string_view b) {
-    return ToUpperAscii(std::string(a)) == ToUpperAscii(std::string(b));
-}
 
 Turns::Turns(std::vector<std::string> players, std::size_t first)
     : players_(std::move(players)),
@@ -77,15 +71,6 @@ std::vector<std::string> Turns::PlayersAnswering(std::size_t requests) const {
         if (answers[player]) names.push_back(players_[player]);
     }
     return names;
-}
-
-std::string NamesInASentence(const std::vector<std::string>& names) {
-    std::string sentence;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) sentence += i + 1 == names.size() ? " and " : ", ";
-        sentence += names[i];
-    }
-    return sentence;
 }
 
 }  // namespace zt

@@ -18,7 +18,7 @@ namespace zt {
 struct PartyServer::Connection {
     QWebSocket* socket = nullptr;
     QHostAddress peer;
-    int player = -1;
+    PlayerId player = kNobody;
     bool host = false;
     bool held = false;   // a wrong code's answer is being held back
     int unanswered = 0;  // pings sent since the last pong
@@ -259,13 +259,13 @@ bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) 
 }
 
 void PartyServer::Join(Connection& connection, const JoinMessage& message) {
-    if (connection.player >= 0 || connection.host) {
+    if (connection.player != kNobody || connection.host) {
         Refuse(connection, "already-joined", "This page has joined already.");
         return;
     }
     if (!CodeAccepted(connection, message.code)) return;
     const JoinOutcome joined = room_.Join(message.name);
-    if (joined.player < 0) {
+    if (joined.player == kNobody) {
         Refuse(connection, "refused-name", JoinRefusalText(joined.refusal, room_.Limits()));
         return;
     }
@@ -275,8 +275,8 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
 
 void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
     if (!CodeAccepted(connection, message.code)) return;
-    const int player = room_.Rejoin(message.token);
-    if (player < 0) {
+    const PlayerId player = room_.Rejoin(message.token);
+    if (player == kNobody) {
         Refuse(connection, "unknown-token", "That seat is no longer kept: please join again.");
         return;
     }
@@ -284,10 +284,10 @@ void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
     Broadcast();
 }
 
-void PartyServer::Seat(Connection& connection, int player) {
+void PartyServer::Seat(Connection& connection, PlayerId player) {
     for (const auto& other : std::as_const(connections_)) {
         if (other.get() == &connection || other->player != player) continue;
-        other->player = -1;
+        other->player = kNobody;
         other->socket->close(QWebSocketProtocol::CloseCodeNormal, "Joined from another page");
     }
     connection.player = player;
@@ -297,16 +297,16 @@ void PartyServer::Seat(Connection& connection, int player) {
 void PartyServer::Answer(Connection& connection, const std::string& text) {
     const AnswerOutcome outcome = room_.Answer(connection.player, text);
     if (outcome != AnswerOutcome::Taken) {
-        Refuse(connection, "refused-answer", AnswerRefusalText(outcome, room_.Limits()));
+        Refuse(connection, "refused-answer", AnswerRefusalText(outcome));
         return;
     }
     Broadcast();
 }
 
 void PartyServer::Leave(Connection& connection) {
-    if (connection.player < 0) return;
+    if (connection.player == kNobody) return;
     room_.Leave(connection.player);
-    connection.player = -1;
+    connection.player = kNobody;
     Broadcast();
 }
 
@@ -323,20 +323,20 @@ void PartyServer::Host(Connection& connection, const std::string& token) {
 void PartyServer::Drop(QWebSocket* socket) {
     const std::shared_ptr<Connection> connection = connections_.take(socket);
     socket->deleteLater();
-    if (!connection || connection->player < 0) return;
+    if (!connection || connection->player == kNobody) return;
     room_.Disconnect(connection->player);
     GiveUpSeatLater(connection->player);
     Broadcast();
 }
 
-void PartyServer::GiveUpSeatLater(int player) {
+void PartyServer::GiveUpSeatLater(PlayerId player) {
     const int drop = ++drops_[player];
     QTimer::singleShot(limits_.rejoinGraceMs, this, [this, player, drop] {
         if (drops_.value(player) != drop) return;  // it dropped again since: a later wait decides
         for (const auto& connection : std::as_const(connections_)) {
             if (connection->player == player) return;  // the phone came back
         }
-        if (room_.Players()[static_cast<std::size_t>(player)].left) return;
+        if (!room_.IsPresent(player)) return;
         room_.Leave(player);
         Broadcast();
     });
@@ -344,7 +344,7 @@ void PartyServer::GiveUpSeatLater(int player) {
 
 bool PartyServer::StartStory() {
     // Checked before a story is taken from the list, so a refused start skips none.
-    if (room_.Phase() != RoomPhase::Lobby || room_.PresentPlayers() == 0) return false;
+    if (!room_.CanStart()) return false;
     std::optional<StorySource> story = stories_.Next();
     if (!story || !room_.Start(std::move(*story))) return false;
     Broadcast();
@@ -352,8 +352,7 @@ bool PartyServer::StartStory() {
 }
 
 bool PartyServer::PlayAgain() {
-    if (room_.Phase() != RoomPhase::Finished && room_.Phase() != RoomPhase::Stopped) return false;
-    if (room_.PresentPlayers() == 0) return false;
+    if (!room_.CanPlayAgain()) return false;
     std::optional<StorySource> story = stories_.Next();
     if (!story) {
         emit StoryListEnded();
@@ -375,9 +374,9 @@ void PartyServer::Refuse(Connection& connection, std::string_view reason, const 
 void PartyServer::Broadcast() {
     const std::string shared = SharedStateJson(room_);
     // The player whose turn it is hears first: everyone else only learns whose turn it is.
-    const int turn = room_.CurrentPlayer();
+    const PlayerId turn = room_.CurrentPlayer();
     for (const auto& connection : std::as_const(connections_)) {
-        if (turn >= 0 && connection->player == turn) {
+        if (turn != kNobody && connection->player == turn) {
             Send(*connection, PlayerStateJson(room_, turn, shared));
         }
     }
@@ -385,7 +384,7 @@ void PartyServer::Broadcast() {
     for (const auto& connection : std::as_const(connections_)) {
         if (connection->host) {
             Send(*connection, host);
-        } else if (connection->player >= 0 && connection->player != turn) {
+        } else if (connection->player != kNobody && connection->player != turn) {
             Send(*connection, PlayerStateJson(room_, connection->player, shared));
         }
     }

@@ -90,8 +90,8 @@ class PartyServer : public QObject {
     void Send(Connection& connection, const std::string& json);
     void Refuse(Connection& connection, std::string_view reason, const std::string& text);
     // Seats a connection as `player`, closing any older connection that held the seat.
-    void Seat(Connection& connection, int player);
-    void GiveUpSeatLater(int player);
+    void Seat(Connection& connection, PlayerId player);
+    void GiveUpSeatLater(PlayerId player);
     void PingAll();
     void Broadcast();
 
@@ -108,7 +108,7 @@ class PartyServer : public QObject {
     QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
     // How often each seat has dropped: a wait for a phone to come back ends only the drop it
     // was started for.
-    QHash<int, int> drops_;
+    QHash<PlayerId, int> drops_;
     QTimer* pings_ = nullptr;
 };
 

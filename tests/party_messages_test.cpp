@@ -101,13 +101,33 @@ TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
     EXPECT_EQ(pieces[0]["player"], -1);
 }
 
+TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
+    Room room{"ABCDEF"};
+    const PlayerId ana = room.Join("Ana").player;
+    const PlayerId ben = room.Join("Ben").player;
+    const PlayerId cy = room.Join("Cy").player;
+    room.Leave(ana);  // gone with no word, so off the list: everyone after her moves up
+    ASSERT_TRUE(room.Start(StorySource{
+        "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] [a hat]."}}));
+    ASSERT_EQ(room.Answer(ben, "mauve"), AnswerOutcome::Taken);
+    const json toCy = json::parse(PlayerStateJson(room, cy));
+    EXPECT_EQ(toCy["you"], 1);
+    EXPECT_EQ(toCy["players"][1]["name"], "Cy");
+    EXPECT_EQ(toCy["turn"]["player"], 1);
+    EXPECT_EQ(json::parse(JoinedJson(room, cy))["you"], 1);
+    ASSERT_EQ(room.Answer(cy, "fez"), AnswerOutcome::Taken);
+    const json pieces = json::parse(SharedStateJson(room))["tale"]["pieces"];
+    EXPECT_EQ(pieces[1]["player"], 0);
+    EXPECT_EQ(pieces[3]["player"], 1);
+}
+
 TEST(RefusalTexts, NameTheLimit) {
     const PartyLimits limits;
     EXPECT_EQ(JoinRefusalText(JoinRefusal::RoomFull, limits),
               "The room is full: at most 12 players.");
     EXPECT_EQ(JoinRefusalText(JoinRefusal::NameTooLong, limits),
               "A name may have at most 24 characters.");
-    EXPECT_EQ(AnswerRefusalText(AnswerOutcome::TooLong, limits),
+    EXPECT_EQ(AnswerRefusalText(AnswerOutcome::TooLong),
               "An answer may have at most 200 characters.");
     EXPECT_EQ(json::parse(ErrorJson("wrong-code", "No."))["reason"], "wrong-code");
 }

@@ -58,9 +58,17 @@ TEST_F(RoomTest, JoinRefusesWhatItCannotShow) {
         JoinRefusal refusal;
     };
     const std::vector<Case> cases = {
-        {"   ", JoinRefusal::BlankName},           {std::string(25, 'x'), JoinRefusal::NameTooLong},
-        {"Ana\x1b[31m", JoinRefusal::NameNotText}, {"Bad\xff", JoinRefusal::NameNotText},
-        {"ANA", JoinRefusal::NameTaken},           {"  Ana ", JoinRefusal::NameTaken},
+        {"   ", JoinRefusal::BlankName},
+        {std::string(25, 'x'), JoinRefusal::NameTooLong},
+        {"Ana\x1b[31m", JoinRefusal::NameNotText},
+        {"Bad\xff", JoinRefusal::NameNotText},
+        {"\xE2\x80\xAE"
+         "Ana",
+         JoinRefusal::NameNotText},
+        {"Ana\xE2\x80\x8B", JoinRefusal::NameNotText},
+        {"ana", JoinRefusal::NameTaken},
+        {"ANA", JoinRefusal::NameTaken},
+        {"  Ana ", JoinRefusal::NameTaken},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(room.Join(c.name).refusal, c.refusal) << c.name;
@@ -82,11 +90,11 @@ TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
 
 TEST_F(RoomTest, PlayersGetTokensAndTheirOwnColours) {
     Seat({"Ana", "Ben", "Cy"});
-    const std::vector<Player>& players = room.Players();
+    const std::vector<Player> players = room.Players();
     EXPECT_NE(players[0].colour, players[1].colour);
     EXPECT_NE(players[1].colour, players[2].colour);
-    EXPECT_NE(players[0].token, players[1].token);
-    EXPECT_EQ(players[0].token.size(), 32u) << "128 bits in hexadecimal";
+    EXPECT_NE(room.TokenOf(0), room.TokenOf(1));
+    EXPECT_EQ(room.TokenOf(0).size(), 32u) << "128 bits in hexadecimal";
 }
 
 TEST_F(RoomTest, StartNeedsAPlayerAndTheLobby) {
@@ -121,6 +129,10 @@ TEST_F(RoomTest, AnswersAreCheckedBeforeTheStoryTakesThem) {
     EXPECT_EQ(room.Answer(0, "  "), AnswerOutcome::Blank);
     EXPECT_EQ(room.Answer(0, std::string(201, 'w')), AnswerOutcome::TooLong);
     EXPECT_EQ(room.Answer(0, "new\nline"), AnswerOutcome::NotText);
+    EXPECT_EQ(room.Answer(0,
+                          "ana-\xE2\x80\xAE"
+                          "evil"),
+              AnswerOutcome::NotText);
     EXPECT_EQ(room.RequestNumber(), 1) << "no refused answer moves the story on";
     EXPECT_EQ(room.Answer(0, std::string(200, 'w')), AnswerOutcome::Taken);
     EXPECT_EQ(room.RequestNumber(), 2);
@@ -157,7 +169,7 @@ TEST_F(RoomTest, ADroppedPhoneKeepsItsTurnAndRejoinsWithItsToken) {
     EXPECT_FALSE(room.Players()[0].connected);
     EXPECT_EQ(room.CurrentPlayer(), 0) << "the turn waits for the phone";
     EXPECT_EQ(room.Rejoin("not a token"), -1);
-    EXPECT_EQ(room.Rejoin(room.Players()[0].token), 0);
+    EXPECT_EQ(room.Rejoin(room.TokenOf(0)), 0);
     EXPECT_TRUE(room.Players()[0].connected);
     EXPECT_EQ(room.PendingFor(0)->prompt, "an adjective") << "the request comes back";
 }
@@ -166,15 +178,48 @@ TEST_F(RoomTest, ALeaverPassesTheTurnOnAndCannotRejoin) {
     Seat({"Ana", "Ben", "Cy"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     AnswerInTurn("green");
-    const std::string bensToken = room.Players()[1].token;
+    const std::string bensToken = room.TokenOf(1);
     room.Leave(1);
     EXPECT_EQ(room.CurrentPlayer(), 2) << "Ben's turn passes to Cy";
     EXPECT_EQ(room.PendingFor(2)->prompt, "a noun");
     EXPECT_EQ(room.Rejoin(bensToken), -1);
+    EXPECT_EQ(room.Players().size(), 2u) << "Ben gave no word, so he leaves the list";
     AnswerInTurn("cat");
-    EXPECT_EQ(room.CurrentPlayer(), 2) << "request 3 was Cy's anyway";
+    EXPECT_EQ(room.CurrentPlayer(), 0) << "the turns go round the players present";
     AnswerInTurn("Bo");
     EXPECT_EQ(room.Tale().credits, "Words by Ana and Cy");
+}
+
+TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {
+    Seat({"Ana", "Ben"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    AnswerInTurn("green");
+    room.Leave(0);
+    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    room.Leave(1);
+    EXPECT_EQ(room.Phase(), RoomPhase::Lobby);
+    EXPECT_TRUE(room.EveryoneLeft()) << "the host is told why the story went";
+    EXPECT_TRUE(room.Players().empty());
+    EXPECT_FALSE(room.CanStart()) << "nobody to play";
+    EXPECT_FALSE(room.CanPlayAgain());
+    const JoinOutcome cy = room.Join("Cy");
+    ASSERT_EQ(cy.refusal, JoinRefusal::None) << "the room takes joins again";
+    EXPECT_TRUE(room.CanStart());
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    EXPECT_FALSE(room.EveryoneLeft());
+    EXPECT_EQ(room.CurrentPlayer(), cy.player);
+}
+
+TEST_F(RoomTest, TheHostSkipsAnAwayPlayersTurn) {
+    Seat({"Ana", "Ben"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    room.Disconnect(0);
+    EXPECT_TRUE(room.SkipTurn());
+    EXPECT_EQ(room.CurrentPlayer(), 1);
+    EXPECT_FALSE(room.PendingFor(0));
+    EXPECT_EQ(room.PendingFor(1)->prompt, "an adjective");
+    room.Leave(0);
+    EXPECT_FALSE(room.SkipTurn()) << "nobody else to pass to";
 }
 
 TEST_F(RoomTest, PlayAgainBeginsWithTheNextPlayer) {

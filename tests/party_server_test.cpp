@@ -305,7 +305,7 @@ TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null());
     EXPECT_EQ(benTurn["request"]["number"], 1) << "Ben is given Ana's request";
-    EXPECT_TRUE(benTurn["players"][0]["left"]);
+    EXPECT_EQ(benTurn["players"].size(), 1u) << "Ana gave no word, so she leaves the list";
     ben->Send({{"type", "answer"}, {"text", "red"}});
     ben->Send({{"type", "answer"}, {"text", "hat"}});
     const json end = ben->NextState([](const json& s) { return s["phase"] == "finished"; });
@@ -375,7 +375,7 @@ TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0);
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null()) << "Ana's silent phone was never noticed";
-    EXPECT_TRUE(benTurn["players"][0]["left"]);
+    EXPECT_EQ(benTurn["players"].size(), 1u) << "Ana gave no word, so she leaves the list";
     EXPECT_FALSE(ben->closed) << "a phone that answers the pings stays";
 }
 
@@ -396,9 +396,9 @@ TEST_F(PartyServerTest, APhoneThatDropsTwiceKeepsItsSeatForTheWholeWaitOfTheLast
     WaitUntil([&] { return sinceFirstDrop.elapsed() >= 300; }, 1000);
     back.reset();
     WaitUntil([&] { return sinceFirstDrop.elapsed() >= 750; }, 1000);
-    EXPECT_FALSE(server->CurrentRoom().Players()[0].left)
+    EXPECT_TRUE(server->CurrentRoom().IsPresent(0))
         << "the wait of the first drop ended the second one's early";
-    EXPECT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].left; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !server->CurrentRoom().IsPresent(0); }, 2000));
 }
 
 TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {

@@ -41,28 +41,6 @@ TEST(TurnsTest, TheCreditsNameThePlayersWhoAnsweredInTheirOrder) {
     }
 }
 
-TEST(TurnsTest, NamesOfOnePlayerDifferOnlyInTheLetterCaseOfAToZ) {
-    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-        {"Ann", "ann", true},
-        {"ANN", "aNn", true},
-        {"Ann", "Anna", false},
-        {"Ann", "Ann ", false},
-        {"\xC3\x89va", "\xC3\x89VA", true},
-        {"\xC3\x89va", "\xC3\xA9va", false}};
-    for (const auto& [a, b, same] : cases) EXPECT_EQ(SamePlayerName(a, b), same) << a << "/" << b;
-}
-
-TEST(TurnsTest, NamesThePlayersAsASentenceDoes) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, ""},
-        {{"Ana"}, "Ana"},
-        {{"Ana", "Ben"}, "Ana and Ben"},
-        {{"Ana", "Ben", "Cy"}, "Ana, Ben and Cy"},
-        {{"Ana", "Ben", "Cy", "Dee"}, "Ana, Ben, Cy and Dee"},
-    };
-    for (const auto& [names, sentence] : cases) EXPECT_EQ(NamesInASentence(names), sentence);
-}
-
 Turns Seated(int players) {
     Turns turns;
     for (int seat = 0; seat < players; ++seat) turns.Add("P" + std::to_string(seat));

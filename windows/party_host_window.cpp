@@ -38,12 +38,11 @@ QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
 }
 
 QString Turn(const Room& room) {
-    const int player = room.CurrentPlayer();
+    const PlayerId player = room.CurrentPlayer();
     const QString words =
         QString("word %1 of %2").arg(room.RequestNumber()).arg(room.RequestCount());
-    if (player < 0) return "Waiting for a player: " + words;
-    return QString::fromStdString(room.Players()[static_cast<std::size_t>(player)].name) +
-           "'s turn: " + words;
+    if (player == kNobody) return "Waiting for a player: " + words;
+    return QString::fromStdString(room.NameOf(player)) + "'s turn: " + words;
 }
 
 }  // namespace
@@ -183,8 +182,8 @@ void PartyHostWindow::OpenRoom() {
 void PartyHostWindow::ShowRoom() {
     const RoomPhase phase = server_ ? server_->CurrentRoom().Phase() : RoomPhase::Lobby;
     start_->setVisible(phase == RoomPhase::Lobby);
-    start_->setEnabled(server_ && server_->CurrentRoom().PresentPlayers() > 0);
-    again_->setEnabled(phase == RoomPhase::Finished || phase == RoomPhase::Stopped);
+    start_->setEnabled(server_ && server_->CurrentRoom().CanStart());
+    again_->setEnabled(server_ && server_->CurrentRoom().CanPlayAgain());
     tale_->setVisible(phase == RoomPhase::Finished);
     credits_->setVisible(phase == RoomPhase::Finished);
     if (!server_) {
@@ -227,7 +226,8 @@ void PartyHostWindow::ShowPlayers() {
 
 void PartyHostWindow::ShowTale() {
     const Room& room = server_->CurrentRoom();
-    const FinishedTale& tale = room.Tale();
+    const FinishedTale tale = room.Tale();
+    const std::vector<Player> players = room.Players();
     tale_->clear();
     QTextCursor cursor(tale_->document());
     QTextCharFormat heading;
@@ -239,8 +239,9 @@ void PartyHostWindow::ShowTale() {
         QTextCharFormat format;
         format.setForeground(kBlue);
         format.setFontWeight(QFont::Normal);
-        if (piece.player >= 0) {
-            const Player& player = room.Players()[static_cast<std::size_t>(piece.player)];
+        const int position = room.PositionOf(piece.player);
+        if (position >= 0) {
+            const Player& player = players[static_cast<std::size_t>(position)];
             format.setForeground(QColor(QString::fromStdString(player.colour)));
             format.setFontWeight(QFont::Black);
             format.setFontUnderline(true);

@@ -34,6 +34,7 @@
 #include "windows/save_places.h"
 #include "windows/story_box.h"
 #include "windows/story_printer.h"
+#include "wording/credits.h"
 
 namespace zt {
 namespace {

@@ -1,0 +1,278 @@
+// The session records each request and answer as the story goes, and deals the turns round the
+// players present.
+#include "session/play_session.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zt {
+
+PlaySession::PlaySession(StoryView& view, Seating seating, std::size_t mostPlayers)
+    : view_(view), seating_(seating), mostPlayers_(mostPlayers) {}
+
+PlaySession::~PlaySession() = default;
+
+SeatOutcome PlaySession::Seat(std::string_view typedName) {
+    const CheckedText name = CheckPlayerText(typedName, kLongestPlayerName);
+    switch (name.verdict) {
+        case TextVerdict::Taken:
+            break;
+        case TextVerdict::Blank:
+            return {kNobody, SeatRefusal::Blank};
+        case TextVerdict::TooLong:
+            return {kNobody, SeatRefusal::TooLong};
+        case TextVerdict::Hidden:
+            return {kNobody, SeatRefusal::Hidden};
+    }
+    const auto same = std::find_if(players_.begin(), players_.end(), [&](const SessionPlayer& p) {
+        return SamePlayerName(p.name, name.text);
+    });
+    if (same != players_.end() && same->present) return {kNobody, SeatRefusal::NameTaken};
+    if (static_cast<std::size_t>(Present()) >= mostPlayers_) return {kNobody, SeatRefusal::Full};
+    if (same != players_.end()) {
+        same->present = true;
+        same->away = false;
+        return {same->id, SeatRefusal::None};
+    }
+    // The list never grows past the most players: a gone player's entry makes room, oldest first.
+    if (players_.size() >= mostPlayers_) {
+        players_.erase(std::find_if(players_.begin(), players_.end(),
+                                    [](const SessionPlayer& p) { return !p.present; }));
+    }
+    players_.push_back({nextId_, name.text, FreeColour(), true, false});
+    return {nextId_++, SeatRefusal::None};
+}
+
+bool PlaySession::Leave(PlayerId player) {
+    const int index = IndexOf(player);
+    if (index < 0 || !players_[static_cast<std::size_t>(index)].present) return false;
+    SessionPlayer& leaving = players_[static_cast<std::size_t>(index)];
+    leaving.present = false;
+    leaving.away = false;
+    if (phase_ == SessionPhase::Playing && Asked() == player) Deal(NextPresent(player));
+    if (!GaveAWord(player)) players_.erase(players_.begin() + index);
+    if (Present() > 0) return false;
+    // Nobody is left to play the story or to read the tale.
+    story_.reset();
+    requests_.clear();
+    title_.clear();
+    phase_ = SessionPhase::Idle;
+    DropGonePlayers();
+    return true;
+}
+
+void PlaySession::SetAway(PlayerId player, bool away) {
+    const int index = IndexOf(player);
+    if (index >= 0 && players_[static_cast<std::size_t>(index)].present) {
+        players_[static_cast<std::size_t>(index)].away = away;
+    }
+}
+
+bool PlaySession::SkipTurn() {
+    if (phase_ != SessionPhase::Playing || !Shared()) return false;
+    const PlayerId next = NextPresent(Asked());
+    if (next == kNobody || next == Asked()) return false;
+    Deal(next);
+    return true;
+}
+
+void PlaySession::Play(StorySource source) {
+    Begin(std::move(source), NextPresent(starter_));
+}
+
+void PlaySession::Replay(StorySource source) {
+    const SessionPlayer* starter = Find(starter_);
+    Begin(std::move(source),
+          starter != nullptr && starter->present ? starter_ : NextPresent(starter_));
+}
+
+void PlaySession::Begin(StorySource source, PlayerId starter) {
+    // The old story goes before the new one shows its title.
+    story_.reset();
+    requests_.clear();
+    title_.clear();
+    DropGonePlayers();
+    starter_ = Shared() ? starter : kNobody;
+    phase_ = SessionPhase::Playing;
+    story_ = std::make_unique<Story>(static_cast<StoryView&>(*this), std::move(source));
+}
+
+AnswerVerdict PlaySession::Answer(std::string_view typed, PlayerId player) {
+    if (phase_ != SessionPhase::Playing || !story_) return AnswerVerdict::NotPlaying;
+    if (!Shared()) {
+        story_->AcceptResponse(typed);
+        return AnswerVerdict::Taken;
+    }
+    const PlayerId asked = Asked();
+    if (player != kNobody && player != asked) return AnswerVerdict::NotYourTurn;
+    const CheckedText answer = CheckPlayerText(typed, kLongestSharedAnswer);
+    switch (answer.verdict) {
+        case TextVerdict::Taken:
+            break;
+        case TextVerdict::Blank:
+            return AnswerVerdict::Blank;
+        case TextVerdict::TooLong:
+            return AnswerVerdict::TooLong;
+        case TextVerdict::Hidden:
+            return AnswerVerdict::Hidden;
+    }
+    requests_.back().answeredBy = asked;
+    story_->AcceptResponse(answer.text);
+    return AnswerVerdict::Taken;
+}
+
+void PlaySession::ChangeTypeSize(TypeSize direction) {
+    if (story_) story_->ChangeFontSize(direction == TypeSize::Larger ? "Big" : "Small");
+}
+
+std::size_t PlaySession::NextStepBytes() {
+    return story_ ? story_->NextStepBytes() : 0;
+}
+
+const SessionPlayer* PlaySession::Find(PlayerId player) const {
+    const int index = IndexOf(player);
+    return index < 0 ? nullptr : &players_[static_cast<std::size_t>(index)];
+}
+
+int PlaySession::Present() const {
+    return static_cast<int>(std::count_if(players_.begin(), players_.end(),
+                                          [](const SessionPlayer& p) { return p.present; }));
+}
+
+const std::string& PlaySession::NameOf(PlayerId player) const {
+    static const std::string kNoName;
+    const SessionPlayer* found = Find(player);
+    return found != nullptr ? found->name : kNoName;
+}
+
+const SessionRequest& PlaySession::Request(int number) const {
+    return requests_[static_cast<std::size_t>(number - 1)];
+}
+
+PlayerId PlaySession::Asked() const {
+    return phase_ == SessionPhase::Playing && !requests_.empty() ? requests_.back().asked : kNobody;
+}
+
+std::vector<TalePiece> PlaySession::Pieces() const {
+    std::vector<TalePiece> pieces;
+    if (phase_ != SessionPhase::Finished) return pieces;
+    const std::string_view text = story_->Finished();
+    const std::vector<AnswerSpan>& answers = story_->Answers();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const AnswerSpan& span = answers[i];
+        if (span.start > at) pieces.push_back({std::string(text.substr(at, span.start - at))});
+        // Answer i answers request i + 1.
+        pieces.push_back(
+            {std::string(text.substr(span.start, span.length)), requests_[i].answeredBy});
+        at = span.start + span.length;
+    }
+    if (at < text.size()) pieces.push_back({std::string(text.substr(at))});
+    return pieces;
+}
+
+std::vector<PlayerId> PlaySession::Credited() const {
+    std::vector<PlayerId> credited;
+    for (const SessionPlayer& player : players_) {
+        if (GaveAWord(player.id)) credited.push_back(player.id);
+    }
+    return credited;
+}
+
+std::vector<std::string> PlaySession::CreditedNames() const {
+    std::vector<std::string> names;
+    for (const PlayerId player : Credited()) names.push_back(NameOf(player));
+    return names;
+}
+
+void PlaySession::ShowTitle(const std::string& title) {
+    title_ = title;
+    view_.ShowTitle(title);
+}
+
+void PlaySession::ShowAuthor(const std::string& author) {
+    view_.ShowAuthor(author);
+}
+
+void PlaySession::ShowRequest(const RequestOnShow& request) {
+    phase_ = SessionPhase::Playing;
+    if (requests_.empty()) {
+        requests_.push_back({PromptNumber(request.prompt), starter_, kNobody});
+    } else {
+        // The turn goes to the one after whoever was asked last, so a leaver's turns go round.
+        const PlayerId next = Shared() ? NextPresent(requests_.back().asked) : kNobody;
+        requests_.push_back({PromptNumber(request.prompt), next, kNobody});
+    }
+    view_.ShowRequest(request);
+}
+
+void PlaySession::ShowFinished(const FinishedStory& story) {
+    phase_ = SessionPhase::Finished;
+    view_.ShowFinished(story);
+}
+
+void PlaySession::ShowFontSize(double points) {
+    view_.ShowFontSize(points);
+}
+
+void PlaySession::Report(const StoryProblem& problem) {
+    if (std::holds_alternative<StoryFault>(problem) ||
+        std::holds_alternative<StoryUnreadable>(problem)) {
+        phase_ = SessionPhase::Stopped;
+    }
+    view_.Report(problem);
+}
+
+std::uint32_t PlaySession::PromptNumber(std::string_view prompt) {
+    if (const auto found = promptNumbers_.find(prompt); found != promptNumbers_.end()) {
+        return found->second;
+    }
+    prompts_.emplace_back(prompt);
+    const auto number = static_cast<std::uint32_t>(prompts_.size() - 1);
+    promptNumbers_.emplace(prompts_.back(), number);
+    return number;
+}
+
+PlayerId PlaySession::NextPresent(PlayerId player) const {
+    const std::size_t count = players_.size();
+    const int from = IndexOf(player);
+    // From the seat after theirs round to their own; from the first seat for one not listed.
+    const std::size_t first = from < 0 ? 0 : static_cast<std::size_t>(from) + 1;
+    for (std::size_t step = 0; step < count; ++step) {
+        const SessionPlayer& candidate = players_[(first + step) % count];
+        if (candidate.present) return candidate.id;
+    }
+    return kNobody;
+}
+
+int PlaySession::IndexOf(PlayerId player) const {
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (players_[i].id == player) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool PlaySession::GaveAWord(PlayerId player) const {
+    return std::any_of(requests_.begin(), requests_.end(),
+                       [player](const SessionRequest& r) { return r.answeredBy == player; });
+}
+
+int PlaySession::FreeColour() const {
+    for (int colour = 0;; ++colour) {
+        if (std::none_of(players_.begin(), players_.end(),
+                         [colour](const SessionPlayer& p) { return p.colour == colour; })) {
+            return colour;
+        }
+    }
+}
+
+void PlaySession::DropGonePlayers() {
+    std::erase_if(players_, [](const SessionPlayer& p) { return !p.present; });
+}
+
+void PlaySession::Deal(PlayerId player) {
+    requests_.back().asked = player;
+    if (requests_.size() == 1) starter_ = player;
+}
+
+}  // namespace zt

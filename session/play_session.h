@@ -1,0 +1,171 @@
+// One play of a story, the one place it lives: the story, its players, whose turn each request is,
+// who gave each answer and the finished tale with its credits. Every front end plays through it
+// and only shows what it is told; no toolkit, no network and no wording.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/story.h"
+#include "interfaces/story_view.h"
+#include "session/play_limits.h"
+#include "session/player_text.h"
+
+namespace zt {
+
+// Names a player for a session's whole life, whoever comes and goes around them.
+using PlayerId = int;
+inline constexpr PlayerId kNobody = -1;
+
+struct SessionPlayer {
+    PlayerId id = kNobody;
+    std::string name;
+    int colour = 0;  // a slot from 0, never shared by two players listed; each front end paints it
+    bool present = true;  // false: gone, and listed only because the tale on hand has their words
+    bool away = false;    // present but out of reach for now (a phone dropped)
+};
+
+// One request of the story on hand, as it was put.
+struct SessionRequest {
+    std::uint32_t prompt = 0;       // see Prompt()
+    PlayerId asked = kNobody;       // whose turn it is, or was; nobody in a game of one
+    PlayerId answeredBy = kNobody;  // who gave the answer; nobody until it is given
+};
+
+// A stretch of the finished tale: the story's own words (kNobody) or one player's answer.
+struct TalePiece {
+    std::string text;
+    PlayerId player = kNobody;
+    bool operator==(const TalePiece&) const = default;
+};
+
+enum class SessionPhase {
+    Idle,      // no story on hand: before the first, or after everyone left one
+    Playing,   // a request is on show
+    Finished,  // the finished tale is on show
+    Stopped,   // the story cannot be played on: a fault, or a file that could not be read
+};
+
+enum class SeatRefusal { None, Blank, TooLong, Hidden, NameTaken, Full };
+
+struct SeatOutcome {
+    PlayerId player = kNobody;
+    SeatRefusal refusal = SeatRefusal::None;
+};
+
+enum class AnswerVerdict {
+    Taken,        // passed to the story (which may still refuse an empty answer in a game of one)
+    NotPlaying,   // no request is on show
+    NotYourTurn,  // another player was asked
+    Blank,        // in a shared game: nothing visible
+    TooLong,      // in a shared game: over kLongestSharedAnswer characters
+    Hidden,       // in a shared game: control, format, private-use or unassigned characters
+};
+
+enum class Seating {
+    OnePlayer,  // one player answers every request, each answer taken as typed
+    Players,    // seated players take turns, and answers follow the players' rule for text
+};
+
+class PlaySession : private StoryView {
+  public:
+    // `view` hears the story's outcomes as they happen, once the session has recorded them.
+    PlaySession(StoryView& view, Seating seating,
+                std::size_t mostPlayers = kMostPlayersAtOneScreen);
+    ~PlaySession() override;
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Seats a player at the end of the round, or gives a gone player of that name their own entry
+    // back. Allowed at any time: a player seated mid-story takes the next turns that fall to them.
+    SeatOutcome Seat(std::string_view typedName);
+    // For good. A leaver whose words the tale on hand has stays listed as gone; one without leaves
+    // the list. A turn of theirs passes to the next player present; when no one is left, the story
+    // is dropped and the session is idle. True when that happened.
+    bool Leave(PlayerId player);
+    void SetAway(PlayerId player, bool away);
+    // The request on show goes to the next player present; false when there is no one else.
+    bool SkipTurn();
+
+    // Starts `source` with the next player beginning: the first story, or a new one after the
+    // last has finished or stopped. Gone players leave the list, their tale gone with it.
+    void Play(StorySource source);
+    // The same game opened again: as Play, but the player who began the last one begins again.
+    void Replay(StorySource source);
+    // The answer of `player`, or of whoever's turn it is when `player` is kNobody.
+    AnswerVerdict Answer(std::string_view typed, PlayerId player = kNobody);
+    void ChangeTypeSize(TypeSize direction);
+    // At the least, how many bytes of story the next answer's step goes through.
+    std::size_t NextStepBytes();
+
+    SessionPhase Phase() const { return phase_; }
+    bool Shared() const { return seating_ == Seating::Players; }
+    const std::vector<SessionPlayer>& Players() const { return players_; }
+    const SessionPlayer* Find(PlayerId player) const;
+    int Present() const;
+    // The name of `player`, "" for nobody.
+    const std::string& NameOf(PlayerId player) const;
+
+    // The story on hand, while there is one.
+    const Story* CurrentStory() const { return story_.get(); }
+    const std::string& Title() const { return title_; }
+    // The requests put so far, by number from 1: Request(1) is the first.
+    const SessionRequest& Request(int number) const;
+    int RequestsAsked() const { return static_cast<int>(requests_.size()); }
+    std::string_view Prompt(std::uint32_t prompt) const { return prompts_[prompt]; }
+    // The player asked the request on show; nobody outside play or in a game of one.
+    PlayerId Asked() const;
+    // The finished tale, in pieces with who gave each answer: complete once Finished.
+    std::vector<TalePiece> Pieces() const;
+    // The players who gave a word of the tale on hand, in the players' order.
+    std::vector<PlayerId> Credited() const;
+    std::vector<std::string> CreditedNames() const;
+
+  private:
+    // What the story tells, recorded and passed on.
+    void ShowTitle(const std::string& title) override;
+    void ShowAuthor(const std::string& author) override;
+    void ShowRequest(const RequestOnShow& request) override;
+    void AnswerTaken() override { view_.AnswerTaken(); }
+    void ShowFinished(const FinishedStory& story) override;
+    void ShowFontSize(double points) override;
+    void Report(const StoryProblem& problem) override;
+
+    void Begin(StorySource source, PlayerId starter);
+    std::uint32_t PromptNumber(std::string_view prompt);
+    // The next player present after `player` in the round (or the first present for nobody).
+    PlayerId NextPresent(PlayerId player) const;
+    int IndexOf(PlayerId player) const;
+    bool GaveAWord(PlayerId player) const;
+    int FreeColour() const;
+    void DropGonePlayers();
+    // Gives the request on show to `player`, the first request making them the starter.
+    void Deal(PlayerId player);
+
+    StoryView& view_;
+    Seating seating_;
+    std::size_t mostPlayers_;
+    std::vector<SessionPlayer> players_;
+    PlayerId nextId_ = 0;
+    PlayerId starter_ = kNobody;  // who is, or was, asked the first request of the story on hand
+    SessionPhase phase_ = SessionPhase::Idle;
+    std::unique_ptr<Story> story_;
+    std::string title_;
+    std::vector<SessionRequest> requests_;
+    // Each prompt's text once, however often it is asked.
+    std::vector<std::string> prompts_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> promptNumbers_;
+};
+
+}  // namespace zt
