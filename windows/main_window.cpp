@@ -271,7 +271,7 @@ void MainWindow::PlayChosenStoryTogether() {
         AskForPlayers(this, [this] { HostParty(); });
     if (!players) return;
     PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this,
-                    Turns(*players));
+                    *players);
     play.ShowModal();
 }
 

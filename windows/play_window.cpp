@@ -65,14 +65,16 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
 }  // namespace
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
-                       QWidget* parent, std::optional<Turns> turns)
+                       QWidget* parent, const std::vector<std::string>& players)
     : QDialog(parent),
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
-      turns_(std::move(turns)),
       chosenPoints_(kSmallestStoryPoints),
-      relay_(*this) {
+      relay_(*this),
+      session_(relay_, players.empty() ? Seating::OnePlayer : Seating::Players) {
+    // The players dialog has checked the names already.
+    for (const std::string& player : players) session_.Seat(player);
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -91,7 +93,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
 }
 
 QSize PlayWindow::OwnSize() const {
-    return turns_ ? kClientSize + QSize(0, kPartyRowHeight) : kClientSize;
+    return Together() ? kClientSize + QSize(0, kPartyRowHeight) : kClientSize;
 }
 
 PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -122,12 +124,9 @@ void PlayWindow::BeginStory() {
 }
 
 void PlayWindow::StartStory() {
-    if (givenText_) {
-        // A copy: Play again starts from the same text.
-        story_.emplace(relay_, StorySource{title_, path_, givenText_});
-    } else {
-        story_.emplace(relay_, LoadStorySource(path_, title_));
-    }
+    // A copy of a given text: Play again starts from the same one.
+    session_.Play(givenText_ ? StorySource{title_, path_, givenText_}
+                             : LoadStorySource(path_, title_));
 }
 
 void PlayWindow::RunInTheBackground(std::function<void()> work) {
@@ -144,6 +143,7 @@ void PlayWindow::CarryOn() {
     background_.get();
     ShowBusy(false);
     relay_.Release();
+    ShowRefusal(std::exchange(backgroundVerdict_, AnswerVerdict::Taken));
 }
 
 void PlayWindow::ShowBusy(bool busy) {
@@ -243,7 +243,7 @@ void PlayWindow::BuildProgress(QWidget& frame) {
     // To the right of "Your response please", ending where the request does.
     lblProgress_ = MakeLabel(&frame, "lblProgress", {}, QRect(157, 67, 160, 16));
     lblProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (!turns_) return;
+    if (!Together()) return;
     // To the right of "Type of response needed", over the request.
     lblTurn_ = MakeLabel(&frame, "lblTurn", {}, QRect(157, 3, 160, 24));
     lblTurn_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -289,7 +289,7 @@ void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
 void PlayWindow::WireReader() {
     lblText_->SetMenuActions(
         {reader_->ReadAction(), reader_->StopAction(), reader_->VoiceAction(), playAgain_});
-    if (!turns_) return;
+    if (!Together()) return;
     for (auto [name, action] : {std::pair{"cmdRead", reader_->ReadAction()},
                                 std::pair{"cmdStop", reader_->StopAction()}}) {
         // Not there while the window is being built: BuildPartyRow wires them then.
@@ -298,7 +298,7 @@ void PlayWindow::WireReader() {
 }
 
 void PlayWindow::BuildPartyRow() {
-    if (!turns_) return;
+    if (!Together()) return;
     lblCredits_ = MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, 17));
     SetTextColour(*lblCredits_, kBlue);
     Growth().Add(*lblCredits_, kUnderTheStory);
@@ -395,8 +395,9 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     lblProgress_->setText(progress);
     txtUser_->setAccessibleDescription(progress);
     // The answer box is named by the request, so a screen reader says what to type, and whom.
-    if (turns_) {
-        const QString name = QString::fromStdString(turns_->NameFor(request.number));
+    if (Together()) {
+        const QString name =
+            QString::fromStdString(session_.NameOf(session_.Request(request.number).asked));
         lblTurn_->setFont(ClassicFont(kTurnPoints));
         lblTurn_->setText(name + ", your turn");
         ShrinkToFit(*lblTurn_);
@@ -418,19 +419,14 @@ void PlayWindow::ShowFinished(const FinishedStory& story) {
 }
 
 void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers) {
-    if (turns_) {
-        std::vector<SaidBy> said;
-        said.reserve(answers.size());
-        for (std::size_t i = 0; i < answers.size(); ++i) {
-            // Nobody leaves a game at one screen, so every request has its player.
-            said.push_back(
-                {answers[i], static_cast<std::size_t>(turns_->PlayerFor(static_cast<int>(i) + 1))});
-        }
+    if (Together()) {
         std::vector<QString> names;
-        for (const std::string& name : turns_->Players())
-            names.push_back(QString::fromStdString(name));
+        for (const SessionPlayer& player : session_.Players()) {
+            names.push_back(QString::fromStdString(player.name));
+        }
         lblTurn_->clear();
-        lblCredits_->setText(Credits(answers));
+        lblCredits_->setText(QString::fromStdString(CreditsLine(session_.CreditedNames())));
+        std::vector<SaidBy> said = WhoSaidWhat(answers);
         lblText_->ShowStory(std::move(text), std::move(said), std::move(names));
     } else {
         lblText_->ShowStory(std::move(text));
@@ -448,18 +444,26 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     FitTypeToScreen();
 }
 
-QString PlayWindow::Credits(const std::vector<AnswerSpan>& answers) const {
-    const std::vector<std::string> names = turns_->PlayersAnswering(answers.size());
-    if (names.empty()) return {};
-    return "Words by " + QString::fromStdString(NamesInASentence(names));
+std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answers) const {
+    const std::vector<SessionPlayer>& players = session_.Players();
+    std::vector<SaidBy> said;
+    said.reserve(answers.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        // Answer i answers request i + 1; its player's place in the list names and colours it.
+        const PlayerId player = session_.Request(static_cast<int>(i) + 1).answeredBy;
+        const auto at = std::find_if(players.begin(), players.end(),
+                                     [player](const SessionPlayer& p) { return p.id == player; });
+        if (at != players.end()) {
+            said.push_back({answers[i], static_cast<std::size_t>(at - players.begin())});
+        }
+    }
+    return said;
 }
 
 void PlayWindow::PlayAgain() {
     if (Busy() || !finished_) return;
-    if (turns_) turns_ = turns_->NextGame();
     reader_->SetStory({});
     finished_ = false;
-    story_.reset();
     lblText_->Clear();
     if (lblCredits_ != nullptr) lblCredits_->clear();
     cmdPrint_->setEnabled(false);
@@ -481,21 +485,46 @@ void PlayWindow::Report(const StoryProblem& problem) {
 
 void PlayWindow::NextResponse() {
     // The story may be coming into being on the other thread: Busy() first.
-    if (Busy() || !story_) return;
+    if (Busy() || session_.CurrentStory() == nullptr) return;
     std::string typed = txtUser_->text().toStdString();
-    if (story_->NextStepBytes() > kStepInPlaceBytes) {
-        RunInTheBackground([this, typed = std::move(typed)] { story_->AcceptResponse(typed); });
+    if (session_.NextStepBytes() > kStepInPlaceBytes) {
+        RunInTheBackground([this, typed = std::move(typed)] {
+            backgroundVerdict_ = session_.Answer(typed);
+        });
     } else {
-        story_->AcceptResponse(typed);
+        ShowRefusal(session_.Answer(typed));
     }
 }
 
+void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
+    switch (verdict) {
+        case AnswerVerdict::Taken:
+        case AnswerVerdict::NotPlaying:
+        case AnswerVerdict::NotYourTurn:
+            return;
+        case AnswerVerdict::Blank:
+            // The same message as a blank answer in a game of one.
+            Report(EmptyAnswer{});
+            return;
+        case AnswerVerdict::TooLong:
+            messages_.Show("An answer may have at most " + std::to_string(kLongestSharedAnswer) +
+                               " characters.",
+                           MakerTitle, kStyleInformation);
+            break;
+        case AnswerVerdict::Hidden:
+            messages_.Show("An answer may not hold control or invisible characters.", MakerTitle,
+                           kStyleInformation);
+            break;
+    }
+    txtUser_->setFocus();
+}
+
 void PlayWindow::LargerType() {
-    if (!Busy() && story_) story_->ChangeFontSize("Big");
+    if (!Busy()) session_.ChangeTypeSize(TypeSize::Larger);
 }
 
 void PlayWindow::SmallerType() {
-    if (!Busy() && story_) story_->ChangeFontSize("Small");
+    if (!Busy()) session_.ChangeTypeSize(TypeSize::Smaller);
 }
 
 void PlayWindow::PrintStory() {

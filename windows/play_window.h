@@ -14,7 +14,7 @@
 #include "interfaces/message_box.h"
 #include "interfaces/story_view.h"
 #include "loader/story_loader.h"
-#include "party/turns.h"
+#include "session/play_session.h"
 #include "windows/read_aloud.h"
 #include "windows/story_printer.h"
 #include "windows/story_relay.h"
@@ -37,10 +37,10 @@ using ProblemWording = std::function<std::optional<WordedMessage>(const StoryPro
 class PlayWindow : public QDialog, public StoryView {
   public:
     // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
-    // until ShowModal. With `turns`, the players share the story: the window is taller by a row
-    // under the story for the credits and the party's buttons.
+    // until ShowModal. With `players`, they share the story, taking turns in that order: the
+    // window is taller by a row under the story for the credits and the party's buttons.
     PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent,
-               std::optional<Turns> turns = std::nullopt);
+               const std::vector<std::string>& players = {});
     // Builds the window for a story given as its lines, read from no file: the workshop's text,
     // whose problems are put in `wording`'s words. Its request box starts empty.
     PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -135,20 +135,24 @@ class PlayWindow : public QDialog, public StoryView {
     void FitTypeToScreen();
     // Shows the finished story at the chosen size, grown by the full screen's share.
     void ApplyStoryType();
-    // "Words by Ana and Ben": the players who gave a word, in their order.
-    QString Credits(const std::vector<AnswerSpan>& answers) const;
+    // The players' own words, and their names, for the story box's marks.
+    std::vector<SaidBy> WhoSaidWhat(const std::vector<AnswerSpan>& answers) const;
+    // Says why an answer in a shared game was refused; the request stays on show.
+    void ShowRefusal(AnswerVerdict verdict);
+    bool Together() const { return session_.Shared(); }
 
     const std::string path_;
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
     ProblemWording wording_ = ClassicMessage;
-    std::optional<Turns> turns_;  // when the players share the story
     bool finished_ = false;
     double chosenPoints_;           // the finished story's type size as the player chose it
     double fullScreenGrowth_ = 1;   // how much larger full screen shows it
     StoryRelay<PlayWindow> relay_;  // the story's view
-    std::optional<Story> story_;    // from the load on
+    PlaySession session_;           // plays the story, told through the relay
+    // What the play session said of an answer taken in the background.
+    AnswerVerdict backgroundVerdict_ = AnswerVerdict::Taken;
     // Valid while the story works in the background; declared after what that work uses, so
     // that it is waited for before those go.
     std::future<void> background_;
