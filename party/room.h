@@ -15,10 +15,9 @@
 namespace zt {
 
 struct PartyLimits {
-    int maxPlayers = 12;
-    std::size_t maxNameChars =
-        kLongestPlayerName;            // in characters, after the spaces at both ends are cut
-    std::size_t maxAnswerChars = 200;  // in characters
+    int maxPlayers = kMostPlayersInARoom;
+    std::size_t maxNameChars = kLongestPlayerName;      // in characters, once trimmed
+    std::size_t maxAnswerChars = kLongestSharedAnswer;  // in characters
 };
 
 struct Player {

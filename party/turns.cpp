@@ -4,13 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/text.h"
-
 namespace zt {
-
-bool SamePlayerName(std::string_view a, std::string_view b) {
-    return ToUpperAscii(std::string(a)) == ToUpperAscii(std::string(b));
-}
 
 Turns::Turns(std::vector<std::string> players, std::size_t first)
     : players_(std::move(players)),

@@ -5,20 +5,11 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "session/play_limits.h"
+
 namespace zt {
-
-// Players at one screen: two to eight of them.
-inline constexpr std::size_t kFewestPlayers = 2;
-inline constexpr std::size_t kMostPlayersAtOneScreen = 8;
-// The longest name a player may have, in characters.
-inline constexpr std::size_t kLongestPlayerName = 24;
-
-// Whether two names stand for one player: the same but for the letter case of A to Z, since
-// "Ann" and "ann" are told apart by no one at the table.
-bool SamePlayerName(std::string_view a, std::string_view b);
 
 class Turns {
   public:

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <utility>
 
 namespace zt {
 namespace {
@@ -39,17 +39,6 @@ TEST(TurnsTest, TheCreditsNameThePlayersWhoAnsweredInTheirOrder) {
     for (const auto& [requests, names] : cases) {
         EXPECT_EQ(turns.PlayersAnswering(requests), names) << requests;
     }
-}
-
-TEST(TurnsTest, NamesOfOnePlayerDifferOnlyInTheLetterCaseOfAToZ) {
-    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-        {"Ann", "ann", true},
-        {"ANN", "aNn", true},
-        {"Ann", "Anna", false},
-        {"Ann", "Ann ", false},
-        {"\xC3\x89va", "\xC3\x89VA", true},
-        {"\xC3\x89va", "\xC3\xA9va", false}};
-    for (const auto& [a, b, same] : cases) EXPECT_EQ(SamePlayerName(a, b), same) << a << "/" << b;
 }
 
 TEST(TurnsTest, NamesThePlayersAsASentenceDoes) {

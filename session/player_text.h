@@ -1,0 +1,31 @@
+// One rule for what a player types that other players see, a name or an answer, and for when two
+// names stand for one player; every front end asks it, so none shows what another refused.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zt {
+
+enum class TextVerdict {
+    Taken,    // `text` holds what to use
+    Blank,    // nothing visible once trimmed
+    TooLong,  // more characters than allowed, counted after normalising and trimming
+    Hidden,   // not UTF-8, or holds a control, format (bidi embeddings/overrides/isolates/marks,
+              // zero-width characters, soft hyphen), private-use, surrogate or unassigned character
+};
+
+struct CheckedText {
+    TextVerdict verdict = TextVerdict::Taken;
+    std::string text;  // NFC-normalised and trimmed; only meaningful when Taken
+};
+
+// A name or an answer other players will see: NFC-normalised, trimmed of Unicode white space at
+// both ends, then counted in characters (code points).
+CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars);
+
+// Whether two names stand for one player: equal after NFC and Unicode full case folding.
+bool SamePlayerName(std::string_view a, std::string_view b);
+
+}  // namespace zt
