@@ -9,10 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/terminal_text.h"
 #include "common/text.h"
-#include "fileutil/text_decoding.h"
-#include "party/turns.h"
+#include "session/play_limits.h"
 #include "session/player_text.h"
 
 namespace zt {
@@ -65,36 +63,47 @@ bool TakesPlayers(CliMode mode) {
     return mode == CliMode::Play || mode == CliMode::Json;
 }
 
-// True for UTF-8 text without control characters: a name is printed on the players' screen.
-bool IsPrintableText(std::string_view text) {
-    return IsValidUtf8(text) && DefuseControls(text) == text;
-}
-
-// What keeps `names` from being the players of a game, or nothing when they can be.
-std::optional<std::string> PlayersProblem(const std::vector<std::string>& names) {
-    const std::string counted = kPlayersOption + " takes " + std::to_string(kFewestPlayers) +
-                                " to " + std::to_string(kMostPlayersAtOneScreen) +
-                                " names separated by commas, as in --players Ana,Ben";
-    if (names.size() < kFewestPlayers || names.size() > kMostPlayersAtOneScreen) return counted;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& name = names[i];
-        if (name.empty()) {
+// Why the name typed as `typed` cannot be a player's, or nothing when `verdict` takes it.
+std::optional<std::string> NameRefusal(TextVerdict verdict, const std::string& typed) {
+    switch (verdict) {
+        case TextVerdict::Taken:
+            return std::nullopt;
+        case TextVerdict::Blank:
             return kPlayersOption + ": a name is empty; separate the names by single commas";
-        }
-        if (!IsPrintableText(name)) {
-            return kPlayersOption + ": a name must be UTF-8 text without control characters";
-        }
-        if (Utf8CharCount(name) > kLongestPlayerName) {
-            return kPlayersOption + ": \"" + name + "\" is longer than " +
+        case TextVerdict::Hidden:
+            return kPlayersOption +
+                   ": a name must be UTF-8 text without control characters or invisible ones";
+        case TextVerdict::TooLong:
+            return kPlayersOption + ": \"" + typed + "\" is longer than " +
                    std::to_string(kLongestPlayerName) + " characters";
-        }
-        const auto same = [&name](const std::string& other) { return SamePlayerName(other, name); };
-        if (std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), same)) {
-            return kPlayersOption + ": two players are called \"" + name +
-                   "\"; give each player a different name";
-        }
     }
     return std::nullopt;
+}
+
+// The players `names` stand for, each name as checked, or what keeps them from playing.
+std::variant<std::vector<std::string>, CliUsageError> CheckedPlayers(
+    const std::vector<std::string>& names) {
+    if (names.size() < kFewestPlayers || names.size() > kMostPlayersAtOneScreen) {
+        return CliUsageError{kPlayersOption + " takes " + std::to_string(kFewestPlayers) + " to " +
+                             std::to_string(kMostPlayersAtOneScreen) +
+                             " names separated by commas, as in --players Ana,Ben"};
+    }
+    std::vector<std::string> players;
+    for (const std::string& name : names) {
+        CheckedText checked = CheckPlayerText(name, kLongestPlayerName);
+        if (std::optional<std::string> refusal = NameRefusal(checked.verdict, name)) {
+            return CliUsageError{std::move(*refusal)};
+        }
+        const auto same = [&checked](const std::string& other) {
+            return SamePlayerName(other, checked.text);
+        };
+        if (std::any_of(players.begin(), players.end(), same)) {
+            return CliUsageError{kPlayersOption + ": two players are called \"" + checked.text +
+                                 "\"; give each player a different name"};
+        }
+        players.push_back(std::move(checked.text));
+    }
+    return players;
 }
 
 // The names of a --players value: separated by commas, each without the spaces around it.
@@ -154,11 +163,10 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
         if (!TakesPlayers(rule.mode)) {
             return CliUsageError{kPlayersOption + " does not go with " + Joined(options)};
         }
-        std::vector<std::string> names = SplitNames(*players);
-        if (const std::optional<std::string> problem = PlayersProblem(names)) {
-            return CliUsageError{*problem};
-        }
-        return CliRequest{rule.mode, operands, std::move(names)};
+        auto checked = CheckedPlayers(SplitNames(*players));
+        if (auto* error = std::get_if<CliUsageError>(&checked)) return std::move(*error);
+        return CliRequest{rule.mode, operands,
+                          std::get<std::vector<std::string>>(std::move(checked))};
     }
     return CliUsageError{"these options do not go together: " + Joined(options)};
 }

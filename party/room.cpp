@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "party/secrets.h"
+#include "session/player_text.h"
 #include "wording/classic_wording.h"
 #include "wording/credits.h"
 

@@ -19,6 +19,7 @@
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "common/text.h"
+#include "player_text_cases.h"
 #include "tests/test_support.h"
 #include "wording/failure_words.h"
 
@@ -1104,6 +1105,11 @@ TEST(CommandLineTest, ReadsThePlayersOrNamesWhatIsWrongWithThem) {
         {{"--players", longest + "x,B"}, {}, "longer than 24 characters"},
         {{"--players", "Ana,ANA"}, {}, "two players are called \"ANA\""},
         {{"--players", "Ana,Ben,ana"}, {}, "two players are called \"ana\""},
+        {{"--players", "\u00C9lodie,Ben,e\u0301lodie"},
+         {},
+         "two players are called \"\u00E9lodie\""},
+        {{"--players", "Ana,Ana\u200B"}, {}, "without control characters or invisible ones"},
+        {{"--players", "Ana,ana-\u202Eevil"}, {}, "without control characters or invisible ones"},
         {{"--players", "Ana,B\x1b[2Jen"}, {}, "without control characters"},
         {{"--players", "Ana,B\tn"}, {}, "without control characters"},
         {{"--players", "Ana,B\xFFn"}, {}, "UTF-8"},
@@ -1134,6 +1140,41 @@ TEST(CommandLineTest, ReadsThePlayersOrNamesWhatIsWrongWithThem) {
     // Without --players a game has no players.
     EXPECT_EQ(std::get<CliRequest>(ParseCommandLine({"A.ZTB"})).players,
               std::vector<std::string>{});
+}
+
+// Each text of the one rule's table as the first of two names: --players takes, trims and refuses
+// as the rule does, and hands on the name as checked.
+TEST(CommandLineTest, ChecksEachPlayersNameByTheOneRule) {
+    const auto mentioned = [](TextVerdict verdict) -> std::string {
+        switch (verdict) {
+            case TextVerdict::Taken:
+                return "";
+            case TextVerdict::Blank:
+                return "a name is empty";
+            case TextVerdict::TooLong:
+                return "is longer than 24 characters";
+            case TextVerdict::Hidden:
+                return "without control characters or invisible ones";
+        }
+        return "";
+    };
+    for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
+        SCOPED_TRACE(test.what);
+        const auto parsed = ParseCommandLine({"--players", test.typed + ",Bob"});
+        if (const auto* request = std::get_if<CliRequest>(&parsed)) {
+            EXPECT_EQ(test.verdict, TextVerdict::Taken);
+            EXPECT_EQ(request->players, (std::vector<std::string>{test.text, "Bob"}));
+        } else {
+            const std::string& message = std::get<CliUsageError>(parsed).message;
+            EXPECT_NE(test.verdict, TextVerdict::Taken) << message;
+            EXPECT_NE(message.find(mentioned(test.verdict)), std::string::npos) << message;
+        }
+    }
+    for (const testing::SameNameCase& test : testing::kSameNameCases) {
+        SCOPED_TRACE(test.a + " / " + test.b);
+        const auto parsed = ParseCommandLine({"--players", test.a + "," + test.b});
+        EXPECT_EQ(std::holds_alternative<CliUsageError>(parsed), test.same);
+    }
 }
 
 struct ProgramRun {

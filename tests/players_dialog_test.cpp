@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "player_text_cases.h"
 #include "tests/temporary_settings.h"
 #include "tests/window_test_support.h"
 
@@ -42,13 +43,14 @@ QString Problem(const QDialog& dialog) {
     return Find<QLabel>(dialog, "lblProblem").text();
 }
 
-// Types `names` into the rows from the top, adding rows with the button where there are too few.
+// Types `names` into the rows from the top, adding rows with the button where there are too few
+// and emptying any left below, such as those of names remembered from the game before.
 void TypeNames(PlayersDialog& dialog, const std::vector<QString>& names) {
     while (dialog.Rows() < static_cast<int>(names.size())) {
         Click(Find<QPushButton>(dialog, "cmdAddPlayer"));
     }
-    for (std::size_t row = 0; row < names.size(); ++row) {
-        Field(dialog, static_cast<int>(row)).setText(names[row]);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(dialog.Rows()); ++row) {
+        Field(dialog, static_cast<int>(row)).setText(row < names.size() ? names[row] : QString());
     }
 }
 
@@ -93,6 +95,26 @@ TEST_F(PlayersDialogTest, PlaysOnlyWithTwoOrMoreDifferentNamesTrimmed) {
          {"ZOË", "Li Lei", "zoë"},
          "Two players are called \u201czoë\u201d"},
         {"names in several scripts", {"Zoë", "李雷", "Ørjan"}, true, {"Zoë", "李雷", "Ørjan"}, ""},
+        {"the same name, its accent typed apart",
+         {"\u00C9lodie", "e\u0301lodie"},
+         false,
+         {"\u00C9lodie", "\u00E9lodie"},
+         "Two players are called \u201c\u00E9lodie\u201d"},
+        {"a name hiding a zero-width space",
+         {"Ana", "Ana\u200B"},
+         false,
+         {"Ana"},
+         "The name of player 2 holds a character that does not show: type it again."},
+        {"a name turning the story round",
+         {"ana-\u202Eevil", "Bob", "Cid"},
+         false,
+         {"Bob", "Cid"},
+         "The name of player 1 holds a character that does not show"},
+        {"the first problem from the top: a hidden name before a name given twice",
+         {"Ann", "\u2066Bob", "Ann"},
+         false,
+         {"Ann", "Ann"},
+         "player 2 holds a character"},
     };
     for (const NamesCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -163,10 +185,58 @@ TEST_F(PlayersDialogTest, RemovingARowNumbersTheRestAgain) {
     EXPECT_EQ(dialog.Rows(), 2);
 }
 
-TEST_F(PlayersDialogTest, CutsATypedNameAtTwentyFourCharacters) {
+// A name is counted in characters once joined, as every front end counts it, and not cut short
+// as it is typed: the field shows it whole and says what is too long.
+TEST_F(PlayersDialogTest, RefusesANameLongerThanTwentyFourCharacters) {
     PlayersDialog dialog(&window_);
-    QTest::keyClicks(&Field(dialog, 0), QString(30, u'x'));
-    EXPECT_EQ(Field(dialog, 0).text(), QString(PlayersDialog::kLongestName, u'x'));
+    QTest::keyClicks(&Field(dialog, 1), "Bob");
+    QTest::keyClicks(&Field(dialog, 0), QString(25, u'x'));
+    EXPECT_EQ(Field(dialog, 0).text(), QString(25, u'x'));
+    EXPECT_FALSE(PlayButton(dialog).isEnabled());
+    EXPECT_EQ(Problem(dialog), "The name of player 1 is longer than 24 characters: shorten it.");
+    QTest::keyClick(&Field(dialog, 0), Qt::Key_Backspace);
+    EXPECT_TRUE(PlayButton(dialog).isEnabled());
+    EXPECT_EQ(Problem(dialog), "");
+}
+
+// The problem each verdict of the one rule shows when the first of two names is given it.
+QString ProblemOfTheFirstName(TextVerdict verdict) {
+    switch (verdict) {
+        case TextVerdict::Taken:
+            return {};
+        case TextVerdict::Blank:
+            return QStringLiteral("Type at least two names to play together.");
+        case TextVerdict::TooLong:
+            return QStringLiteral("The name of player 1 is longer than 24 characters: shorten it.");
+        case TextVerdict::Hidden:
+            return QStringLiteral(
+                "The name of player 1 holds a character that does not show: type it again.");
+    }
+    return {};
+}
+
+// Each text of the one rule's table as the first of two names: the dialog takes, trims and
+// refuses as the rule does, and plays with the names as checked.
+TEST_F(PlayersDialogTest, ChecksEachNameByTheOneRule) {
+    for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
+        const QString typed = QString::fromStdString(test.typed);
+        // Bytes that are no UTF-8 come into no field: Qt holds text alone.
+        if (typed.toStdString() != test.typed) continue;
+        SCOPED_TRACE(test.what);
+        PlayersDialog dialog(&window_);
+        TypeNames(dialog, {typed, "Bob"});
+        const bool taken = test.verdict == TextVerdict::Taken;
+        EXPECT_EQ(PlayButton(dialog).isEnabled(), taken);
+        EXPECT_EQ(dialog.Names(), (taken ? Names{test.text, "Bob"} : Names{"Bob"}));
+        EXPECT_EQ(Problem(dialog), ProblemOfTheFirstName(test.verdict));
+    }
+    for (const testing::SameNameCase& test : testing::kSameNameCases) {
+        SCOPED_TRACE(test.a + " / " + test.b);
+        PlayersDialog dialog(&window_);
+        TypeNames(dialog, {QString::fromStdString(test.a), QString::fromStdString(test.b)});
+        EXPECT_EQ(PlayButton(dialog).isEnabled(), !test.same);
+        EXPECT_EQ(Problem(dialog).startsWith("Two players are called"), test.same);
+    }
 }
 
 // The dialog opens with the cursor in the first name, so that the names can simply be typed.

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "session/player_text.h"
 #include "windows/classic_look.h"
 #include "windows/game_settings.h"
 
@@ -83,8 +83,8 @@ PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
 std::vector<std::string> PlayersDialog::Names() const {
     std::vector<std::string> names;
     for (const Row& row : rows_) {
-        const QString name = row.name->text().trimmed();
-        if (!name.isEmpty()) names.push_back(name.toStdString());
+        CheckedText name = CheckPlayerText(row.name->text().toStdString(), kLongestPlayerName);
+        if (name.verdict == TextVerdict::Taken) names.push_back(std::move(name.text));
     }
     return names;
 }
@@ -119,7 +119,6 @@ void PlayersDialog::AddRow(const QString& name) {
     row.line = new QWidget(this);
     row.label = new QLabel(row.line);
     row.name = new QLineEdit(row.line);
-    row.name->setMaxLength(kLongestName);
     row.name->setText(name);
     row.label->setBuddy(row.name);
     row.remove = new QPushButton(QStringLiteral("Remove"), row.line);
@@ -156,23 +155,38 @@ void PlayersDialog::NumberRows() {
 }
 
 QString PlayersDialog::Problem() const {
-    QSet<QString> seen;
-    int named = 0;
-    for (const Row& row : rows_) {
-        const QString name = row.name->text().trimmed();
-        if (name.isEmpty()) continue;
-        ++named;
+    std::vector<std::string> named;
+    for (int index = 0; index < Rows(); ++index) {
+        const QString typed = rows_[static_cast<std::size_t>(index)].name->text();
+        const CheckedText name = CheckPlayerText(typed.toStdString(), kLongestPlayerName);
+        if (name.verdict == TextVerdict::Blank) continue;
+        // A refused name is not quoted: what it hides would act on the message too.
+        if (name.verdict == TextVerdict::Hidden) {
+            return Numbered(
+                "The name of player %1 holds a character that does not show: type it "
+                "again.",
+                index);
+        }
+        if (name.verdict == TextVerdict::TooLong) {
+            return Numbered("The name of player %1 is longer than %2 characters: shorten it.",
+                            index)
+                .arg(kLongestPlayerName);
+        }
         // "Ann" and "ann" would be told apart by no one at the table.
-        const QString folded = name.toCaseFolded();
-        if (seen.contains(folded)) {
+        const auto same = [&name](const std::string& other) {
+            return SamePlayerName(other, name.text);
+        };
+        if (std::any_of(named.begin(), named.end(), same)) {
             return QStringLiteral(
                        "Two players are called \u201c%1\u201d: give each player a "
                        "different name.")
-                .arg(name);
+                .arg(QString::fromStdString(name.text));
         }
-        seen.insert(folded);
+        named.push_back(name.text);
     }
-    if (named < kFewestPlayers) return QStringLiteral("Type at least two names to play together.");
+    if (static_cast<int>(named.size()) < kFewestPlayers) {
+        return QStringLiteral("Type at least two names to play together.");
+    }
     return {};
 }
 

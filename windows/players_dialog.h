@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "party/turns.h"
+#include "session/play_limits.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,8 +22,6 @@ class PlayersDialog : public QDialog {
   public:
     static constexpr int kFewestPlayers = static_cast<int>(::zt::kFewestPlayers);
     static constexpr int kMostPlayers = static_cast<int>(kMostPlayersAtOneScreen);
-    // In UTF-16 code units, as the name fields count.
-    static constexpr int kLongestName = static_cast<int>(kLongestPlayerName);
 
     // Starts with the names last played with, or with two empty rows. With `fromPhones`, a
     // button offers to let the players join from their phones instead, and closes the dialog.
@@ -31,7 +29,8 @@ class PlayersDialog : public QDialog {
     // Whether the players chose to join from their phones.
     bool FromPhones() const { return fromPhones_; }
 
-    // The names typed, trimmed, in order, the blank rows left out.
+    // The names typed, as checked (trimmed, NFC), in order, the rows of no name left out and
+    // those of a name refused too.
     std::vector<std::string> Names() const;
     int Rows() const { return static_cast<int>(rows_.size()); }
 
