@@ -12,11 +12,12 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/json_lines.h"
+#include "common/app_values.h"
 #include "common/text.h"
 #include "engine/story.h"
 #include "fileutil/text_decoding.h"
 #include "loader/story_loader.h"
-#include "party/turns.h"
+#include "session/play_session.h"
 #include "wording/classic_wording.h"
 
 namespace zt {
@@ -75,91 +76,25 @@ struct QuotedRequest {
     std::string inAnswer;  // ,"request":TEXT,"start": in an answer
 };
 
-// The requests of a story as they were asked, each text kept once as JSON: a long story asks the
-// same few requests again and again.
-class AskedRequests {
-  public:
-    void Clear() {
-        asked_.clear();
-        quoted_.clear();
-        lastByTag_.fill(nullptr);
-        numbers_.clear();
-    }
-    // Notes the request asked next, with its tag (-1 for none), of `count` in the story; returns
-    // its text as JSON.
-    const QuotedRequest& Add(std::string_view prompt, int tag, int count) {
-        if (asked_.empty()) asked_.reserve(static_cast<std::size_t>(count));
-        // A story asks the same few requests under each tag: the text last asked under the tag is
-        // tried before the lookup.
-        const std::size_t slot = std::min(static_cast<std::size_t>(tag + 1), lastByTag_.size() - 1);
-        const Entry*& last = lastByTag_[slot];
-        if (last == nullptr || last->first != prompt) last = &Find(prompt);
-        asked_.push_back(last->second);
-        return quoted_[last->second];
-    }
-    // The text of request `number` (from 1) as JSON.
-    const QuotedRequest& Quoted(std::size_t number) const { return quoted_[asked_[number - 1]]; }
-
-  private:
-    // Hashes a std::string key and a looked-up std::string_view alike, so a lookup builds no key.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    using Numbers = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
-    using Entry = Numbers::value_type;  // stays where it is while the map grows
-
-    // The entry of `prompt`, added with the next number when it is new.
-    const Entry& Find(std::string_view prompt) {
-        if (const auto found = numbers_.find(prompt); found != numbers_.end()) return *found;
-        const std::string quoted = QuotedJson(prompt);
-        quoted_.push_back({Joined({",\"text\":", quoted, "}"}),
-                           Joined({",\"request\":", quoted, ",\"start\":"})});
-        return *numbers_.emplace(prompt, static_cast<std::uint32_t>(quoted_.size() - 1)).first;
-    }
-
-    std::vector<std::uint32_t> asked_;   // per request, the number of its text
-    std::vector<QuotedRequest> quoted_;  // the texts by number
-    Numbers numbers_;
-    std::array<const Entry*, 11> lastByTag_{};  // untagged first, then tags 0 to 9 (a hint only)
-};
-
-// Whose turn each request is, the names kept as JSON strings: they go out with every prompt.
-class QuotedTurns {
-  public:
-    explicit QuotedTurns(const std::vector<std::string>& players) : turns_(players) {
-        for (const std::string& name : players) quoted_.push_back(QuotedJson(name));
-    }
-    // The name of the player who answers request `number`, from 1, as a JSON string.
-    const std::string& For(int number) const {
-        return quoted_[static_cast<std::size_t>(turns_.PlayerFor(number))];
-    }
-    void NextGame() { turns_ = turns_.NextGame(); }
-
-  private:
-    Turns turns_;
-    std::vector<std::string> quoted_;
-};
-
 class JsonView : public StoryView {
   public:
-    // With `players`, every request and answer names the player whose turn it is.
-    JsonView(JsonEventWriter& events, const std::vector<std::string>& players) : events_(events) {
-        if (!players.empty()) turns_.emplace(players);
+    // Every request and answer names the player the session asked, when players take turns.
+    explicit JsonView(JsonEventWriter& events) : events_(events) {}
+    // The session this view is told by, seated with its players.
+    void Follow(const PlaySession& session) {
+        session_ = &session;
+        for (const SessionPlayer& player : session.Players()) {
+            quotedNames_.push_back(QuotedJson(player.name));
+        }
     }
 
-    void ShowTitle(const std::string& title) override {
-        asked_.Clear();
-        events_.Text("title", title);
-    }
+    void ShowTitle(const std::string& title) override { events_.Text("title", title); }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const QuotedRequest& prompt = asked_.Add(request.prompt, request.tag, request.count);
+        const QuotedRequest& prompt = Quoted(request.number);
         events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
-        WritePlayer(request.number);
+        WritePlayer(session_->Request(request.number).asked);
         events_.Raw(prompt.inPrompt);
         events_.EndEvent();
     }
@@ -210,15 +145,32 @@ class JsonView : public StoryView {
 
     // Whether the story file could not be read, which ends the player.
     bool Unreadable() const { return unreadable_; }
-    // The next game's first request goes to the next player.
-    void NextGame() {
-        if (turns_) turns_->NextGame();
+    // Why an answer of a shared game was refused, in the words the other front ends use.
+    void Refused(AnswerVerdict verdict) const {
+        switch (verdict) {
+            case AnswerVerdict::Taken:
+            case AnswerVerdict::NotPlaying:
+            case AnswerVerdict::NotYourTurn:
+                return;
+            case AnswerVerdict::Blank:
+                (*this)(EmptyAnswer{});
+                return;
+            case AnswerVerdict::TooLong:
+                WriteRefusal("response-too-long", "An answer may have at most " +
+                                                      std::to_string(kLongestSharedAnswer) +
+                                                      " characters.");
+                return;
+            case AnswerVerdict::Hidden:
+                WriteRefusal("response-hidden-characters",
+                             "An answer may not hold control or invisible characters.");
+                return;
+        }
     }
 
   private:
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
-    void WriteAnswers(const FinishedStory& story, TextForm form) const {
+    void WriteAnswers(const FinishedStory& story, TextForm form) {
         const std::string_view text = story.text;
         const auto characterCount = [form](std::string_view piece) {
             return form == TextForm::Ascii ? piece.size() : Utf8CharCount(piece);
@@ -233,8 +185,9 @@ class JsonView : public StoryView {
             // Each object closes as the next one opens.
             events_.Raw(i == 0 ? "{\"length\":" : "},{\"length\":");
             events_.Number(static_cast<std::int64_t>(characterCount(answered)));
-            WritePlayer(static_cast<int>(i) + 1);
-            events_.Raw(asked_.Quoted(i + 1).inAnswer);
+            const int number = static_cast<int>(i) + 1;
+            WritePlayer(session_->Request(number).answeredBy);
+            events_.Raw(Quoted(number).inAnswer);
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
             // An answer cut from a valid text at whole characters is valid with it; in ASCII
@@ -261,11 +214,28 @@ class JsonView : public StoryView {
         return promptStart_;
     }
 
-    // The "player" member of request `number`'s events, when playing together.
-    void WritePlayer(int number) const {
-        if (!turns_) return;
+    // The text of request `number` as JSON, made once for each prompt the session keeps.
+    const QuotedRequest& Quoted(int number) {
+        const std::uint32_t prompt = session_->Request(number).prompt;
+        while (quotedRequests_.size() <= prompt) {
+            const std::string quoted =
+                QuotedJson(session_->Prompt(static_cast<std::uint32_t>(quotedRequests_.size())));
+            quotedRequests_.push_back({Joined({",\"text\":", quoted, "}"}),
+                                       Joined({",\"request\":", quoted, ",\"start\":"})});
+        }
+        return quotedRequests_[prompt];
+    }
+
+    // The "player" member naming `player`, when playing together.
+    void WritePlayer(PlayerId player) const {
+        if (!session_->Shared()) return;
         events_.Raw(",\"player\":");
-        events_.Raw(turns_->For(number));
+        events_.Raw(quotedNames_[static_cast<std::size_t>(player)]);
+    }
+
+    void WriteRefusal(std::string_view reason, const std::string& text) const {
+        events_.Raw("{\"event\":\"message\"");
+        WriteWords(reason, {text, MakerTitle, kStyleInformation});
     }
 
     // The members after "event" and the close: the reason, then the old message's fields.
@@ -283,9 +253,10 @@ class JsonView : public StoryView {
     }
 
     JsonEventWriter& events_;
-    AskedRequests asked_;               // for the finished story's answers
-    std::optional<QuotedTurns> turns_;  // none when one player answers every request
-    std::string promptStart_;           // of the prompts of a story of promptCount_ requests
+    const PlaySession* session_ = nullptr;
+    std::vector<QuotedRequest> quotedRequests_;  // by the session's prompt numbers
+    std::vector<std::string> quotedNames_;       // by player, seated in order from 0
+    std::string promptStart_;  // of the prompts of a story of promptCount_ requests
     int promptCount_ = -1;
     bool unreadable_ = false;
 };
@@ -304,12 +275,15 @@ class JsonList : public TitleList {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
                  const std::vector<std::string>& players) {
     JsonEventWriter events(out);
-    JsonView view(events, players);
+    JsonView view(events);
+    PlaySession session(view, players.empty() ? Seating::OnePlayer : Seating::Players);
+    // The command line has checked the names already.
+    for (const std::string& player : players) session.Seat(player);
+    view.Follow(session);
     // A story played directly is listed under its own first line.
     StorySource source = LoadStorySource(path, "");
     const std::string title = source.title;
-    std::optional<Story> story;
-    story.emplace(view, std::move(source));
+    session.Play(std::move(source));
 
     DriverLines lines(in, [&events] { events.Flush(); });
     for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
@@ -317,7 +291,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
         if (!next) return 0;
         const std::string_view line = *next;
         if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
-            story->AcceptResponse(*text);
+            view.Refused(session.Answer(*text));
             continue;
         }
         const std::optional<Command> command = ParseCommand(line);
@@ -330,14 +304,17 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
             return kExitMalformed;
         }
         if (const auto* response = std::get_if<ResponseCommand>(&*command)) {
-            story->AcceptResponse(response->text);
+            view.Refused(session.Answer(response->text));
         } else if (const auto* font = std::get_if<FontCommand>(&*command)) {
-            story->ChangeFontSize(font->direction);
+            session.ChangeTypeSize(ToUpperAscii(std::string(font->direction)) == "BIG"
+                                       ? TypeSize::Larger
+                                       : TypeSize::Smaller);
+        } else if (std::holds_alternative<AgainCommand>(*command)) {
+            // Playing again is a new game, begun by the next player.
+            session.Play(LoadStorySource(path, title));
         } else {
-            // A reload opens the same game again; playing again is a new game.
-            if (std::holds_alternative<AgainCommand>(*command)) view.NextGame();
-            story.reset();  // the window closes before it opens again
-            story.emplace(view, LoadStorySource(path, title));
+            // A reload opens the same game again.
+            session.Replay(LoadStorySource(path, title));
         }
     }
     return kExitUnplayable;

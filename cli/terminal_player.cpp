@@ -21,7 +21,7 @@
 #include "engine/story.h"
 #include "engine/story_check.h"
 #include "loader/story_loader.h"
-#include "party/turns.h"
+#include "session/play_session.h"
 #include "wording/credits.h"
 #include "wording/failure_words.h"
 
@@ -84,30 +84,17 @@ class Screen {
     const TerminalIo& io_;
 };
 
-// Asks the save prompt's questions.
-class TerminalMessages : public MessageBoxService {
-  public:
-    explicit TerminalMessages(const Screen& screen) : screen_(screen) {}
-
-    int Show(const std::string& text, const std::string& title, int style) override {
-        screen_.Blank();
-        // Titled with the maker's name, a message says nothing more by its title.
-        if (title != MakerTitle) screen_.Print(title);
-        screen_.Print(NormaliseLineBreaks(text));
-        if (style != kStyleQuestion) return kAnswerOk;
-        const ReadLine answer = screen_.Read("(y/n) ");
-        const std::string_view typed = TrimSpaces(answer.text);
-        return !typed.empty() && (typed[0] == 'y' || typed[0] == 'Y') ? kAnswerYes : kAnswerNo;
-    }
-
-  private:
-    const Screen& screen_;
-};
-
 // The story's outcomes in a terminal's words: what to type, and where a fault lies in the file.
 class TerminalView : public StoryView {
   public:
     explicit TerminalView(const Screen& screen) : screen_(screen) {}
+
+    // Forgets the last story, for the next one.
+    void Clear() {
+        prompt_.clear();
+        story_.clear();
+        answers_.clear();
+    }
 
     void ShowTitle(const std::string& title) override {
         title_ = title;
@@ -120,9 +107,6 @@ class TerminalView : public StoryView {
     }
     void ShowRequest(const RequestOnShow& request) override {
         prompt_ = request.prompt;
-        number_ = request.number;
-        asked_.resize(static_cast<std::size_t>(request.number));
-        asked_.back() = prompt_;
         progress_ =
             "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
     }
@@ -159,12 +143,6 @@ class TerminalView : public StoryView {
     void operator()(const AlreadyFinished&) const {}
 
     const std::string& Prompt() const { return prompt_; }
-    // Which request is on show, from 1.
-    int Number() const { return number_; }
-    // The prompt of request `number`, from 1, once it has been asked.
-    const std::string& Asked(int number) const {
-        return asked_[static_cast<std::size_t>(number - 1)];
-    }
     const std::string& Progress() const { return progress_; }
     const std::string& Title() const { return title_; }
     const std::string& Author() const { return author_; }
@@ -177,8 +155,6 @@ class TerminalView : public StoryView {
     std::string title_;
     std::string author_;
     std::string prompt_;
-    int number_ = 0;
-    std::vector<std::string> asked_;
     std::string progress_;
     std::string story_;
     std::vector<AnswerSpan> answers_;
@@ -208,19 +184,20 @@ std::string SaveStoryText(const std::string& path, const TerminalView& window) {
 }
 
 // Who gave which word, in story order, and the players who gave one credited.
-void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window, const Turns& turns) {
+void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window,
+                      const PlaySession& session) {
     screen.Blank();
     screen.Print("Who said what");
     const std::string_view text = window.StoryText();
     for (std::size_t i = 0; i < window.Answers().size(); ++i) {
         const AnswerSpan& answer = window.Answers()[i];
-        const int number = static_cast<int>(i) + 1;
-        screen.PrintItem(
-            "  " + turns.NameFor(number) + ": ",
-            Joined({text.substr(answer.start, answer.length), " (", window.Asked(number), ")"}));
+        const SessionRequest& request = session.Request(static_cast<int>(i) + 1);
+        screen.PrintItem("  " + session.NameOf(request.answeredBy) + ": ",
+                         Joined({text.substr(answer.start, answer.length), " (",
+                                 session.Prompt(request.prompt), ")"}));
     }
     screen.Blank();
-    screen.Print("Words by " + NamesInASentence(turns.PlayersAnswering(window.Answers().size())));
+    screen.Print(CreditsLine(session.CreditedNames()));
 }
 
 enum class PlayEnd { Played, Again, Left, Unplayable, InputEnded };
@@ -229,8 +206,12 @@ class TerminalGame {
   public:
     // With `players`, the requests are dealt to them in turn; with none, one player answers all.
     TerminalGame(const TerminalIo& io, const std::vector<std::string>& players)
-        : screen_(io), messages_(screen_), io_(io) {
-        if (!players.empty()) turns_.emplace(players);
+        : screen_(io),
+          io_(io),
+          window_(screen_),
+          session_(window_, players.empty() ? Seating::OnePlayer : Seating::Players) {
+        // The command line has checked the names already.
+        for (const std::string& player : players) session_.Seat(player);
     }
 
     // Plays the story at `path` and offers to save it, as often as the players ask to play it
@@ -239,9 +220,7 @@ class TerminalGame {
                        const std::string& afterwards) {
         for (;;) {
             const PlayEnd end = PlayOnce(LoadStorySource(path, title), afterwards);
-            if (turns_ && (end == PlayEnd::Played || end == PlayEnd::Again)) {
-                turns_ = turns_->NextGame();
-            }
+            nextPlayerBegins_ = end == PlayEnd::Played || end == PlayEnd::Again;
             if (end != PlayEnd::Again) return end;
         }
     }
@@ -251,42 +230,69 @@ class TerminalGame {
   private:
     // Plays `source` while a request is on show, then offers to save the finished story.
     PlayEnd PlayOnce(StorySource source, const std::string& afterwards) {
-        TerminalView window(screen_);
+        window_.Clear();
         io_.in.ForgetAll();
-        Story story(window, std::move(source));
-        if (story.Status() == StoryStatus::AwaitingResponse) {
+        if (nextPlayerBegins_) {
+            session_.Play(std::move(source));
+        } else {
+            session_.Replay(std::move(source));
+        }
+        if (session_.Phase() == SessionPhase::Playing) {
             screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
         }
-        while (story.Status() == StoryStatus::AwaitingResponse) {
+        while (session_.Phase() == SessionPhase::Playing) {
             screen_.Blank();
-            screen_.Print(RequestLine(window));
-            const ReadLine response = screen_.Read(AnswerPrompt(window));
+            screen_.Print(RequestLine());
+            const ReadLine response = screen_.Read(AnswerPrompt());
             if (response.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
             if (response.status == LineStatus::Interrupted ||
                 TrimSpaces(response.text) == kLeaveCommand) {
                 return PlayEnd::Left;
             }
             if (!TrimSpaces(response.text).empty()) io_.in.Remember(response.text);
-            story.AcceptResponse(response.text);
+            ShowRefusal(session_.Answer(response.text));
         }
         // A story that finishes with no text at all has been reported as faulty.
-        if (story.Status() != StoryStatus::Finished || TrimSpaces(story.Finished()).empty()) {
+        if (session_.Phase() != SessionPhase::Finished ||
+            TrimSpaces(session_.CurrentStory()->Finished()).empty()) {
             return PlayEnd::Unplayable;
         }
-        if (turns_ && !window.Answers().empty()) PrintWhoSaidWhat(screen_, window, *turns_);
-        return OfferSave(window, afterwards);
+        if (session_.Shared() && !window_.Answers().empty()) {
+            PrintWhoSaidWhat(screen_, window_, session_);
+        }
+        return OfferSave(window_, afterwards);
+    }
+
+    // Why an answer of a shared game was refused; the request stays on show.
+    void ShowRefusal(AnswerVerdict verdict) const {
+        switch (verdict) {
+            case AnswerVerdict::Taken:
+            case AnswerVerdict::NotPlaying:
+            case AnswerVerdict::NotYourTurn:
+                return;
+            case AnswerVerdict::Blank:
+                screen_.Print("Type a word and press Enter.");
+                return;
+            case AnswerVerdict::TooLong:
+                screen_.Print("An answer may have at most " + std::to_string(kLongestSharedAnswer) +
+                              " characters.");
+                return;
+            case AnswerVerdict::Hidden:
+                screen_.Print("An answer may not hold control or invisible characters.");
+                return;
+        }
     }
 
     // "Ana, your turn: a noun  (word 3 of 14)" when playing together.
-    std::string RequestLine(const TerminalView& window) const {
-        const std::string asked = window.Prompt() + "  (" + window.Progress() + ")";
-        if (!turns_) return "Type of response needed: " + asked;
-        return turns_->NameFor(window.Number()) + ", your turn: " + asked;
+    std::string RequestLine() const {
+        const std::string asked = window_.Prompt() + "  (" + window_.Progress() + ")";
+        if (!session_.Shared()) return "Type of response needed: " + asked;
+        return session_.NameOf(session_.Asked()) + ", your turn: " + asked;
     }
 
-    std::string AnswerPrompt(const TerminalView& window) const {
-        if (!turns_) return "Your response please: ";
-        return turns_->NameFor(window.Number()) + "'s word: ";
+    std::string AnswerPrompt() const {
+        if (!session_.Shared()) return "Your response please: ";
+        return session_.NameOf(session_.Asked()) + "'s word: ";
     }
 
     PlayEnd OfferSave(const TerminalView& window, const std::string& afterwards) {
@@ -345,9 +351,11 @@ class TerminalGame {
     }
 
     Screen screen_;
-    TerminalMessages messages_;
     const TerminalIo& io_;
-    std::optional<Turns> turns_;  // none when one player answers every request
+    TerminalView window_;
+    PlaySession session_;
+    // Whether the last game was played to its end, so that the next one passes the first turn on.
+    bool nextPlayerBegins_ = true;
 };
 
 // The number typed for an entry of a list of `count`, or 0 when it names none.

@@ -98,11 +98,15 @@ void PlaySession::Begin(StorySource source, PlayerId starter) {
 }
 
 AnswerVerdict PlaySession::Answer(std::string_view typed, PlayerId player) {
-    if (phase_ != SessionPhase::Playing || !story_) return AnswerVerdict::NotPlaying;
+    if (!story_) return AnswerVerdict::NotPlaying;
+    // A game of one hands the story every answer, which words each case as it always has.
     if (!Shared()) {
+        const bool playing = phase_ == SessionPhase::Playing;
         story_->AcceptResponse(typed);
-        return AnswerVerdict::Taken;
+        return playing ? AnswerVerdict::Taken : AnswerVerdict::NotPlaying;
     }
+    if (phase_ == SessionPhase::Finished) story_->AcceptResponse(typed);  // said to be ignored
+    if (phase_ != SessionPhase::Playing) return AnswerVerdict::NotPlaying;
     const PlayerId asked = Asked();
     if (player != kNobody && player != asked) return AnswerVerdict::NotYourTurn;
     const CheckedText answer = CheckPlayerText(typed, kLongestSharedAnswer);

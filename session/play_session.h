@@ -97,7 +97,8 @@ class PlaySession : private StoryView {
     void Play(StorySource source);
     // The same game opened again: as Play, but the player who began the last one begins again.
     void Replay(StorySource source);
-    // The answer of `player`, or of whoever's turn it is when `player` is kNobody.
+    // The answer of `player`, or of whoever's turn it is when `player` is kNobody. In a game of
+    // one the story is handed every answer, in any phase, and reports on it as it always has.
     AnswerVerdict Answer(std::string_view typed, PlayerId player = kNobody);
     void ChangeTypeSize(TypeSize direction);
     // At the least, how many bytes of story the next answer's step goes through.

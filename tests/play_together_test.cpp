@@ -95,7 +95,7 @@ class PlayTogetherTest : public ::testing::Test {
                       const std::vector<std::string>& players,
                       const std::function<void(PlayWindow&)>& act) {
         const std::string path = folder_.Write("STORY.ZTB", StoryBytes(lines));
-        PlayWindow play(path, lines[0], messages_, nullptr, Turns(players));
+        PlayWindow play(path, lines[0], messages_, nullptr, players);
         auto speaker = std::make_unique<FakeSpeaker>(speech_, true, QStringList{});
         speaker_ = speaker.get();
         play.ReadThrough(std::move(speaker));

@@ -488,9 +488,8 @@ void PlayWindow::NextResponse() {
     if (Busy() || session_.CurrentStory() == nullptr) return;
     std::string typed = txtUser_->text().toStdString();
     if (session_.NextStepBytes() > kStepInPlaceBytes) {
-        RunInTheBackground([this, typed = std::move(typed)] {
-            backgroundVerdict_ = session_.Answer(typed);
-        });
+        RunInTheBackground(
+            [this, typed = std::move(typed)] { backgroundVerdict_ = session_.Answer(typed); });
     } else {
         ShowRefusal(session_.Answer(typed));
     }
