@@ -36,6 +36,13 @@ StoryQueue TwoRequestStory(const std::string& folder) {
     return StoryQueue::OfFile(path);
 }
 
+// `token` with its first character changed to another hex digit: a forgery one character off,
+// never the token itself.
+std::string OneCharacterOff(std::string token) {
+    token[0] = token[0] == '0' ? '1' : '0';
+    return token;
+}
+
 class PartyServerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -61,6 +68,10 @@ class PartyServerTest : public ::testing::Test {
             << server->Error().toStdString();
     }
     std::string Code() const { return server->CurrentRoom().Code(); }
+    std::string HostToken() const {
+        const QString view = server->HostViewAddress();
+        return view.mid(view.indexOf("token=") + 6).toStdString();
+    }
     // A phone that has joined as `name`.
     std::unique_ptr<Phone> Joined(const std::string& name) {
         auto phone = std::make_unique<Phone>(*server);
@@ -115,7 +126,7 @@ TEST_F(PartyServerTest, WrongCodesAreAnsweredSlowerThenRefusedForAWhile) {
 TEST_F(PartyServerTest, AGuessedHostTokenIsAWrongCodeAndStartsNothing) {
     StartServer();
     auto ana = Joined("Ana");
-    ana->Send({{"type", "start"}, {"token", std::string(32, '0')}});
+    ana->Send({{"type", "start"}, {"token", OneCharacterOff(HostToken())}});
     EXPECT_EQ(ana->Next("error")["reason"], "not-host");
     ana->Send({{"type", "host"}, {"token", "guess"}});
     EXPECT_EQ(ana->Next("error")["reason"], "wrong-code");
@@ -223,7 +234,8 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
         {"GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n", "404"},
         {"GET /index.html HTTP/1.1\r\n" + host + "\r\n", "404"},
         {"GET /host HTTP/1.1\r\n" + host + "\r\n", "403"},
-        {"GET /host?token=" + std::string(32, 'a') + " HTTP/1.1\r\n" + host + "\r\n", "403"},
+        {"GET /host?token=" + OneCharacterOff(HostToken()) + " HTTP/1.1\r\n" + host + "\r\n",
+         "403"},
         {"GET / HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n", "421"},
         {"GET /phone.js HTTP/1.1\r\n" + host + "\r\n", "200"},
     };
@@ -284,7 +296,7 @@ TEST_F(PartyServerTest, ADroppedPhoneRejoinsWithItsTokenAndGetsItsRequestBack) {
     ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
     Phone back(*server);
     ASSERT_TRUE(back.Open());
-    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", "0" + token.substr(1)}});
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", OneCharacterOff(token)}});
     EXPECT_EQ(back.Next("error")["reason"], "unknown-token");
     back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
     EXPECT_EQ(back.Next("joined")["you"], 0);
