@@ -83,26 +83,6 @@ class Screen {
     const TerminalIo& io_;
 };
 
-// Asks the save prompt's questions.
-class TerminalMessages : public MessageBoxService {
-  public:
-    explicit TerminalMessages(const Screen& screen) : screen_(screen) {}
-
-    int Show(const std::string& text, const std::string& title, int style) override {
-        screen_.Blank();
-        // Titled with the maker's name, a message says nothing more by its title.
-        if (title != MakerTitle) screen_.Print(title);
-        screen_.Print(NormaliseLineBreaks(text));
-        if (style != kStyleQuestion) return kAnswerOk;
-        const ReadLine answer = screen_.Read("(y/n) ");
-        const std::string_view typed = TrimSpaces(answer.text);
-        return !typed.empty() && (typed[0] == 'y' || typed[0] == 'Y') ? kAnswerYes : kAnswerNo;
-    }
-
-  private:
-    const Screen& screen_;
-};
-
 // The story's outcomes in a terminal's words: what to type, and where a fault lies in the file.
 class TerminalView : public StoryView {
   public:
@@ -228,7 +208,7 @@ class TerminalGame {
   public:
     // With `players`, the requests are dealt to them in turn; with none, one player answers all.
     TerminalGame(const TerminalIo& io, const std::vector<std::string>& players)
-        : screen_(io), messages_(screen_), io_(io) {
+        : screen_(io), io_(io) {
         if (!players.empty()) turns_.emplace(players);
     }
 
@@ -344,7 +324,6 @@ class TerminalGame {
     }
 
     Screen screen_;
-    TerminalMessages messages_;
     const TerminalIo& io_;
     std::optional<Turns> turns_;  // none when one player answers every request
 };
