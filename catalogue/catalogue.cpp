@@ -68,7 +68,9 @@ std::vector<std::optional<std::string>> ReadTitles(const std::vector<std::string
                              std::min((reader + 1) * share, paths.size()));
     }
     readRange(0, std::min(share, paths.size()));
-    return titles;  // the helpers are joined as they go, before the titles are handed back
+    // Every helper has finished writing before the titles are handed back, NRVO or not.
+    for (std::jthread& helper : helpers) helper.join();
+    return titles;
 }
 
 // The paths of the story files to list, folder by folder, each folder's in byte order; a file

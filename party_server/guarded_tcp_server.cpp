@@ -2,13 +2,13 @@
 // header to nobody, so the header's end is looked for here, in what is waiting to be read.
 #include "party_server/guarded_tcp_server.h"
 
-#include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace zt {
 
-GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, QObject* parent)
-    : QTcpServer(parent), limits_(limits) {}
+GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent)
+    : QTcpServer(parent), limits_(limits), clock_(clock) {}
 
 int GuardedTcpServer::OpenFrom(const QHostAddress& address) {
     open_.removeIf([](const QPointer<QTcpSocket>& socket) {
@@ -46,21 +46,22 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
 }
 
 void GuardedTcpServer::WatchHeader(QTcpSocket& socket) {
-    auto* deadline = new QTimer(&socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, &socket, [&socket] {
+    // Set once the header has come whole or been refused; the other watcher then does nothing.
+    auto settled = std::make_shared<bool>(false);
+    clock_.Schedule(std::chrono::milliseconds(limits_.headerMs), &socket, [&socket, settled] {
+        if (*settled) return;
+        *settled = true;
         Refuse(socket, "408 Request Timeout", "The request took too long to arrive.");
     });
-    deadline->start(limits_.headerMs);
     const qint64 most = limits_.headerBytes;
     // Connected before the HTTP server's own reader, so it sees every byte first.
-    connect(&socket, &QIODevice::readyRead, deadline, [&socket, deadline, most] {
-        if (!deadline->isActive()) return;
+    connect(&socket, &QIODevice::readyRead, &socket, [&socket, settled, most] {
+        if (*settled) return;
         const QByteArray waiting = socket.peek(most + 4);
         if (waiting.contains("\r\n\r\n")) {
-            deadline->stop();
+            *settled = true;
         } else if (waiting.size() > most) {
-            deadline->stop();
+            *settled = true;
             socket.readAll();  // the HTTP server is not to read a header it would refuse anyway
             Refuse(socket, "431 Request Header Fields Too Large",
                    "The request header is too large.");

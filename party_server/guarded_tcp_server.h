@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "party_server/party_clock.h"
+
 namespace zt {
 
 struct ConnectionLimits {
@@ -17,7 +19,8 @@ struct ConnectionLimits {
 
 class GuardedTcpServer : public QTcpServer {
   public:
-    explicit GuardedTcpServer(ConnectionLimits limits, QObject* parent = nullptr);
+    // The header's deadline is kept on `clock`, which outlives this server.
+    GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent = nullptr);
     // Open connections from `address` now.
     int OpenFrom(const QHostAddress& address);
 
@@ -30,6 +33,7 @@ class GuardedTcpServer : public QTcpServer {
     static void Refuse(QTcpSocket& socket, const char* status, const char* text);
 
     ConnectionLimits limits_;
+    PartyClock& clock_;
     // Every connection handed on; an upgraded one lives on inside its WebSocket.
     QList<QPointer<QTcpSocket>> open_;
 };

@@ -7,7 +7,6 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QNetworkInterface>
-#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -24,10 +23,12 @@ struct PartyServer::Connection {
     int unanswered = 0;  // pings sent since the last pong
 };
 
-PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, QObject* parent)
+PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, PartyClock& clock,
+                         QObject* parent)
     : QObject(parent),
       stories_(std::move(stories)),
       limits_(limits),
+      clock_(clock),
       room_(NewRoomCode(), limits.party),
       guard_(limits.wrongCodes),
       hostToken_(NewToken()),
@@ -35,9 +36,7 @@ PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, QObject* paren
     AddRoutes();
     connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
             &PartyServer::TakeWebSockets);
-    pings_ = new QTimer(this);
-    connect(pings_, &QTimer::timeout, this, &PartyServer::PingAll);
-    pings_->start(limits_.pingMs);
+    PingEveryRound();
 }
 
 PartyServer::~PartyServer() {
@@ -48,7 +47,7 @@ PartyServer::~PartyServer() {
 }
 
 bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
-    tcp_ = new GuardedTcpServer(limits_.connections, http_.get());
+    tcp_ = new GuardedTcpServer(limits_.connections, clock_, http_.get());
     if (!tcp_->listen(address, port)) {
         error_ = tcp_->errorString();
         return false;
@@ -170,6 +169,13 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
 }
 
+void PartyServer::PingEveryRound() {
+    clock_.Schedule(std::chrono::milliseconds(limits_.pingMs), this, [this] {
+        PingAll();
+        PingEveryRound();
+    });
+}
+
 void PartyServer::PingAll() {
     constexpr int kSilentPings = 3;
     QList<QWebSocket*> silent;
@@ -238,7 +244,7 @@ bool PartyServer::IsHostToken(const std::string& token) const {
 
 bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) {
     const std::string address = connection.peer.toString().toStdString();
-    const auto now = WrongCodeGuard::Clock::now();
+    const PartyClock::TimePoint now = clock_.Now();
     if (guard_.Refused(address, now)) {
         Refuse(connection, "refused",
                "Too many wrong room codes from this device: please wait a few minutes.");
@@ -251,7 +257,7 @@ bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) 
     const std::chrono::milliseconds wait = guard_.Failed(address, now);
     connection.held = true;
     const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
-    QTimer::singleShot(wait, connection.socket, [this, kept] {
+    clock_.Schedule(wait, connection.socket, [this, kept] {
         kept->held = false;
         Refuse(*kept, "wrong-code", "That is not the room code: please look again.");
     });
@@ -331,7 +337,7 @@ void PartyServer::Drop(QWebSocket* socket) {
 
 void PartyServer::GiveUpSeatLater(PlayerId player) {
     const int drop = ++drops_[player];
-    QTimer::singleShot(limits_.rejoinGraceMs, this, [this, player, drop] {
+    clock_.Schedule(std::chrono::milliseconds(limits_.rejoinGraceMs), this, [this, player, drop] {
         if (drops_.value(player) != drop) return;  // it dropped again since: a later wait decides
         for (const auto& connection : std::as_const(connections_)) {
             if (connection->player == player) return;  // the phone came back

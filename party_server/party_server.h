@@ -14,11 +14,11 @@
 #include "party/story_queue.h"
 #include "party/wrong_code_guard.h"
 #include "party_server/guarded_tcp_server.h"
+#include "party_server/party_clock.h"
 
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
-class QTimer;
 class QWebSocket;
 
 namespace zt {
@@ -38,7 +38,10 @@ class PartyServer : public QObject {
     Q_OBJECT
 
   public:
-    PartyServer(StoryQueue stories, ServerLimits limits = {}, QObject* parent = nullptr);
+    // Every wait (a dropped seat, the pings, a wrong code's answer, a slow header) is kept on
+    // `clock`, which outlives the server.
+    PartyServer(StoryQueue stories, ServerLimits limits = {},
+                PartyClock& clock = SystemPartyClock(), QObject* parent = nullptr);
     ~PartyServer() override;
 
     // Listens on `address` alone; port 0 takes a free one. False, with Error() saying why, when
@@ -92,11 +95,14 @@ class PartyServer : public QObject {
     // Seats a connection as `player`, closing any older connection that held the seat.
     void Seat(Connection& connection, PlayerId player);
     void GiveUpSeatLater(PlayerId player);
+    // Pings every connection once `pingMs` has passed, and so on, round after round.
+    void PingEveryRound();
     void PingAll();
     void Broadcast();
 
     StoryQueue stories_;
     ServerLimits limits_;
+    PartyClock& clock_;
     Room room_;
     WrongCodeGuard guard_;
     std::string hostToken_;
@@ -109,7 +115,6 @@ class PartyServer : public QObject {
     // How often each seat has dropped: a wait for a phone to come back ends only the drop it
     // was started for.
     QHash<PlayerId, int> drops_;
-    QTimer* pings_ = nullptr;
 };
 
 }  // namespace zt

@@ -8,7 +8,8 @@ zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages
 if(TARGET zt_party_server)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network HttpServer WebSockets)
   add_library(zt_party_phone STATIC ${CMAKE_CURRENT_LIST_DIR}/party_phone.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/party_phone.h)
+    ${CMAKE_CURRENT_LIST_DIR}/party_phone.h ${CMAKE_CURRENT_LIST_DIR}/manual_party_clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/manual_party_clock.h)
   target_link_libraries(zt_party_phone PUBLIC zt_party_server nlohmann_json::nlohmann_json
     PRIVATE zt_options)
   target_include_directories(zt_party_phone PUBLIC ${CMAKE_CURRENT_LIST_DIR})

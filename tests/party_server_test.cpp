@@ -1,13 +1,13 @@
 // The party's host over loopback with in-process WebSocket clients: wrong codes, oversized
 // messages, a flood of joins, the connection and header limits, the Origin check, reconnection,
 // a player who never answers and leaves, and that no phone sees another's word before the end.
+// Time passes only on the tests' hand-turned clock, so no case depends on the machine's speed.
 #include "party_server/party_server.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <cstdio>
@@ -18,13 +18,17 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "manual_party_clock.h"
 #include "party_phone.h"
 #include "party_server/network_addresses.h"
 
 namespace zt {
 namespace {
 
+using namespace std::chrono_literals;
 using nlohmann::json;
+using std::chrono::milliseconds;
+using testing::ManualPartyClock;
 using testing::Phone;
 using testing::WaitUntil;
 
@@ -34,6 +38,13 @@ StoryQueue TwoRequestStory(const std::string& folder) {
     std::fputs("Two Words\nQuorvane\nA [an adjective] [a noun].\n", file);
     std::fclose(file);
     return StoryQueue::OfFile(path);
+}
+
+// `token` with its first character changed to another hex digit: a forgery one character off,
+// never the token itself.
+std::string OneCharacterOff(std::string token) {
+    token[0] = token[0] == '0' ? '1' : '0';
+    return token;
 }
 
 class PartyServerTest : public ::testing::Test {
@@ -56,22 +67,45 @@ class PartyServerTest : public ::testing::Test {
         std::filesystem::remove_all(folder_);
     }
     void StartServer(ServerLimits limits = {}) {
-        server = std::make_unique<PartyServer>(TwoRequestStory(folder_.string()), limits);
+        server = std::make_unique<PartyServer>(TwoRequestStory(folder_.string()), limits, clock);
         ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHost), 0))
             << server->Error().toStdString();
     }
     std::string Code() const { return server->CurrentRoom().Code(); }
+    std::string HostToken() const {
+        const QString view = server->HostViewAddress();
+        return view.mid(view.indexOf("token=") + 6).toStdString();
+    }
     // A phone that has joined as `name`.
     std::unique_ptr<Phone> Joined(const std::string& name) {
         auto phone = std::make_unique<Phone>(*server);
         EXPECT_FALSE(phone->Join(Code(), name).is_null()) << name;
         return phone;
     }
-    // Sends raw bytes over plain TCP and returns all that comes back before the host closes.
-    std::string HttpExchange(const QByteArray& bytes, int ms = 5000) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server->Port());
-        socket.write(bytes);  // sent once connected
+    // Once the host has begun a wait on the clock since `mark` (the message or connection that
+    // starts it has arrived), moves the clock on by `by`.
+    void AdvanceOnceWaiting(std::uint64_t mark, milliseconds by) {
+        ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; }))
+            << "the host began no wait";
+        clock.Advance(by);
+    }
+    // Two messages there and back: a ping the host sent before the first is answered before the
+    // phone sends the second, and the host reads that answer before it reads the second.
+    static void HearBack(Phone& phone) {
+        for (int trip = 0; trip < 2; ++trip) {
+            phone.SendRaw("{}");
+            ASSERT_FALSE(phone.Next("error").is_null());
+        }
+    }
+    // A plain TCP connection to the host, with `bytes` sent once it is connected.
+    std::unique_ptr<QTcpSocket> Connected(const QByteArray& bytes) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), server->Port());
+        socket->write(bytes);
+        return socket;
+    }
+    // All that comes back on `socket` up to the end of a header or the host's close.
+    static std::string Answer(QTcpSocket& socket, int ms = 5000) {
         QByteArray answer;
         WaitUntil(
             [&] {
@@ -82,42 +116,56 @@ class PartyServerTest : public ::testing::Test {
             ms);
         return answer.toStdString();
     }
+    std::string HttpExchange(const QByteArray& bytes) { return Answer(*Connected(bytes)); }
 
     std::filesystem::path folder_;
+    ManualPartyClock clock;  // outlives the server
     std::unique_ptr<PartyServer> server;
 };
 
 TEST_F(PartyServerTest, WrongCodesAreAnsweredSlowerThenRefusedForAWhile) {
     ServerLimits limits;
     limits.wrongCodes.freeTries = 1;
-    limits.wrongCodes.slowStep = std::chrono::milliseconds(300);
+    limits.wrongCodes.slowStep = 300ms;
     limits.wrongCodes.triesBeforeRefusal = 3;
+    limits.wrongCodes.refusal = 5000ms;
     StartServer(limits);
     Phone phone(*server);
     ASSERT_TRUE(phone.Open());
-    std::vector<qint64> waits;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QElapsedTimer clock;
-        clock.start();
-        phone.Send({{"type", "join"}, {"code", "WRONG1"}, {"name", "Eve"}});
-        const json error = phone.Next("error");
-        EXPECT_EQ(error["reason"], "wrong-code");
-        waits.push_back(clock.elapsed());
+    const json wrong = {{"type", "join"}, {"code", "WRONG1"}, {"name", "Eve"}};
+    // The first wrong code is answered with no time passing, each later one a step later; until
+    // then the connection is answered only that it must wait, and that is no further try.
+    for (const milliseconds wait : {0ms, 300ms, 600ms}) {
+        SCOPED_TRACE(wait.count());
+        const std::uint64_t mark = clock.Scheduled();
+        phone.Send(wrong);
+        if (wait > 0ms) {
+            AdvanceOnceWaiting(mark, wait - 1ms);
+            phone.Send(wrong);
+            EXPECT_EQ(phone.Next("error")["reason"], "busy") << "answered before its wait";
+        }
+        AdvanceOnceWaiting(mark, wait > 0ms ? 1ms : 0ms);
+        EXPECT_EQ(phone.Next("error")["reason"], "wrong-code");
     }
-    EXPECT_LT(waits[0], 250) << "the first wrong code is answered at once";
-    EXPECT_GE(waits[1], 280);
-    EXPECT_GE(waits[2], 580);
-    phone.Send({{"type", "join"}, {"code", Code()}, {"name", "Eve"}});
+    // The third wrong code, at 300 ms, began the refusal.
+    const json right = {{"type", "join"}, {"code", Code()}, {"name", "Eve"}};
+    clock.Advance(limits.wrongCodes.refusal - 600ms - 1ms);
+    phone.Send(right);
     EXPECT_EQ(phone.Next("error")["reason"], "refused") << "even the right code, for a while";
     EXPECT_EQ(server->CurrentRoom().Players().size(), 0u);
+    clock.Advance(1ms);
+    phone.Send(right);
+    EXPECT_FALSE(phone.Next("joined").is_null()) << "the refusal ends";
 }
 
 TEST_F(PartyServerTest, AGuessedHostTokenIsAWrongCodeAndStartsNothing) {
     StartServer();
     auto ana = Joined("Ana");
-    ana->Send({{"type", "start"}, {"token", std::string(32, '0')}});
+    ana->Send({{"type", "start"}, {"token", OneCharacterOff(HostToken())}});
     EXPECT_EQ(ana->Next("error")["reason"], "not-host");
+    const std::uint64_t mark = clock.Scheduled();
     ana->Send({{"type", "host"}, {"token", "guess"}});
+    AdvanceOnceWaiting(mark, 0ms);  // a free try: answered with no time passing
     EXPECT_EQ(ana->Next("error")["reason"], "wrong-code");
     EXPECT_EQ(server->CurrentRoom().Phase(), RoomPhase::Lobby);
 }
@@ -211,10 +259,21 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
                                                      "X-Pad: " + std::string(9000, 'a')))
                   .find("431"),
               std::string::npos);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_NE(HttpExchange("GET / HTTP/1.1\r\nHost: 127.0.0.1").find("408"), std::string::npos);
-    EXPECT_GE(clock.elapsed(), 250);
+    // A header finished a moment before its deadline is served; one unfinished at it is not.
+    for (const bool finishedInTime : {true, false}) {
+        SCOPED_TRACE(finishedInTime);
+        const std::uint64_t mark = clock.Scheduled();
+        const std::unique_ptr<QTcpSocket> slow =
+            Connected(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host));
+        AdvanceOnceWaiting(mark, milliseconds(limits.connections.headerMs) - 1ms);
+        if (finishedInTime) {
+            slow->write("\r\n");
+            EXPECT_NE(Answer(*slow).find("200 OK"), std::string::npos);
+        } else {
+            clock.Advance(1ms);
+            EXPECT_NE(Answer(*slow).find("408"), std::string::npos);
+        }
+    }
     struct Case {
         std::string request;
         std::string status;
@@ -223,7 +282,8 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
         {"GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n", "404"},
         {"GET /index.html HTTP/1.1\r\n" + host + "\r\n", "404"},
         {"GET /host HTTP/1.1\r\n" + host + "\r\n", "403"},
-        {"GET /host?token=" + std::string(32, 'a') + " HTTP/1.1\r\n" + host + "\r\n", "403"},
+        {"GET /host?token=" + OneCharacterOff(HostToken()) + " HTTP/1.1\r\n" + host + "\r\n",
+         "403"},
         {"GET / HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n", "421"},
         {"GET /phone.js HTTP/1.1\r\n" + host + "\r\n", "200"},
     };
@@ -284,7 +344,7 @@ TEST_F(PartyServerTest, ADroppedPhoneRejoinsWithItsTokenAndGetsItsRequestBack) {
     ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
     Phone back(*server);
     ASSERT_TRUE(back.Open());
-    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", "0" + token.substr(1)}});
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", OneCharacterOff(token)}});
     EXPECT_EQ(back.Next("error")["reason"], "unknown-token");
     back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
     EXPECT_EQ(back.Next("joined")["you"], 0);
@@ -302,6 +362,10 @@ TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
     ASSERT_TRUE(server->StartStory());
     ASSERT_FALSE(ana->NextState([](const json& s) { return s.contains("request"); }).is_null());
     ana->Close();  // never answers; the phone goes and does not come back
+    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    clock.Advance(milliseconds(limits.rejoinGraceMs) - 1ms);
+    EXPECT_FALSE(server->CurrentRoom().Players()[0].left) << "the seat waits its whole time";
+    clock.Advance(1ms);
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null());
     EXPECT_EQ(benTurn["request"]["number"], 1) << "Ben is given Ana's request";
@@ -318,7 +382,8 @@ TEST_F(PartyServerTest, AFolderPlaysItsStoriesInTurnAndEndsAfterTheLast) {
     for (const char* name : {"A.ZTB", "B.ZTB"}) {
         std::ofstream(stories / name) << name << "\nQuorvane\nA [a noun].\n";
     }
-    server = std::make_unique<PartyServer>(StoryQueue::OfFolder(stories.string()));
+    server = std::make_unique<PartyServer>(StoryQueue::OfFolder(stories.string()), ServerLimits{},
+                                           clock);
     ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHost), 0));
     bool ended = false;
     QObject::connect(server.get(), &PartyServer::StoryListEnded, [&] { ended = true; });
@@ -349,8 +414,8 @@ QByteArray MaskedTextFrame(const std::string& text) {
 
 TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     ServerLimits limits;
-    limits.pingMs = 50;
-    limits.rejoinGraceMs = 100;
+    limits.pingMs = 1000;
+    limits.rejoinGraceMs = 500;  // shorter than a round, so that no ping falls in the wait
     StartServer(limits);
     // A phone that joins and then hears nothing more, as one that left the Wi-Fi's reach: it never
     // reads the host's pings, so it never answers them.
@@ -373,8 +438,18 @@ TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     auto ben = Joined("Ben");
     ASSERT_TRUE(server->StartStory());
     EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0);
+    // Three unanswered pings are borne; the fourth round closes the silent phone.
+    for (int round = 1; round <= 4; ++round) {
+        EXPECT_TRUE(server->CurrentRoom().Players()[0].connected)
+            << "closed after " << round - 1 << " unanswered pings";
+        clock.Advance(milliseconds(limits.pingMs));
+        HearBack(*ben);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }))
+        << "Ana's silent phone was never noticed";
+    clock.Advance(milliseconds(limits.rejoinGraceMs));
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
-    ASSERT_FALSE(benTurn.is_null()) << "Ana's silent phone was never noticed";
+    ASSERT_FALSE(benTurn.is_null()) << "Ana's turn was never passed on";
     EXPECT_EQ(benTurn["players"].size(), 1u) << "Ana gave no word, so she leaves the list";
     EXPECT_FALSE(ben->closed) << "a phone that answers the pings stays";
 }
@@ -385,20 +460,21 @@ TEST_F(PartyServerTest, APhoneThatDropsTwiceKeepsItsSeatForTheWholeWaitOfTheLast
     StartServer(limits);
     auto ana = std::make_unique<Phone>(*server);
     const std::string token = ana->Join(Code(), "Ana")["token"];
-    QElapsedTimer sinceFirstDrop;
-    ana.reset();
-    sinceFirstDrop.start();
-    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    const auto dropped = [&] { return !server->CurrentRoom().Players()[0].connected; };
+    ana.reset();  // the first drop, at 0 ms
+    ASSERT_TRUE(WaitUntil(dropped));
     auto back = std::make_unique<Phone>(*server);
     ASSERT_TRUE(back->Open());
     back->Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
     ASSERT_FALSE(back->Next("joined").is_null());
-    WaitUntil([&] { return sinceFirstDrop.elapsed() >= 300; }, 1000);
-    back.reset();
-    WaitUntil([&] { return sinceFirstDrop.elapsed() >= 750; }, 1000);
+    clock.Advance(300ms);
+    back.reset();  // the second, at 300 ms
+    ASSERT_TRUE(WaitUntil(dropped));
+    clock.Advance(599ms);  // past the first drop's wait, a moment before the second's ends
     EXPECT_TRUE(server->CurrentRoom().IsPresent(0))
         << "the wait of the first drop ended the second one's early";
-    EXPECT_TRUE(WaitUntil([&] { return !server->CurrentRoom().IsPresent(0); }, 2000));
+    clock.Advance(1ms);
+    EXPECT_FALSE(server->CurrentRoom().IsPresent(0));
 }
 
 TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
@@ -416,6 +492,32 @@ TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
 
 namespace zt {
 namespace {
+
+TEST(ManualPartyClock, RunsTheWaitsDueInTheirOrderAsItIsTurned) {
+    ManualPartyClock clock;
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    std::vector<std::string> ran;
+    const auto note = [&](const std::string& name) {
+        const auto at = std::chrono::duration_cast<milliseconds>(clock.Now().time_since_epoch());
+        ran.push_back(name + "@" + std::to_string(at.count()));
+    };
+    clock.Schedule(20ms, &context, [&] {
+        note("b");
+        clock.Schedule(5ms, &context, [&] { note("c"); });  // due within the same turn
+    });
+    clock.Schedule(10ms, &context, [&] { note("a"); });
+    clock.Schedule(10ms, gone.get(), [&] { note("gone"); });
+    clock.Schedule(10ms, &context, [&] { note("a2"); });
+    clock.Schedule(26ms, &context, [&] { note("late"); });
+    gone.reset();
+    clock.Advance(9ms);
+    EXPECT_TRUE(ran.empty());
+    clock.Advance(16ms);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a@10", "a2@10", "b@20", "c@25"}));
+    EXPECT_EQ(clock.Now().time_since_epoch(), 25ms);
+    EXPECT_EQ(clock.Scheduled(), 6u);
+}
 
 TEST(DefaultRouteInterface, NamesTheInterfaceOfAnUpDefaultRouteOnly) {
     const QString heading = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
