@@ -19,6 +19,7 @@
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "common/text.h"
+#include "fileutil/text_decoding.h"
 #include "player_text_cases.h"
 #include "tests/test_support.h"
 #include "wording/failure_words.h"
@@ -317,6 +318,35 @@ std::vector<std::string> PlayersNamed(const std::vector<json>& events, const std
         }
     }
     return names;
+}
+
+// Played together, an answer follows the one rule for what other players see; the reason for a
+// refusal is named, and the request stays on show.
+TEST(JsonPlayerTest, AnswersPlayedTogetherFollowThePlayersRule) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [noun]."}));
+    for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
+        if (!IsValidUtf8(test.typed)) continue;  // no JSON string holds it
+        SCOPED_TRACE(test.what);
+        const JsonRun run =
+            RunJson(path, json{{"response", test.typed}}.dump() + "\n", {"Ana", "Ben"});
+        ASSERT_EQ(run.events.size(), 4u);
+        const json& last = run.events.back();
+        switch (test.verdict) {
+            case TextVerdict::Taken:
+            case TextVerdict::TooLong:  // the name table's overlong row is no overlong answer
+                ASSERT_EQ(last["event"], "finished");
+                EXPECT_EQ(last["answers"][0]["text"],
+                          test.verdict == TextVerdict::Taken ? test.text : test.typed);
+                break;
+            case TextVerdict::Blank:
+                EXPECT_EQ(last["reason"], "empty-response");
+                break;
+            case TextVerdict::Hidden:
+                EXPECT_EQ(last["reason"], "response-hidden-characters");
+                break;
+        }
+    }
 }
 
 // Playing together, each prompt and each answer names the player whose turn it is, dealt round

@@ -6,6 +6,7 @@
 
 #include "party/room.h"
 #include "party/secrets.h"
+#include "player_text_cases.h"
 
 namespace zt {
 namespace {
@@ -78,6 +79,64 @@ TEST_F(RoomTest, JoinRefusesWhatItCannotShow) {
     for (int i = 0; i < 24; ++i) accented += "\xC3\xA9";
     EXPECT_EQ(room.Join(accented).refusal, JoinRefusal::None);
     EXPECT_EQ(room.Players().size(), 2u);
+}
+
+// The one rule for names and shared answers, as a phone meets it.
+TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
+    const auto refusalOf = [](TextVerdict verdict) {
+        switch (verdict) {
+            case TextVerdict::Taken:
+                return JoinRefusal::None;
+            case TextVerdict::Blank:
+                return JoinRefusal::BlankName;
+            case TextVerdict::TooLong:
+                return JoinRefusal::NameTooLong;
+            case TextVerdict::Hidden:
+                return JoinRefusal::NameNotText;
+        }
+        return JoinRefusal::None;
+    };
+    for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
+        Room fresh{"ABCDEF"};
+        const JoinOutcome joined = fresh.Join(test.typed);
+        EXPECT_EQ(joined.refusal, refusalOf(test.verdict)) << test.what;
+        if (joined.refusal == JoinRefusal::None) {
+            EXPECT_EQ(fresh.NameOf(joined.player), test.text) << test.what;
+        }
+    }
+    for (const testing::SameNameCase& test : testing::kSameNameCases) {
+        Room fresh{"ABCDEF"};
+        ASSERT_EQ(fresh.Join(test.a).refusal, JoinRefusal::None) << test.a;
+        EXPECT_EQ(fresh.Join(test.b).refusal == JoinRefusal::NameTaken, test.same)
+            << test.a << " / " << test.b;
+    }
+
+    const auto outcomeOf = [](TextVerdict verdict) {
+        switch (verdict) {
+            case TextVerdict::Taken:
+                return AnswerOutcome::Taken;
+            case TextVerdict::Blank:
+                return AnswerOutcome::Blank;
+            case TextVerdict::TooLong:
+                return AnswerOutcome::TooLong;
+            case TextVerdict::Hidden:
+                return AnswerOutcome::NotText;
+        }
+        return AnswerOutcome::Taken;
+    };
+    Seat({"Ana"});
+    for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
+        if (room.Phase() == RoomPhase::Lobby) {
+            ASSERT_TRUE(room.Start(ThreeRequests()));
+        }
+        // Answers may be longer than names: the name table's overlong row is an answer.
+        const AnswerOutcome expected =
+            test.verdict == TextVerdict::TooLong ? AnswerOutcome::Taken : outcomeOf(test.verdict);
+        EXPECT_EQ(room.Answer(0, test.typed), expected) << test.what;
+        if (room.Phase() == RoomPhase::Finished) {
+            ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
+        }
+    }
 }
 
 TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
