@@ -59,9 +59,10 @@ bool StartsCharacter(std::string_view text, std::size_t pos) {
 class JsonMessages : public MessageBoxService {
   public:
     explicit JsonMessages(JsonEventWriter& events) : events_(events) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override {
         events_.Message(title, text, style);
-        return kAnswerOk;
+        return MessageAnswer::Ok;
     }
 
   private:
@@ -145,8 +146,11 @@ class QuotedTurns {
 
 class JsonView : public StoryView {
   public:
-    // With `players`, every request and answer names the player whose turn it is.
-    JsonView(JsonEventWriter& events, const std::vector<std::string>& players) : events_(events) {
+    // Plays the story at `path`, listed under `title`. With `players`, every request and answer
+    // names the player whose turn it is.
+    JsonView(JsonEventWriter& events, const std::vector<std::string>& players, std::string title,
+             std::string path)
+        : events_(events), title_(std::move(title)), path_(std::move(path)) {
         if (!players.empty()) turns_.emplace(players);
     }
 
@@ -163,7 +167,6 @@ class JsonView : public StoryView {
         events_.Raw(prompt.inPrompt);
         events_.EndEvent();
     }
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override {
         const TextForm form = FormOf(story.text);
         events_.Raw("{\"answers\":[");
@@ -182,7 +185,7 @@ class JsonView : public StoryView {
 
     void operator()(const EmptyAnswer& empty) const {
         events_.Raw("{\"event\":\"message\"");
-        WriteWords("empty-response", *ClassicMessage(empty));
+        WriteWords("empty-response", *ClassicMessage(empty, Heading()));
     }
     void operator()(const StoryFault& fault) const {
         events_.Raw("{\"column\":");
@@ -193,12 +196,12 @@ class JsonView : public StoryView {
         events_.Number(fault.line);
         events_.Raw(",\"markup\":");
         events_.String(fault.markup);
-        WriteWords("corrupt", *ClassicMessage(fault));
+        WriteWords("corrupt", *ClassicMessage(fault, Heading()));
     }
     void operator()(const StoryUnreadable& unreadable) {
         events_.Raw("{\"event\":\"message\",\"failure\":");
         events_.String(FailureName(unreadable.reason));
-        WriteWords("unreadable", *ClassicMessage(unreadable));
+        WriteWords("unreadable", *ClassicMessage(unreadable, Heading()));
         unreadable_ = true;
     }
     void operator()(const AlreadyFinished&) const {
@@ -216,6 +219,8 @@ class JsonView : public StoryView {
     }
 
   private:
+    StoryHeading Heading() const { return {title_, path_}; }
+
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
     void WriteAnswers(const FinishedStory& story, TextForm form) const {
@@ -273,7 +278,7 @@ class JsonView : public StoryView {
         events_.Raw(",\"reason\":");
         events_.String(reason);
         events_.Raw(",\"style\":");
-        events_.Number(words.style);
+        events_.Number(StyleNumber(words.style));
         events_.Raw(",\"text\":");
         events_.String(words.text);
         events_.Raw(",\"title\":");
@@ -283,6 +288,8 @@ class JsonView : public StoryView {
     }
 
     JsonEventWriter& events_;
+    const std::string title_;
+    const std::string path_;
     AskedRequests asked_;               // for the finished story's answers
     std::optional<QuotedTurns> turns_;  // none when one player answers every request
     std::string promptStart_;           // of the prompts of a story of promptCount_ requests
@@ -304,10 +311,10 @@ class JsonList : public TitleList {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
                  const std::vector<std::string>& players) {
     JsonEventWriter events(out);
-    JsonView view(events, players);
     // A story played directly is listed under its own first line.
     StorySource source = LoadStorySource(path, "");
     const std::string title = source.title;
+    JsonView view(events, players, title, path);
     std::optional<Story> story;
     story.emplace(view, std::move(source));
 

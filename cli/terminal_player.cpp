@@ -88,15 +88,17 @@ class TerminalMessages : public MessageBoxService {
   public:
     explicit TerminalMessages(const Screen& screen) : screen_(screen) {}
 
-    int Show(const std::string& text, const std::string& title, int style) override {
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override {
         screen_.Blank();
         // Titled with the maker's name, a message says nothing more by its title.
         if (title != MakerTitle) screen_.Print(title);
         screen_.Print(NormaliseLineBreaks(text));
-        if (style != kStyleQuestion) return kAnswerOk;
+        if (style != MessageStyle::Question) return MessageAnswer::Ok;
         const ReadLine answer = screen_.Read("(y/n) ");
         const std::string_view typed = TrimSpaces(answer.text);
-        return !typed.empty() && (typed[0] == 'y' || typed[0] == 'Y') ? kAnswerYes : kAnswerNo;
+        return !typed.empty() && (typed[0] == 'y' || typed[0] == 'Y') ? MessageAnswer::Yes
+                                                                      : MessageAnswer::No;
     }
 
   private:
@@ -106,7 +108,9 @@ class TerminalMessages : public MessageBoxService {
 // The story's outcomes in a terminal's words: what to type, and where a fault lies in the file.
 class TerminalView : public StoryView {
   public:
-    explicit TerminalView(const Screen& screen) : screen_(screen) {}
+    // Plays the story file at `path`, which a report names.
+    TerminalView(const Screen& screen, std::string path)
+        : screen_(screen), path_(std::move(path)) {}
 
     void ShowTitle(const std::string& title) override {
         title_ = title;
@@ -125,7 +129,6 @@ class TerminalView : public StoryView {
         progress_ =
             "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
     }
-    void AnswerTaken() override {}
     // The finished story, under its own heading once requests have scrolled it away.
     void ShowFinished(const FinishedStory& story) override {
         if (!prompt_.empty()) {
@@ -144,15 +147,15 @@ class TerminalView : public StoryView {
     void operator()(const EmptyAnswer&) const { screen_.Print("Type a word and press Enter."); }
     void operator()(const StoryFault& fault) const {
         screen_.Blank();
-        const std::string where = std::string(fault.path) + ":" + std::to_string(fault.line) + ":" +
-                                  std::to_string(fault.column);
+        const std::string where =
+            path_ + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column);
         screen_.Print(where + ": error: " + FaultMessage(fault.fault, fault.detail));
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
-        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " +
-                      std::string(fault.path) + "\" lists every fault in it.");
+        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " + path_ +
+                      "\" lists every fault in it.");
     }
     void operator()(const StoryUnreadable& unreadable) const {
-        screen_.Print("Cannot play \"" + std::string(unreadable.path) +
+        screen_.Print("Cannot play \"" + path_ +
                       "\": " + std::string(DescribeOpenFailure(unreadable.reason)) + ".");
     }
     void operator()(const AlreadyFinished&) const {}
@@ -173,6 +176,7 @@ class TerminalView : public StoryView {
 
   private:
     const Screen& screen_;
+    const std::string path_;
     std::string title_;
     std::string author_;
     std::string prompt_;
@@ -250,7 +254,7 @@ class TerminalGame {
   private:
     // Plays `source` while a request is on show, then offers to save the finished story.
     PlayEnd PlayOnce(StorySource source, const std::string& afterwards) {
-        TerminalView window(screen_);
+        TerminalView window(screen_, source.path);
         io_.in.ForgetAll();
         Story story(window, std::move(source));
         if (story.Status() == StoryStatus::AwaitingResponse) {

@@ -38,10 +38,9 @@ class Room::Listener : public StoryView {
     void ShowTitle(const std::string& title) override { room_.tale_.title = title; }
     void ShowAuthor(const std::string& author) override { room_.tale_.author = author; }
     void ShowRequest(const RequestOnShow& request) override {
-        pending = {std::string(request.prompt), request.number, request.count};
+        pending = {request.prompt, request.number, request.count};
         room_.answeredBy_.resize(static_cast<std::size_t>(request.count) + 1, -1);
     }
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override { room_.TakeFinished(story); }
     void ShowFontSize(double) override {}
     void Report(const StoryProblem& problem) override {
@@ -49,12 +48,14 @@ class Room::Listener : public StoryView {
             std::holds_alternative<AlreadyFinished>(problem)) {
             return;
         }
-        const std::optional<WordedMessage> message = ClassicMessage(problem);
+        const std::optional<WordedMessage> message =
+            ClassicMessage(problem, {room_.tale_.title, path});
         room_.problem_ = message ? message->text : std::string();
         room_.phase_ = RoomPhase::Stopped;
     }
 
     PendingRequest pending;
+    std::string path;  // the story file being played, named in a report
 
   private:
     Room& room_;
@@ -142,6 +143,7 @@ void Room::Play(StorySource source) {
     problem_.clear();
     answeredBy_.assign(1, -1);
     listener_->pending = PendingRequest{};
+    listener_->path = source.path;
     phase_ = RoomPhase::Playing;
     // The story shows its title, author and first step (or its end, or a problem) as it is made.
     story_ = std::make_unique<Story>(*listener_, std::move(source));

@@ -49,9 +49,6 @@ constexpr int kPartyButtonHeight = 29;
 constexpr double kTurnPoints = 13.5;
 constexpr Grip kUnderTheStory{0, 1, 1, 0};
 constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
-// The ends of the story's type-size steps, at which the size buttons have nothing left to do.
-constexpr double kSmallestStoryPoints = 8.25;
-constexpr double kLargestStoryPoints = 24;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -70,7 +67,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       title_(std::move(title)),
       messages_(messages),
       turns_(std::move(turns)),
-      chosenPoints_(kSmallestStoryPoints),
+      chosenPoints_(kSmallestStoryTypeSize),
       relay_(*this) {
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
@@ -386,8 +383,8 @@ void PlayWindow::ShowAuthor(const std::string& author) {
 }
 
 void PlayWindow::ShowRequest(const RequestOnShow& request) {
-    const QString prompt =
-        QString::fromUtf8(request.prompt.data(), static_cast<qsizetype>(request.prompt.size()));
+    ClearAnswerBox();
+    const QString prompt = QString::fromStdString(request.prompt);
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
     const QString progress = QString("Word %1 of %2").arg(request.number).arg(request.count);
@@ -407,7 +404,7 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
-void PlayWindow::AnswerTaken() {
+void PlayWindow::ClearAnswerBox() {
     txtUser_->clear();
     txtUser_->setFocus();
 }
@@ -417,6 +414,7 @@ void PlayWindow::ShowFinished(const FinishedStory& story) {
 }
 
 void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers) {
+    ClearAnswerBox();
     if (turns_) {
         std::vector<SaidBy> said;
         said.reserve(answers.size());
@@ -465,14 +463,15 @@ void PlayWindow::PlayAgain() {
     playAgain_->setEnabled(false);
     // The new story starts in the smallest type, as the first one did.
     FitTypeToScreen();
-    ShowFontSize(kSmallestStoryPoints);
+    ShowFontSize(kSmallestStoryTypeSize);
     ShowBusy(false);
     txtUser_->clear();
     BeginStory();
 }
 
 void PlayWindow::Report(const StoryProblem& problem) {
-    if (const std::optional<WordedMessage> words = wording_(problem)) {
+    if (std::holds_alternative<StoryFault>(problem)) ClearAnswerBox();
+    if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }
     txtUser_->setFocus();
@@ -490,11 +489,11 @@ void PlayWindow::NextResponse() {
 }
 
 void PlayWindow::LargerType() {
-    if (!Busy() && story_) story_->ChangeFontSize("Big");
+    if (!Busy() && story_) story_->ChangeFontSize(TypeSize::Larger);
 }
 
 void PlayWindow::SmallerType() {
-    if (!Busy() && story_) story_->ChangeFontSize("Small");
+    if (!Busy() && story_) story_->ChangeFontSize(TypeSize::Smaller);
 }
 
 void PlayWindow::PrintStory() {
@@ -576,7 +575,7 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
                     QString::fromStdString(Quote) + ": " +
                     (why.empty() ? reason : QString::fromStdString(why)))
                        .toStdString(),
-                   MakerTitle, kStyleStop);
+                   MakerTitle, MessageStyle::Stop);
 }
 
 void PlayWindow::ShowFontSize(double points) {
@@ -586,8 +585,8 @@ void PlayWindow::ShowFontSize(double points) {
 }
 
 void PlayWindow::ShowSizeLimits(double points) {
-    const bool larger = points < kLargestStoryPoints;
-    const bool smaller = points > kSmallestStoryPoints;
+    const bool larger = points < kLargestStoryTypeSize;
+    const bool smaller = points > kSmallestStoryTypeSize;
     // A button switched off under the keyboard's focus hands it to the one that steps back.
     if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
     if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();
