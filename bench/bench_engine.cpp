@@ -35,7 +35,6 @@ class AnsweringWindow : public StoryView,
     void ShowTitle(const std::string&) override {}
     void ShowAuthor(const std::string&) override {}
     void ShowRequest(const RequestOnShow&) override {}
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override { shownBytes_ = story.text.size(); }
     void ShowFontSize(double) override {}
     void Report(const StoryProblem&) override { ++problems_; }
@@ -47,9 +46,9 @@ class AnsweringWindow : public StoryView,
     void FocusResponse() override {}
     void SetStoryCaption(const std::string& text) override { shownBytes_ = text.size(); }
     void SetStoryFontSize(double) override {}
-    int Show(const std::string&, const std::string&, int) override {
+    MessageAnswer Show(const std::string&, const std::string&, MessageStyle) override {
         ++problems_;
-        return kAnswerOk;
+        return MessageAnswer::Ok;
     }
 
     std::size_t ShownBytes() const { return shownBytes_; }

@@ -29,7 +29,9 @@ constexpr std::size_t kLongStoryBytes = 1 << 20;
 
 class SilentMessages : public zt::MessageBoxService {
   public:
-    int Show(const std::string&, const std::string&, int) override { return zt::kAnswerOk; }
+    zt::MessageAnswer Show(const std::string&, const std::string&, zt::MessageStyle) override {
+        return zt::MessageAnswer::Ok;
+    }
 };
 
 // A folder under the temporary folder, removed again when it goes.

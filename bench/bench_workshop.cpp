@@ -15,7 +15,9 @@ namespace {
 
 class SilentMessages : public zt::MessageBoxService {
   public:
-    int Show(const std::string&, const std::string&, int) override { return zt::kAnswerOk; }
+    zt::MessageAnswer Show(const std::string&, const std::string&, zt::MessageStyle) override {
+        return zt::MessageAnswer::Ok;
+    }
 };
 
 // A well-formed story of about `bytes`: one sentence with two requests, over and over.

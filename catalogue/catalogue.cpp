@@ -202,7 +202,7 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
                          TitleList& list, MessageBoxService& messages) {
     Catalogue catalogue = BuildCatalogue(folders, winningFolder, list);
     if (catalogue.GameCount < 1) {
-        messages.Show(kNoStoriesMessage, MakerTitle, kStyleStop);
+        messages.Show(kNoStoriesMessage, MakerTitle, MessageStyle::Stop);
         list.AddItem(kNoStoriesEntry);
     }
     return catalogue;

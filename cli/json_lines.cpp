@@ -307,9 +307,23 @@ void JsonEventWriter::Text(std::string_view event, std::string_view text) {
     EndEvent();
 }
 
-void JsonEventWriter::Message(std::string_view title, std::string_view text, int style) {
+int StyleNumber(MessageStyle style) {
+    switch (style) {
+        case MessageStyle::Stop:
+            return 16;
+        case MessageStyle::Information:
+            return 64;
+        case MessageStyle::Question:
+            return 36;
+        case MessageStyle::YesNoCancel:
+            return 35;
+    }
+    return 0;
+}
+
+void JsonEventWriter::Message(std::string_view title, std::string_view text, MessageStyle style) {
     Raw("{\"event\":\"message\",\"style\":");
-    Number(style);
+    Number(StyleNumber(style));
     Raw(",\"text\":");
     String(text);
     Raw(",\"title\":");
@@ -464,6 +478,10 @@ bool DriverLines::ReadMore() {
     return false;
 }
 
+TypeSize TypeSizeOfWord(std::string_view direction) {
+    return ToUpperAscii(std::string(direction)) == "BIG" ? TypeSize::Larger : TypeSize::Smaller;
+}
+
 std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::size_t pos = 0;
     const PlainKey key = ReadPlainKey(line, pos);
@@ -471,7 +489,7 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
     std::optional<std::string> value = ReadPlainString(line, pos);
     if (!value || !EndsObject(line, pos)) return std::nullopt;
     if (key == PlainKey::Response) return ResponseCommand{std::move(*value)};
-    return FontCommand{std::move(*value)};
+    return FontCommand{TypeSizeOfWord(*value)};
 }
 
 std::optional<std::string_view> UnescapedResponse(std::string_view line) {
@@ -494,7 +512,9 @@ std::optional<Command> ParseCommandDocument(std::string_view line) {
     const std::string& key = member.key();
     const json& value = member.value();
     if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
-    if (key == "font" && value.is_string()) return FontCommand{value.get<std::string>()};
+    if (key == "font" && value.is_string()) {
+        return FontCommand{TypeSizeOfWord(value.get<std::string>())};
+    }
     if (key == "reload" && value == true) return ReloadCommand{};
     if (key == "again" && value == true) return AgainCommand{};
     return std::nullopt;

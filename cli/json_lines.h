@@ -16,7 +16,13 @@
 #include <string_view>
 #include <variant>
 
+#include "interfaces/message_box.h"
+#include "interfaces/story_view.h"
+
 namespace zt {
+
+// The "style" number of a message event: the version-1 protocol's numbers of the old message box.
+int StyleNumber(MessageStyle style);
 
 // Writes one event object per line, byte for byte as nlohmann-json's compact dump writes it (keys
 // in their sorted order, UTF-8 kept, invalid UTF-8 replaced by U+FFFD). Events collect in a buffer
@@ -34,7 +40,7 @@ class JsonEventWriter {
     // {"event":EVENT,"text":TEXT}, EVENT being a plain lower-case word such as "prompt".
     void Text(std::string_view event, std::string_view text);
     // {"event":"message","style":STYLE,"text":TEXT,"title":TITLE}
-    void Message(std::string_view title, std::string_view text, int style);
+    void Message(std::string_view title, std::string_view text, MessageStyle style);
     // {"event":"font","size":POINTS}
     void FontSize(double points);
 
@@ -127,10 +133,12 @@ struct ResponseCommand {
     std::string text;
     bool operator==(const ResponseCommand&) const = default;
 };
+// {"font": DIRECTION}: "big" in any letter case makes the type larger, any other word smaller.
 struct FontCommand {
-    std::string direction;
+    TypeSize direction = TypeSize::Smaller;
     bool operator==(const FontCommand&) const = default;
 };
+TypeSize TypeSizeOfWord(std::string_view direction);
 struct ReloadCommand {
     bool operator==(const ReloadCommand&) const = default;
 };

@@ -60,9 +60,10 @@ bool StartsCharacter(std::string_view text, std::size_t pos) {
 class JsonMessages : public MessageBoxService {
   public:
     explicit JsonMessages(JsonEventWriter& events) : events_(events) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override {
         events_.Message(title, text, style);
-        return kAnswerOk;
+        return MessageAnswer::Ok;
     }
 
   private:
@@ -78,8 +79,10 @@ struct QuotedRequest {
 
 class JsonView : public StoryView {
   public:
-    // Every request and answer names the player the session asked, when players take turns.
-    explicit JsonView(JsonEventWriter& events) : events_(events) {}
+    // Plays the story at `path`, listed under `title`; every request and answer names the player
+    // the session asked, when players take turns.
+    JsonView(JsonEventWriter& events, std::string title, std::string path)
+        : events_(events), title_(std::move(title)), path_(std::move(path)) {}
     // The session this view is told by, seated with its players.
     void Follow(const PlaySession& session) {
         session_ = &session;
@@ -98,7 +101,6 @@ class JsonView : public StoryView {
         events_.Raw(prompt.inPrompt);
         events_.EndEvent();
     }
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override {
         const TextForm form = FormOf(story.text);
         events_.Raw("{\"answers\":[");
@@ -117,7 +119,7 @@ class JsonView : public StoryView {
 
     void operator()(const EmptyAnswer& empty) const {
         events_.Raw("{\"event\":\"message\"");
-        WriteWords("empty-response", *ClassicMessage(empty));
+        WriteWords("empty-response", *ClassicMessage(empty, Heading()));
     }
     void operator()(const StoryFault& fault) const {
         events_.Raw("{\"column\":");
@@ -128,12 +130,12 @@ class JsonView : public StoryView {
         events_.Number(fault.line);
         events_.Raw(",\"markup\":");
         events_.String(fault.markup);
-        WriteWords("corrupt", *ClassicMessage(fault));
+        WriteWords("corrupt", *ClassicMessage(fault, Heading()));
     }
     void operator()(const StoryUnreadable& unreadable) {
         events_.Raw("{\"event\":\"message\",\"failure\":");
         events_.String(FailureName(unreadable.reason));
-        WriteWords("unreadable", *ClassicMessage(unreadable));
+        WriteWords("unreadable", *ClassicMessage(unreadable, Heading()));
         unreadable_ = true;
     }
     void operator()(const AlreadyFinished&) const {
@@ -168,6 +170,8 @@ class JsonView : public StoryView {
     }
 
   private:
+    StoryHeading Heading() const { return {title_, path_}; }
+
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
     void WriteAnswers(const FinishedStory& story, TextForm form) {
@@ -235,7 +239,7 @@ class JsonView : public StoryView {
 
     void WriteRefusal(std::string_view reason, const std::string& text) const {
         events_.Raw("{\"event\":\"message\"");
-        WriteWords(reason, {text, MakerTitle, kStyleInformation});
+        WriteWords(reason, {text, MakerTitle, MessageStyle::Information});
     }
 
     // The members after "event" and the close: the reason, then the old message's fields.
@@ -243,7 +247,7 @@ class JsonView : public StoryView {
         events_.Raw(",\"reason\":");
         events_.String(reason);
         events_.Raw(",\"style\":");
-        events_.Number(words.style);
+        events_.Number(StyleNumber(words.style));
         events_.Raw(",\"text\":");
         events_.String(words.text);
         events_.Raw(",\"title\":");
@@ -253,6 +257,8 @@ class JsonView : public StoryView {
     }
 
     JsonEventWriter& events_;
+    const std::string title_;
+    const std::string path_;
     const PlaySession* session_ = nullptr;
     std::vector<QuotedRequest> quotedRequests_;  // by the session's prompt numbers
     std::vector<std::string> quotedNames_;       // by player, seated in order from 0
@@ -275,14 +281,14 @@ class JsonList : public TitleList {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
                  const std::vector<std::string>& players) {
     JsonEventWriter events(out);
-    JsonView view(events);
+    // A story played directly is listed under its own first line.
+    StorySource source = LoadStorySource(path, "");
+    const std::string title = source.title;
+    JsonView view(events, title, path);
     PlaySession session(view, players.empty() ? Seating::OnePlayer : Seating::Players);
     // The command line has checked the names already.
     for (const std::string& player : players) session.Seat(player);
     view.Follow(session);
-    // A story played directly is listed under its own first line.
-    StorySource source = LoadStorySource(path, "");
-    const std::string title = source.title;
     session.Play(std::move(source));
 
     DriverLines lines(in, [&events] { events.Flush(); });
@@ -306,9 +312,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
         if (const auto* response = std::get_if<ResponseCommand>(&*command)) {
             view.Refused(session.Answer(response->text));
         } else if (const auto* font = std::get_if<FontCommand>(&*command)) {
-            session.ChangeTypeSize(ToUpperAscii(std::string(font->direction)) == "BIG"
-                                       ? TypeSize::Larger
-                                       : TypeSize::Smaller);
+            session.ChangeTypeSize(font->direction);
         } else if (std::holds_alternative<AgainCommand>(*command)) {
             // Playing again is a new game, begun by the next player.
             session.Play(LoadStorySource(path, title));

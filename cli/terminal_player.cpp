@@ -89,8 +89,9 @@ class TerminalView : public StoryView {
   public:
     explicit TerminalView(const Screen& screen) : screen_(screen) {}
 
-    // Forgets the last story, for the next one.
-    void Clear() {
+    // Forgets the last story, for the next one: the story file at `path`, which a report names.
+    void Begin(std::string path) {
+        path_ = std::move(path);
         prompt_.clear();
         story_.clear();
         answers_.clear();
@@ -110,7 +111,6 @@ class TerminalView : public StoryView {
         progress_ =
             "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
     }
-    void AnswerTaken() override {}
     // The finished story, under its own heading once requests have scrolled it away.
     void ShowFinished(const FinishedStory& story) override {
         if (!prompt_.empty()) {
@@ -129,15 +129,15 @@ class TerminalView : public StoryView {
     void operator()(const EmptyAnswer&) const { screen_.Print("Type a word and press Enter."); }
     void operator()(const StoryFault& fault) const {
         screen_.Blank();
-        const std::string where = std::string(fault.path) + ":" + std::to_string(fault.line) + ":" +
-                                  std::to_string(fault.column);
+        const std::string where =
+            path_ + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column);
         screen_.Print(where + ": error: " + FaultMessage(fault.fault, fault.detail));
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
-        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " +
-                      std::string(fault.path) + "\" lists every fault in it.");
+        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " + path_ +
+                      "\" lists every fault in it.");
     }
     void operator()(const StoryUnreadable& unreadable) const {
-        screen_.Print("Cannot play \"" + std::string(unreadable.path) +
+        screen_.Print("Cannot play \"" + path_ +
                       "\": " + std::string(DescribeOpenFailure(unreadable.reason)) + ".");
     }
     void operator()(const AlreadyFinished&) const {}
@@ -152,6 +152,7 @@ class TerminalView : public StoryView {
 
   private:
     const Screen& screen_;
+    std::string path_;
     std::string title_;
     std::string author_;
     std::string prompt_;
@@ -230,7 +231,7 @@ class TerminalGame {
   private:
     // Plays `source` while a request is on show, then offers to save the finished story.
     PlayEnd PlayOnce(StorySource source, const std::string& afterwards) {
-        window_.Clear();
+        window_.Begin(source.path);
         io_.in.ForgetAll();
         if (nextPlayerBegins_) {
             session_.Play(std::move(source));

@@ -46,12 +46,8 @@ class AnswerMover {
 
 }  // namespace
 
-Story::Story(StoryView& view, StorySource source)
-    : view_(view),
-      title_(std::move(source.title)),
-      path_(std::move(source.path)),
-      failure_(source.failure) {
-    view_.ShowTitle(title_);
+Story::Story(StoryView& view, StorySource source) : view_(view), failure_(source.failure) {
+    view_.ShowTitle(source.title);
     if (source.text) {
         Start(std::move(*source.text));
     } else {
@@ -96,12 +92,12 @@ void Story::ShowRequest(const Markup& request) {
     ++requestNumber_;
     status_ = StoryStatus::AwaitingResponse;
     tagOnShow_ = request.tag >= 0 && !request.tagGivenBefore ? request.tag : -1;
-    view_.ShowRequest({request.text, request.tag, requestNumber_, requestCount_});
+    view_.ShowRequest({std::string(request.text), request.tag, requestNumber_, requestCount_});
 }
 
 bool Story::TakeRepeat(const Markup& repeat) {
     // Play answers every request before it reads on, so the repeated answer is always there.
-    if (repeat.tagged > StoredTagCount()) {
+    if (repeat.tagged > answeredTags_) {
         Markup fault = repeat;
         fault.kind = Markup::Kind::Fault;
         fault.fault = MarkupFault::NoSuchTag;
@@ -122,8 +118,7 @@ void Story::FinishStory() {
     view_.ShowFinished({finished_, answers_});
     // A story with no text is shown as it is, then reported as faulty; it stays finished.
     if (TrimSpaces(finished_).empty()) {
-        view_.Report(
-            StoryFault{MarkupFault::BlankStory, kFirstStoryLine, 1, {}, {}, title_, path_});
+        view_.Report(StoryFault{MarkupFault::BlankStory, kFirstStoryLine, 1, {}, {}});
     }
 }
 
@@ -145,11 +140,10 @@ void Story::AcceptResponse(std::string_view typed) {
         answers_.push_back({play_.Finished().size(), response.size()});
     }
     play_.Append(response);
-    if (TagCount() > StoredTagCount()) {
+    if (reader_.TaggedRequests() > answeredTags_) {
         ++answeredTags_;
         if (tagOnShow_ >= 0) firstTagAnswers_[static_cast<std::size_t>(tagOnShow_)] = response;
     }
-    view_.AnswerTaken();
     ParseNextRequest();
 }
 
@@ -168,17 +162,17 @@ std::size_t Story::NextStepBytes() {
     return play_.Finished().size() + play_.Remaining().size();
 }
 
-void Story::ChangeFontSize(std::string_view direction) {
-    fontStep_ += ToUpperAscii(std::string(direction)) == "BIG" ? 1 : -1;
-    fontStep_ = std::clamp(fontStep_, 1, 6);
+void Story::ChangeFontSize(TypeSize direction) {
+    fontStep_ += direction == TypeSize::Larger ? 1 : -1;
+    fontStep_ = std::clamp(fontStep_, 1, static_cast<int>(kStoryTypeSizes.size()));
     view_.ShowFontSize(FontSizeForStep(fontStep_));
 }
 
 void Story::ReportFault(const Markup& markup) {
     status_ = StoryStatus::Corrupt;
     const FilePosition where = play_.PositionOf(markup.start);
-    view_.Report(StoryFault{markup.fault, where.line, where.column, markup.text,
-                            FaultyMarkup(markup), title_, path_});
+    view_.Report(StoryFault{markup.fault, where.line, where.column, std::string(markup.text),
+                            std::string(FaultyMarkup(markup))});
 }
 
 std::string_view Story::FaultyMarkup(const Markup& markup) const {
@@ -191,12 +185,12 @@ std::string_view Story::FaultyMarkup(const Markup& markup) const {
 }
 
 void Story::ReportUnreadable() {
-    view_.Report(StoryUnreadable{failure_, title_, path_});
+    view_.Report(StoryUnreadable{failure_});
 }
 
 double FontSizeForStep(int step) {
-    static constexpr std::array<double, 6> kSizes = {8.25, 9.75, 12, 13.5, 18, 24};
-    return kSizes[static_cast<std::size_t>(std::clamp(step, 1, 6) - 1)];
+    const int last = static_cast<int>(kStoryTypeSizes.size());
+    return kStoryTypeSizes[static_cast<std::size_t>(std::clamp(step, 1, last) - 1)];
 }
 
 }  // namespace zt

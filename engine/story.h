@@ -23,14 +23,13 @@ enum class StoryStatus {
 
 // What one story is, as the loader or any other front end hands it over.
 struct StorySource {
-    std::string title;  // the title the player chose it under, shown and named in reports
-    std::string path;   // named in the heading of the corrupt-file report
+    std::string title;  // the title the player chose it under, shown
+    // The file it came from, for the front end's own reports: the story itself names no file.
+    std::string path;
     // The author and story; nothing when the file could not be read, `failure` saying why.
     std::optional<StoryText> text;
     OpenFailure failure = OpenFailure::NotFound;
 };
-
-enum class TypeSize { Larger, Smaller };
 
 // The rules of play for one story. Passive: it opens no file, words no message and tells only
 // its view what happened. Playing a story again means making a new one.
@@ -42,20 +41,16 @@ class Story {
 
     // Next Response with `typed` in the response box: takes the answer and runs the next step.
     void AcceptResponse(std::string_view typed);
-    // "Big" in any letter case steps the type size up; any other word steps it down.
-    void ChangeFontSize(std::string_view direction);
+    // A size button: steps the finished story's type size, within the table's ends.
+    void ChangeFontSize(TypeSize direction);
 
     const std::string& Author() const { return author_; }
-    std::string_view Remaining() const { return play_.Remaining(); }
     // The finished text so far; once finished, with its sentences spaced.
     std::string_view Finished() const {
         return status_ == StoryStatus::Finished ? std::string_view(finished_) : play_.Finished();
     }
     // Where each answer stands in the finished text; final once the story is finished.
     const std::vector<AnswerSpan>& Answers() const { return answers_; }
-    int TagCount() const { return reader_.TaggedRequests(); }
-    int StoredTagCount() const { return answeredTags_; }
-    int FontStep() const { return fontStep_; }
     StoryStatus Status() const { return status_; }
     // The request on show (from 1) and how many the story asks in all.
     int RequestNumber() const { return requestNumber_; }
@@ -79,8 +74,6 @@ class Story {
     void ReportUnreadable();
 
     StoryView& view_;
-    std::string title_;
-    std::string path_;
     OpenFailure failure_;
 
     std::string author_;
@@ -97,6 +90,11 @@ class Story {
     int fontStep_ = 1;
     StoryStatus status_ = StoryStatus::NotLoaded;
 };
+
+// The finished story's type sizes in points, one per font step from step 1, smallest first.
+inline constexpr std::array<double, 6> kStoryTypeSizes = {8.25, 9.75, 12, 13.5, 18, 24};
+inline constexpr double kSmallestStoryTypeSize = kStoryTypeSizes.front();
+inline constexpr double kLargestStoryTypeSize = kStoryTypeSizes.back();
 
 // The size in points that a font step shows; steps past either end are taken back to the end.
 double FontSizeForStep(int step);

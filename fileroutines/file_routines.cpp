@@ -131,7 +131,7 @@ void ShowErrorMessage(const std::string& subject, const std::string& operation, 
                       MessageBoxService& messages) {
     messages.Show(heading + kGap + subject + " " + operation + " error." + kGap +
                       "ERROR = " + ErrorText(errorNumber) + kGap + footer,
-                  MakerTitle, kStyleStop);
+                  MakerTitle, MessageStyle::Stop);
 }
 
 }  // namespace zt

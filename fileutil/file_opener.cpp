@@ -81,7 +81,7 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
 
 bool MayReplace(const std::string& name, MessageBoxService* asker) {
     return asker != nullptr && asker->Show("Replace contents of " + name + "?", "Replace File?",
-                                           kStyleQuestion) != kAnswerNo;
+                                           MessageStyle::Question) != MessageAnswer::No;
 }
 
 bool IsValidFileName(const std::string& name) {

@@ -4,10 +4,14 @@
 //
 // Input: the story file's bytes (lines end at LF, a CR before it is dropped; the first line is the
 // title), then optionally the marker "\0OPS\0" and operations, one byte
-// each (0-4 a response, 5 "Big", 6 a size button with a direction word, 7 reload); a response or a
-// direction word is a length byte (0 to 15) and that many bytes. After the operations the story
-// is answered with "x" until no request is on show.
+// each (0-4 a response, 5 larger type, 6 smaller type, 7 reload); a response, and after 6 a word
+// that is read and passed over (once a direction word), is a length byte (0 to 15) and that many
+// bytes. After the operations the story is answered with "x" until no request is on show.
+//
+// The story is seen only as a front end sees it, through its view: its requests, font sizes and
+// finished text are held to a small model of play kept here.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "engine/sentence_spacing.h"
 #include "engine/story.h"
 #include "engine/story_check.h"
 
@@ -26,7 +31,7 @@ namespace zt {
 namespace {
 
 constexpr std::string_view kOperationsMarker("\0OPS\0", 5);
-constexpr double kFontSizes[] = {8.25, 9.75, 12, 13.5, 18, 24};
+constexpr int kFontSteps = static_cast<int>(kStoryTypeSizes.size());
 
 [[noreturn]] void Broken(const char* invariant) {
     std::fprintf(stderr, "invariant broken: %s\n", invariant);
@@ -35,10 +40,6 @@ constexpr double kFontSizes[] = {8.25, 9.75, 12, 13.5, 18, 24};
 
 void Require(bool holds, const char* invariant) {
     if (!holds) Broken(invariant);
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 // What one operation showed the player.
@@ -50,19 +51,17 @@ struct Shown {
     int openFailures = 0;
     int emptyResponseNotes = 0;
     int afterTheEnd = 0;
-    int answersTaken = 0;
-    std::string prompt;
     RequestOnShow request;
     std::string storyCaption;
-    std::optional<StoryFault> fault;  // its texts point into the story, which outlives it
+    std::optional<StoryFault> fault;
     double fontSize = 0;
 
     // Forgets the last operation's effects; the texts keep their room, so that recording the next
     // one allocates nothing.
     void Reset() {
         prompts = storyCaptions = fontSizes = corruptReports = openFailures = emptyResponseNotes =
-            afterTheEnd = answersTaken = 0;
-        prompt.clear();
+            afterTheEnd = 0;
+        request.prompt.clear();
         storyCaption.clear();
         fault.reset();
         fontSize = 0;
@@ -75,7 +74,7 @@ struct Shown {
     bool OnlyStepEffects() const { return prompts + storyCaptions + corruptReports == Total(); }
 };
 
-// What a fault is and where, kept across loads without the texts that point into a story.
+// What a fault is and where.
 struct FaultPlace {
     MarkupFault fault;
     int line;
@@ -102,10 +101,8 @@ class ObservingView : public StoryView {
     }
     void ShowRequest(const RequestOnShow& request) override {
         ++shown_.prompts;
-        shown_.prompt.assign(request.prompt);
         shown_.request = request;
     }
-    void AnswerTaken() override { ++shown_.answersTaken; }
     void ShowFinished(const FinishedStory& story) override {
         ++shown_.storyCaptions;
         shown_.storyCaption = story.text;
@@ -131,16 +128,31 @@ class ObservingView : public StoryView {
     Shown& shown_;
 };
 
-// The story state between operations, to tell what an operation changed. The finished text
-// before the operation is CheckedPlay's copy of it; the remaining text is the same tail of the
-// story as CheckedPlay handed it over (every operation is checked to leave such a tail), so that
-// nothing is copied and nothing points into the engine's own text, which it frees at the end.
+// Where a request stands in the story text: its "[" and its "]".
+struct RequestPlace {
+    std::size_t open;
+    std::size_t close;
+};
+
+// The next request from byte `from` of `story`, read as play reads it: a "[" runs to the next
+// "]", and a "{" to the next "}", whatever either holds. Nothing when none is left.
+std::optional<RequestPlace> NextRequest(std::string_view story, std::size_t from) {
+    for (std::size_t at = from;;) {
+        const std::size_t markup = story.find_first_of("[{", at);
+        if (markup == std::string_view::npos) return std::nullopt;
+        const char closing = story[markup] == '[' ? ']' : '}';
+        const std::size_t end = story.find(closing, markup + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        if (closing == ']') return RequestPlace{markup, end};
+        at = end + 1;
+    }
+}
+
+// The story state before an operation, to tell what it changed; the finished text before it is
+// CheckedPlay's copy.
 struct Snapshot {
     StoryStatus status;
-    std::string_view remaining;
-    int tagCount;
-    int storedTagCount;
-    int fontStep;
+    int requestNumber;
 };
 
 // Drives one story and checks the invariants after every operation; aborts on a broken one.
@@ -162,15 +174,17 @@ class CheckedPlay {
         story_.emplace(view_, source_);
         finishedBefore_.clear();
         responses_.clear();
-        CheckCounters();
-        Require(story_->FontStep() == 1, "every load starts at font step 1");
+        readTo_ = 0;
+        tagAnswers_.fill(std::nullopt);
+        tagOnShow_ = -1;
+        fontStep_ = 1;
         if (story_->Status() == StoryStatus::NotLoaded) {
             Require(shown_.openFailures == 1 && shown_.Total() == 1,
                     "a failed open shows its message and nothing else");
             Require(story_->Finished().empty(), "a failed open empties the finished text");
             return;
         }
-        CheckStep(0, std::nullopt, "");
+        CheckStep("");
         RememberFinished();
     }
 
@@ -179,7 +193,6 @@ class CheckedPlay {
         const std::string_view response = TrimSpaces(text);
         shown_.Reset();
         story_->AcceptResponse(text);
-        CheckCounters();
         if (before.status == StoryStatus::NotLoaded) {
             Require(shown_.openFailures == 1 && shown_.Total() == 1,
                     "a response after a failed open shows the open failure again");
@@ -187,7 +200,7 @@ class CheckedPlay {
             return;
         }
         if (before.status == StoryStatus::Finished) {
-            Require(shown_.afterTheEnd == 1 && shown_.Total() == 1 && shown_.answersTaken == 0,
+            Require(shown_.afterTheEnd == 1 && shown_.Total() == 1,
                     "a finished story takes no more answers, and says so");
             RequireUnchanged(before);
             return;
@@ -198,13 +211,16 @@ class CheckedPlay {
             RequireUnchanged(before);
             return;
         }
-        Require(shown_.answersTaken == 1, "a taken answer empties the answer box");
-        if (before.status == StoryStatus::AwaitingResponse) responses_.emplace_back(response);
-        Require(story_->StoredTagCount() == before.tagCount,
-                "a response to a tagged request is stored");
-        CheckStep(before.tagCount, before.remaining, response);
-        if (before.status == StoryStatus::Corrupt && story_->Status() == StoryStatus::Corrupt) {
-            Require(story_->Remaining() == before.remaining,
+        if (before.status == StoryStatus::AwaitingResponse) {
+            responses_.emplace_back(response);
+            // A repeat gives the answer of the first request with its tag.
+            if (tagOnShow_ >= 0 && !tagAnswers_[static_cast<std::size_t>(tagOnShow_)]) {
+                tagAnswers_[static_cast<std::size_t>(tagOnShow_)] = std::string(response);
+            }
+        }
+        CheckStep(response);
+        if (before.status == StoryStatus::Corrupt) {
+            Require(story_->Status() == StoryStatus::Corrupt && shown_.prompts == 0,
                     "a reported fault never advances the story");
             Require(lastFault_ && shown_.fault && SameFault(*shown_.fault, *lastFault_),
                     "a reported fault is reported the same way again");
@@ -212,22 +228,24 @@ class CheckedPlay {
         RememberFinished();
     }
 
-    void ChangeFontSize(std::string_view direction) {
+    void ChangeFontSize(TypeSize direction) {
         const Snapshot before = Take();
+        const double sizeBefore = FontSizeForStep(fontStep_);
         shown_.Reset();
         story_->ChangeFontSize(direction);
-        CheckCounters();
         Require(shown_.fontSizes == 1 && shown_.Total() == 1,
                 "a size button sets the font size and nothing else");
-        const int wanted =
-            before.fontStep + (ToUpperAscii(std::string(direction)) == "BIG" ? 1 : -1);
-        Require(story_->FontStep() == (wanted < 1   ? 1
-                                       : wanted > 6 ? 6
-                                                    : wanted),
-                "the font step moves by one within 1 to 6");
-        Require(shown_.fontSize == kFontSizes[story_->FontStep() - 1],
-                "the font size shown is the step's size");
-        RequireUnchanged(before, true);
+        fontStep_ = std::clamp(fontStep_ + (direction == TypeSize::Larger ? 1 : -1), 1, kFontSteps);
+        Require(shown_.fontSize == FontSizeForStep(fontStep_),
+                "the font size shown is the size of the step reached since the load");
+        if (direction == TypeSize::Larger) {
+            Require(shown_.fontSize > sizeBefore || shown_.fontSize == kLargestStoryTypeSize,
+                    "larger type is larger, up to the largest size");
+        } else {
+            Require(shown_.fontSize < sizeBefore || shown_.fontSize == kSmallestStoryTypeSize,
+                    "smaller type is smaller, down to the smallest size");
+        }
+        RequireUnchanged(before);
     }
 
     // The story check gives play's verdict without playing: its first error is the fault play
@@ -265,11 +283,9 @@ class CheckedPlay {
     }
 
   private:
-    Snapshot Take() const {
-        const std::string_view story = source_.text->story;
-        return {story_->Status(), story.substr(story.size() - story_->Remaining().size()),
-                story_->TagCount(), story_->StoredTagCount(), story_->FontStep()};
-    }
+    Snapshot Take() const { return {story_->Status(), story_->RequestNumber()}; }
+
+    std::string_view StoryOfSource() const { return source_.text->story; }
 
     // Each answer stands where its span says, as the player gave it but for the sentence spacing,
     // which only changes the spaces inside it.
@@ -297,34 +313,35 @@ class CheckedPlay {
         return kept;
     }
 
+    // The story text `literal`, which play has read past, as the finished text takes it: each
+    // repeat given the answer of its tag.
+    std::string WithRepeats(std::string_view literal) const {
+        std::string text;
+        for (std::size_t at = 0; at < literal.size();) {
+            const std::size_t brace = std::min(literal.find('{', at), literal.size());
+            text += literal.substr(at, brace - at);
+            if (brace == literal.size()) break;
+            const std::size_t end = literal.find('}', brace + 1);
+            Require(end != std::string_view::npos && end > brace + 1 && literal[brace + 1] >= '0' &&
+                        literal[brace + 1] <= '9',
+                    "a repeat that play read past is closed and names a tag digit");
+            const auto& answer = tagAnswers_[static_cast<std::size_t>(literal[brace + 1] - '0')];
+            Require(answer.has_value(), "a repeat that play read past names an answered tag");
+            text += *answer;
+            at = end + 1;
+        }
+        return text;
+    }
+
     // Keeps the finished text for the next operation to be checked against; the copy reuses its
     // room, so after the first few operations it costs a memcpy and no allocation.
     void RememberFinished() { finishedBefore_.assign(story_->Finished()); }
 
-    void RequireUnchanged(const Snapshot& before, bool exceptFont = false) const {
+    void RequireUnchanged(const Snapshot& before) const {
         const Snapshot after = Take();
         Require(after.status == before.status && story_->Finished() == finishedBefore_ &&
-                    after.remaining == before.remaining && after.tagCount == before.tagCount &&
-                    after.storedTagCount == before.storedTagCount &&
-                    (exceptFont || after.fontStep == before.fontStep),
+                    after.requestNumber == before.requestNumber,
                 "an operation that shows only a message changes nothing");
-    }
-
-    void CheckCounters() const {
-        const int tags = story_->TagCount();
-        const int stored = story_->StoredTagCount();
-        Require(0 <= stored && stored <= tags, "0 <= StoredTagCount <= TagCount");
-        Require(tags - stored == 0 || tags - stored == 1, "at most one tagged request unanswered");
-        Require(tags == stored || story_->Status() == StoryStatus::AwaitingResponse,
-                "an unanswered tag only while a request is on show");
-        Require(story_->FontStep() >= 1 && story_->FontStep() <= 6, "FontStep lies in 1 to 6");
-        // Together with the steps' checks that it never grows, this holds the remaining text to
-        // the story as given, without keeping a copy of it per operation.
-        Require(EndsWith(source_.text->story, story_->Remaining()),
-                "the remaining text is the end of the story as given");
-        if (story_->Status() == StoryStatus::Finished) {
-            Require(story_->Remaining().empty(), "a finished story has nothing remaining");
-        }
     }
 
     // True when the finished text starts with what it held before the step and then `answer`.
@@ -335,19 +352,13 @@ class CheckedPlay {
                finished.substr(finishedBefore_.size(), answer.size()) == answer;
     }
 
-    // A step ends in exactly one way, and the window shows which. `remainingBefore` is the text
-    // the step started from, when known; `answer` the response the step began by adding to the
-    // finished text ("" for the first step of a load).
-    void CheckStep(int tagsAtStart, std::optional<std::string_view> remainingBefore,
-                   std::string_view answer) {
+    // A step ends in exactly one way, and the window shows which. `answer` is the response the
+    // step began by adding to the finished text ("" for the first step of a load).
+    void CheckStep(std::string_view answer) {
         Require(shown_.OnlyStepEffects(), "a step shows no other message");
-        const std::string_view remaining = story_->Remaining();
-        if (remainingBefore) {
-            Require(EndsWith(*remainingBefore, remaining), "a step only consumes remaining text");
-        }
-        const int unanswered = story_->TagCount() - story_->StoredTagCount();
+        const std::string_view story = StoryOfSource();
         switch (story_->Status()) {
-            case StoryStatus::AwaitingResponse:
+            case StoryStatus::AwaitingResponse: {
                 Require(
                     shown_.prompts == 1 && shown_.storyCaptions == 0 && shown_.corruptReports == 0,
                     "a step that stops at a request shows its prompt only");
@@ -356,16 +367,28 @@ class CheckedPlay {
                             shown_.request.number <= shown_.request.count &&
                             shown_.request.count == story_->RequestCount(),
                         "a request shows its number within the story's count");
-                Require(story_->TagCount() - tagsAtStart == unanswered,
-                        "the unanswered tag belongs to the request on show");
-                if (remainingBefore) CheckPromptSource(*remainingBefore, remaining, unanswered);
-                Require(OnlyAppended(answer), "a step only appends to the finished text");
+                const std::optional<RequestPlace> next = NextRequest(story, readTo_);
+                Require(next.has_value(), "a request on show stands in the story after the last");
+                CheckPrompt(story.substr(next->open + 1, next->close - next->open - 1));
+                Require(story_->Finished() ==
+                            finishedBefore_ + std::string(answer) +
+                                WithRepeats(story.substr(readTo_, next->open - readTo_)),
+                        "a step appends the answer, then the story up to the request with its "
+                        "repeats answered");
+                readTo_ = next->close + 1;
                 break;
+            }
             case StoryStatus::Finished:
                 Require(shown_.prompts == 0 && shown_.storyCaptions == 1 &&
                             shown_.storyCaption == story_->Finished(),
                         "a step that ends the story shows the finished text");
-                Require(story_->TagCount() == tagsAtStart, "the end of the story takes no tag");
+                Require(!NextRequest(story, readTo_).has_value(),
+                        "a story ends only once no request is left");
+                Require(story_->Finished() == SpaceSentences(finishedBefore_ + std::string(answer) +
+                                                             WithRepeats(story.substr(readTo_))),
+                        "the finished story is the rest of the story with its repeats answered, "
+                        "its sentences spaced");
+                readTo_ = story.size();
                 Require(shown_.corruptReports == (TrimSpaces(story_->Finished()).empty() ? 1 : 0),
                         "a blank story, and only a blank story, is reported at its end");
                 if (shown_.corruptReports == 1) {
@@ -378,7 +401,6 @@ class CheckedPlay {
                 Require(
                     shown_.prompts == 0 && shown_.storyCaptions == 0 && shown_.corruptReports == 1,
                     "a step that meets a fault shows the report only");
-                Require(story_->TagCount() == tagsAtStart, "a faulty markup takes no tag");
                 Require(OnlyAppended(answer), "a step only appends to the finished text");
                 Require(shown_.fault->line >= kFirstStoryLine && shown_.fault->column >= 1,
                         "a fault is placed on a story line");
@@ -390,19 +412,17 @@ class CheckedPlay {
         }
     }
 
-    // The request on show ends just before the remaining text; it is tagged exactly when its
-    // trimmed text is the prompt followed by "/" and a digit.
-    void CheckPromptSource(std::string_view before, std::string_view after, int unanswered) const {
-        const std::size_t close = before.size() - after.size() - 1;
-        Require(before[close] == ']', "a request ends at a closing bracket");
-        const std::string_view inside = TrimSpaces(before.substr(0, close));
-        const std::string& prompt = shown_.prompt;
-        const bool tagged = inside.size() >= prompt.size() + 2 &&
-                            EndsWith(inside.substr(0, inside.size() - 2), prompt) &&
-                            inside[inside.size() - 2] == '/' && inside.back() >= '0' &&
-                            inside.back() <= '9';
-        Require(tagged || EndsWith(inside, prompt), "the prompt is the request text");
-        Require(tagged == (unanswered == 1), "a tag is unanswered exactly while its request shows");
+    // The request on show is the text between its brackets, trimmed; it is tagged exactly when
+    // that text is the prompt followed by "/" and a digit, and the tag is that digit.
+    void CheckPrompt(std::string_view inside) {
+        inside = TrimSpaces(inside);
+        const bool tagged = inside.size() > 2 && inside[inside.size() - 2] == '/' &&
+                            inside.back() >= '0' && inside.back() <= '9';
+        const int tag = tagged ? inside.back() - '0' : -1;
+        Require(shown_.request.tag == tag, "a request shows the tag digit it carries");
+        Require(shown_.request.prompt == (tagged ? inside.substr(0, inside.size() - 2) : inside),
+                "the prompt is the request text without its tag");
+        tagOnShow_ = tag;
     }
 
     Shown shown_;
@@ -410,9 +430,15 @@ class CheckedPlay {
     std::vector<std::string> lines_;
     StorySource source_;
     std::optional<Story> story_;
-    std::string finishedBefore_;            // the finished text as the last operation left it
-    std::vector<std::string> responses_;    // the answers taken since the last load
-    std::optional<StoryFault> lastFault_;   // of this load, whose story its texts point into
+    std::string finishedBefore_;          // the finished text as the last operation left it
+    std::vector<std::string> responses_;  // the answers taken since the last load
+    // The model of play since the last load: how far the requests shown have read the story,
+    // the first answer under each tag digit, the tag of the request on show, and the font step.
+    std::size_t readTo_ = 0;
+    std::array<std::optional<std::string>, 10> tagAnswers_;
+    int tagOnShow_ = -1;
+    int fontStep_ = 1;
+    std::optional<StoryFault> lastFault_;   // of this load
     std::optional<FaultPlace> firstFault_;  // the first fault any load or step reported
 };
 
@@ -468,9 +494,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (operation <= 4) {
             play.Respond(operations.Text());
         } else if (operation == 5) {
-            play.ChangeFontSize("Big");
+            play.ChangeFontSize(TypeSize::Larger);
         } else if (operation == 6) {
-            play.ChangeFontSize(operations.Text());
+            operations
+                .Text();  // once the button's direction word; kept so the seeds read as before
+            play.ChangeFontSize(TypeSize::Smaller);
         } else {
             play.Load();
         }

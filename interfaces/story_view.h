@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,10 +10,10 @@ namespace zt {
 
 // A request put to the player.
 struct RequestOnShow {
-    std::string_view prompt;  // the request text, without its tag
-    int tag = -1;             // the tag digit 0 to 9, or -1 for an untagged request
-    int number = 0;           // which request of the story this is, from 1
-    int count = 0;            // how many requests the story asks in all
+    std::string prompt;  // the request text, without its tag
+    int tag = -1;        // the tag digit 0 to 9, or -1 for an untagged request
+    int number = 0;      // which request of the story this is, from 1
+    int count = 0;       // how many requests the story asks in all
 };
 
 // Where one answer stands in the finished story: `length` bytes from byte `start` of its text.
@@ -25,7 +24,8 @@ struct AnswerSpan {
 };
 
 // The finished story, as shown: its text after the sentence spacing, and where each answer went:
-// answer i (from 0) answers request i + 1.
+// answer i (from 0) answers request i + 1. Both are the story's own, kept for its whole life:
+// a view that keeps them longer than the story copies them.
 struct FinishedStory {
     const std::string& text;
     const std::vector<AnswerSpan>& answers;
@@ -57,27 +57,27 @@ struct EmptyAnswer {};
 // The story's markup is faulty here; play stops at it until another story is chosen.
 struct StoryFault {
     MarkupFault fault = MarkupFault::OpenBracket;
-    int line = 0;             // the file's own line from 1 (the title is line 1)
-    int column = 0;           // in characters from 1, of the "[" or "{"
-    std::string_view detail;  // TagOnly: the request text; NoSuchTag: the character repeated
+    int line = 0;        // the file's own line from 1 (the title is line 1)
+    int column = 0;      // in characters from 1, of the "[" or "{"
+    std::string detail;  // TagOnly: the request text; NoSuchTag: the character repeated
     // The faulty markup as written: up to its closing partner, or, for one left open, as much
     // of the rest of its line as a message shows.
-    std::string_view markup;
-    std::string_view title;  // the story's title and file, for the report's heading
-    std::string_view path;
+    std::string markup;
 };
 
-// The story file could not be read, so there is nothing to play.
+// The story file could not be read, so there is nothing to play. The front end that chose the
+// story names it in the report.
 struct StoryUnreadable {
     OpenFailure reason = OpenFailure::NotFound;
-    std::string_view title;
-    std::string_view path;
 };
 
 // An answer came after the end; the finished story stays as it was.
 struct AlreadyFinished {};
 
 using StoryProblem = std::variant<EmptyAnswer, StoryFault, StoryUnreadable, AlreadyFinished>;
+
+// Which way a size button steps the finished story's type.
+enum class TypeSize { Larger, Smaller };
 
 // Implemented by the Qt play window, the terminal player, the JSON player, the party host and the
 // tests' recorders. The story calls these in the order things happen.
@@ -88,8 +88,6 @@ class StoryView {
     // "anonymous" for a blank author line.
     virtual void ShowAuthor(const std::string& author) = 0;
     virtual void ShowRequest(const RequestOnShow& request) = 0;
-    // The answer was taken: the answer box is emptied for the next one.
-    virtual void AnswerTaken() = 0;
     virtual void ShowFinished(const FinishedStory& story) = 0;
     // The type size of the finished story, in points.
     virtual void ShowFontSize(double points) = 0;

@@ -63,15 +63,17 @@ class Room::Listener : public StoryView {
     void ShowTitle(const std::string&) override {}
     void ShowAuthor(const std::string&) override {}
     void ShowRequest(const RequestOnShow&) override {}
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory&) override {}
     void ShowFontSize(double) override {}
-    // Only a story that cannot go on is reported to the room: the session refuses blank answers
-    // itself, and takes none after the end.
+    // Only a story that cannot go on is worded for the room: the session refuses blank answers
+    // itself, and the classic wording has nothing to say of an answer after the end.
     void Report(const StoryProblem& problem) override {
-        const std::optional<WordedMessage> message = ClassicMessage(problem);
+        const std::optional<WordedMessage> message =
+            ClassicMessage(problem, {room_.session_.Title(), path});
         if (message) room_.problem_ = message->text;
     }
+
+    std::string path;  // the story file being played, named in a report
 
   private:
     Room& room_;
@@ -147,6 +149,7 @@ bool Room::Start(StorySource source) {
     if (!CanStart()) return false;
     everyoneLeft_ = false;
     problem_.clear();
+    listener_->path = source.path;
     session_.Play(std::move(source));
     return true;
 }
@@ -154,6 +157,7 @@ bool Room::Start(StorySource source) {
 bool Room::PlayAgain(StorySource source) {
     if (!CanPlayAgain()) return false;
     problem_.clear();
+    listener_->path = source.path;
     session_.Play(std::move(source));
     return true;
 }

@@ -126,7 +126,7 @@ AnswerVerdict PlaySession::Answer(std::string_view typed, PlayerId player) {
 }
 
 void PlaySession::ChangeTypeSize(TypeSize direction) {
-    if (story_) story_->ChangeFontSize(direction == TypeSize::Larger ? "Big" : "Small");
+    if (story_) story_->ChangeFontSize(direction);
 }
 
 std::size_t PlaySession::NextStepBytes() {

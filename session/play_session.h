@@ -132,7 +132,6 @@ class PlaySession : private StoryView {
     void ShowTitle(const std::string& title) override;
     void ShowAuthor(const std::string& author) override;
     void ShowRequest(const RequestOnShow& request) override;
-    void AnswerTaken() override { view_.AnswerTaken(); }
     void ShowFinished(const FinishedStory& story) override;
     void ShowFontSize(double points) override;
     void Report(const StoryProblem& problem) override;

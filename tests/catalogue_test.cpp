@@ -20,7 +20,7 @@ using testing::TempDir;
 const Message kNoStories{
     "There are no Zanytale game files to play.  Please see \"Help\" for directions on making your "
     "own Zanytales.",
-    MakerTitle, kStyleStop};
+    MakerTitle, MessageStyle::Stop};
 
 struct Built {
     Catalogue catalogue;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "fileutil/file_errors.h"
 #include "fileutil/file_table.h"
@@ -143,13 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"Random", Kind::ReadsAndWrites},
                       ModeCase{"binary", Kind::ReadsAndWrites}));
 
-constexpr int kNoAsker = 0;
+constexpr std::optional<MessageAnswer> kNoAsker;
 
 struct QuestionCase {
     std::string confirm;
     std::string mode;
     bool fileExists;
-    int answer;  // kAnswerYes, kAnswerNo or kNoAsker
+    std::optional<MessageAnswer> answer;  // MessageAnswer::Yes, MessageAnswer::No or kNoAsker
     bool asked;
     int errorCode;
     std::string contentAfter;
@@ -157,7 +158,7 @@ struct QuestionCase {
 
 void PrintTo(const QuestionCase& c, std::ostream* os) {
     *os << c.confirm << " " << c.mode << (c.fileExists ? " existing" : " missing") << " answer "
-        << c.answer;
+        << (c.answer ? static_cast<int>(*c.answer) : -1);
 }
 
 class QuestionTest : public FileOpenerTest, public ::testing::WithParamInterface<QuestionCase> {};
@@ -166,7 +167,7 @@ TEST_P(QuestionTest, AsksOnlyBeforeEmptyingAnExistingFile) {
     const QuestionCase& c = GetParam();
     const std::string path =
         c.fileExists ? temp.Write("old.txt", "old\r\n") : temp.PathOf("old.txt");
-    RecordingMessages asker(c.answer);
+    RecordingMessages asker(c.answer.value_or(MessageAnswer::Ok));
     const Opened opened = Open(path, c.mode, c.confirm, c.answer == kNoAsker ? nullptr : &asker);
     EXPECT_EQ(opened.errorCode, c.errorCode);
     if (opened.errorCode == 0) {
@@ -182,24 +183,25 @@ TEST_P(QuestionTest, AsksOnlyBeforeEmptyingAnExistingFile) {
     ASSERT_EQ(asker.shown.size(), 1u);
     EXPECT_EQ(asker.shown[0].text, "Replace contents of " + path + "?");
     EXPECT_EQ(asker.shown[0].title, "Replace File?");
-    EXPECT_EQ(asker.shown[0].style, 36);
+    EXPECT_EQ(asker.shown[0].style, MessageStyle::Question);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Confirmations, QuestionTest,
-    ::testing::Values(QuestionCase{"confirm", "write", true, kAnswerNo, true, -1, "old\r\n"},
-                      QuestionCase{"Confirm", "ReplaceFile", true, kAnswerYes, true, 0, ""},
-                      QuestionCase{"CONFIRM", "output", true, kAnswerYes, true, 0, ""},
-                      QuestionCase{"confirm", "write", false, kAnswerNo, false, 0, ""},
-                      QuestionCase{"CONFIRM", "APPEND", true, kAnswerNo, false, 0, "old\r\n"},
-                      QuestionCase{"CONFIRM", "RANDOM", true, kAnswerNo, false, 0, "old\r\n"},
-                      QuestionCase{"CONFIRM", "BINARY", true, kAnswerNo, false, 0, "old\r\n"},
-                      QuestionCase{"", "WRITE", true, kAnswerNo, false, 0, ""},
-                      QuestionCase{"CONFIRMED", "WRITE", true, kAnswerNo, false, 0, ""},
-                      QuestionCase{"CONFIRM", "OVERWRITE", true, kAnswerYes, false,
-                                   kErrorBadFileMode, "old\r\n"},
-                      // With nobody to ask, the file is kept.
-                      QuestionCase{"CONFIRM", "WRITE", true, kNoAsker, false, -1, "old\r\n"}));
+    ::testing::Values(
+        QuestionCase{"confirm", "write", true, MessageAnswer::No, true, -1, "old\r\n"},
+        QuestionCase{"Confirm", "ReplaceFile", true, MessageAnswer::Yes, true, 0, ""},
+        QuestionCase{"CONFIRM", "output", true, MessageAnswer::Yes, true, 0, ""},
+        QuestionCase{"confirm", "write", false, MessageAnswer::No, false, 0, ""},
+        QuestionCase{"CONFIRM", "APPEND", true, MessageAnswer::No, false, 0, "old\r\n"},
+        QuestionCase{"CONFIRM", "RANDOM", true, MessageAnswer::No, false, 0, "old\r\n"},
+        QuestionCase{"CONFIRM", "BINARY", true, MessageAnswer::No, false, 0, "old\r\n"},
+        QuestionCase{"", "WRITE", true, MessageAnswer::No, false, 0, ""},
+        QuestionCase{"CONFIRMED", "WRITE", true, MessageAnswer::No, false, 0, ""},
+        QuestionCase{"CONFIRM", "OVERWRITE", true, MessageAnswer::Yes, false, kErrorBadFileMode,
+                     "old\r\n"},
+        // With nobody to ask, the file is kept.
+        QuestionCase{"CONFIRM", "WRITE", true, kNoAsker, false, -1, "old\r\n"}));
 
 struct FailureCase {
     std::string name;

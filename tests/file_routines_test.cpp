@@ -276,7 +276,7 @@ TEST_P(ShowErrorMessageTest, ShowsAStopBoxWithBlankLinesBetweenParts) {
     EXPECT_EQ(messages.shown[0].text, "Something went wrong.\r\n\nSTORY.ZTB Open error.\r\n\n" +
                                           GetParam().errorLine + "\r\n\nPlease try again.");
     EXPECT_EQ(messages.shown[0].title, MakerTitle);
-    EXPECT_EQ(messages.shown[0].style, kStyleStop);
+    EXPECT_EQ(messages.shown[0].style, MessageStyle::Stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ShowErrorMessageTest,

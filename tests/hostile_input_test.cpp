@@ -85,7 +85,7 @@ TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
     const Message refused{
         "Error opening the game file for \"Tale\".  Sorry.  Please click "
         "Done/Cancel and try another.",
-        MakerTitle, kStyleStop};
+        MakerTitle, MessageStyle::Stop};
     for (const HostileFile& file : cases) {
         SCOPED_TRACE(file.name);
         TempDir dir;
@@ -98,7 +98,7 @@ TEST(HostileInputTest, StoryFilesThatCannotBePlayedAreRefusedAsUnopenable) {
 
         RecordingWindow window;
         RecordingMessages messages;
-        ClassicWindow view(window, messages);
+        ClassicWindow view(window, messages, path);
         const Story story(view, LoadStorySource(path, "Tale"));
         EXPECT_EQ(story.Status(), StoryStatus::NotLoaded);
         EXPECT_EQ(messages.shown, std::vector<Message>{refused});

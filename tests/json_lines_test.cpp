@@ -94,7 +94,7 @@ TEST(JsonEventWriterTest, WritesEveryTextAsNlohmannDumpsIt) {
             for (const std::string& text : strings) {
                 events.Text("list", text);
                 expected += Dumped({{"event", "list"}, {"text", text}});
-                events.Message(text, "Body " + text, kStyleStop);
+                events.Message(text, "Body " + text, MessageStyle::Stop);
                 expected += Dumped({{"event", "message"},
                                     {"title", text},
                                     {"text", "Body " + text},
@@ -429,9 +429,41 @@ TEST(ParseCommandTest, ReadsThePlainShapesItself) {
         {"{\"response\": \"red\"}", ResponseCommand{"red"}},
         {" {\"response\":\"a\\\"b\\\\c\\/d\\n\"} ", ResponseCommand{"a\"b\\c/d\n"}},
         {"{\"response\": \"caf\xC3\xA9\"}", ResponseCommand{"caf\xC3\xA9"}},
-        {"{\"font\": \"Big\"}", FontCommand{"Big"}},
+        {"{\"font\": \"Big\"}", FontCommand{TypeSize::Larger}},
+        {"{\"font\": \"small\"}", FontCommand{TypeSize::Smaller}},
     };
     for (const auto& [line, command] : cases) EXPECT_EQ(ParsePlainCommand(line), command) << line;
+}
+
+// "big" in any letter case makes the type larger; every other word, however close, smaller.
+TEST(ParseCommandTest, ReadsTheFontDirectionWordByTheClassicRule) {
+    const std::vector<std::pair<std::string, TypeSize>> cases = {
+        {"Big", TypeSize::Larger},       {"BIG", TypeSize::Larger},
+        {"bIg", TypeSize::Larger},       {"Small", TypeSize::Smaller},
+        {"", TypeSize::Smaller},         {"bigger", TypeSize::Smaller},
+        {" big", TypeSize::Smaller},     {"b\\u0069g", TypeSize::Larger},
+        {"B\\u0130G", TypeSize::Smaller}};
+    for (const auto& [word, direction] : cases) {
+        const std::string line = "{\"font\": \"" + word + "\"}";
+        EXPECT_EQ(ParseCommand(line), Command{FontCommand{direction}}) << line;
+    }
+}
+
+// The message events keep the style numbers of the protocol's first version.
+TEST(JsonEventWriterTest, WritesEachMessageStyleAsItsVersionOneNumber) {
+    const std::vector<std::pair<MessageStyle, int>> cases = {{MessageStyle::Stop, 16},
+                                                             {MessageStyle::Information, 64},
+                                                             {MessageStyle::Question, 36},
+                                                             {MessageStyle::YesNoCancel, 35}};
+    for (const auto& [style, number] : cases) {
+        std::ostringstream out;
+        {
+            JsonEventWriter events(out);
+            events.Message("T", "x", style);
+        }
+        EXPECT_EQ(out.str(), "{\"event\":\"message\",\"style\":" + std::to_string(number) +
+                                 ",\"text\":\"x\",\"title\":\"T\"}\n");
+    }
 }
 
 // The commands without a value of their own take exactly true.

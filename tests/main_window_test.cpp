@@ -41,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
     RecordingMessages messages_;
 };
 
-const Message kChooseFirst{kChooseFirstMessage, MakerTitle, kStyleInformation};
+const Message kChooseFirst{kChooseFirstMessage, MakerTitle, MessageStyle::Information};
 
 std::vector<std::string> ListLines(const QListWidget& list) {
     std::vector<std::string> lines;
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, EmptyFolderReportsFirstThenListsAPlaceholderThatChoosesNo
     const Message noStories{
         "There are no Zanytale game files to play.  Please see \"Help\" for directions on making "
         "your own Zanytales.",
-        MakerTitle, kStyleStop};
+        MakerTitle, MessageStyle::Stop};
     EXPECT_EQ(messages_.shown, std::vector<Message>{noStories});  // before the window is shown
     window->show();
 

@@ -222,26 +222,25 @@ std::vector<std::string> GeneratePieceStory(std::mt19937& rng) {
 
 struct Played {
     std::vector<testing::ClassicWindow::Request> requests;
-    std::optional<StoryFault> fault;  // the first fault play stopped at, its texts copied
-    std::string detail;
+    std::optional<StoryFault> fault;  // the first fault play stopped at
 };
 
 // Plays the story, answering every request, until it ends or stops at a fault.
 Played Play(const std::vector<std::string>& lines) {
     testing::RecordingWindow window;
     testing::RecordingMessages messages;
-    testing::ClassicWindow view(window, messages);
+    const std::string path = "GEN.ZTB";
+    testing::ClassicWindow view(window, messages, path);
     // The first line is the title line, which play drops.
-    Story story(view, StorySource{"Tale", "GEN.ZTB",
-                                  std::vector<std::string>(lines.begin() + 1, lines.end())});
+    Story story(
+        view, StorySource{"Tale", path, std::vector<std::string>(lines.begin() + 1, lines.end())});
     for (int turn = 0; turn < 200 && story.Status() == StoryStatus::AwaitingResponse; ++turn) {
         story.AcceptResponse("w");
     }
-    Played played{view.requests, std::nullopt, ""};
+    Played played{view.requests, std::nullopt};
     for (const StoryProblem& problem : view.problems) {
         if (const auto* fault = std::get_if<StoryFault>(&problem)) {
             played.fault = *fault;
-            played.detail = std::string(fault->detail);
             break;
         }
     }
@@ -334,7 +333,7 @@ TEST(MarkupReaderTest, PlayTheCheckAndTheColoursAgreeOnGeneratedStories) {
             EXPECT_EQ(static_cast<int>(firstError->code), static_cast<int>(fault.fault));
             EXPECT_EQ(std::pair(firstError->line, firstError->column),
                       std::pair(fault.line, fault.column));
-            EXPECT_EQ(firstError->message, FaultMessage(fault.fault, played.detail));
+            EXPECT_EQ(firstError->message, FaultMessage(fault.fault, fault.detail));
             stop = {fault.line, fault.column};
         }
         const std::vector<ColouredRequest> coloured = ColouredRequests(lines, stop);

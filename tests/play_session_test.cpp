@@ -19,7 +19,6 @@ class ToldView : public StoryView {
     void ShowRequest(const RequestOnShow& request) override {
         prompts.push_back(std::string(request.prompt));
     }
-    void AnswerTaken() override {}
     void ShowFinished(const FinishedStory& story) override { finished = story.text; }
     void ShowFontSize(double points) override { sizes.push_back(points); }
     void Report(const StoryProblem& problem) override { problems.push_back(problem.index()); }

@@ -400,9 +400,8 @@ TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
     ASSERT_NE(together, nullptr);
     EXPECT_EQ(together->text(), "Play &together\u2026");
     EXPECT_EQ(RunModals([&] { together->trigger(); }, {}), 0) << "nothing chosen, nothing asked";
-    EXPECT_EQ(
-        messages_.shown,
-        (std::vector<Message>{{kChooseFirstToPlayTogetherMessage, MakerTitle, kStyleInformation}}));
+    EXPECT_EQ(messages_.shown, (std::vector<Message>{{kChooseFirstToPlayTogetherMessage, MakerTitle,
+                                                      MessageStyle::Information}}));
 
     ClickLine(Find<QListWidget>(main, "lstGames"), 0);
     QString turn;

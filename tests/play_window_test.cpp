@@ -39,28 +39,30 @@ TEST(StoryRelayTest, PassesStraightOnOrKeepsEveryCallInOrderUntilReleased) {
     EffectLog log;
     EffectLogWindow window(log);
     EffectLogMessages messages(log);
-    ClassicWindow view(window, messages);
+    const std::string path = "T.ZTB";
+    ClassicWindow view(window, messages, path);
     StoryRelay<ClassicWindow> relay(view);
-    Story story(relay, StorySource{"T", "T.ZTB", StoryText({"Ann", "A [noun]. {5}"})});
+    Story story(relay, StorySource{"T", path, StoryText({"Ann", "A [noun]. {5}"})});
     const EffectLog started = log;
     ASSERT_EQ(started.size(), 3U) << "title, author and request went straight on";
 
     relay.Hold();
     story.AcceptResponse("  ");
-    story.ChangeFontSize("Big");
+    story.ChangeFontSize(TypeSize::Larger);
     story.AcceptResponse("dog");
     EXPECT_EQ(log, started) << "nothing passes while held";
 
     relay.Release();
     ASSERT_EQ(log.size(), started.size() + 6);
-    EXPECT_TRUE(log[3].starts_with("message [Quorvane] style 64: Enter a response")) << log[3];
+    EXPECT_TRUE(log[3].starts_with("message [Quorvane] style information: Enter a response"))
+        << log[3];
     EXPECT_EQ(log[4], "focus");
     EXPECT_EQ(log[5], "font: 9.75");
     EXPECT_EQ(log[6], "response box: ");
     EXPECT_EQ(log[7], "focus");
     EXPECT_NE(log[8].find("Specifically, {5}."), std::string::npos) << log[8];
 
-    story.ChangeFontSize("Big");
+    story.ChangeFontSize(TypeSize::Larger);
     EXPECT_EQ(log.back(), "font: 12") << "straight on again once released";
 }
 
@@ -101,7 +103,7 @@ TEST_F(PlayWindowTest, BlankResponseIsRefusedWithAMessageAndTheFocusStaysInTheBo
     });
     const Message refusal{
         "Enter a response to the request and then click on the Next Response button to continue.",
-        MakerTitle, kStyleInformation};
+        MakerTitle, MessageStyle::Information};
     EXPECT_EQ(messages_.shown, std::vector<Message>{refusal});
 }
 
@@ -333,7 +335,7 @@ TEST_F(PlayWindowTest, PlaysAFileWhateverItsNameAndRefusesOnesThatCannotBeRead) 
     const Message refusal{
         "Error opening the game file for \"Tale\".  Sorry.  Please click Done/Cancel and try "
         "another.",
-        MakerTitle, kStyleStop};
+        MakerTitle, MessageStyle::Stop};
     for (const std::string& path :
          {folder_.PathOf("NONE.ZTB"), folder_.MakeFolder("FOLDER.ZTB"), fifo, large}) {
         SCOPED_TRACE(path);

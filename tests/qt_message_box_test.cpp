@@ -1,10 +1,11 @@
-// The Qt message-box service: icon and buttons by style value, answers, plain text, line breaks.
+// The Qt message-box service: icon and buttons by style, answers, plain text, line breaks.
 #include "windows/qt_message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <optional>
 
 #include "tests/window_test_support.h"
 
@@ -12,31 +13,35 @@ namespace zt::testing {
 namespace {
 
 struct BoxCase {
-    int style;
+    MessageStyle style;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton pressed;
-    int answer;
+    MessageAnswer answer;
 };
 
-TEST(QtMessageBoxTest, StyleValueChoosesIconAndButtonsAndThePressedButtonGivesTheAnswer) {
+TEST(QtMessageBoxTest, StyleChoosesIconAndButtonsAndThePressedButtonGivesTheAnswer) {
     const std::vector<BoxCase> cases{
-        {kStyleStop, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-        {kStyleInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-        {kStyleQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-         QMessageBox::Yes, kAnswerYes},
-        {kStyleQuestion, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
-         kAnswerNo},
-        {kStyleYesNoCancel, QMessageBox::Question,
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, kAnswerYes},
-        {kStyleYesNoCancel, QMessageBox::Question,
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No, kAnswerNo},
-        {kStyleYesNoCancel, QMessageBox::Question,
+        {MessageStyle::Stop, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
+         MessageAnswer::Ok},
+        {MessageStyle::Information, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+         MessageAnswer::Ok},
+        {MessageStyle::Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, MessageAnswer::Yes},
+        {MessageStyle::Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, MessageAnswer::No},
+        {MessageStyle::YesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+         MessageAnswer::Yes},
+        {MessageStyle::YesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+         MessageAnswer::No},
+        {MessageStyle::YesNoCancel, QMessageBox::Question,
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
-         kAnswerCancel}};
+         MessageAnswer::Cancel}};
     for (const BoxCase& expected : cases) {
         QtMessageBox service;
-        int answer = 0;
+        std::optional<MessageAnswer> answer;
         const bool opened =
             RunModal([&] { answer = service.Show("Text", "Title", expected.style); },
                      [&](QDialog& window) {
@@ -48,18 +53,21 @@ TEST(QtMessageBoxTest, StyleValueChoosesIconAndButtonsAndThePressedButtonGivesTh
                      })
                 .opened;
         EXPECT_TRUE(opened);
-        EXPECT_EQ(answer, expected.answer) << "style " << expected.style;
+        EXPECT_EQ(answer, expected.answer) << "style " << static_cast<int>(expected.style);
     }
 }
 
 TEST(QtMessageBoxTest, TextIsPlainWithEachLineBreakPairShownAsOneBreak) {
     QtMessageBox service;
-    RunModal([&] { service.Show("<b>corrupt</b>\n\r\rwhy\r\nnext\rlast", "T", kStyleInformation); },
-             [](QDialog& window) {
-                 auto& box = dynamic_cast<QMessageBox&>(window);
-                 EXPECT_EQ(box.textFormat(), Qt::PlainText);
-                 EXPECT_EQ(box.text(), "<b>corrupt</b>\n\nwhy\nnext\nlast");
-             });
+    RunModal(
+        [&] {
+            service.Show("<b>corrupt</b>\n\r\rwhy\r\nnext\rlast", "T", MessageStyle::Information);
+        },
+        [](QDialog& window) {
+            auto& box = dynamic_cast<QMessageBox&>(window);
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.text(), "<b>corrupt</b>\n\nwhy\nnext\nlast");
+        });
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ void ReferenceStory::AcceptResponse(const std::string& typed) {
         messages_.Show(
             "Enter a response to the request and then click on the Next Response button to "
             "continue.",
-            MakerTitle, kStyleInformation);
+            MakerTitle, MessageStyle::Information);
         window_.FocusResponse();
         return;
     }
@@ -250,13 +250,13 @@ void ReferenceStory::ShowCorruptReport(const std::string& reasonLine) {
                        reasonLine + ParaBreak +
                        "Please click on OK and then Exit and choose another Zanytale or fix the "
                        "Zanytale with any text editor and rerun the program.",
-                   "Zanytale File: " + path_, kStyleInformation);
+                   "Zanytale File: " + path_, MessageStyle::Information);
 }
 
 void ReferenceStory::ShowOpenFailure() {
     messages_.Show("Error opening the game file for " + Quote + title_ + Quote +
                        ".  Sorry.  Please click Done/Cancel and try another.",
-                   MakerTitle, kStyleStop);
+                   MakerTitle, MessageStyle::Stop);
 }
 
 }  // namespace zt::reference

@@ -275,7 +275,7 @@ TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
     });
     ASSERT_EQ(messages_.shown.size(), 2u);
     for (const Message& message : messages_.shown) {
-        EXPECT_EQ(message.style, kStyleStop);
+        EXPECT_EQ(message.style, MessageStyle::Stop);
         EXPECT_NE(message.text.find("could not be saved"), std::string::npos) << message.text;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_.PathOf("taken.out")));

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "cli/json_lines.h"
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
 #include "loader/story_loader.h"
@@ -292,7 +293,7 @@ class EnginePlayer {
     EffectLog log_;
     EffectLogWindow window_{log_};
     EffectLogMessages messages_{log_};
-    ClassicWindow view_{window_, messages_};
+    ClassicWindow view_{window_, messages_, path_};
     std::optional<Story> story_;
 };
 
@@ -344,7 +345,8 @@ class StoryReferenceTest : public ::testing::Test {
                     slow.AcceptResponse(operation.text);
                     break;
                 case Operation::Kind::Font:
-                    engine.Core().ChangeFontSize(operation.text);
+                    // The engine takes the word as the JSON player's font command reads it.
+                    engine.Core().ChangeFontSize(TypeSizeOfWord(operation.text));
                     slow.ChangeFontSize(operation.text);
                     break;
                 case Operation::Kind::Reload:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <variant>
 
 #include "common/app_values.h"
@@ -73,7 +74,7 @@ class StoryTest : public ::testing::Test {
     std::string path_ = dir_.PathOf("TALE.ZTB");
     RecordingWindow window_;
     RecordingMessages messages_;
-    ClassicWindow view_{window_, messages_};
+    ClassicWindow view_{window_, messages_, path_};
     StorySource source_;
     std::optional<Story> story_;
 };
@@ -136,8 +137,9 @@ TEST_F(StoryTest, LoadShowsTitleFromCatalogueAndAuthorAsRead) {
 
 TEST_F(StoryTest, JoinsStoryLinesWithOneSpaceEach) {
     LoadText({"[start]a", "", "b "});
-    EXPECT_EQ(story_->Remaining(), "a  b ");
     EXPECT_EQ(story_->Finished(), " ");
+    Respond("x");
+    EXPECT_EQ(window_.story, " xa  b ");
 }
 
 struct FaultCase {
@@ -188,8 +190,8 @@ TEST_F(StoryTest, ReportsEachMalformedMarkupWithItsReason) {
         LoadText({c.story});
         RespondAll(c.responses);
         ASSERT_EQ(messages_.shown.size(), 1u);
-        EXPECT_EQ(messages_.shown[0],
-                  (Message{CorruptText(c.reason), "Zanytale File: " + path_, kStyleInformation}));
+        EXPECT_EQ(messages_.shown[0], (Message{CorruptText(c.reason), "Zanytale File: " + path_,
+                                               MessageStyle::Information}));
         EXPECT_EQ(story_->Status(), StoryStatus::Corrupt);
     }
 }
@@ -199,13 +201,18 @@ TEST_F(StoryTest, AFaultHoldsTheStoryUpAndIsReportedAgainAfterEachResponse) {
     Respond("x");
     // The repeat before the fault stays done; the text in front of the fault waits with it.
     EXPECT_EQ(story_->Finished(), " x one x");
-    EXPECT_EQ(story_->Remaining(), " two {9} three [b]");
     Respond("y");
     Respond("z");
     EXPECT_EQ(messages_.shown.size(), 3u);
     EXPECT_EQ(messages_.shown[2], messages_.shown[0]);
     EXPECT_EQ(story_->Finished(), " x one xyz");
-    EXPECT_EQ(story_->Remaining(), " two {9} three [b]");
+    // Each time at the same markup: the story has not moved on past it.
+    ASSERT_EQ(view_.problems.size(), 3u);
+    for (const StoryProblem& problem : view_.problems) {
+        const auto* fault = std::get_if<StoryFault>(&problem);
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(std::tuple(fault->line, fault->column, fault->markup), std::tuple(3, 19, "{9}"));
+    }
     EXPECT_EQ(window_.prompts, std::vector<std::string>{"a"});
     EXPECT_EQ(window_.storyShownCount, 0);
 }
@@ -239,7 +246,8 @@ TEST_F(StoryTest, EmptyResponseIsRefusedWithAMessage) {
         EXPECT_EQ(story_->Finished(), " a ");
     }
     EXPECT_EQ(messages_.shown.size(), 2u);
-    EXPECT_EQ(messages_.shown[0], (Message{kEmptyResponseText, MakerTitle, kStyleInformation}));
+    EXPECT_EQ(messages_.shown[0],
+              (Message{kEmptyResponseText, MakerTitle, MessageStyle::Information}));
     EXPECT_EQ(window_.focusCount, focusBefore + 2);
     Respond("ok");
     EXPECT_EQ(window_.response, "");
@@ -269,16 +277,15 @@ TEST_F(StoryTest, ResponsesAfterTheEndChangeNothing) {
 
 TEST_F(StoryTest, OpenFailureIsReportedAgainOnEveryResponse) {
     LoadText({"[a word]"});
-    story_->ChangeFontSize("Big");
+    story_->ChangeFontSize(TypeSize::Larger);
     messages_.shown.clear();
     window_ = RecordingWindow();
     path_ = dir_.Folder() + "MISSING.ZTB";
     Reload();
     const Message failure{"Error opening the game file for \"" + kTitle +
                               "\".  Sorry.  Please click Done/Cancel and try another.",
-                          MakerTitle, kStyleStop};
+                          MakerTitle, MessageStyle::Stop};
     EXPECT_EQ(messages_.shown, std::vector<Message>{failure});
-    EXPECT_EQ(story_->FontStep(), 1);
     EXPECT_EQ(window_.title, kTitle);
     EXPECT_EQ(window_.author, "(author)");
     EXPECT_EQ(window_.prompt, "XXXXXXX");
@@ -288,15 +295,17 @@ TEST_F(StoryTest, OpenFailureIsReportedAgainOnEveryResponse) {
     EXPECT_EQ(story_->Finished(), "");
     EXPECT_EQ(window_.response, "words");
     EXPECT_EQ(window_.storyShownCount, 0);
+    story_->ChangeFontSize(TypeSize::Larger);
+    EXPECT_EQ(window_.fontSize, 9.75) << "the type steps from the smallest size again";
 }
 
 TEST_F(StoryTest, ReloadStartsTheTagsAfresh) {
     LoadText({"[a/1] [b/2] {2}{1}"});
     RespondAll({"x", "y"});
     EXPECT_EQ(window_.story, " x y yx");
+    view_.requests.clear();
     Replay();
-    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 0));
-    EXPECT_EQ(window_.prompt, "a");
+    EXPECT_EQ(view_.requests, (std::vector<ClassicWindow::Request>{{"a", 1, 1, 2}}));
     RespondAll({"p", "q"});
     EXPECT_EQ(window_.story, " p q qp");
 }
@@ -306,12 +315,13 @@ TEST_F(StoryTest, EveryLoadStartsFromACleanState) {
     Load(StoryBytes({kTitle, "Ann", "A [word/1] {1}."}));
     Respond("fine");
     ASSERT_EQ(story_->Status(), StoryStatus::Finished);
-    story_->ChangeFontSize("Big");
+    story_->ChangeFontSize(TypeSize::Larger);
     Load(StoryBytes({kTitle, "Ann", "A [word/1] {2}."}));
     Respond("fine");
     EXPECT_EQ(story_->Status(), StoryStatus::Corrupt);
     EXPECT_EQ(story_->Finished(), " A fine");
-    EXPECT_EQ(story_->FontStep(), 1);
+    story_->ChangeFontSize(TypeSize::Larger);
+    EXPECT_EQ(window_.fontSize, 9.75) << "the type steps from the smallest size again";
 }
 
 TEST_F(StoryTest, TagTablesGrowPastTen) {
@@ -326,19 +336,20 @@ TEST_F(StoryTest, TagTablesGrowPastTen) {
     text += " {0}{9}{5}";
     LoadText({text});
     RespondAll(responses);
-    EXPECT_EQ(story_->TagCount(), 25);
-    EXPECT_EQ(story_->StoredTagCount(), 25);
+    ASSERT_EQ(view_.requests.size(), 25u);
+    EXPECT_EQ(view_.requests.back(), (ClassicWindow::Request{"w", 4, 25, 25}));
+    // Each repeat gives the first answer under its digit, not the latest.
     EXPECT_TRUE(window_.story.ends_with(" r0r9r5"));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(StoryTest, TagCountersTrackTheTaggedRequestOnShow) {
+// The answer a tag keeps is the one given while its request was on show, not one before or after.
+TEST_F(StoryTest, ATagKeepsTheAnswerToItsOwnRequest) {
     LoadText({"[plain] [tagged/1] [plain] {1}"});
-    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(0, 0));
-    Respond("a");
-    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 0));
-    Respond("b");
-    EXPECT_EQ(std::pair(story_->TagCount(), story_->StoredTagCount()), std::pair(1, 1));
+    RespondAll({"a", "b", "c"});
+    EXPECT_EQ(view_.requests, (std::vector<ClassicWindow::Request>{
+                                  {"plain", -1, 1, 3}, {"tagged", 1, 2, 3}, {"plain", -1, 3, 3}}));
+    EXPECT_EQ(window_.story, " a b c b");
 }
 
 TEST_F(StoryTest, HandlesStoriesFarLongerThanSixteenBitPositions) {
@@ -360,30 +371,34 @@ TEST_F(StoryTest, DecodesOldEightBitStoriesAndKeepsUtf8) {
 }
 
 TEST_F(StoryTest, FontSizeStepsThroughSixSizesAndClamps) {
+    constexpr TypeSize kUp = TypeSize::Larger;
+    constexpr TypeSize kDown = TypeSize::Smaller;
     struct FontCase {
-        std::vector<std::string> presses;
-        int step;
+        std::vector<TypeSize> presses;
         double points;
     };
     const std::vector<FontCase> cases = {
-        {{"Big"}, 2, 9.75},
-        {{"Big", "Big"}, 3, 12},
-        {{"Big", "Big", "Big"}, 4, 13.5},
-        {{"Big", "Big", "Big", "Big"}, 5, 18},
-        {{"Big", "Big", "Big", "Big", "Big"}, 6, 24},
-        {{"BIG", "big", "bIg", "Big", "Big", "Big", "Big"}, 6, 24},
-        {{"Small"}, 1, 8.25},
-        {{"Big", "Big", "Smaller"}, 2, 9.75},
-        {{"Big", ""}, 1, 8.25},
+        {{kUp}, 9.75},
+        {{kUp, kUp}, 12},
+        {{kUp, kUp, kUp}, 13.5},
+        {{kUp, kUp, kUp, kUp}, 18},
+        {{kUp, kUp, kUp, kUp, kUp}, 24},
+        {{kUp, kUp, kUp, kUp, kUp, kUp, kUp}, 24},
+        {{kUp, kUp, kUp, kUp, kUp, kUp, kUp, kDown}, 18},
+        {{kDown}, 8.25},
+        {{kDown, kDown, kUp}, 9.75},
+        {{kUp, kUp, kDown}, 9.75},
+        {{kUp, kDown}, 8.25},
     };
     LoadText({"[a word]"});
     for (const FontCase& c : cases) {
         Replay();
         window_.fontSize = 0;
-        for (const std::string& press : c.presses) story_->ChangeFontSize(press);
-        EXPECT_EQ(story_->FontStep(), c.step);
-        EXPECT_EQ(window_.fontSize, c.points);
+        for (const TypeSize press : c.presses) story_->ChangeFontSize(press);
+        EXPECT_EQ(window_.fontSize, c.points) << c.presses.size() << " presses";
     }
+    EXPECT_EQ(kSmallestStoryTypeSize, 8.25);
+    EXPECT_EQ(kLargestStoryTypeSize, 24);
 }
 
 struct NumberingCase {
@@ -516,8 +531,6 @@ TEST_F(StoryTest, AFaultIsReportedAtItsLineAndColumnInTheFile) {
             EXPECT_EQ(fault->fault, c.fault);
             EXPECT_EQ(std::pair(fault->line, fault->column), std::pair(c.line, c.column));
             EXPECT_EQ(fault->markup, c.markup);
-            EXPECT_EQ(fault->title, kTitle);
-            EXPECT_EQ(fault->path, path_);
         }
     }
 }

@@ -229,8 +229,8 @@ TEST_F(StoryWorkshopTest, SavingAnEditedSampleMakesThePlayersCopyWhichTakesItsPl
 
 // Leaving the game must not lose a story being written: each workshop asks first.
 TEST_F(StoryWorkshopTest, ExitClosesTheWorkshopsFirstAndCancelKeepsTheGameOpen) {
-    for (const int answer : {kAnswerCancel, kAnswerNo}) {
-        SCOPED_TRACE(answer);
+    for (const MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::No}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         const auto main = OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         ChooseFileItem(*main, Qt::Key_N);
@@ -239,10 +239,10 @@ TEST_F(StoryWorkshopTest, ExitClosesTheWorkshopsFirstAndCancelKeepsTheGameOpen) 
         TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "A [noun]."});
         messages_.shown.clear();
         messages_.answer = answer;
-        EXPECT_EQ(main->close(), answer != kAnswerCancel);
+        EXPECT_EQ(main->close(), answer != MessageAnswer::Cancel);
         EXPECT_EQ(messages_.shown.size(), 1u);
-        EXPECT_EQ(main->isVisible(), answer == kAnswerCancel);
-        EXPECT_EQ(workshop->isVisible(), answer == kAnswerCancel);
+        EXPECT_EQ(main->isVisible(), answer == MessageAnswer::Cancel);
+        EXPECT_EQ(workshop->isVisible(), answer == MessageAnswer::Cancel);
     }
 }
 
@@ -252,8 +252,9 @@ TEST_F(StoryWorkshopTest, EditOpensTheChosenStoryAndAsksForAChoiceFirst) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     ChooseFileItem(*main, Qt::Key_E);
     EXPECT_EQ(OpenedWorkshop(), nullptr);
-    EXPECT_EQ(messages_.shown,
-              (std::vector<Message>{{kChooseFirstToEditMessage, MakerTitle, kStyleInformation}}));
+    EXPECT_EQ(
+        messages_.shown,
+        (std::vector<Message>{{kChooseFirstToEditMessage, MakerTitle, MessageStyle::Information}}));
     EXPECT_EQ(kChooseFirstToEditMessage,
               "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the "
               "workshop.");
@@ -293,10 +294,10 @@ TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndStopsAtAFaultInTheWorkshops
                   (Message{"Line 3, column 17: " + FaultMessage(MarkupFault::NoSuchTag, "3") +
                                ".\n\nThe story stops here. Mend it in the workshop (the list "
                                "under the text shows every problem), then Try it again.",
-                           "Try it: the story stops here", kStyleInformation}));
+                           "Try it: the story stops here", MessageStyle::Information}));
         EXPECT_EQ(messages_.shown[0].text.find("Zanytale File:"), std::string::npos);
         EXPECT_TRUE(workshop->isWindowModified());
-        messages_.answer = kAnswerNo;
+        messages_.answer = MessageAnswer::No;
         workshop->close();
     }
     EXPECT_EQ(dir_.Read("program/OLD.ZTB"), StoryBytes({"Old", "Ann", "A [noun]."}));
@@ -323,7 +324,7 @@ TEST_F(StoryWorkshopTest, TryItOnAStoryThatStopsAtOnceShowsNoRequest) {
         EXPECT_EQ(message.text.find("XXXXXXX"), std::string::npos);
         EXPECT_EQ(message.title.find("Zanytale File:"), std::string::npos);
     }
-    messages_.answer = kAnswerNo;
+    messages_.answer = MessageAnswer::No;
     workshop->close();
 }
 
@@ -407,15 +408,16 @@ TEST_F(StoryWorkshopTest, UndoAndRedoStepThroughTheTyping) {
 
 TEST_F(StoryWorkshopTest, ClosingWithUnsavedChangesAsksYesNoOrCancel) {
     struct CloseCase {
-        int answer;
+        MessageAnswer answer;
         bool closes;
         bool saves;
     };
-    const std::vector<CloseCase> cases = {
-        {kAnswerCancel, false, false}, {kAnswerNo, true, false}, {kAnswerYes, true, true}};
+    const std::vector<CloseCase> cases = {{MessageAnswer::Cancel, false, false},
+                                          {MessageAnswer::No, true, false},
+                                          {MessageAnswer::Yes, true, true}};
     const std::string saved = UserStoryFolder() + "THE-HAT.ZTB";
     for (const CloseCase& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(static_cast<int>(c.answer));
         std::filesystem::remove(saved);
         messages_.shown.clear();
         messages_.answer = c.answer;
@@ -425,28 +427,29 @@ TEST_F(StoryWorkshopTest, ClosingWithUnsavedChangesAsksYesNoOrCancel) {
         EXPECT_EQ(workshop->isVisible(), !c.closes);
         EXPECT_EQ(messages_.shown,
                   (std::vector<Message>{{"Save the changes to \"The Hat\" before closing?",
-                                         MakerTitle, kStyleYesNoCancel}}));
+                                         MakerTitle, MessageStyle::YesNoCancel}}));
         EXPECT_EQ(std::filesystem::exists(saved), c.saves);
     }
 }
 
 TEST_F(StoryWorkshopTest, SaveAsksBeforeReplacingAnotherFileOfTheSameName) {
     const std::string taken = UserStoryFolder() + "THE-HAT.ZTB";
-    for (const int answer : {kAnswerNo, kAnswerYes}) {
-        SCOPED_TRACE(answer);
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         dir_.Write("data/zanytales/stories/THE-HAT.ZTB", "Someone else's\r\n");
         messages_.shown.clear();
         messages_.answer = answer;
         const auto workshop = OpenWorkshop();
         TypeLines(Find(*workshop, "txtStory"), {"The Hat", "Ann", "My hat is [a colour]."});
         QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(messages_.shown, (std::vector<Message>{{"Replace contents of " + taken + "?",
-                                                          "Replace File?", kStyleQuestion}}));
-        EXPECT_EQ(ReadSaved("THE-HAT.ZTB"), answer == kAnswerYes
+        EXPECT_EQ(messages_.shown,
+                  (std::vector<Message>{{"Replace contents of " + taken + "?", "Replace File?",
+                                         MessageStyle::Question}}));
+        EXPECT_EQ(ReadSaved("THE-HAT.ZTB"), answer == MessageAnswer::Yes
                                                 ? "The Hat\r\nAnn\r\nMy hat is [a colour].\r\n"
                                                 : "Someone else's\r\n");
-        EXPECT_EQ(workshop->isWindowModified(), answer == kAnswerNo);
-        if (answer == kAnswerYes) {
+        EXPECT_EQ(workshop->isWindowModified(), answer == MessageAnswer::No);
+        if (answer == MessageAnswer::Yes) {
             // Its own file again: saved without a question.
             QTest::keyClicks(&Find(*workshop, "txtStory"), " Again.");
             QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);

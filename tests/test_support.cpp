@@ -41,9 +41,26 @@ std::string TempDir::Read(const std::string& relative) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string_view StyleName(MessageStyle style) {
+    switch (style) {
+        case MessageStyle::Stop:
+            return "stop";
+        case MessageStyle::Information:
+            return "information";
+        case MessageStyle::Question:
+            return "question";
+        case MessageStyle::YesNoCancel:
+            return "yes-no-cancel";
+    }
+    return "unknown";
+}
+
 void ClassicWindow::Report(const StoryProblem& problem) {
     problems.push_back(problem);
-    if (const std::optional<WordedMessage> words = ClassicMessage(problem)) {
+    // A blank story is reported at its end, within the step that finished it.
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault != nullptr && fault->fault != MarkupFault::BlankStory) StepShown();
+    if (const std::optional<WordedMessage> words = ClassicMessage(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }
     // After a refused answer the answer box has the focus again.

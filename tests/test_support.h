@@ -43,21 +43,27 @@ class TempDir {
 struct Message {
     std::string text;
     std::string title;
-    int style = 0;
+    MessageStyle style = MessageStyle::Information;
     bool operator==(const Message&) const = default;
 };
+
+// The style's name, as an effect log writes it.
+std::string_view StyleName(MessageStyle style);
 
 // Records every message and answers a question (Yes/No or Yes/No/Cancel) with `answer`, any
 // other box with OK.
 class RecordingMessages : public MessageBoxService {
   public:
-    explicit RecordingMessages(int questionAnswer = kAnswerYes) : answer(questionAnswer) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
+    explicit RecordingMessages(MessageAnswer questionAnswer = MessageAnswer::Yes)
+        : answer(questionAnswer) {}
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override {
         shown.push_back({text, title, style});
-        return style == kStyleQuestion || style == kStyleYesNoCancel ? answer : kAnswerOk;
+        const bool question = style == MessageStyle::Question || style == MessageStyle::YesNoCancel;
+        return question ? answer : MessageAnswer::Ok;
     }
     std::vector<Message> shown;
-    int answer;
+    MessageAnswer answer;
 };
 
 // The five controls of the play window that a story's outcomes change, by their classic names.
@@ -75,23 +81,25 @@ class ClassicControls {
 
 // What the play window does with its controls and message boxes for each outcome, in the classic
 // words: the seam through which the tests see both the story's rules and the window's texts.
+// Reports are headed with the title shown and the story file at `path`, read when reporting.
 class ClassicWindow : public StoryView {
   public:
-    ClassicWindow(ClassicControls& controls, MessageBoxService& messages)
-        : controls_(controls), messages_(messages) {}
+    ClassicWindow(ClassicControls& controls, MessageBoxService& messages, const std::string& path)
+        : controls_(controls), messages_(messages), path_(path) {}
 
-    void ShowTitle(const std::string& title) override { controls_.SetTitleCaption(title); }
+    void ShowTitle(const std::string& title) override {
+        title_ = title;
+        stepShown_ = false;
+        controls_.SetTitleCaption(title);
+    }
     void ShowAuthor(const std::string& author) override { controls_.SetAuthorCaption(author); }
     void ShowRequest(const RequestOnShow& request) override {
-        controls_.SetPromptCaption(std::string(request.prompt));
-        requests.push_back(
-            {std::string(request.prompt), request.tag, request.number, request.count});
-    }
-    void AnswerTaken() override {
-        controls_.SetResponseText("");
-        controls_.FocusResponse();
+        StepShown();
+        controls_.SetPromptCaption(request.prompt);
+        requests.push_back({request.prompt, request.tag, request.number, request.count});
     }
     void ShowFinished(const FinishedStory& story) override {
+        StepShown();
         answers = story.answers;
         controls_.SetStoryCaption(story.text);
     }
@@ -110,8 +118,21 @@ class ClassicWindow : public StoryView {
     std::vector<StoryProblem> problems;
 
   private:
+    // A step's outcome: every step of a load after its first follows a taken answer, which the
+    // answer box is emptied of.
+    void StepShown() {
+        if (stepShown_) {
+            controls_.SetResponseText("");
+            controls_.FocusResponse();
+        }
+        stepShown_ = true;
+    }
+
     ClassicControls& controls_;
     MessageBoxService& messages_;
+    const std::string& path_;
+    std::string title_;
+    bool stepShown_ = false;  // whether this load has shown the outcome of a step
 };
 
 // Holds the five controls as plain values and counts what the engine did to them.
@@ -168,9 +189,11 @@ class EffectLogWindow : public ClassicControls {
 class EffectLogMessages : public MessageBoxService {
   public:
     explicit EffectLogMessages(EffectLog& log) : log_(log) {}
-    int Show(const std::string& text, const std::string& title, int style) override {
-        log_.push_back("message [" + title + "] style " + std::to_string(style) + ": " + text);
-        return kAnswerOk;
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override {
+        log_.push_back("message [" + title + "] style " + std::string(StyleName(style)) + ": " +
+                       text);
+        return MessageAnswer::Ok;
     }
 
   private:

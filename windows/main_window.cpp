@@ -42,7 +42,9 @@ constexpr int kRefreshDelayMs = 150;
 // Takes any message a refresh would show: only the start-up reports an empty list.
 class SilentMessages : public MessageBoxService {
   public:
-    int Show(const std::string&, const std::string&, int) override { return kAnswerOk; }
+    MessageAnswer Show(const std::string&, const std::string&, MessageStyle) override {
+        return MessageAnswer::Ok;
+    }
 };
 
 // The test spot keeps its size and its line, and sits centred over the "(c)" of the notice as
@@ -249,7 +251,7 @@ void MainWindow::SetPictures(int month) {
 
 void MainWindow::PlayChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstMessage, MakerTitle, kStyleInformation);
+        messages_.Show(kChooseFirstMessage, MakerTitle, MessageStyle::Information);
         return;
     }
     Play(catalogue_.SelectedPath(), catalogue_.SelectedTitle());
@@ -264,7 +266,7 @@ void MainWindow::Play(const std::string& path, const std::string& title) {
 
 void MainWindow::PlayChosenStoryTogether() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstToPlayTogetherMessage, MakerTitle, kStyleInformation);
+        messages_.Show(kChooseFirstToPlayTogetherMessage, MakerTitle, MessageStyle::Information);
         return;
     }
     const std::optional<std::vector<std::string>> players =
@@ -298,7 +300,7 @@ void MainWindow::WriteNewStory() {
 
 void MainWindow::EditChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstToEditMessage, MakerTitle, kStyleInformation);
+        messages_.Show(kChooseFirstToEditMessage, MakerTitle, MessageStyle::Information);
         return;
     }
     OpenWorkshop(catalogue_.SelectedPath());

@@ -283,7 +283,7 @@ void PartyHostWindow::MarkSentence(std::optional<SentenceSpan> sentence) {
 
 void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxService& messages) {
     if (catalogue.SelectedGame == 0) {
-        messages.Show(kChooseForPartyMessage, MakerTitle, kStyleInformation);
+        messages.Show(kChooseForPartyMessage, MakerTitle, MessageStyle::Information);
         return;
     }
     auto* window = new PartyHostWindow(catalogue.SelectedPath(), catalogue.SelectedTitle(), parent);

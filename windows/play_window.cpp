@@ -50,9 +50,6 @@ constexpr int kPartyButtonHeight = 29;
 constexpr double kTurnPoints = 13.5;
 constexpr Grip kUnderTheStory{0, 1, 1, 0};
 constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
-// The ends of the story's type-size steps, at which the size buttons have nothing left to do.
-constexpr double kSmallestStoryPoints = 8.25;
-constexpr double kLargestStoryPoints = 24;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -70,7 +67,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
-      chosenPoints_(kSmallestStoryPoints),
+      chosenPoints_(kSmallestStoryTypeSize),
       relay_(*this),
       session_(relay_, players.empty() ? Seating::OnePlayer : Seating::Players) {
     // The players dialog has checked the names already.
@@ -387,8 +384,8 @@ void PlayWindow::ShowAuthor(const std::string& author) {
 }
 
 void PlayWindow::ShowRequest(const RequestOnShow& request) {
-    const QString prompt =
-        QString::fromUtf8(request.prompt.data(), static_cast<qsizetype>(request.prompt.size()));
+    ClearAnswerBox();
+    const QString prompt = QString::fromStdString(request.prompt);
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
     const QString progress = QString("Word %1 of %2").arg(request.number).arg(request.count);
@@ -409,7 +406,7 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
-void PlayWindow::AnswerTaken() {
+void PlayWindow::ClearAnswerBox() {
     txtUser_->clear();
     txtUser_->setFocus();
 }
@@ -419,6 +416,7 @@ void PlayWindow::ShowFinished(const FinishedStory& story) {
 }
 
 void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers) {
+    ClearAnswerBox();
     if (Together()) {
         std::vector<QString> names;
         for (const SessionPlayer& player : session_.Players()) {
@@ -470,14 +468,15 @@ void PlayWindow::PlayAgain() {
     playAgain_->setEnabled(false);
     // The new story starts in the smallest type, as the first one did.
     FitTypeToScreen();
-    ShowFontSize(kSmallestStoryPoints);
+    ShowFontSize(kSmallestStoryTypeSize);
     ShowBusy(false);
     txtUser_->clear();
     BeginStory();
 }
 
 void PlayWindow::Report(const StoryProblem& problem) {
-    if (const std::optional<WordedMessage> words = wording_(problem)) {
+    if (std::holds_alternative<StoryFault>(problem)) ClearAnswerBox();
+    if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }
     txtUser_->setFocus();
@@ -508,11 +507,11 @@ void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
         case AnswerVerdict::TooLong:
             messages_.Show("An answer may have at most " + std::to_string(kLongestSharedAnswer) +
                                " characters.",
-                           MakerTitle, kStyleInformation);
+                           MakerTitle, MessageStyle::Information);
             break;
         case AnswerVerdict::Hidden:
             messages_.Show("An answer may not hold control or invisible characters.", MakerTitle,
-                           kStyleInformation);
+                           MessageStyle::Information);
             break;
     }
     txtUser_->setFocus();
@@ -605,7 +604,7 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
                     QString::fromStdString(Quote) + ": " +
                     (why.empty() ? reason : QString::fromStdString(why)))
                        .toStdString(),
-                   MakerTitle, kStyleStop);
+                   MakerTitle, MessageStyle::Stop);
 }
 
 void PlayWindow::ShowFontSize(double points) {
@@ -615,8 +614,8 @@ void PlayWindow::ShowFontSize(double points) {
 }
 
 void PlayWindow::ShowSizeLimits(double points) {
-    const bool larger = points < kLargestStoryPoints;
-    const bool smaller = points > kSmallestStoryPoints;
+    const bool larger = points < kLargestStoryTypeSize;
+    const bool smaller = points > kSmallestStoryTypeSize;
     // A button switched off under the keyboard's focus hands it to the one that steps back.
     if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
     if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();

@@ -31,8 +31,10 @@ class FittedLabel;
 class GrowingLayout;
 class StoryBox;
 
-// How the window words a problem the story reports: the classic texts unless told otherwise.
-using ProblemWording = std::function<std::optional<WordedMessage>(const StoryProblem&)>;
+// How the window words a problem the story reports, in the story `heading` names: the classic
+// texts unless told otherwise.
+using ProblemWording =
+    std::function<std::optional<WordedMessage>(const StoryProblem&, const StoryHeading& heading)>;
 
 class PlayWindow : public QDialog, public StoryView {
   public:
@@ -66,14 +68,16 @@ class PlayWindow : public QDialog, public StoryView {
 
     void ShowTitle(const std::string& title) override;
     void ShowAuthor(const std::string& author) override;
+    // The answer box is emptied for the request's answer.
     void ShowRequest(const RequestOnShow& request) override;
-    void AnswerTaken() override;
     // The finished story takes no more answers: Next Response is disabled and the answer box,
-    // keeping the focus, is read-only and says that the story is there to be read.
+    // emptied and keeping the focus, is read-only and says that the story is there to be read.
     void ShowFinished(const FinishedStory& story) override;
     // The same, taking the text over: a long story finished in the background is not copied.
     void TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers);
     void ShowFontSize(double points) override;
+    // A refused answer stays in the answer box to be mended; a fault, which stops the story
+    // after the answer before it was taken, empties it.
     void Report(const StoryProblem& problem) override;
 
   protected:
@@ -118,6 +122,8 @@ class PlayWindow : public QDialog, public StoryView {
     void TellScreenReadersBusy(bool busy);
 
     void NextResponse();
+    // The answer before was taken: the box is empty for the next one, and has the focus.
+    void ClearAnswerBox();
     void LargerType();
     void SmallerType();
     void PrintStory();

@@ -1,4 +1,4 @@
-// Style values name an icon and a button set; the box shows its text as plain text.
+// Each message style as an icon and a button set; the box shows its text as plain text.
 #include "windows/qt_message_box.h"
 
 #include <QApplication>
@@ -9,48 +9,43 @@
 namespace zt {
 namespace {
 
-// The style value carries the icon in bits 4 to 6 and the button set in bits 0 to 2.
-constexpr int kIconBits = 0x70;
-constexpr int kButtonBits = 0x07;
-constexpr int kYesNoCancelButtons = 3;
-constexpr int kYesNoButtons = 4;
-
-QMessageBox::Icon IconOfStyle(int style) {
-    switch (style & kIconBits) {
-        case 16:
+QMessageBox::Icon IconOfStyle(MessageStyle style) {
+    switch (style) {
+        case MessageStyle::Stop:
             return QMessageBox::Critical;
-        case 32:
-            return QMessageBox::Question;
-        case 48:
-            return QMessageBox::Warning;
-        case 64:
+        case MessageStyle::Information:
             return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
+        case MessageStyle::Question:
+        case MessageStyle::YesNoCancel:
+            return QMessageBox::Question;
     }
+    return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons ButtonsOfStyle(int style) {
-    switch (style & kButtonBits) {
-        case kYesNoCancelButtons:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case kYesNoButtons:
-            return QMessageBox::Yes | QMessageBox::No;
-        default:
+QMessageBox::StandardButtons ButtonsOfStyle(MessageStyle style) {
+    switch (style) {
+        case MessageStyle::Stop:
+        case MessageStyle::Information:
             return QMessageBox::Ok;
+        case MessageStyle::Question:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MessageStyle::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
+    return QMessageBox::Ok;
 }
 
-int AnswerOf(int button) {
-    if (button == QMessageBox::Yes) return kAnswerYes;
-    if (button == QMessageBox::No) return kAnswerNo;
-    if (button == QMessageBox::Cancel) return kAnswerCancel;
-    return kAnswerOk;
+MessageAnswer AnswerOf(int button) {
+    if (button == QMessageBox::Yes) return MessageAnswer::Yes;
+    if (button == QMessageBox::No) return MessageAnswer::No;
+    if (button == QMessageBox::Cancel) return MessageAnswer::Cancel;
+    return MessageAnswer::Ok;
 }
 
 }  // namespace
 
-int QtMessageBox::Show(const std::string& text, const std::string& title, int style) {
+MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& title,
+                                 MessageStyle style) {
     const QMessageBox::StandardButtons buttons = ButtonsOfStyle(style);
     QMessageBox box(IconOfStyle(style), QString::fromStdString(title),
                     QString::fromStdString(NormaliseLineBreaks(text)), buttons,

@@ -7,7 +7,8 @@ namespace zt {
 
 class QtMessageBox : public MessageBoxService {
   public:
-    int Show(const std::string& text, const std::string& title, int style) override;
+    MessageAnswer Show(const std::string& text, const std::string& title,
+                       MessageStyle style) override;
 };
 
 }  // namespace zt

@@ -34,9 +34,10 @@ constexpr std::array<const char*, 8> kAnswers{"wobbly",  "pickles", "Uncle Bart"
 
 class PrintedMessages : public zt::MessageBoxService {
   public:
-    int Show(const std::string& text, const std::string& title, int /*style*/) override {
+    zt::MessageAnswer Show(const std::string& text, const std::string& title,
+                           zt::MessageStyle) override {
         std::cerr << title << ": " << zt::NormaliseLineBreaks(text) << "\n";
-        return zt::kAnswerOk;
+        return zt::MessageAnswer::Ok;
     }
 };
 

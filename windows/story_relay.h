@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "interfaces/story_view.h"
@@ -38,15 +37,10 @@ class StoryRelay : public StoryView {
     void ShowAuthor(const std::string& author) override {
         Pass([this, author] { view_.ShowAuthor(author); });
     }
+    // A request and a problem own their texts: a kept copy stays valid.
     void ShowRequest(const RequestOnShow& request) override {
         if (!held_) return view_.ShowRequest(request);
-        kept_.push_back([this, kept = request, prompt = std::string(request.prompt)]() mutable {
-            kept.prompt = prompt;
-            view_.ShowRequest(kept);
-        });
-    }
-    void AnswerTaken() override {
-        Pass([this] { view_.AnswerTaken(); });
+        kept_.push_back([this, request] { view_.ShowRequest(request); });
     }
     // The finished story can be most of a large file: it is copied here, on the story's thread,
     // so that the window's thread need not copy it again.
@@ -65,40 +59,10 @@ class StoryRelay : public StoryView {
     }
     void Report(const StoryProblem& problem) override {
         if (!held_) return view_.Report(problem);
-        kept_.push_back([this, kept = KeptProblem(problem)] { view_.Report(kept.Problem()); });
+        kept_.push_back([this, problem] { view_.Report(problem); });
     }
 
   private:
-    // A problem with its own copies of the texts it names.
-    class KeptProblem {
-      public:
-        explicit KeptProblem(const StoryProblem& problem) : problem_(problem) {
-            if (const auto* fault = std::get_if<StoryFault>(&problem)) {
-                texts_ = {std::string(fault->detail), std::string(fault->markup),
-                          std::string(fault->title), std::string(fault->path)};
-            } else if (const auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
-                texts_ = {{}, {}, std::string(unreadable->title), std::string(unreadable->path)};
-            }
-        }
-        StoryProblem Problem() const {
-            StoryProblem problem = problem_;
-            if (auto* fault = std::get_if<StoryFault>(&problem)) {
-                fault->detail = texts_[0];
-                fault->markup = texts_[1];
-                fault->title = texts_[2];
-                fault->path = texts_[3];
-            } else if (auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
-                unreadable->title = texts_[2];
-                unreadable->path = texts_[3];
-            }
-            return problem;
-        }
-
-      private:
-        StoryProblem problem_;
-        std::vector<std::string> texts_;
-    };
-
     void Pass(std::function<void()> call) {
         if (held_) {
             kept_.push_back(std::move(call));

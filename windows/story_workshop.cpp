@@ -191,7 +191,7 @@ void StoryWorkshop::LoadFile(const std::string& path) {
     if (const auto* failure = std::get_if<OpenFailure>(&read)) {
         messages_.Show("The Zanytale file " + path +
                            " could not be read: " + std::string(DescribeOpenFailure(*failure)),
-                       MakerTitle, kStyleStop);
+                       MakerTitle, MessageStyle::Stop);
         return;
     }
     const StoryFileLines& text = std::get<StoryFileLines>(read);
@@ -248,16 +248,17 @@ void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
     txtStory_->setFocus();
 }
 
-std::optional<WordedMessage> StoryWorkshop::TryItWording(const StoryProblem& problem) {
+std::optional<WordedMessage> StoryWorkshop::TryItWording(const StoryProblem& problem,
+                                                         const StoryHeading& heading) {
     const auto* fault = std::get_if<StoryFault>(&problem);
-    if (fault == nullptr) return ClassicMessage(problem);
+    if (fault == nullptr) return ClassicMessage(problem, heading);
     // The writer is at the editor: the fault is named by its place there, and mended there.
     return WordedMessage{"Line " + std::to_string(fault->line) + ", column " +
                              std::to_string(fault->column) + ": " +
                              FaultMessage(fault->fault, fault->detail) +
                              ".\n\nThe story stops here. Mend it in the workshop (the list "
                              "under the text shows every problem), then Try it again.",
-                         "Try it: the story stops here", kStyleInformation};
+                         "Try it: the story stops here", MessageStyle::Information};
 }
 
 void StoryWorkshop::TryIt() {
@@ -276,7 +277,7 @@ bool StoryWorkshop::Save() {
         messages_.Show(
             "There is no folder for your own stories: HOME is not set.  Please use "
             "Save As.",
-            MakerTitle, kStyleStop);
+            MakerTitle, MessageStyle::Stop);
         return false;
     }
     const std::string replaced = SharedFolderOfStory();
@@ -344,7 +345,7 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
         statusBar()->clearMessage();
         messages_.Show("The Zanytale could not be saved as " + path + ": " +
                            (why.empty() ? StandardErrorText(error) : why),
-                       MakerTitle, kStyleStop);
+                       MakerTitle, MessageStyle::Stop);
         return false;
     }
     path_ = path;
@@ -368,10 +369,10 @@ void StoryWorkshop::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    const int answer = messages_.Show(
+    const MessageAnswer answer = messages_.Show(
         "Save the changes to " + Quote + Lines().front() + Quote + " before closing?", MakerTitle,
-        kStyleYesNoCancel);
-    if (answer == kAnswerNo || (answer == kAnswerYes && Save())) {
+        MessageStyle::YesNoCancel);
+    if (answer == MessageAnswer::No || (answer == MessageAnswer::Yes && Save())) {
         event->accept();
     } else {
         event->ignore();

@@ -56,7 +56,8 @@ class StoryWorkshop : public QMainWindow {
     void GoToDiagnostic(QListWidgetItem* item);
     void TryIt();
     // Try it's words for a fault: the writer's own place in the text, and what to do there.
-    static std::optional<WordedMessage> TryItWording(const StoryProblem& problem);
+    static std::optional<WordedMessage> TryItWording(const StoryProblem& problem,
+                                                     const StoryHeading& heading);
     // Each returns true once the text is on disk.
     bool Save();
     bool SaveAs();

@@ -3,40 +3,42 @@
 
 #include "common/app_values.h"
 #include "common/text.h"
-#include "interfaces/message_box.h"
 
 namespace zt {
 namespace {
 
 // Picks the wording for each kind of problem.
 struct ClassicWords {
+    const StoryHeading& heading;
+
     std::optional<WordedMessage> operator()(const EmptyAnswer&) const {
         return WordedMessage{
             "Enter a response to the request and then click on the Next Response button to "
             "continue.",
-            MakerTitle, kStyleInformation};
+            MakerTitle, MessageStyle::Information};
     }
     std::optional<WordedMessage> operator()(const StoryFault& fault) const {
         return WordedMessage{
-            Joined({"The Zanytale file for ", Quote, fault.title, Quote, " is corrupt.", ParaBreak,
-                    ClassicReasonLine(fault.fault, fault.detail), ParaBreak,
+            Joined({"The Zanytale file for ", Quote, heading.title, Quote, " is corrupt.",
+                    ParaBreak, ClassicReasonLine(fault.fault, fault.detail), ParaBreak,
                     "Please click on OK and then Exit and choose another Zanytale or fix the "
                     "Zanytale with any text editor and rerun the program."}),
-            Joined({"Zanytale File: ", fault.path}), kStyleInformation};
+            Joined({"Zanytale File: ", heading.path}), MessageStyle::Information};
     }
-    std::optional<WordedMessage> operator()(const StoryUnreadable& unreadable) const {
+    std::optional<WordedMessage> operator()(const StoryUnreadable&) const {
         return WordedMessage{
-            Joined({"Error opening the game file for ", Quote, unreadable.title, Quote,
+            Joined({"Error opening the game file for ", Quote, heading.title, Quote,
                     ".  Sorry.  Please click Done/Cancel and try another."}),
-            MakerTitle, kStyleStop};
+            MakerTitle, MessageStyle::Stop};
     }
     std::optional<WordedMessage> operator()(const AlreadyFinished&) const { return {}; }
 };
 
 }  // namespace
 
-std::optional<WordedMessage> ClassicMessage(const StoryProblem& problem) {
-    return std::visit(ClassicWords{}, problem);
+std::optional<WordedMessage> ClassicMessage(const StoryProblem& problem,
+                                            const StoryHeading& heading) {
+    return std::visit(ClassicWords{heading}, problem);
 }
 
 std::string ClassicReasonLine(MarkupFault fault, std::string_view detail) {

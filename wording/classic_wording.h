@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "interfaces/message_box.h"
 #include "interfaces/story_view.h"
 
 namespace zt {
@@ -12,12 +14,19 @@ namespace zt {
 struct WordedMessage {
     std::string text;
     std::string title;
-    int style = 0;  // the message-box style value
+    MessageStyle style = MessageStyle::Information;
 };
 
-// The message box for `problem`, or nothing where the window shows none: after the end the
-// window takes no answer, so it has nothing to say about one.
-std::optional<WordedMessage> ClassicMessage(const StoryProblem& problem);
+// The story a report is about, as the front end that chose it names it: the report's heading.
+struct StoryHeading {
+    std::string_view title;  // as the player chose it
+    std::string_view path;   // the file it came from
+};
+
+// The message box for `problem` in the story `heading` names, or nothing where the window shows
+// none: after the end the window takes no answer, so it has nothing to say about one.
+std::optional<WordedMessage> ClassicMessage(const StoryProblem& problem,
+                                            const StoryHeading& heading);
 
 // The reason line of the corrupt-file report for `fault`; `detail` is the markup it names.
 std::string ClassicReasonLine(MarkupFault fault, std::string_view detail);
