@@ -98,6 +98,11 @@ ClientMessage ParseClientMessage(std::string_view text) {
         return TokenMessage<StartMessage>(message);
     } else if (kind == "again") {
         return TokenMessage<AgainMessage>(message);
+    } else if (kind == "skip") {
+        return TokenMessage<SkipMessage>(message);
+    } else if (kind == "remove") {
+        RemoveMessage remove;
+        if (TakeStrings(message, {{"token", &remove.token}, {"name", &remove.name}})) return remove;
     } else {
         return MalformedMessage{"unknown type"};
     }

@@ -37,12 +37,22 @@ struct StartMessage {
 struct AgainMessage {
     std::string token;
 };
+// The host passes on the turn of a player who is away.
+struct SkipMessage {
+    std::string token;
+};
+// The host removes the player present of that name.
+struct RemoveMessage {
+    std::string token;
+    std::string name;
+};
 struct MalformedMessage {
     std::string reason;  // in words, for the phone that sent it
 };
 
-using ClientMessage = std::variant<JoinMessage, RejoinMessage, AnswerMessage, LeaveMessage,
-                                   HostMessage, StartMessage, AgainMessage, MalformedMessage>;
+using ClientMessage =
+    std::variant<JoinMessage, RejoinMessage, AnswerMessage, LeaveMessage, HostMessage, StartMessage,
+                 AgainMessage, SkipMessage, RemoveMessage, MalformedMessage>;
 
 // One message as sent: an object with a known "type" and exactly the string members of that type.
 ClientMessage ParseClientMessage(std::string_view text);

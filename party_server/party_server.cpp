@@ -227,6 +227,16 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
             PlayAgain();
         else
             Refuse(*connection, "not-host", "Only the host starts another story.");
+    } else if (const auto* skip = std::get_if<SkipMessage>(&message)) {
+        if (IsHostToken(skip->token))
+            SkipTurn();
+        else
+            Refuse(*connection, "not-host", "Only the host skips a turn.");
+    } else if (const auto* remove = std::get_if<RemoveMessage>(&message)) {
+        if (IsHostToken(remove->token))
+            Remove(*connection, remove->name);
+        else
+            Refuse(*connection, "not-host", "Only the host removes a player.");
     } else {
         Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
     }
@@ -365,6 +375,35 @@ bool PartyServer::PlayAgain() {
         return false;
     }
     if (!room_.PlayAgain(std::move(*story))) return false;
+    Broadcast();
+    return true;
+}
+
+bool PartyServer::SkipTurn() {
+    if (!room_.SkipTurn()) return false;
+    Broadcast();
+    return true;
+}
+
+void PartyServer::Remove(Connection& host, const std::string& name) {
+    for (const Player& player : room_.Players()) {
+        if (!player.left && player.name == name) {
+            RemovePlayer(player.id);
+            return;
+        }
+    }
+    Refuse(host, "unknown-player", "No player of that name is in the room.");
+}
+
+bool PartyServer::RemovePlayer(PlayerId player) {
+    if (!room_.IsPresent(player)) return false;
+    for (const auto& connection : std::as_const(connections_)) {
+        if (connection->player != player) continue;
+        // Let go first, so that the close is not taken for a drop whose seat waits.
+        connection->player = kNobody;
+        connection->socket->close(QWebSocketProtocol::CloseCodeNormal, kRemovedReason);
+    }
+    room_.Leave(player);
     Broadcast();
     return true;
 }

@@ -34,6 +34,10 @@ struct ServerLimits {
     qint64 messageBytes = 4096;  // the largest WebSocket message a phone may send
 };
 
+// The reason a removed player's phone is closed with, in words the phone page shows; the page
+// knows it (removedReason in pages/phone.js) so as to offer a new join rather than rejoin.
+inline constexpr char kRemovedReason[] = "The host removed you from the room.";
+
 class PartyServer : public QObject {
     Q_OBJECT
 
@@ -59,6 +63,12 @@ class PartyServer : public QObject {
     // The host's own actions, as the desktop window takes them: the first story, or the next one.
     bool StartStory();
     bool PlayAgain();
+    // Passes the turn of a player who is away to the next one present; false when no one else is
+    // present or no story is being played.
+    bool SkipTurn();
+    // Closes the player's phones, saying why, and lets them go for good; false for a player not
+    // present.
+    bool RemovePlayer(PlayerId player);
 
   signals:
     // Anything the host shows changed: a player came or went, a turn passed, a story ended.
@@ -86,6 +96,8 @@ class PartyServer : public QObject {
     void Answer(Connection& connection, const std::string& text);
     void Leave(Connection& connection);
     void Host(Connection& connection, const std::string& token);
+    // The host's removal of the player present named `name`; the host is told of no such player.
+    void Remove(Connection& host, const std::string& name);
     // False, after telling the connection, when `code` is wrong or the address is refused; a
     // wrong code's answer is held back as long as the guard says.
     bool CodeAccepted(Connection& connection, const std::string& code);

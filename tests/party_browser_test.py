@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The phone page in a real browser: three headless Chromium pages join a headless host on
 # 127.0.0.1, play a story to its end in turn, and each shows the finished story with who said
-# what; an answer that looks like markup is shown as text. Exits 77 (skipped) without Chromium.
+# what; an answer that looks like markup is shown as text; then the host view removes a player,
+# whose page offers the join form saying why. Exits 77 (skipped) without Chromium.
 import os
 import re
 import shutil
@@ -137,6 +138,23 @@ def check_story(page, answers, where):
         fail(where + ": the credits read %r" % text_of(page, "credits"))
 
 
+def remove(host_view, page, name):
+    """The host view removes a player, whose page offers the join form saying why."""
+    from selenium.webdriver.common.by import By
+    host_view.find_element(By.CSS_SELECTOR, "button[aria-label='Remove %s']" % name).click()
+    wait_for(lambda: visible(page, "join"), name + "'s page to offer the join form")
+    wait_for(lambda: text_of(page, "problem") == "The host removed you from the room.",
+             name + "'s page to say why")
+    if not page.find_element(By.XPATH, "//button[text()='Join']").is_enabled():
+        fail(name + "'s page cannot join again")
+    # Their words are in the story on show, so they stay listed, as gone.
+    wait_for(lambda: name + " (left)" in [item.text for item in
+                                          host_view.find_elements(By.CSS_SELECTOR, "#players li")],
+             name + " to be listed as gone in the host view")
+    if host_view.find_elements(By.CSS_SELECTOR, "button[aria-label='Remove %s']" % name):
+        fail("the host view still offers to remove " + name)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: party_browser_test.py PATH/TO/zanytales-party")
@@ -171,7 +189,9 @@ def main():
         pages[0].get(host_view)
         wait_for(lambda: visible(pages[0], "story"), "the host view's story")
         check_story(pages[0], answers, "the host view")
-        print("PASS: three pages played to the end; each shows who said what")
+        remove(pages[0], pages[2], "Cy")
+        print("PASS: three pages played to the end; each shows who said what; a removed player "
+              "is offered the join form")
         return 0
     finally:
         for page in pages:

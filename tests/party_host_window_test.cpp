@@ -1,6 +1,7 @@
 // The desktop's party host window: the room it opens on loopback, its QR code and room code, the
-// players as they join shown as text, turns shown without their words, the finished story with
-// who said what, and the server stopping with the window. Also the File menu's way in.
+// players as they join shown as text, turns shown without their words, the host skipping a turn
+// and removing a player, the finished story with who said what, and the server stopping with the
+// window. Also the File menu's way in.
 #include "windows/party_host_window.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,67 @@ TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
     EXPECT_TRUE(Child<QPushButton>("cmdAgain")->isEnabled());
     Child<QPushButton>("cmdAgain")->click();
     EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 1 of 2") << "the next player begins";
+}
+
+// Skip this turn waits for a story with someone else present to take the turn.
+TEST_F(PartyHostWindowTest, SkipsTheTurnToTheNextPlayerWhileAnotherIsPresent) {
+    auto* skip = Child<QPushButton>("cmdSkip");
+    Phone ana(*window->Server());
+    Phone bo(*window->Server());
+    ASSERT_FALSE(ana.Join(Code(), "Ana").is_null());
+    ASSERT_FALSE(bo.Join(Code(), "Bo").is_null());
+    EXPECT_FALSE(skip->isEnabled()) << "no story yet";
+    Child<QPushButton>("cmdStart")->click();
+    ASSERT_TRUE(skip->isEnabled());
+    skip->click();
+    EXPECT_EQ(Text("lblProgress"), "Bo's turn: word 1 of 2");
+    EXPECT_EQ(
+        bo.NextState([](const json& s) { return s.contains("request"); })["request"]["number"], 1)
+        << "Bo's phone was not asked";
+    ana.Send({{"type", "leave"}});
+    ASSERT_TRUE(WaitUntil([&] { return !skip->isEnabled(); })) << "Bo is alone in the story";
+    EXPECT_EQ(Text("lblProgress"), "Bo's turn: word 1 of 2");
+}
+
+// Remove player acts on the player chosen in the list, who stays chosen as the list is drawn
+// again, and only on one present; when the last one goes, the window says the story was put away.
+TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
+    auto* players = Child<QListWidget>("lstPlayers");
+    auto* remove = Child<QPushButton>("cmdRemove");
+    Phone ana(*window->Server());
+    Phone bo(*window->Server());
+    auto cy = std::make_unique<Phone>(*window->Server());
+    for (auto [phone, name] :
+         {std::pair{&ana, "Ana"}, std::pair{&bo, "Bo"}, std::pair{cy.get(), "Cy"}})
+        ASSERT_FALSE(phone->Join(Code(), name).is_null()) << name;
+    EXPECT_FALSE(remove->isEnabled()) << "no one chosen";
+    players->setCurrentRow(1);
+    EXPECT_TRUE(remove->isEnabled());
+    cy.reset();  // the list is drawn again as Cy's phone drops
+    ASSERT_TRUE(WaitUntil([&] { return players->item(2)->text() == "Cy (away)"; }));
+    ASSERT_EQ(players->selectedItems().size(), 1);
+    EXPECT_EQ(players->selectedItems()[0]->text(), "Bo") << "the choice moved to another player";
+    remove->click();
+    ASSERT_TRUE(WaitUntil([&] { return bo.closed; })) << "Bo's phone stayed open";
+    EXPECT_EQ(bo.CloseReason(), kRemovedReason);
+    ASSERT_EQ(players->count(), 2);
+    EXPECT_EQ(players->item(0)->text(), "Ana");
+    EXPECT_EQ(players->item(1)->text(), "Cy (away)");
+    EXPECT_FALSE(remove->isEnabled()) << "the removed player is still chosen";
+
+    Child<QPushButton>("cmdStart")->click();
+    ana.Send({{"type", "answer"}, {"text", "red"}});
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2"); }));
+    ana.Send({{"type", "leave"}});
+    ASSERT_TRUE(WaitUntil([&] { return players->item(0)->text() == "Ana (left)"; }));
+    players->setCurrentRow(0);
+    EXPECT_FALSE(remove->isEnabled()) << "Ana has left already";
+    players->setCurrentRow(1);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(window->Server()->CurrentRoom().Phase(), RoomPhase::Lobby);
+    EXPECT_EQ(Text("lblProgress").toStdString(), kEveryoneLeftMessage);
+    EXPECT_EQ(players->count(), 0);
 }
 
 // At the end the story is read aloud sentence by sentence, each marked in the story as it is said,

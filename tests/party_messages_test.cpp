@@ -26,17 +26,27 @@ TEST(ParseClientMessage, TakesEachKindAndRefusesTheRest) {
         {R"({"type":"host","token":"t"})", 4},
         {R"({"type":"start","token":"t"})", 5},
         {R"({"type":"again","token":"t"})", 6},
-        {R"({"type":"join","code":"ABC"})", 7},                         // a member missing
-        {R"({"type":"join","code":"ABC","name":7})", 7},                // not a string
-        {R"({"type":"join","code":"ABC","name":"A","extra":"x"})", 7},  // a member too many
-        {R"({"type":"leave","why":"x"})", 7},
-        {R"({"type":"dance"})", 7},
-        {R"({"type":1})", 7},
-        {R"({"text":"green"})", 7},
-        {R"(["type","answer"])", 7},
-        {R"({"type":"answer","text":"gr)", 7},
-        {"", 7},
-        {"\xff\xfe", 7},
+        {R"({"type":"skip","token":"t"})", 7},
+        {R"({"type":"remove","token":"t","name":"Ana"})", 8},
+        {R"({"name":"Ana","type":"remove","token":"t"})", 8},
+        {R"({"type":"join","code":"ABC"})", 9},                         // a member missing
+        {R"({"type":"join","code":"ABC","name":7})", 9},                // not a string
+        {R"({"type":"join","code":"ABC","name":"A","extra":"x"})", 9},  // a member too many
+        {R"({"type":"leave","why":"x"})", 9},
+        {R"({"type":"skip"})", 9},
+        {R"({"type":"skip","token":"t","name":"Ana"})", 9},
+        {R"({"type":"skip","token":1})", 9},
+        {R"({"type":"remove","token":"t"})", 9},
+        {R"({"type":"remove","name":"Ana"})", 9},
+        {R"({"type":"remove","token":"t","name":["Ana"]})", 9},
+        {R"({"type":"remove","token":"t","name":"Ana","why":"x"})", 9},
+        {R"({"type":"dance"})", 9},
+        {R"({"type":1})", 9},
+        {R"({"text":"green"})", 9},
+        {R"(["type","answer"])", 9},
+        {R"({"type":"answer","text":"gr)", 9},
+        {"", 9},
+        {"\xff\xfe", 9},
     };
     for (const ParseCase& c : cases) {
         EXPECT_EQ(ParseClientMessage(c.text).index(), c.kind) << c.text;
@@ -49,6 +59,14 @@ TEST(ParseClientMessage, KeepsTheMembersAsSent) {
     ASSERT_TRUE(std::holds_alternative<JoinMessage>(join));
     EXPECT_EQ(std::get<JoinMessage>(join).code, "ab c");
     EXPECT_EQ(std::get<JoinMessage>(join).name, "A\xC3\xA9");
+    const ClientMessage remove =
+        ParseClientMessage(R"({"type":"remove","token":"t1","name":"Bo"})");
+    ASSERT_TRUE(std::holds_alternative<RemoveMessage>(remove));
+    EXPECT_EQ(std::get<RemoveMessage>(remove).token, "t1");
+    EXPECT_EQ(std::get<RemoveMessage>(remove).name, "Bo");
+    const ClientMessage skip = ParseClientMessage(R"({"type":"skip","token":"t2"})");
+    ASSERT_TRUE(std::holds_alternative<SkipMessage>(skip));
+    EXPECT_EQ(std::get<SkipMessage>(skip).token, "t2");
 }
 
 TEST(ParseClientMessage, RefusesAMessageOverFourKibibytes) {

@@ -37,6 +37,7 @@ class Phone {
     nlohmann::json NextState(const std::function<bool(const nlohmann::json&)>& holds,
                              int ms = 5000);
     QWebSocketProtocol::CloseCode CloseCode() const { return socket_.closeCode(); }
+    std::string CloseReason() const { return socket_.closeReason().toStdString(); }
 
     std::deque<nlohmann::json> received;
     std::vector<std::string> raw;

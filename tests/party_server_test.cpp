@@ -1,7 +1,8 @@
 // The party's host over loopback with in-process WebSocket clients: wrong codes, oversized
 // messages, a flood of joins, the connection and header limits, the Origin check, reconnection,
-// a player who never answers and leaves, and that no phone sees another's word before the end.
-// Time passes only on the tests' hand-turned clock, so no case depends on the machine's speed.
+// a player who never answers and leaves, that no phone sees another's word before the end, and the
+// host skipping a turn, removing a player and starting again after everyone left. Time passes
+// only on the tests' hand-turned clock, so no case depends on the machine's speed.
 #include "party_server/party_server.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,19 @@ class PartyServerTest : public ::testing::Test {
         auto phone = std::make_unique<Phone>(*server);
         EXPECT_FALSE(phone->Join(Code(), name).is_null()) << name;
         return phone;
+    }
+    // The host view's socket, named with the host token and shown the room once.
+    std::unique_ptr<Phone> HostView() {
+        auto host = std::make_unique<Phone>(*server);
+        EXPECT_TRUE(host->Open());
+        host->Send({{"type", "host"}, {"token", HostToken()}});
+        EXPECT_FALSE(host->Next("state").is_null()) << "the host view was not shown the room";
+        return host;
+    }
+    static std::vector<std::string> Names(const json& state) {
+        std::vector<std::string> names;
+        for (const json& player : state["players"]) names.push_back(player["name"]);
+        return names;
     }
     // Once the host has begun a wait on the clock since `mark` (the message or connection that
     // starts it has arrived), moves the clock on by `by`.
@@ -485,6 +499,110 @@ TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
     ana->Send({{"type", "leave"}});
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); }, 1000);
     EXPECT_EQ(benTurn["request"]["number"], 1);
+}
+
+TEST_F(PartyServerTest, TheHostSkipsTheTurnOfAPlayerWhoIsAway) {
+    StartServer();
+    auto host = HostView();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    ASSERT_FALSE(ana->NextState([](const json& s) { return s.contains("request"); }).is_null());
+    ana->Close();  // away: her seat waits for her phone to come back
+    ASSERT_FALSE(host->NextState([](const json& s) {
+                         return !s["players"].empty() && !s["players"][0]["connected"].get<bool>();
+                     })
+                     .is_null());
+    host->Send({{"type", "skip"}, {"token", HostToken()}});
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(benTurn.is_null()) << "Ben was not given the skipped request";
+    EXPECT_EQ(benTurn["request"]["number"], 1);
+    EXPECT_EQ(Names(benTurn), (std::vector<std::string>{"Ana", "Ben"})) << "Ana keeps her seat";
+    const json shown = host->NextState(
+        [](const json& s) { return s.contains("turn") && s["turn"]["player"] == 1; });
+    EXPECT_FALSE(shown.is_null()) << "the host view did not hear of the skip";
+    ASSERT_TRUE(server->RemovePlayer(0));
+    EXPECT_FALSE(server->RemovePlayer(0)) << "Ana is gone already";
+    EXPECT_FALSE(server->SkipTurn()) << "no one else is present to take Ben's turn";
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 1);
+}
+
+TEST_F(PartyServerTest, TheHostRemovesAPlayerWhosePhoneIsClosedAndWhoseNameLeavesTheList) {
+    StartServer();
+    auto host = HostView();
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string anaToken = ana->Join(Code(), "Ana")["token"];
+    auto ben = Joined("Ben");
+    auto cy = Joined("Cy");
+    ASSERT_TRUE(server->StartStory());
+    host->Send({{"type", "remove"}, {"token", HostToken()}, {"name", "Nobody"}});
+    EXPECT_EQ(host->Next("error")["reason"], "unknown-player");
+    // Ana is removed in the middle of her turn: it passes to Ben.
+    host->Send({{"type", "remove"}, {"token", HostToken()}, {"name", "Ana"}});
+    ASSERT_TRUE(WaitUntil([&] { return ana->closed; })) << "Ana's phone stayed open";
+    EXPECT_EQ(ana->CloseReason(), kRemovedReason);
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(benTurn.is_null());
+    EXPECT_EQ(benTurn["request"]["number"], 1);
+    EXPECT_EQ(Names(benTurn), (std::vector<std::string>{"Ben", "Cy"}));
+    EXPECT_EQ(benTurn["you"], 0) << "Ben moved up the list";
+    const json shown = host->NextState([](const json& s) { return s["players"].size() == 2; });
+    EXPECT_EQ(Names(shown), (std::vector<std::string>{"Ben", "Cy"}));
+    EXPECT_FALSE(cy->closed) << "only the removed player's phone is closed";
+    Phone back(*server);
+    ASSERT_TRUE(back.Open());
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", anaToken}});
+    EXPECT_EQ(back.Next("error")["reason"], "unknown-token") << "a removed seat is not kept";
+}
+
+TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
+    StartServer();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    std::string wrong = HostToken();
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+    const std::vector<json> messages = {
+        {{"type", "skip"}, {"token", wrong}},
+        {{"type", "skip"}, {"token", ""}},
+        {{"type", "remove"}, {"token", wrong}, {"name", "Ana"}},
+        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(1)}, {"name", "Ana"}},
+    };
+    for (const json& message : messages) {
+        ben->Send(message);
+        EXPECT_EQ(ben->Next("error")["reason"], "not-host") << message.dump();
+    }
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn was skipped";
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 2) << "a player was removed";
+    EXPECT_FALSE(ana->closed);
+    ana->Send({{"type", "answer"}, {"text", "red"}});
+    EXPECT_FALSE(ben->NextState([](const json& s) { return s.contains("request"); }).is_null())
+        << "Ana's turn was still hers";
+}
+
+TEST_F(PartyServerTest, WhenEveryoneLeavesAStoryTheRoomIsBackInItsLobbyForNewPlayers) {
+    StartServer();
+    auto host = HostView();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    ASSERT_FALSE(host->NextState([](const json& s) { return s["phase"] == "playing"; }).is_null());
+    ana->Send({{"type", "answer"}, {"text", "red"}});
+    ASSERT_FALSE(ben->NextState([](const json& s) { return s.contains("request"); }).is_null());
+    ana->Send({{"type", "leave"}});
+    ben->Send({{"type", "leave"}});
+    const json lobby = host->NextState([](const json& s) { return s["phase"] == "lobby"; });
+    ASSERT_FALSE(lobby.is_null()) << "the room stayed in its story";
+    EXPECT_TRUE(lobby["everyoneLeft"].get<bool>());
+    EXPECT_TRUE(lobby["players"].empty()) << "the put-away story keeps no one's words";
+    EXPECT_FALSE(lobby.contains("turn"));
+    auto cy = Joined("Cy");
+    host->Send({{"type", "start"}, {"token", HostToken()}});
+    const json cyTurn = cy->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(cyTurn.is_null()) << "the host could not start again";
+    EXPECT_EQ(cyTurn["request"]["number"], 1) << "the new story begins at its first word";
+    const json playing = host->NextState([](const json& s) { return s["phase"] == "playing"; });
+    EXPECT_FALSE(playing["everyoneLeft"].get<bool>());
 }
 
 }  // namespace

@@ -118,13 +118,28 @@ void PartyHostWindow::BuildRoomPanel() {
     players_->setObjectName("lstPlayers");
     players_->setAccessibleName("Players");
     players_->setFont(ClassicFont(12));
+    connect(players_, &QListWidget::itemSelectionChanged, this, &PartyHostWindow::EnableRemove);
+    // The host's say over players stands beside their list, leaving the list where it was.
+    auto* playerActions = new QVBoxLayout;
+    remove_ = new QPushButton("Re&move player", this);
+    remove_->setObjectName("cmdRemove");
+    connect(remove_, &QPushButton::clicked, this, &PartyHostWindow::RemoveSelected);
+    skip_ = new QPushButton("S&kip this turn", this);
+    skip_->setObjectName("cmdSkip");
+    connect(skip_, &QPushButton::clicked, this, &PartyHostWindow::SkipTurn);
+    playerActions->addWidget(remove_);
+    playerActions->addWidget(skip_);
+    playerActions->addStretch(1);
+    auto* playersRow = new QHBoxLayout;
+    playersRow->addWidget(players_, 1);
+    playersRow->addLayout(playerActions);
     progress_ = PlainLabel(this, "lblProgress", 12);
     start_ = new QPushButton("&Start", this);
     start_->setObjectName("cmdStart");
     connect(start_, &QPushButton::clicked, this, [this] { server_->StartStory(); });
     column->addWidget(joinAddress_);
     column->addWidget(roomCode_);
-    column->addWidget(players_, 1);
+    column->addLayout(playersRow, 1);
     column->addWidget(progress_);
     column->addWidget(start_);
     row->addWidget(qrCode_, 0, Qt::AlignTop);
@@ -184,6 +199,8 @@ void PartyHostWindow::ShowRoom() {
     start_->setVisible(phase == RoomPhase::Lobby);
     start_->setEnabled(server_ && server_->CurrentRoom().CanStart());
     again_->setEnabled(server_ && server_->CurrentRoom().CanPlayAgain());
+    skip_->setEnabled(phase == RoomPhase::Playing && server_->CurrentRoom().PresentPlayers() > 1);
+    EnableRemove();
     tale_->setVisible(phase == RoomPhase::Finished);
     credits_->setVisible(phase == RoomPhase::Finished);
     if (!server_) {
@@ -194,8 +211,11 @@ void PartyHostWindow::ShowRoom() {
     const Room& room = server_->CurrentRoom();
     switch (phase) {
         case RoomPhase::Lobby:
-            progress_->setText(room.PresentPlayers() == 0 ? "Waiting for players to join…"
-                                                          : "Start when everyone has joined.");
+            if (room.EveryoneLeft())
+                progress_->setText(QString::fromStdString(kEveryoneLeftMessage));
+            else
+                progress_->setText(room.PresentPlayers() == 0 ? "Waiting for players to join…"
+                                                              : "Start when everyone has joined.");
             break;
         case RoomPhase::Playing:
             progress_->setText(Turn(room));
@@ -211,6 +231,8 @@ void PartyHostWindow::ShowRoom() {
 }
 
 void PartyHostWindow::ShowPlayers() {
+    // The list is drawn afresh at every change; the host's choice in it stays with its player.
+    const PlayerId selected = SelectedPlayer();
     players_->clear();
     const Room& room = server_->CurrentRoom();
     for (const Player& player : room.Players()) {
@@ -221,7 +243,27 @@ void PartyHostWindow::ShowPlayers() {
             line += " (away)";
         auto* item = new QListWidgetItem(line, players_);
         item->setForeground(QColor(QString::fromStdString(player.colour)));
+        item->setData(Qt::UserRole, player.id);
+        if (player.id == selected) players_->setCurrentItem(item);
     }
+    EnableRemove();
+}
+
+PlayerId PartyHostWindow::SelectedPlayer() const {
+    const QList<QListWidgetItem*> selected = players_->selectedItems();
+    return selected.isEmpty() ? kNobody : selected.front()->data(Qt::UserRole).toInt();
+}
+
+void PartyHostWindow::EnableRemove() {
+    remove_->setEnabled(server_ && server_->CurrentRoom().IsPresent(SelectedPlayer()));
+}
+
+void PartyHostWindow::SkipTurn() {
+    server_->SkipTurn();
+}
+
+void PartyHostWindow::RemoveSelected() {
+    server_->RemovePlayer(SelectedPlayer());
 }
 
 void PartyHostWindow::ShowTale() {

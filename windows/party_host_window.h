@@ -1,7 +1,8 @@
 // The desktop's party host: a window that opens a room on one of the home network's addresses
 // for the chosen story, shows the join address with its QR code, the room code and the players
 // as they join, starts the story, follows whose turn it is without showing a word, and at the end
-// shows the finished story with who said what. Closing the window stops the server.
+// shows the finished story with who said what. The host may skip the turn of a player who is away
+// and remove a player. Closing the window stops the server.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
+#include "session/play_session.h"
 
 class QComboBox;
 class QLabel;
@@ -28,6 +30,9 @@ struct SentenceSpan;
 // What the window says when no story is chosen in the list.
 inline const std::string kChooseForPartyMessage =
     "Choose a Zanytale in the list first, then Join from phones\u2026 opens a room for it.";
+// What the host is told once everyone left a story (the host view's words too).
+inline const std::string kEveryoneLeftMessage =
+    "Everyone left, so the story was put away. Start again when players have joined.";
 
 class PartyHostWindow : public QDialog {
   public:
@@ -47,6 +52,11 @@ class PartyHostWindow : public QDialog {
     void BuildStoryPanel();
     void ShowRoom();
     void ShowPlayers();
+    // The player chosen in the players' list, or nobody.
+    PlayerId SelectedPlayer() const;
+    void EnableRemove();
+    void SkipTurn();
+    void RemoveSelected();
     void ShowTale();
     // Marks the sentence being read, in places of the story after the title and author.
     void MarkSentence(std::optional<SentenceSpan> sentence);
@@ -59,6 +69,8 @@ class PartyHostWindow : public QDialog {
     QLabel* qrCode_ = nullptr;
     QLabel* roomCode_ = nullptr;
     QListWidget* players_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* skip_ = nullptr;
     QLabel* progress_ = nullptr;
     QPushButton* start_ = nullptr;
     QTextEdit* tale_ = nullptr;

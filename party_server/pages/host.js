@@ -1,25 +1,48 @@
 // The host view: names itself with the host token from its address, shows the room code and the
-// players, starts the story, and shows whose turn it is (never the words) and the finished story.
+// players, starts the story, shows whose turn it is (never the words) and the finished story, and
+// skips the turn of a player who is away or removes a player.
 "use strict";
 
 const byId = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get("token") || "";
 let socket = null;
 
+function send(message) {
+  if (socket) socket.send(JSON.stringify(Object.assign({token: token}, message)));
+}
+
+// A Remove button beside a player present, named for them to a screen reader.
+function addRemoveButton(item, player) {
+  const remove = document.createElement("button");
+  remove.type = "button";
+  remove.className = "quiet remove";
+  remove.textContent = "Remove";
+  remove.setAttribute("aria-label", "Remove " + player.name);
+  remove.addEventListener("click", () => send({type: "remove", name: player.name}));
+  item.append(" ", remove);
+}
+
 function draw(state) {
   byId("code").textContent = state.code;
   byId("address").textContent = state.joinAddress;
-  Party.drawPlayers(byId("players"), state.players, state.turn);
+  Party.drawPlayers(byId("players"), state.players, state.turn, addRemoveButton);
   const present = state.players.filter((player) => !player.left).length;
   Party.show(byId("start"), state.phase === "lobby");
   byId("start").disabled = present === 0;
+  Party.show(byId("skip"), state.phase === "playing");
+  byId("skip").disabled = present < 2;
   Party.show(byId("again"), state.phase === "finished" || state.phase === "stopped");
   byId("again").textContent = state.moreStories ? "Play again" : "End the party";
   Party.show(byId("story"), state.phase === "finished");
   byId("turn").textContent = "";
   if (state.phase === "lobby") {
-    byId("status").textContent = present === 0 ? "Waiting for players to join…"
-                                               : present + " joined. Start when everyone is in.";
+    if (state.everyoneLeft) {
+      byId("status").textContent =
+          "Everyone left, so the story was put away. Start again when players have joined.";
+    } else {
+      byId("status").textContent = present === 0 ? "Waiting for players to join…"
+                                                 : present + " joined. Start when everyone is in.";
+    }
   } else if (state.phase === "playing") {
     byId("status").textContent = state.title;
     const who = Party.whoseTurn(state);
@@ -36,7 +59,7 @@ function draw(state) {
 
 Party.connect((opening) => {
   socket = opening;
-  socket.send(JSON.stringify({type: "host", token: token}));
+  send({type: "host"});
 }, (message) => {
   if (message.type === "state") draw(message);
   if (message.type === "error") {
@@ -45,9 +68,6 @@ Party.connect((opening) => {
   }
 }, () => { socket = null; byId("status").textContent = "The host has stopped."; return true; });
 
-byId("start").addEventListener("click", () => {
-  if (socket) socket.send(JSON.stringify({type: "start", token: token}));
-});
-byId("again").addEventListener("click", () => {
-  if (socket) socket.send(JSON.stringify({type: "again", token: token}));
-});
+byId("start").addEventListener("click", () => send({type: "start"}));
+byId("again").addEventListener("click", () => send({type: "again"}));
+byId("skip").addEventListener("click", () => send({type: "skip"}));

@@ -4,8 +4,10 @@
 
 const byId = (id) => document.getElementById(id);
 const seatKey = "zanytales-seat";  // {code, token}: per tab, so that each tab is its own player
+// The host closes a removed player's page with these words (kRemovedReason in party_server.h).
+const removedReason = "The host removed you from the room.";
 let socket = null;
-let you = -1;
+let joined = false;  // each state names this player by its own "you": places shift as players go
 
 function savedSeat() {
   try { return JSON.parse(sessionStorage.getItem(seatKey)); } catch (e) { return null; }
@@ -19,7 +21,8 @@ function complain(text) {
 }
 
 function showJoinForm() {
-  you = -1;
+  joined = false;
+  byId("joinButton").disabled = false;
   Party.show(byId("join"), true);
   Party.show(byId("room"), false);
   say("Type your name and the room code shown on the host's screen.");
@@ -28,7 +31,7 @@ function showJoinForm() {
 function drawState(state) {
   Party.show(byId("join"), false);
   Party.show(byId("room"), true);
-  const me = state.players[you];
+  const me = state.players[state.you];
   byId("you").textContent = me ? "You are " + me.name : "";
   if (me) byId("you").style.color = me.colour;
   Party.drawPlayers(byId("players"), state.players, state.turn);
@@ -57,12 +60,12 @@ function drawState(state) {
 
 function receive(message) {
   if (message.type === "joined") {
-    you = message.you;
+    joined = true;
     const code = byId("code").value || (savedSeat() || {}).code;
     sessionStorage.setItem(seatKey, JSON.stringify({code: code, token: message.token}));
     complain("");
   } else if (message.type === "state") {
-    if (you >= 0) drawState(message);
+    if (joined) drawState(message);
   } else if (message.type === "error") {
     if (message.reason === "unknown-token" || message.reason === "wrong-code") {
       if (message.reason === "unknown-token") sessionStorage.removeItem(seatKey);
@@ -92,6 +95,13 @@ function closed(event) {
   if (event.code === 1008) {
     complain(event.reason);
     return false;
+  }
+  if (event.reason === removedReason) {
+    // The seat is gone: the page opens again for a new join, never a rejoin.
+    sessionStorage.removeItem(seatKey);
+    showJoinForm();
+    complain(event.reason);
+    return true;
   }
   say("Connection lost: joining again…");
   return true;

@@ -26,8 +26,9 @@ const Party = {
 
   show(element, shown) { element.hidden = !shown; },
 
-  // The players' list, each in their colour; a player away or gone says so.
-  drawPlayers(list, players, turn) {
+  // The players' list, each in their colour; a player away or gone says so. `addToPresent`, when
+  // given, adds to the item of each player present.
+  drawPlayers(list, players, turn, addToPresent) {
     list.replaceChildren();
     players.forEach((player, seat) => {
       const item = document.createElement("li");
@@ -41,6 +42,7 @@ const Party = {
       else if (!player.connected) note = " (away)";
       else if (turn && turn.player === seat) note = " (their turn)";
       if (note) item.append(document.createTextNode(note));
+      if (addToPresent && !player.left) addToPresent(item, player);
       list.append(item);
     });
   },
