@@ -1,12 +1,14 @@
 // libFuzzer target: the party's message parser, and a room driven by what it reads. Each input
-// line is one message: its first byte says who sends it (a seat 0 to 3, or the host), the rest is
-// the text as a phone would send it. Every message must parse without a crash, a message read
-// must read the same once written out again, and after each one every player's state must be a
-// JSON object holding a request for the player whose turn it is alone.
+// line is one message: its first byte says who sends it (one of the first four players listed, or
+// the host), the rest is the text as a phone would send it. Every message must parse without a
+// crash, a message read must read the same once written out again, and after each one every
+// player's state must be a JSON object holding a request for the player whose turn it is alone,
+// and the list of players must stay within the room's limit, its colours apart.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -56,7 +58,14 @@ void CheckRoundTrip(const ClientMessage& message) {
 
 void CheckStates(const Room& room) {
     const std::string shared = SharedStateJson(room);
-    for (int seat = 0; seat < static_cast<int>(room.Players().size()); ++seat) {
+    const std::vector<Player> players = room.Players();
+    Require(static_cast<int>(players.size()) <= room.Limits().maxPlayers,
+            "the list of players stays within the room's limit");
+    std::set<std::string> colours;
+    for (const Player& player : players) colours.insert(player.colour);
+    Require(colours.size() == players.size(), "no two players listed share a colour");
+    for (const Player& player : players) {
+        const PlayerId seat = player.id;
         const json state = json::parse(PlayerStateJson(room, seat, shared), nullptr, false);
         Require(state.is_object(), "a player's state is a JSON object");
         Require(state.contains("request") == (seat == room.CurrentPlayer()),
@@ -65,13 +74,13 @@ void CheckStates(const Room& room) {
                 "the words are sent only once the story is finished");
     }
     for (const TalePiece& piece : room.Tale().pieces) {
-        Require(piece.player >= -1 && piece.player < static_cast<int>(room.Players().size()),
-                "every answer belongs to a player who joined");
+        Require(piece.player == kNobody || room.PositionOf(piece.player) >= 0,
+                "every answer belongs to a player listed");
     }
 }
 
-// Applies one message from `seat` (or the host, -1) to the room, as the server would.
-void Apply(Room& room, int seat, const ClientMessage& message) {
+// Applies one message from `seat`, or from the host, to the room, as the server would.
+void Apply(Room& room, PlayerId seat, bool host, const ClientMessage& message) {
     if (const auto* join = std::get_if<JoinMessage>(&message)) {
         if (room.CodeMatches(join->code)) room.Join(join->name);
     } else if (const auto* rejoin = std::get_if<RejoinMessage>(&message)) {
@@ -80,10 +89,16 @@ void Apply(Room& room, int seat, const ClientMessage& message) {
         room.Answer(seat, answer->text);
     } else if (std::holds_alternative<LeaveMessage>(message)) {
         room.Leave(seat);
-    } else if (std::holds_alternative<StartMessage>(message) && seat < 0) {
+    } else if (std::holds_alternative<StartMessage>(message) && host) {
         room.Start(SmallStory());
-    } else if (std::holds_alternative<AgainMessage>(message) && seat < 0) {
+    } else if (std::holds_alternative<AgainMessage>(message) && host) {
         room.PlayAgain(SmallStory());
+    } else if (std::holds_alternative<SkipMessage>(message) && host) {
+        room.SkipTurn();
+    } else if (const auto* remove = std::get_if<RemoveMessage>(&message); remove && host) {
+        for (const Player& player : room.Players()) {
+            if (!player.left && player.name == remove->name) room.Leave(player.id);
+        }
     }
 }
 
@@ -98,13 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = input.substr(0, end);
         input.remove_prefix(std::min(end + 1, input.size()));
         if (line.empty()) continue;
-        const int sender = static_cast<unsigned char>(line[0]) % (zt::kSeats + 1) - 1;
+        // The first byte names one of the first players listed, or the host.
+        const int place = static_cast<unsigned char>(line[0]) % (zt::kSeats + 1) - 1;
+        const std::vector<zt::Player> players = room.Players();
+        const zt::PlayerId sender = place >= 0 && place < static_cast<int>(players.size())
+                                        ? players[static_cast<std::size_t>(place)].id
+                                        : zt::kNobody;
         const zt::ClientMessage message = zt::ParseClientMessage(line.substr(1));
         zt::Require(line.size() - 1 <= zt::kMaxMessageBytes ||
                         std::holds_alternative<zt::MalformedMessage>(message),
                     "a message over the limit is refused");
         zt::CheckRoundTrip(message);
-        zt::Apply(room, sender, message);
+        zt::Apply(room, sender, place < 0, message);
         zt::CheckStates(room);
     }
     return 0;
