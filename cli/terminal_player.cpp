@@ -192,7 +192,7 @@ void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window,
     const std::string_view text = window.StoryText();
     for (std::size_t i = 0; i < window.Answers().size(); ++i) {
         const AnswerSpan& answer = window.Answers()[i];
-        const SessionRequest& request = session.Request(static_cast<int>(i) + 1);
+        const SessionRequest request = session.Request(static_cast<int>(i) + 1);
         screen.PrintItem("  " + session.NameOf(request.answeredBy) + ": ",
                          Joined({text.substr(answer.start, answer.length), " (",
                                  session.Prompt(request.prompt), ")"}));

@@ -54,7 +54,7 @@ bool PlaySession::Leave(PlayerId player) {
     if (Present() > 0) return false;
     // Nobody is left to play the story or to read the tale.
     story_.reset();
-    requests_.clear();
+    ForgetRequests();
     title_.clear();
     phase_ = SessionPhase::Idle;
     DropGonePlayers();
@@ -89,7 +89,7 @@ void PlaySession::Replay(StorySource source) {
 void PlaySession::Begin(StorySource source, PlayerId starter) {
     // The old story goes before the new one shows its title.
     story_.reset();
-    requests_.clear();
+    ForgetRequests();
     title_.clear();
     DropGonePlayers();
     starter_ = Shared() ? starter : kNobody;
@@ -120,7 +120,7 @@ AnswerVerdict PlaySession::Answer(std::string_view typed, PlayerId player) {
         case TextVerdict::Hidden:
             return AnswerVerdict::Hidden;
     }
-    requests_.back().answeredBy = asked;
+    turns_.back().answeredBy = asked;
     story_->AcceptResponse(answer.text);
     return AnswerVerdict::Taken;
 }
@@ -149,12 +149,14 @@ const std::string& PlaySession::NameOf(PlayerId player) const {
     return found != nullptr ? found->name : kNoName;
 }
 
-const SessionRequest& PlaySession::Request(int number) const {
-    return requests_[static_cast<std::size_t>(number - 1)];
+SessionRequest PlaySession::Request(int number) const {
+    const auto index = static_cast<std::size_t>(number - 1);
+    const Turn turn = Shared() ? turns_[index] : Turn{};
+    return {prompts_[index], turn.asked, turn.answeredBy};
 }
 
 PlayerId PlaySession::Asked() const {
-    return phase_ == SessionPhase::Playing && !requests_.empty() ? requests_.back().asked : kNobody;
+    return phase_ == SessionPhase::Playing && !turns_.empty() ? turns_.back().asked : kNobody;
 }
 
 std::vector<TalePiece> PlaySession::Pieces() const {
@@ -167,8 +169,8 @@ std::vector<TalePiece> PlaySession::Pieces() const {
         const AnswerSpan& span = answers[i];
         if (span.start > at) pieces.push_back({std::string(text.substr(at, span.start - at))});
         // Answer i answers request i + 1.
-        pieces.push_back(
-            {std::string(text.substr(span.start, span.length)), requests_[i].answeredBy});
+        pieces.push_back({std::string(text.substr(span.start, span.length)),
+                          Request(static_cast<int>(i) + 1).answeredBy});
         at = span.start + span.length;
     }
     if (at < text.size()) pieces.push_back({std::string(text.substr(at))});
@@ -200,12 +202,11 @@ void PlaySession::ShowAuthor(const std::string& author) {
 
 void PlaySession::ShowRequest(const RequestOnShow& request) {
     phase_ = SessionPhase::Playing;
-    if (requests_.empty()) {
-        requests_.push_back({PromptNumber(request.prompt), starter_, kNobody});
-    } else {
+    if (prompts_.empty()) prompts_.reserve(static_cast<std::size_t>(request.count));
+    prompts_.push_back(PromptNumber(request.prompt, request.tag));
+    if (Shared()) {
         // The turn goes to the one after whoever was asked last, so a leaver's turns go round.
-        const PlayerId next = Shared() ? NextPresent(requests_.back().asked) : kNobody;
-        requests_.push_back({PromptNumber(request.prompt), next, kNobody});
+        turns_.push_back({turns_.empty() ? starter_ : NextPresent(turns_.back().asked), kNobody});
     }
     view_.ShowRequest(request);
 }
@@ -227,14 +228,25 @@ void PlaySession::Report(const StoryProblem& problem) {
     view_.Report(problem);
 }
 
-std::uint32_t PlaySession::PromptNumber(std::string_view prompt) {
+std::uint32_t PlaySession::PromptNumber(std::string_view prompt, int tag) {
+    // A story asks the same few requests under each tag: the text last asked under the tag is
+    // tried before the lookup.
+    std::uint32_t& last =
+        lastPromptByTag_[std::min(static_cast<std::size_t>(tag + 1), lastPromptByTag_.size() - 1)];
+    if (last < promptTexts_.size() && promptTexts_[last] == prompt) return last;
     if (const auto found = promptNumbers_.find(prompt); found != promptNumbers_.end()) {
-        return found->second;
+        last = found->second;
+        return last;
     }
-    prompts_.emplace_back(prompt);
-    const auto number = static_cast<std::uint32_t>(prompts_.size() - 1);
-    promptNumbers_.emplace(prompts_.back(), number);
-    return number;
+    promptTexts_.emplace_back(prompt);
+    last = static_cast<std::uint32_t>(promptTexts_.size() - 1);
+    promptNumbers_.emplace(promptTexts_.back(), last);
+    return last;
+}
+
+void PlaySession::ForgetRequests() {
+    prompts_.clear();
+    turns_.clear();
 }
 
 PlayerId PlaySession::NextPresent(PlayerId player) const {
@@ -257,8 +269,8 @@ int PlaySession::IndexOf(PlayerId player) const {
 }
 
 bool PlaySession::GaveAWord(PlayerId player) const {
-    return std::any_of(requests_.begin(), requests_.end(),
-                       [player](const SessionRequest& r) { return r.answeredBy == player; });
+    return std::any_of(turns_.begin(), turns_.end(),
+                       [player](const Turn& turn) { return turn.answeredBy == player; });
 }
 
 int PlaySession::FreeColour() const {
@@ -275,8 +287,8 @@ void PlaySession::DropGonePlayers() {
 }
 
 void PlaySession::Deal(PlayerId player) {
-    requests_.back().asked = player;
-    if (requests_.size() == 1) starter_ = player;
+    turns_.back().asked = player;
+    if (turns_.size() == 1) starter_ = player;
 }
 
 }  // namespace zt

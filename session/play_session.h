@@ -3,6 +3,7 @@
 // and only shows what it is told; no toolkit, no network and no wording.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -116,9 +117,9 @@ class PlaySession : private StoryView {
     const Story* CurrentStory() const { return story_.get(); }
     const std::string& Title() const { return title_; }
     // The requests put so far, by number from 1: Request(1) is the first.
-    const SessionRequest& Request(int number) const;
-    int RequestsAsked() const { return static_cast<int>(requests_.size()); }
-    std::string_view Prompt(std::uint32_t prompt) const { return prompts_[prompt]; }
+    SessionRequest Request(int number) const;
+    int RequestsAsked() const { return static_cast<int>(prompts_.size()); }
+    std::string_view Prompt(std::uint32_t prompt) const { return promptTexts_[prompt]; }
     // The player asked the request on show; nobody outside play or in a game of one.
     PlayerId Asked() const;
     // The finished tale, in pieces with who gave each answer: complete once Finished.
@@ -137,7 +138,9 @@ class PlaySession : private StoryView {
     void Report(const StoryProblem& problem) override;
 
     void Begin(StorySource source, PlayerId starter);
-    std::uint32_t PromptNumber(std::string_view prompt);
+    // The number of `prompt`, asked under `tag` (-1 for none), added when it is new.
+    std::uint32_t PromptNumber(std::string_view prompt, int tag);
+    void ForgetRequests();
     // The next player present after `player` in the round (or the first present for nobody).
     PlayerId NextPresent(PlayerId player) const;
     int IndexOf(PlayerId player) const;
@@ -156,9 +159,16 @@ class PlaySession : private StoryView {
     SessionPhase phase_ = SessionPhase::Idle;
     std::unique_ptr<Story> story_;
     std::string title_;
-    std::vector<SessionRequest> requests_;
+    // Who was asked and who answered each request, kept only when players take turns: a long
+    // story played alone asks hundreds of thousands of requests.
+    struct Turn {
+        PlayerId asked = kNobody;
+        PlayerId answeredBy = kNobody;
+    };
+    std::vector<std::uint32_t> prompts_;  // each request's prompt number
+    std::vector<Turn> turns_;
     // Each prompt's text once, however often it is asked.
-    std::vector<std::string> prompts_;
+    std::vector<std::string> promptTexts_;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
@@ -166,6 +176,8 @@ class PlaySession : private StoryView {
         }
     };
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> promptNumbers_;
+    // Untagged first, then tags 0 to 9: a hint only, checked before it is used.
+    std::array<std::uint32_t, 11> lastPromptByTag_{};
 };
 
 }  // namespace zt
