@@ -74,6 +74,23 @@ bool ShowsNothingOfItsOwn(UChar32 c) {
     }
 }
 
+// The zero-width non-joiner and joiner shape the characters on either side of them (a Persian
+// word, an emoji of a family), so they are taken between two that show; anywhere else they only
+// hide.
+bool IsJoiner(UChar32 c) {
+    return c == 0x200C || c == 0x200D;
+}
+
+bool Shows(UChar32 c) {
+    return !ShowsNothingOfItsOwn(c) && !u_isUWhiteSpace(c);
+}
+
+bool JoinsWhatShows(const std::vector<UChar32>& chars, std::size_t at, std::size_t begin,
+                    std::size_t end) {
+    return IsJoiner(chars[at]) && at > begin && at + 1 < end && Shows(chars[at - 1]) &&
+           Shows(chars[at + 1]);
+}
+
 std::string ToUtf8(const UChar32* chars, std::size_t count) {
     std::string utf8;
     icu::UnicodeString::fromUTF32(chars, static_cast<std::int32_t>(count)).toUTF8String(utf8);
@@ -81,10 +98,13 @@ std::string ToUtf8(const UChar32* chars, std::size_t count) {
 }
 
 // A text folded for comparison; folding can undo NFC (U+01F0 folds to j and a combining caron),
-// so the folded text is normalised again.
+// so the folded text is normalised again. The joiners are left out: they show nothing to tell
+// two names apart by.
 icu::UnicodeString Folded(const icu::UnicodeString& text) {
     icu::UnicodeString folded = Nfc(text);
     folded.foldCase(U_FOLD_CASE_DEFAULT);
+    folded.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x200C)), {});
+    folded.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x200D)), {});
     return Nfc(folded);
 }
 
@@ -103,7 +123,9 @@ CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars) {
     while (begin < end && u_isUWhiteSpace(chars[begin])) ++begin;
     while (end > begin && u_isUWhiteSpace(chars[end - 1])) --end;
     for (std::size_t i = begin; i < end; ++i) {
-        if (ShowsNothingOfItsOwn(chars[i])) return {TextVerdict::Hidden, {}};
+        if (ShowsNothingOfItsOwn(chars[i]) && !JoinsWhatShows(chars, i, begin, end)) {
+            return {TextVerdict::Hidden, {}};
+        }
     }
     if (begin == end) return {TextVerdict::Blank, {}};
     if (end - begin > longestChars) return {TextVerdict::TooLong, {}};

@@ -13,7 +13,8 @@ enum class TextVerdict {
     Blank,    // nothing visible once trimmed
     TooLong,  // more characters than allowed, counted after normalising and trimming
     Hidden,   // not UTF-8, or holds a control, format (bidi embeddings/overrides/isolates/marks,
-              // zero-width characters, soft hyphen), private-use, surrogate or unassigned character
+             // zero-width characters, soft hyphen), private-use, surrogate or unassigned character;
+             // the zero-width joiner and non-joiner are taken only between two that show
 };
 
 struct CheckedText {
@@ -25,7 +26,8 @@ struct CheckedText {
 // both ends, then counted in characters (code points).
 CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars);
 
-// Whether two names stand for one player: equal after NFC and Unicode full case folding.
+// Whether two names stand for one player: equal after NFC and Unicode full case folding, the
+// joiners left out.
 bool SamePlayerName(std::string_view a, std::string_view b);
 
 }  // namespace zt
