@@ -19,6 +19,7 @@
 #include "loader/story_loader.h"
 #include "session/play_session.h"
 #include "wording/classic_wording.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {
@@ -158,13 +159,10 @@ class JsonView : public StoryView {
                 (*this)(EmptyAnswer{});
                 return;
             case AnswerVerdict::TooLong:
-                WriteRefusal("response-too-long", "An answer may have at most " +
-                                                      std::to_string(kLongestSharedAnswer) +
-                                                      " characters.");
+                WriteRefusal("response-too-long", RefusedAnswerText(verdict));
                 return;
             case AnswerVerdict::Hidden:
-                WriteRefusal("response-hidden-characters",
-                             "An answer may not hold control or invisible characters.");
+                WriteRefusal("response-hidden-characters", RefusedAnswerText(verdict));
                 return;
         }
     }

@@ -22,8 +22,8 @@
 #include "engine/story_check.h"
 #include "loader/story_loader.h"
 #include "session/play_session.h"
-#include "wording/credits.h"
 #include "wording/failure_words.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {
@@ -275,11 +275,8 @@ class TerminalGame {
                 screen_.Print("Type a word and press Enter.");
                 return;
             case AnswerVerdict::TooLong:
-                screen_.Print("An answer may have at most " + std::to_string(kLongestSharedAnswer) +
-                              " characters.");
-                return;
             case AnswerVerdict::Hidden:
-                screen_.Print("An answer may not hold control or invisible characters.");
+                screen_.Print(RefusedAnswerText(verdict));
                 return;
         }
     }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "wording/together_words.h"
+
 namespace zt {
 namespace {
 
@@ -187,10 +189,9 @@ std::string AnswerRefusalText(AnswerOutcome outcome) {
         case AnswerOutcome::Blank:
             return "Please type a word first.";
         case AnswerOutcome::TooLong:
-            return "An answer may have at most " + std::to_string(kLongestSharedAnswer) +
-                   " characters.";
+            return RefusedAnswerText(AnswerVerdict::TooLong);
         case AnswerOutcome::NotText:
-            return "An answer may not hold control or invisible characters.";
+            return RefusedAnswerText(AnswerVerdict::Hidden);
     }
     return "";
 }

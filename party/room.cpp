@@ -7,7 +7,7 @@
 #include "party/secrets.h"
 #include "session/player_text.h"
 #include "wording/classic_wording.h"
-#include "wording/credits.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {

@@ -34,7 +34,7 @@
 #include "windows/save_places.h"
 #include "windows/story_box.h"
 #include "windows/story_printer.h"
-#include "wording/credits.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {
@@ -505,13 +505,8 @@ void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
             Report(EmptyAnswer{});
             return;
         case AnswerVerdict::TooLong:
-            messages_.Show("An answer may have at most " + std::to_string(kLongestSharedAnswer) +
-                               " characters.",
-                           MakerTitle, MessageStyle::Information);
-            break;
         case AnswerVerdict::Hidden:
-            messages_.Show("An answer may not hold control or invisible characters.", MakerTitle,
-                           MessageStyle::Information);
+            messages_.Show(RefusedAnswerText(verdict), MakerTitle, MessageStyle::Information);
             break;
     }
     txtUser_->setFocus();

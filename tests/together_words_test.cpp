@@ -1,5 +1,5 @@
 // The credits line: the players who gave a word, named as a sentence names them.
-#include "wording/credits.h"
+#include "wording/together_words.h"
 
 #include <gtest/gtest.h>
 

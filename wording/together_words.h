@@ -1,0 +1,22 @@
+// The words every front end shows of a game played together: the credits under the tale, and why
+// an answer the others would see was refused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session/play_session.h"
+
+namespace zt {
+
+// "Ana", "Ana and Ben", "Ana, Ben and Cy": the players named as a sentence names them.
+std::string NamesInASentence(const std::vector<std::string>& names);
+
+// "Words by Ana, Ben and Cy", or "" when nobody gave a word.
+std::string CreditsLine(const std::vector<std::string>& names);
+
+// Why a shared answer too long or holding unseen characters was refused; "" for any other verdict,
+// which each front end words its own way (a blank answer as a game of one does).
+std::string RefusedAnswerText(AnswerVerdict verdict);
+
+}  // namespace zt
