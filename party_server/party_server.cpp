@@ -314,7 +314,7 @@ void PartyServer::Seat(Connection& connection, PlayerId player) {
     for (const auto& other : std::as_const(connections_)) {
         if (other.get() == &connection || other->player != player) continue;
         other->player = kNobody;
-        other->socket->close(QWebSocketProtocol::CloseCodeNormal, "Joined from another page");
+        other->socket->close(QWebSocketProtocol::CloseCodeNormal, kReplacedReason);
     }
     connection.player = player;
     Send(connection, JoinedJson(room_, player));

@@ -41,6 +41,9 @@ struct ServerLimits {
 // The reason a removed player's phone is closed with, in words the phone page shows; the page
 // knows it (removedReason in pages/phone.js) so as to offer a new join rather than rejoin.
 inline constexpr char kRemovedReason[] = "The host removed you from the room.";
+// The reason an older page of a seat is closed with when another takes it (replacedReason in
+// pages/phone.js): that page waits to be asked back rather than rejoining.
+inline constexpr char kReplacedReason[] = "Joined from another page";
 
 class PartyServer : public QObject {
     Q_OBJECT
