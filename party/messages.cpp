@@ -148,6 +148,8 @@ std::string HostStateJson(const Room& room, const HostDetails& details) {
     state["code"] = room.Code();
     state["joinAddress"] = details.joinAddress;
     state["moreStories"] = details.moreStories;
+    // Phones may join at any time until the room is full.
+    state["joinOpen"] = room.PresentPlayers() < room.Limits().maxPlayers;
     // Said once the room is back in its lobby because everyone left a story.
     state["everyoneLeft"] = room.EveryoneLeft();
     return Dump(state);
@@ -172,8 +174,6 @@ std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits) {
             return "Someone in the room already has that name: please choose another.";
         case JoinRefusal::RoomFull:
             return "The room is full: at most " + std::to_string(limits.maxPlayers) + " players.";
-        case JoinRefusal::StoryUnderway:
-            return "A story is being played: please join when it is finished.";
     }
     return "";
 }

@@ -1,8 +1,6 @@
 // The room plays its story through a play session and keeps the seats' tokens beside it.
 #include "party/room.h"
 
-#include <array>
-
 #include "common/text.h"
 #include "party/secrets.h"
 #include "session/player_text.h"
@@ -11,12 +9,6 @@
 
 namespace zt {
 namespace {
-
-// Twelve colours that read on white and on the game's grey, each apart from the others and from
-// the blue of the story's own words.
-constexpr std::array<const char*, 12> kPlayerColours = {"#c00000", "#007a00", "#8b00b0", "#b85c00",
-                                                        "#007a7a", "#c0007a", "#5a5a00", "#7a3a00",
-                                                        "#00608a", "#6a6a6a", "#a00040", "#3a7a00"};
 
 JoinRefusal RefusalOf(SeatRefusal refusal) {
     switch (refusal) {
@@ -96,7 +88,6 @@ bool Room::CodeMatches(std::string_view typed) const {
 }
 
 JoinOutcome Room::Join(std::string_view name) {
-    if (session_.Phase() == SessionPhase::Playing) return {kNobody, JoinRefusal::StoryUnderway};
     const SeatOutcome seated = session_.Seat(name);
     if (seated.refusal != SeatRefusal::None) return {kNobody, RefusalOf(seated.refusal)};
     // A player taking their entry back gets a new token: the old one may be on a lost phone.
@@ -186,7 +177,8 @@ std::vector<Player> Room::Players() const {
     for (const SessionPlayer& player : session_.Players()) {
         players.push_back(
             {player.id, player.name,
-             kPlayerColours[static_cast<std::size_t>(player.colour) % kPlayerColours.size()],
+             std::string(
+                 kPartyColours[static_cast<std::size_t>(player.colour) % kPartyColours.size()]),
              player.present && !player.away, !player.present});
     }
     return players;
@@ -222,8 +214,11 @@ std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
 
 FinishedTale Room::Tale() const {
     if (Phase() != RoomPhase::Finished) return {};
+    // The credits reach the pages as one line of text, so each name in it comes isolated.
+    std::vector<std::string> names = session_.CreditedNames();
+    for (std::string& name : names) name = Isolated(name);
     return {session_.Title(), session_.CurrentStory()->Author(), session_.Pieces(),
-            CreditsLine(session_.CreditedNames())};
+            CreditsLine(names)};
 }
 
 }  // namespace zt

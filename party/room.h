@@ -4,6 +4,7 @@
 // Driven by plain calls; no network, no toolkit.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@
 #include "session/play_session.h"
 
 namespace zt {
+
+// The players' colours by slot: the Okabe–Ito hues in their order (orange, sky blue, bluish green,
+// yellow, blue, vermillion, reddish purple, grey), darkened until each reads at 4.5:1 on white
+// and on the pages' grey and until no two meet under the three common colour blindnesses; then
+// four purples and violets for the slots beyond eight.
+inline constexpr std::array<std::string_view, 12> kPartyColours = {
+    "#3c2600", "#102d3d", "#00402d", "#3c3909", "#005283", "#853800",
+    "#573146", "#4d4d4d", "#7700bb", "#440099", "#440077", "#2200dd"};
 
 struct PartyLimits {
     int maxPlayers = kMostPlayersInARoom;
@@ -45,7 +54,6 @@ enum class JoinRefusal {
     NameNotText,  // not UTF-8, or holding control, format or other unseen characters
     NameTaken,
     RoomFull,
-    StoryUnderway,  // players join between stories, so every turn of a story is dealt once
 };
 
 struct JoinOutcome {
@@ -88,6 +96,7 @@ class Room {
     bool CodeMatches(std::string_view typed) const;
     const PartyLimits& Limits() const { return limits_; }
 
+    // At any time: a player seated mid-story takes the next turns that fall to them.
     JoinOutcome Join(std::string_view name);
     // The player holding `token`, marked connected again; kNobody for a token no player present
     // holds.

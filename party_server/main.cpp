@@ -68,7 +68,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption port("port", "Listen on port N (0 takes a free one).", "N", "8080");
     const QCommandLineOption startAfter(
         "start-after", "Start the story by itself once N players have joined.", "N");
-    parser.addOptions({bind, port, startAfter});
+    const QCommandLineOption turnWait(
+        "turn-wait", "Pass the turn of a player whose phone is away after SECONDS (default: 20).",
+        "SECONDS", "20");
+    parser.addOptions({bind, port, startAfter, turnWait});
     parser.addPositionalArgument("STORY", "A story file, or a folder whose stories play in turn.",
                                  "STORY.ZTB|FOLDER");
     parser.process(app);
@@ -86,6 +89,13 @@ int main(int argc, char* argv[]) {
         if (!read || playersToStart < 1)
             return Complain("--start-after takes 1 or more", kExitUsage);
     }
+    zt::ServerLimits limits;
+    bool turnWaitRead = false;
+    const double turnWaitSeconds = parser.value(turnWait).toDouble(&turnWaitRead);
+    if (!turnWaitRead || turnWaitSeconds < 0 || turnWaitSeconds > 3600) {
+        return Complain("--turn-wait takes 0 to 3600 seconds", kExitUsage);
+    }
+    limits.turnWaitMs = static_cast<int>(turnWaitSeconds * 1000);
     QHostAddress address = zt::DefaultRouteAddress();
     if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) {
         return Complain("--bind takes an IP address such as 192.168.1.20", kExitUsage);
@@ -103,7 +113,7 @@ int main(int argc, char* argv[]) {
         folder ? zt::StoryQueue::OfFolder(story) : zt::StoryQueue::OfFile(story);
     if (stories.Empty()) return Complain("no story file in " + QString::fromStdString(story), 1);
 
-    zt::PartyServer server(std::move(stories));
+    zt::PartyServer server(std::move(stories), limits);
     if (!server.Listen(address, static_cast<quint16>(portNumber))) {
         return Complain("cannot listen on " + address.toString() + ": " + server.Error(), 1);
     }

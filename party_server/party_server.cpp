@@ -31,6 +31,7 @@ PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, PartyClock& cl
       clock_(clock),
       room_(NewRoomCode(), limits.party),
       guard_(limits.wrongCodes),
+      joins_(limits.joins),
       hostToken_(NewToken()),
       http_(std::make_unique<QHttpServer>()) {
     AddRoutes();
@@ -280,18 +281,27 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
         return;
     }
     if (!CodeAccepted(connection, message.code)) return;
+    const std::string address = connection.peer.toString().toStdString();
+    if (joins_.Spent(address, clock_.Now())) {
+        Refuse(connection, "too-many-joins",
+               "Too many players joined from this device: please wait a minute.");
+        return;
+    }
     const JoinOutcome joined = room_.Join(message.name);
     if (joined.player == kNobody) {
         Refuse(connection, "refused-name", JoinRefusalText(joined.refusal, room_.Limits()));
         return;
     }
+    joins_.Took(address, clock_.Now());
     Seat(connection, joined.player);
     Broadcast();
 }
 
 void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
-    if (!CodeAccepted(connection, message.code)) return;
-    const PlayerId player = room_.Rejoin(message.token);
+    // A seat's token proves its phone was let in before, so no lockout of its address (shared
+    // behind a guest network) keeps it out; a token no seat holds is a guess like a code.
+    PlayerId player = room_.Rejoin(message.token);
+    if (player == kNobody && !CodeAccepted(connection, message.code)) return;
     if (player == kNobody) {
         Refuse(connection, "unknown-token", "That seat is no longer kept: please join again.");
         return;
@@ -304,7 +314,7 @@ void PartyServer::Seat(Connection& connection, PlayerId player) {
     for (const auto& other : std::as_const(connections_)) {
         if (other.get() == &connection || other->player != player) continue;
         other->player = kNobody;
-        other->socket->close(QWebSocketProtocol::CloseCodeNormal, "Joined from another page");
+        other->socket->close(QWebSocketProtocol::CloseCodeNormal, kReplacedReason);
     }
     connection.player = player;
     Send(connection, JoinedJson(room_, player));
@@ -355,6 +365,26 @@ void PartyServer::GiveUpSeatLater(PlayerId player) {
         if (!room_.IsPresent(player)) return;
         room_.Leave(player);
         Broadcast();
+    });
+}
+
+void PartyServer::PassAnAwayTurnLater() {
+    const PlayerId turn = room_.CurrentPlayer();
+    const int position = room_.PositionOf(turn);
+    const bool away =
+        position >= 0 && !room_.Players()[static_cast<std::size_t>(position)].connected;
+    if (!away) {
+        awayTurn_.player = kNobody;
+        return;
+    }
+    const int request = room_.RequestNumber();
+    if (awayTurn_.player == turn && awayTurn_.request == request) return;  // waited on already
+    awayTurn_ = {turn, request, awayTurn_.wait + 1};
+    const int wait = awayTurn_.wait;
+    clock_.Schedule(std::chrono::milliseconds(limits_.turnWaitMs), this, [this, wait] {
+        if (awayTurn_.wait != wait || awayTurn_.player == kNobody) return;
+        awayTurn_.player = kNobody;
+        SkipTurn();
     });
 }
 
@@ -433,6 +463,8 @@ void PartyServer::Broadcast() {
             Send(*connection, PlayerStateJson(room_, connection->player, shared));
         }
     }
+    // Every change of the room passes through here, so an away turn is noticed whatever made it.
+    PassAnAwayTurnLater();
     emit RoomChanged();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+#include "party/join_pacer.h"
 #include "party/messages.h"
 #include "party/room.h"
 #include "party/story_queue.h"
@@ -27,7 +28,10 @@ struct ServerLimits {
     PartyLimits party;
     ConnectionLimits connections;
     GuardPolicy wrongCodes;
+    JoinPolicy joins;
     int rejoinGraceMs = 120'000;  // a dropped phone's seat waits this long before it is given up
+    // A turn that falls to a player who is away passes on after this long, while the seat waits.
+    int turnWaitMs = 20'000;
     // Every connection is pinged this often, and one silent for three pings is closed, so a
     // phone gone without a word (out of the Wi-Fi's reach) is noticed and its turn passed on.
     int pingMs = 10'000;
@@ -37,6 +41,9 @@ struct ServerLimits {
 // The reason a removed player's phone is closed with, in words the phone page shows; the page
 // knows it (removedReason in pages/phone.js) so as to offer a new join rather than rejoin.
 inline constexpr char kRemovedReason[] = "The host removed you from the room.";
+// The reason an older page of a seat is closed with when another takes it (replacedReason in
+// pages/phone.js): that page waits to be asked back rather than rejoining.
+inline constexpr char kReplacedReason[] = "Joined from another page";
 
 class PartyServer : public QObject {
     Q_OBJECT
@@ -107,6 +114,9 @@ class PartyServer : public QObject {
     // Seats a connection as `player`, closing any older connection that held the seat.
     void Seat(Connection& connection, PlayerId player);
     void GiveUpSeatLater(PlayerId player);
+    // When the turn is an away player's, passes it on once `turnWaitMs` has passed, unless it
+    // was taken or moved on by then.
+    void PassAnAwayTurnLater();
     // Pings every connection once `pingMs` has passed, and so on, round after round.
     void PingEveryRound();
     void PingAll();
@@ -117,6 +127,7 @@ class PartyServer : public QObject {
     PartyClock& clock_;
     Room room_;
     WrongCodeGuard guard_;
+    JoinPacer joins_;
     std::string hostToken_;
     std::unique_ptr<QHttpServer> http_;
     GuardedTcpServer* tcp_ = nullptr;
@@ -127,6 +138,13 @@ class PartyServer : public QObject {
     // How often each seat has dropped: a wait for a phone to come back ends only the drop it
     // was started for.
     QHash<PlayerId, int> drops_;
+    // The away turn being waited on: its player and request, and which wait it is.
+    struct AwayTurn {
+        PlayerId player = kNobody;
+        int request = 0;
+        int wait = 0;
+    };
+    AwayTurn awayTurn_;
 };
 
 }  // namespace zt

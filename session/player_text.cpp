@@ -140,4 +140,8 @@ bool SamePlayerName(std::string_view a, std::string_view b) {
     return Folded(*textA) == Folded(*textB);
 }
 
+std::string Isolated(std::string_view text) {
+    return "\u2068" + std::string(text) + "\u2069";
+}
+
 }  // namespace zt

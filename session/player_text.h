@@ -30,4 +30,8 @@ CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars);
 // joiners left out.
 bool SamePlayerName(std::string_view a, std::string_view b);
 
+// A name or an answer shown amid other words, between a first-strong isolate and its pop: a
+// right-to-left name keeps its own order and leaves the words around it in theirs.
+std::string Isolated(std::string_view text);
+
 }  // namespace zt

@@ -2,6 +2,8 @@
 # phone page in a real browser, included by tests/CMakeLists.txt.
 find_package(nlohmann_json 3 REQUIRED)
 zt_add_test(party_room_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_room_test.cpp LIBS zt_party)
+zt_add_test(party_colours_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_colours_test.cpp
+  LIBS zt_party)
 zt_add_test(party_guard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_guard_test.cpp LIBS zt_party)
 zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages_test.cpp
   LIBS zt_party nlohmann_json::nlohmann_json)

@@ -2,7 +2,10 @@
 # The phone page in a real browser: three headless Chromium pages join a headless host on
 # 127.0.0.1, play a story to its end in turn, and each shows the finished story with who said
 # what; an answer that looks like markup is shown as text; then the host view removes a player,
-# whose page offers the join form saying why. Exits 77 (skipped) without Chromium.
+# whose page offers the join form saying why. A second party: a duplicated tab, a phone gone on
+# its turn, a Hebrew name and answer shown isolated, the legend at 360 px, and the host stopping
+# and starting again with a new code. Exits 77 (skipped) without Chromium. Screenshots go to
+# $ZT_PARTY_SCREENSHOTS when it is set.
 import os
 import re
 import shutil
@@ -37,9 +40,10 @@ def wait_for(condition, what, seconds=20):
     fail("timed out waiting for " + what)
 
 
-def start_host(party, story):
-    host = subprocess.Popen([party, "--bind", "127.0.0.1", "--port", "0", "--start-after", "3",
-                             story], stdout=subprocess.PIPE, text=True)
+def start_host(party, story, port="0", players="3", turn_wait="20"):
+    host = subprocess.Popen([party, "--bind", "127.0.0.1", "--port", port, "--start-after",
+                             players, "--turn-wait", turn_wait, story],
+                            stdout=subprocess.PIPE, text=True)
     first = host.stdout.readline().rstrip("\n")
     second = host.stdout.readline().rstrip("\n")
     print("host: " + first)
@@ -58,12 +62,16 @@ def browser(webdriver, profiles):
     profile = tempfile.mkdtemp(dir=profiles)
     for flag in ["--headless", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=360,740", "--user-data-dir=" + profile]:
+                 "--disable-sync", "--window-size=360,800", "--user-data-dir=" + profile]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
     from selenium.webdriver.chrome.service import Service
-    return webdriver.Chrome(service=Service(DRIVER), options=options)
+    driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+    # Headless Chromium keeps its window at least 500 px wide: the page is given a phone's 360.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 360, "height": 800, "deviceScaleFactor": 1, "mobile": True})
+    return driver
 
 
 def visible(page, element_id):
@@ -124,18 +132,30 @@ def check_story(page, answers, where):
             fail("%s: %r is not in the story %r" % (where, word, shown))
     if story.find_elements(By.TAG_NAME, "img") or page.execute_script("return window.partyBroken"):
         fail(where + ": an answer was taken as markup")
-    marked = [(w.get_attribute("title"), w.text, w.value_of_css_property("font-weight"),
-               w.value_of_css_property("color")) for w in story.find_elements(By.CSS_SELECTOR, "strong.word")]
+    # Each answer names its player in text under the word, seen on a touch screen and read out.
+    marked = [(w.find_element(By.CSS_SELECTOR, ".by bdi").text,
+               w.find_element(By.CSS_SELECTOR, ".word").text,
+               w.find_element(By.CSS_SELECTOR, ".word").value_of_css_property("font-weight"),
+               w.find_element(By.CSS_SELECTOR, ".word").value_of_css_property("color"))
+              for w in story.find_elements(By.CSS_SELECTOR, ".said")]
     for name, word, _ in answers:
-        if not any(title == name and text == word for title, text, _, _ in marked):
+        if not any(shown_name == name and text == word for shown_name, text, _, _ in marked):
             fail("%s: %r is not marked as %s's: %r" % (where, word, name, marked))
-    colours = {title: colour for title, _, _, colour in marked}
+    colours = {shown_name: colour for shown_name, _, _, colour in marked}
     if len(set(colours.values())) != len(NAMES):
         fail(where + ": the players' colours are not their own: %r" % colours)
     if any(int(weight) < 700 for _, _, weight, _ in marked):
         fail(where + ": the answers are not bold")
-    if text_of(page, "credits") != "Words by Ana, Ben and Cy":
+    if unisolated(text_of(page, "credits")) != "Words by Ana, Ben and Cy":
         fail(where + ": the credits read %r" % text_of(page, "credits"))
+    legend = [item.text for item in page.find_elements(By.CSS_SELECTOR, "#legend li")]
+    if legend != NAMES:
+        fail(where + ": the legend reads %r" % legend)
+
+
+def unisolated(text):
+    """`text` without the first-strong isolates and their pops the names come in."""
+    return text.replace("\u2068", "").replace("\u2069", "")
 
 
 def remove(host_view, page, name):
@@ -153,6 +173,151 @@ def remove(host_view, page, name):
              name + " to be listed as gone in the host view")
     if host_view.find_elements(By.CSS_SELECTOR, "button[aria-label='Remove %s']" % name):
         fail("the host view still offers to remove " + name)
+
+
+HEBREW_NAME = "דנה"
+HEBREW_WORD = "כלב"
+NEW_CODE_TEXT = ("The party has a new room code: please type the code shown on the host's "
+                 "screen.")
+# Four requests: Dana, Eli, then whoever's turn comes; the first answer sits between English words.
+LIVING_ROOM = ("Living Room\nQuorvane\n"
+               "The [an animal] sat by the fire. Then [a name] sang [a song] at [a place].\n")
+TURN_WAIT = 2  # seconds; the host's --turn-wait for this party
+
+
+def answer(page, word):
+    from selenium.webdriver.common.by import By
+    page.find_element(By.ID, "word").send_keys(word)
+    page.find_element(By.XPATH, "//button[text()='Send']").click()
+
+
+def screenshot(page, name):
+    folder = os.environ.get("ZT_PARTY_SCREENSHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        page.save_screenshot(os.path.join(folder, name + ".png"))
+
+
+def duplicated_tab(page):
+    """A second tab of the seat takes it; the first says so and waits, and the two never loop."""
+    first = page.current_window_handle
+    page.execute_script("window.open(location.href)")
+    second = [handle for handle in page.window_handles if handle != first][0]
+    page.switch_to.window(second)
+    wait_for(lambda: visible(page, "room") and text_of(page, "you") == "You are " + HEBREW_NAME,
+             "the second tab to take the seat")
+    page.switch_to.window(first)
+    wait_for(lambda: visible(page, "elsewhere"), "the first tab to say it is open elsewhere")
+    if text_of(page, "elsewhere") != "This game is open in another tab.\nPlay here":
+        fail("the first tab says %r" % text_of(page, "elsewhere"))
+    screenshot(page, "another-tab")
+    time.sleep(3)  # long enough for several rounds of a loop, were there one
+    if not visible(page, "elsewhere") or visible(page, "room"):
+        fail("the first tab took the seat back by itself")
+    page.switch_to.window(second)
+    if not visible(page, "room"):
+        fail("the second tab lost the seat without being asked")
+    page.switch_to.window(first)
+    from selenium.webdriver.common.by import By
+    page.find_element(By.XPATH, "//button[text()='Play here']").click()
+    wait_for(lambda: visible(page, "room"), "the first tab to play here again")
+    page.switch_to.window(second)
+    wait_for(lambda: visible(page, "elsewhere"), "the second tab to give the seat up")
+    page.close()
+    page.switch_to.window(first)
+
+
+def check_isolated(page):
+    """The Hebrew answer and name are isolated, the English words around them in their order."""
+    from selenium.webdriver.common.by import By
+    said = [w for w in page.find_elements(By.CSS_SELECTOR, "#storyText .said")
+            if w.find_element(By.CSS_SELECTOR, ".word").text == HEBREW_WORD]
+    if not said:
+        fail("the Hebrew answer is not in the story")
+    word = said[0].find_element(By.CSS_SELECTOR, ".word")
+    for element in [word, said[0].find_element(By.CSS_SELECTOR, ".by bdi")]:
+        if element.value_of_css_property("unicode-bidi") != "isolate":
+            fail("%r is not isolated" % element.text)
+    # "The " before the answer and " sat by the fire." after it, left to right around it.
+    order = page.execute_script("""
+        const said = arguments[0];
+        const box = (node) => { const range = document.createRange(); range.selectNode(node);
+                                return range.getBoundingClientRect(); };
+        return [box(said.previousSibling).right, said.getBoundingClientRect().left,
+                said.getBoundingClientRect().right, box(said.nextSibling).left,
+                said.previousSibling.textContent, said.nextSibling.textContent];""", said[0])
+    before_end, left, right, after_start, before, after = order
+    if not (before.endswith("The ") and after.startswith(" sat by the fire.")):
+        fail("the story around the answer reads %r … %r" % (before, after))
+    if not (before_end <= left + 1 and right <= after_start + 1):
+        fail("the story around the Hebrew answer is out of its order: %r" % order)
+    names = [n.text for n in page.find_elements(By.CSS_SELECTOR, "#players bdi.player-name")]
+    if HEBREW_NAME not in names:
+        fail("the players' list reads %r" % names)
+    # Every name and the legend fit the phone's width.
+    for element in page.find_elements(By.CSS_SELECTOR, ".by, #legend li"):
+        if not element.is_displayed() or element.rect["x"] + element.rect["width"] > 360:
+            fail("%r is not shown within 360 px: %r" % (element.text, element.rect))
+    legend = [item.text for item in page.find_elements(By.CSS_SELECTOR, "#legend li")]
+    if legend != [HEBREW_NAME, "Eli"]:
+        fail("the legend reads %r" % legend)
+
+
+def living_room(party, work, webdriver, pages):
+    """Two phones: a duplicated tab, a phone gone on its turn, Hebrew isolated, the host gone."""
+    story = os.path.join(work, "LIVING.ZTB")
+    with open(story, "w", encoding="utf-8") as file:
+        file.write(LIVING_ROOM)
+    host, address, code, _ = start_host(party, story, players="2", turn_wait=str(TURN_WAIT))
+    port = address.rsplit(":", 1)[1].rstrip("/")
+    try:
+        dana, eli = browser(webdriver, work), browser(webdriver, work)
+        pages.extend([dana, eli])
+        join(dana, address, code, HEBREW_NAME)
+        join(eli, address, code, "Eli")
+        wait_for(lambda: visible(dana, "answer"), "Dana's first turn")
+        duplicated_tab(dana)
+        wait_for(lambda: visible(dana, "answer"), "Dana's turn, back in the first tab")
+        answer(dana, HEBREW_WORD)
+        wait_for(lambda: visible(eli, "answer"), "Eli's turn")
+        eli.get("about:blank")  # the phone goes away on its turn
+        gone_at = time.monotonic()
+        wait_for(lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 2 of 4",
+                 "the away turn to pass on")
+        waited = time.monotonic() - gone_at
+        print("the away turn passed on after %.1f s" % waited)
+        if waited < TURN_WAIT - 0.5:
+            fail("the turn passed before its wait")
+        eli.get(address)  # the tab opened again takes the seat back from local storage
+        wait_for(lambda: visible(eli, "room") and text_of(eli, "you") == "You are Eli",
+                 "Eli's seat to come back")
+        answer(dana, "Mira")
+        wait_for(lambda: visible(eli, "answer"), "Eli's turn after coming back")
+        answer(eli, "a lullaby")
+        wait_for(lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 4 of 4",
+                 "Dana's last turn")
+        answer(dana, "the park")
+        for page in (dana, eli):
+            wait_for(lambda: visible(page, "story"), "the finished story")
+            check_isolated(page)
+        screenshot(dana, "story-360")
+        dana.execute_script("document.getElementById('legend').scrollIntoView()")
+        screenshot(dana, "legend-360")
+        host.terminate()
+        host.wait(timeout=10)
+        for page in (dana, eli):
+            wait_for(lambda: text_of(page, "status") == "The host has stopped the party.",
+                     "the phone to say the host stopped")
+        screenshot(dana, "host-stopped")
+        host, _, new_code, _ = start_host(party, story, port=port, players="2")
+        dana.refresh()
+        wait_for(lambda: visible(dana, "join") and text_of(dana, "problem") == NEW_CODE_TEXT,
+                 "the phone to ask for the new code")
+        screenshot(dana, "new-code")
+        join(dana, address, new_code, HEBREW_NAME)
+    finally:
+        host.terminate()
+        host.wait(timeout=10)
 
 
 def main():
@@ -190,8 +355,11 @@ def main():
         wait_for(lambda: visible(pages[0], "story"), "the host view's story")
         check_story(pages[0], answers, "the host view")
         remove(pages[0], pages[2], "Cy")
+        living_room(sys.argv[1], work, webdriver, pages)
         print("PASS: three pages played to the end; each shows who said what; a removed player "
-              "is offered the join form")
+              "is offered the join form; a duplicated tab waits to be asked back; an away turn "
+              "passes on; Hebrew is isolated; phones say when the host stopped and ask for its "
+              "new code")
         return 0
     finally:
         for page in pages:

@@ -94,13 +94,14 @@ TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
     ASSERT_FALSE(ana.Join(Code(), "Ana").is_null());
     ASSERT_FALSE(bo.Join(Code(), "<b>Bo</b>").is_null());
     ASSERT_EQ(players->count(), 2);
-    EXPECT_EQ(players->item(1)->text(), "<b>Bo</b>") << "a name is text, never markup";
+    EXPECT_EQ(players->item(1)->text(), "\u2068<b>Bo</b>\u2069")
+        << "a name is text, never markup, isolated";
     EXPECT_TRUE(start->isEnabled());
     start->click();
-    EXPECT_EQ(Text("lblProgress"), "Ana's turn: word 1 of 2");
+    EXPECT_EQ(Text("lblProgress"), "\u2068Ana\u2069's turn: word 1 of 2");
     ana.Send({{"type", "answer"}, {"text", "secretword"}});
     ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2"); }));
-    EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 2 of 2");
+    EXPECT_EQ(Text("lblProgress"), "\u2068<b>Bo</b>\u2069's turn: word 2 of 2");
     EXPECT_TRUE(Child<QTextEdit>("txtTale")->isHidden()) << "no story shown during play";
     bo.Send({{"type", "answer"}, {"text", "<i>hat</i>"}});
     ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress") == "The story is finished!"; }));
@@ -108,7 +109,8 @@ TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
     EXPECT_FALSE(Child<QTextEdit>("txtTale")->isHidden());
     QTextDocument* tale = Child<QTextEdit>("txtTale")->document();
     const QString text = tale->toPlainText();
-    EXPECT_TRUE(text.contains("A secretword <i>hat</i>.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("A \u2068secretword\u2069 \u2068<i>hat</i>\u2069."))
+        << text.toStdString();
     struct Mark {
         QString word;
         QString name;
@@ -121,11 +123,12 @@ TEST_F(PartyHostWindowTest, FollowsThePlayersAndTheTurnsWithoutTheWords) {
         EXPECT_EQ(format.toolTip(), mark.name);
         EXPECT_NE(format.foreground().color(), kBlue) << "in the player's own colour";
     }
-    EXPECT_EQ(Text("lblCredits"), "Words by Ana and <b>Bo</b>");
+    EXPECT_EQ(Text("lblCredits"), "Words by \u2068Ana\u2069 and \u2068<b>Bo</b>\u2069");
     EXPECT_EQ(Child<QLabel>("lblCredits")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(Child<QPushButton>("cmdAgain")->isEnabled());
     Child<QPushButton>("cmdAgain")->click();
-    EXPECT_EQ(Text("lblProgress"), "<b>Bo</b>'s turn: word 1 of 2") << "the next player begins";
+    EXPECT_EQ(Text("lblProgress"), "\u2068<b>Bo</b>\u2069's turn: word 1 of 2")
+        << "the next player begins";
 }
 
 // Skip this turn waits for a story with someone else present to take the turn.
@@ -139,13 +142,13 @@ TEST_F(PartyHostWindowTest, SkipsTheTurnToTheNextPlayerWhileAnotherIsPresent) {
     Child<QPushButton>("cmdStart")->click();
     ASSERT_TRUE(skip->isEnabled());
     skip->click();
-    EXPECT_EQ(Text("lblProgress"), "Bo's turn: word 1 of 2");
+    EXPECT_EQ(Text("lblProgress"), "\u2068Bo\u2069's turn: word 1 of 2");
     EXPECT_EQ(
         bo.NextState([](const json& s) { return s.contains("request"); })["request"]["number"], 1)
         << "Bo's phone was not asked";
     ana.Send({{"type", "leave"}});
     ASSERT_TRUE(WaitUntil([&] { return !skip->isEnabled(); })) << "Bo is alone in the story";
-    EXPECT_EQ(Text("lblProgress"), "Bo's turn: word 1 of 2");
+    EXPECT_EQ(Text("lblProgress"), "\u2068Bo\u2069's turn: word 1 of 2");
 }
 
 // Remove player acts on the player chosen in the list, who stays chosen as the list is drawn
@@ -163,22 +166,23 @@ TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
     players->setCurrentRow(1);
     EXPECT_TRUE(remove->isEnabled());
     cy.reset();  // the list is drawn again as Cy's phone drops
-    ASSERT_TRUE(WaitUntil([&] { return players->item(2)->text() == "Cy (away)"; }));
+    ASSERT_TRUE(WaitUntil([&] { return players->item(2)->text() == "\u2068Cy\u2069 (away)"; }));
     ASSERT_EQ(players->selectedItems().size(), 1);
-    EXPECT_EQ(players->selectedItems()[0]->text(), "Bo") << "the choice moved to another player";
+    EXPECT_EQ(players->selectedItems()[0]->text(), "\u2068Bo\u2069")
+        << "the choice moved to another player";
     remove->click();
     ASSERT_TRUE(WaitUntil([&] { return bo.closed; })) << "Bo's phone stayed open";
     EXPECT_EQ(bo.CloseReason(), kRemovedReason);
     ASSERT_EQ(players->count(), 2);
-    EXPECT_EQ(players->item(0)->text(), "Ana");
-    EXPECT_EQ(players->item(1)->text(), "Cy (away)");
+    EXPECT_EQ(players->item(0)->text(), "\u2068Ana\u2069");
+    EXPECT_EQ(players->item(1)->text(), "\u2068Cy\u2069 (away)");
     EXPECT_FALSE(remove->isEnabled()) << "the removed player is still chosen";
 
     Child<QPushButton>("cmdStart")->click();
     ana.Send({{"type", "answer"}, {"text", "red"}});
     ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2"); }));
     ana.Send({{"type", "leave"}});
-    ASSERT_TRUE(WaitUntil([&] { return players->item(0)->text() == "Ana (left)"; }));
+    ASSERT_TRUE(WaitUntil([&] { return players->item(0)->text() == "\u2068Ana\u2069 (left)"; }));
     players->setCurrentRow(0);
     EXPECT_FALSE(remove->isEnabled()) << "Ana has left already";
     players->setCurrentRow(1);
@@ -209,7 +213,8 @@ TEST_F(PartyHostWindowTest, ReadsTheFinishedStoryAloudMarkingEachSentence) {
     auto* tale = Child<QTextEdit>("txtTale");
     ASSERT_TRUE(read->isEnabled());
     read->click();
-    const std::vector<QString> sentences = {"A tall.", "Very hat."};
+    // The answers come isolated, U+2068 before and U+2069 after, neither seen nor spoken.
+    const std::vector<QString> sentences = {"A \u2068tall.", "Very\u2069 \u2068hat\u2069."};
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         ASSERT_EQ(log.said.size(), i + 1);
         EXPECT_EQ(log.said[i].trimmed(), sentences[i]);

@@ -111,7 +111,7 @@ TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
     ASSERT_EQ(room.Answer(0, "mauve"), AnswerOutcome::Taken);
     const json ben = json::parse(PlayerStateJson(room, 1));
     EXPECT_EQ(ben["phase"], "finished");
-    EXPECT_EQ(ben["tale"]["credits"], "Words by Ana");
+    EXPECT_EQ(ben["tale"]["credits"], "Words by \u2068Ana\u2069");
     const json pieces = ben["tale"]["pieces"];
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[1]["text"], "mauve");

@@ -161,7 +161,19 @@ TEST_F(RoomTest, StartNeedsAPlayerAndTheLobby) {
     Seat({"Ana"});
     EXPECT_TRUE(room.Start(ThreeRequests()));
     EXPECT_FALSE(room.Start(ThreeRequests())) << "already started";
-    EXPECT_EQ(room.Join("Ben").refusal, JoinRefusal::StoryUnderway);
+}
+
+TEST_F(RoomTest, ANewcomerMidStoryTakesTheNextTurnThatFallsToThem) {
+    Seat({"Ana", "Ben"});
+    ASSERT_TRUE(room.Start(ThreeRequests()));
+    AnswerInTurn("green");
+    const JoinOutcome cy = room.Join("Cy");
+    ASSERT_EQ(cy.refusal, JoinRefusal::None);
+    EXPECT_EQ(room.CurrentPlayer(), 1) << "Ben's turn stays his";
+    AnswerInTurn("cat");
+    EXPECT_EQ(room.CurrentPlayer(), cy.player) << "Cy is dealt the next request";
+    AnswerInTurn("Bo");
+    EXPECT_EQ(room.Tale().credits, "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");
 }
 
 TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
@@ -217,7 +229,8 @@ TEST_F(RoomTest, FinishedStorySaysWhoSaidWhat) {
     const std::vector<TalePiece> expected = {
         {"green", 0}, {"<img src=x onerror=alert(1)>", 1}, {"Cy's pal", 2}};
     EXPECT_EQ(answers, expected) << "a repeat is no answer of its own";
-    EXPECT_EQ(tale.credits, "Words by Ana, Ben and Cy");
+    // Each name isolated, so a right-to-left name leaves the line's order alone.
+    EXPECT_EQ(tale.credits, "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");
     EXPECT_EQ(room.CurrentPlayer(), -1);
 }
 
@@ -246,7 +259,7 @@ TEST_F(RoomTest, ALeaverPassesTheTurnOnAndCannotRejoin) {
     AnswerInTurn("cat");
     EXPECT_EQ(room.CurrentPlayer(), 0) << "the turns go round the players present";
     AnswerInTurn("Bo");
-    EXPECT_EQ(room.Tale().credits, "Words by Ana and Cy");
+    EXPECT_EQ(room.Tale().credits, "Words by \u2068Ana\u2069 and \u2068Cy\u2069");
 }
 
 TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {

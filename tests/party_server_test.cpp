@@ -33,10 +33,14 @@ using testing::ManualPartyClock;
 using testing::Phone;
 using testing::WaitUntil;
 
-StoryQueue TwoRequestStory(const std::string& folder) {
-    const std::string path = folder + "/TWO.ZTB";
+constexpr char kTwoRequests[] = "Two Words\nQuorvane\nA [an adjective] [a noun].\n";
+constexpr char kFourRequests[] =
+    "Four Words\nQuorvane\nA [an adjective] [a noun] [a verb] [a place].\n";
+
+StoryQueue StoryFile(const std::string& folder, const char* text) {
+    const std::string path = folder + "/STORY.ZTB";
     FILE* file = std::fopen(path.c_str(), "w");
-    std::fputs("Two Words\nQuorvane\nA [an adjective] [a noun].\n", file);
+    std::fputs(text, file);
     std::fclose(file);
     return StoryQueue::OfFile(path);
 }
@@ -67,8 +71,8 @@ class PartyServerTest : public ::testing::Test {
         QCoreApplication::processEvents();
         std::filesystem::remove_all(folder_);
     }
-    void StartServer(ServerLimits limits = {}) {
-        server = std::make_unique<PartyServer>(TwoRequestStory(folder_.string()), limits, clock);
+    void StartServer(ServerLimits limits = {}, const char* story = kTwoRequests) {
+        server = std::make_unique<PartyServer>(StoryFile(folder_.string(), story), limits, clock);
         ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHost), 0))
             << server->Error().toStdString();
     }
@@ -213,6 +217,7 @@ TEST_F(PartyServerTest, MalformedMessagesAreAnsweredAndTheConnectionStays) {
 TEST_F(PartyServerTest, AFloodOfJoinsSeatsTwelveAndTellsTheRestTheRoomIsFull) {
     ServerLimits limits;
     limits.connections.perAddress = 64;
+    limits.joins.joins = 64;  // twenty phones behind one address, as many guests behind a NAT
     StartServer(limits);
     std::vector<std::unique_ptr<Phone>> phones;
     for (int i = 0; i < 20; ++i) {
@@ -339,7 +344,7 @@ TEST_F(PartyServerTest, EachPhoneSeesOnlyItsOwnRequestAndEveryoneTheEnd) {
     ben->Send({{"type", "answer"}, {"text", "<img src=x onerror=alert(1)>"}});
     for (Phone* phone : {ana.get(), ben.get()}) {
         const json end = phone->NextState([](const json& s) { return s["phase"] == "finished"; });
-        EXPECT_EQ(end["tale"]["credits"], "Words by Ana and Ben");
+        EXPECT_EQ(end["tale"]["credits"], "Words by \u2068Ana\u2069 and \u2068Ben\u2069");
         EXPECT_EQ(end["tale"]["pieces"][1]["text"], "secretword");
         EXPECT_EQ(end["tale"]["pieces"][3]["text"], "<img src=x onerror=alert(1)>");
         EXPECT_EQ(end["tale"]["pieces"][3]["player"], 1);
@@ -387,7 +392,7 @@ TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
     ben->Send({{"type", "answer"}, {"text", "red"}});
     ben->Send({{"type", "answer"}, {"text", "hat"}});
     const json end = ben->NextState([](const json& s) { return s["phase"] == "finished"; });
-    EXPECT_EQ(end["tale"]["credits"], "Words by Ben");
+    EXPECT_EQ(end["tale"]["credits"], "Words by \u2068Ben\u2069");
 }
 
 TEST_F(PartyServerTest, AFolderPlaysItsStoriesInTurnAndEndsAfterTheLast) {
@@ -603,6 +608,122 @@ TEST_F(PartyServerTest, WhenEveryoneLeavesAStoryTheRoomIsBackInItsLobbyForNewPla
     EXPECT_EQ(cyTurn["request"]["number"], 1) << "the new story begins at its first word";
     const json playing = host->NextState([](const json& s) { return s["phase"] == "playing"; });
     EXPECT_FALSE(playing["everyoneLeft"].get<bool>());
+}
+
+TEST_F(PartyServerTest, AnAwayPlayersTurnPassesOnAfterTheTurnWaitAndTheSeatStays) {
+    ServerLimits limits;
+    limits.turnWaitMs = 300;
+    StartServer(limits);
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string token = ana->Join(Code(), "Ana")["token"];
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    const auto anaAway = [&] { return !server->CurrentRoom().Players()[0].connected; };
+    const auto dropAna = [&] {
+        ana.reset();
+        ASSERT_TRUE(WaitUntil(anaAway));
+    };
+    const auto rejoinAna = [&] {
+        ana = std::make_unique<Phone>(*server);
+        ASSERT_TRUE(ana->Open());
+        ana->Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+        ASSERT_FALSE(ana->Next("joined").is_null());
+    };
+    // Back within the wait, the turn is still hers; a second drop waits the whole time afresh.
+    dropAna();
+    clock.Advance(milliseconds(limits.turnWaitMs) - 1ms);
+    rejoinAna();
+    clock.Advance(1ms);
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn passed though she came back";
+    dropAna();
+    clock.Advance(milliseconds(limits.turnWaitMs) - 1ms);
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn passed before its wait";
+    clock.Advance(1ms);
+    const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(benTurn.is_null()) << "the away turn never passed on";
+    EXPECT_EQ(benTurn["request"]["number"], 1);
+    EXPECT_EQ(Names(benTurn), (std::vector<std::string>{"Ana", "Ben"})) << "her seat waits";
+    // Her phone comes back and she takes the next turn that falls to her.
+    rejoinAna();
+    ben->Send({{"type", "answer"}, {"text", "red"}});
+    const json anaTurn = ana->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(anaTurn.is_null());
+    EXPECT_EQ(anaTurn["request"]["number"], 2);
+}
+
+TEST_F(PartyServerTest, ANewcomerJoinsMidStoryAndTakesTurnsFromTheNextRequest) {
+    StartServer({}, kFourRequests);
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(server->StartStory());
+    ana->Send({{"type", "answer"}, {"text", "red"}});
+    ASSERT_FALSE(ben->NextState([](const json& s) { return s.contains("request"); }).is_null());
+    auto cy = Joined("Cy");
+    const json cyFirst = cy->NextState([](const json& s) { return s["phase"] == "playing"; });
+    ASSERT_FALSE(cyFirst.is_null());
+    EXPECT_FALSE(cyFirst.contains("request")) << "Ben's request is not dealt again";
+    ben->Send({{"type", "answer"}, {"text", "hat"}});
+    const json cyTurn = cy->NextState([](const json& s) { return s.contains("request"); });
+    ASSERT_FALSE(cyTurn.is_null()) << "the newcomer was never asked";
+    EXPECT_EQ(cyTurn["request"]["number"], 3);
+    cy->Send({{"type", "answer"}, {"text", "sang"}});
+    ASSERT_FALSE(ana->NextState([](const json& s) {
+                        return s.contains("request") && s["request"]["number"] == 4;
+                    })
+                     .is_null());
+    ana->Send({{"type", "answer"}, {"text", "home"}});
+    const json end = cy->NextState([](const json& s) { return s["phase"] == "finished"; });
+    EXPECT_EQ(end["tale"]["credits"],
+              "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");
+}
+
+TEST_F(PartyServerTest, JoinsFromOneAddressAreRateLimitedOnTheClock) {
+    ServerLimits limits;
+    limits.pingMs = 3'600'000;  // a minute's turn of the clock sends no pings nobody reads
+    StartServer(limits);
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < limits.joins.joins; ++i) phones.push_back(Joined("P" + std::to_string(i)));
+    Phone more(*server);
+    ASSERT_TRUE(more.Open());
+    const json join = {{"type", "join"}, {"code", Code()}, {"name", "More"}};
+    more.Send(join);
+    EXPECT_EQ(more.Next("error")["reason"], "too-many-joins");
+    clock.Advance(limits.joins.within - 1ms);
+    more.Send(join);
+    EXPECT_EQ(more.Next("error")["reason"], "too-many-joins") << "held back its whole time";
+    clock.Advance(1ms);
+    more.Send(join);
+    EXPECT_FALSE(more.Next("joined").is_null()) << "the joins of a minute ago are forgotten";
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), limits.joins.joins + 1);
+}
+
+TEST_F(PartyServerTest, ASeatedPhoneRejoinsThroughTheWrongCodeLockoutOfItsAddress) {
+    ServerLimits limits;
+    limits.wrongCodes.freeTries = 3;
+    limits.wrongCodes.triesBeforeRefusal = 3;
+    StartServer(limits);
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string token = ana->Join(Code(), "Ana")["token"];
+    ana.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    // Another phone behind the same address tries codes until the address is refused.
+    Phone eve(*server);
+    ASSERT_TRUE(eve.Open());
+    for (int i = 0; i < limits.wrongCodes.triesBeforeRefusal; ++i) {
+        const std::uint64_t mark = clock.Scheduled();
+        eve.Send({{"type", "join"}, {"code", "WRONG1"}, {"name", "Eve"}});
+        AdvanceOnceWaiting(mark, 0ms);
+        ASSERT_EQ(eve.Next("error")["reason"], "wrong-code");
+    }
+    eve.Send({{"type", "join"}, {"code", Code()}, {"name", "Eve"}});
+    ASSERT_EQ(eve.Next("error")["reason"], "refused") << "the address is locked out";
+    Phone back(*server);
+    ASSERT_TRUE(back.Open());
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", OneCharacterOff(token)}});
+    EXPECT_EQ(back.Next("error")["reason"], "refused") << "a guessed token is held back";
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+    EXPECT_EQ(back.Next("joined")["you"], 0) << "the seat's own token was held back";
+    EXPECT_TRUE(server->CurrentRoom().Players()[0].connected);
 }
 
 }  // namespace

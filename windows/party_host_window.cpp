@@ -18,6 +18,7 @@
 #include "common/app_values.h"
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
+#include "session/player_text.h"
 #include "windows/classic_look.h"
 #include "windows/read_aloud.h"
 
@@ -37,12 +38,17 @@ QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
     return label;
 }
 
+// What a player typed, isolated so that a right-to-left name or word keeps the line's order.
+QString Shown(const std::string& typed) {
+    return QString::fromStdString(Isolated(typed));
+}
+
 QString Turn(const Room& room) {
     const PlayerId player = room.CurrentPlayer();
     const QString words =
         QString("word %1 of %2").arg(room.RequestNumber()).arg(room.RequestCount());
     if (player == kNobody) return "Waiting for a player: " + words;
-    return QString::fromStdString(room.NameOf(player)) + "'s turn: " + words;
+    return Shown(room.NameOf(player)) + "'s turn: " + words;
 }
 
 }  // namespace
@@ -236,7 +242,7 @@ void PartyHostWindow::ShowPlayers() {
     players_->clear();
     const Room& room = server_->CurrentRoom();
     for (const Player& player : room.Players()) {
-        QString line = QString::fromStdString(player.name);
+        QString line = Shown(player.name);
         if (player.left)
             line += " (left)";
         else if (!player.connected)
@@ -277,12 +283,15 @@ void PartyHostWindow::ShowTale() {
     heading.setForeground(kBlue);
     cursor.insertText(QString::fromStdString(tale.title + "\nby " + tale.author + "\n\n"), heading);
     storyStart_ = cursor.position();
+    QString story;
     for (const TalePiece& piece : tale.pieces) {
         QTextCharFormat format;
         format.setForeground(kBlue);
         format.setFontWeight(QFont::Normal);
         const int position = room.PositionOf(piece.player);
+        QString text = QString::fromStdString(piece.text);
         if (position >= 0) {
+            text = Shown(piece.text);
             const Player& player = players[static_cast<std::size_t>(position)];
             format.setForeground(QColor(QString::fromStdString(player.colour)));
             format.setFontWeight(QFont::Black);
@@ -290,12 +299,12 @@ void PartyHostWindow::ShowTale() {
             format.setToolTip(QString::fromStdString(player.name));
         }
         // insertText takes the words as text: a word that looks like markup stays as typed.
-        cursor.insertText(QString::fromStdString(piece.text), format);
+        cursor.insertText(text, format);
+        story += text;
     }
     credits_->setText(QString::fromStdString(tale.credits));
-    std::string story;
-    for (const TalePiece& piece : tale.pieces) story += piece.text;
-    reader_->SetStory(story);
+    // Read as shown, isolates and all, so that each sentence's mark falls on its own words.
+    reader_->SetStory(story.toStdString());
     again_->setFocus();
 }
 

@@ -25,6 +25,8 @@ function addRemoveButton(item, player) {
 function draw(state) {
   byId("code").textContent = state.code;
   byId("address").textContent = state.joinAddress;
+  Party.show(byId("joinLine"), state.joinOpen);
+  Party.show(byId("full"), !state.joinOpen);
   Party.drawPlayers(byId("players"), state.players, state.turn, addRemoveButton);
   const present = state.players.filter((player) => !player.left).length;
   Party.show(byId("start"), state.phase === "lobby");
@@ -51,7 +53,8 @@ function draw(state) {
   } else if (state.phase === "finished") {
     byId("status").textContent = "The story is finished!";
     Party.drawTale({title: byId("storyTitle"), author: byId("storyAuthor"),
-                    text: byId("storyText"), credits: byId("credits")}, state.tale, state.players);
+                    text: byId("storyText"), credits: byId("credits"), legend: byId("legend")},
+                   state.tale, state.players);
   } else {
     byId("status").textContent = state.problem;
   }
@@ -66,7 +69,11 @@ Party.connect((opening) => {
     byId("problem").textContent = message.text;
     Party.show(byId("problem"), true);
   }
-}, () => { socket = null; byId("status").textContent = "The host has stopped."; return true; });
+}, () => {
+  socket = null;
+  byId("status").textContent = "Connection lost: connecting again…";
+  return true;
+}, () => { byId("status").textContent = "The host has stopped the party."; });
 
 byId("start").addEventListener("click", () => send({type: "start"}));
 byId("again").addEventListener("click", () => send({type: "again"}));

@@ -1,16 +1,34 @@
-// The phone page: joins with a name and the room code, rejoins with its token after a drop, sends
-// its own answers and shows the finished story.
+// The phone page: joins with a name and the room code, rejoins with its token after a drop or a
+// closed tab, sends its own answers and shows the finished story.
 "use strict";
 
 const byId = (id) => document.getElementById(id);
-const seatKey = "zanytales-seat";  // {code, token}: per tab, so that each tab is its own player
-// The host closes a removed player's page with these words (kRemovedReason in party_server.h).
+// The seat's token is kept in local storage under the room's code, so that a tab closed and
+// opened again, or the browser restarted, takes the seat back; the last room's code beside it.
+const lastRoomKey = "zanytales-room";
+const seatKey = (code) => "zanytales-seat-" + code;
+// The host closes a page with these words (kRemovedReason and kReplacedReason in party_server.h).
 const removedReason = "The host removed you from the room.";
+const replacedReason = "Joined from another page";
+const newCodeText =
+    "The party has a new room code: please type the code shown on the host's screen.";
+const longestName = 24;  // kLongestPlayerName, in characters (code points) once trimmed
 let socket = null;
+let reopen = null;
 let joined = false;  // each state names this player by its own "you": places shift as players go
+let rejoining = false;  // a saved seat's rejoin is out: a refusal of its code means a new code
 
-function savedSeat() {
-  try { return JSON.parse(sessionStorage.getItem(seatKey)); } catch (e) { return null; }
+// A code as the host reads it: any case, spaces and dashes left out.
+function cleanCode(typed) { return (typed || "").replace(/[ -]/g, "").toUpperCase(); }
+
+function savedCode() { return localStorage.getItem(lastRoomKey) || ""; }
+
+function savedToken(code) { return code ? localStorage.getItem(seatKey(code)) : null; }
+
+function forgetSeat() {
+  const code = savedCode();
+  if (code) localStorage.removeItem(seatKey(code));
+  localStorage.removeItem(lastRoomKey);
 }
 
 function say(text) { byId("status").textContent = text; }
@@ -22,6 +40,7 @@ function complain(text) {
 
 function showJoinForm() {
   joined = false;
+  Party.show(byId("elsewhere"), false);
   byId("joinButton").disabled = false;
   Party.show(byId("join"), true);
   Party.show(byId("room"), false);
@@ -32,7 +51,8 @@ function drawState(state) {
   Party.show(byId("join"), false);
   Party.show(byId("room"), true);
   const me = state.players[state.you];
-  byId("you").textContent = me ? "You are " + me.name : "";
+  byId("you").replaceChildren();
+  if (me) byId("you").append("You are ", Party.isolated(me.name));
   if (me) byId("you").style.color = me.colour;
   Party.drawPlayers(byId("players"), state.players, state.turn);
   const request = state.request;
@@ -50,7 +70,8 @@ function drawState(state) {
   } else if (state.phase === "finished") {
     say("The story is finished!");
     Party.drawTale({title: byId("storyTitle"), author: byId("storyAuthor"),
-                    text: byId("storyText"), credits: byId("credits")}, state.tale, state.players);
+                    text: byId("storyText"), credits: byId("credits"), legend: byId("legend")},
+                   state.tale, state.players);
   } else if (state.phase === "stopped") {
     say(state.problem);
   } else {
@@ -61,27 +82,38 @@ function drawState(state) {
 function receive(message) {
   if (message.type === "joined") {
     joined = true;
-    const code = byId("code").value || (savedSeat() || {}).code;
-    sessionStorage.setItem(seatKey, JSON.stringify({code: code, token: message.token}));
+    rejoining = false;
+    const code = cleanCode(byId("code").value) || savedCode();
+    localStorage.setItem(lastRoomKey, code);
+    localStorage.setItem(seatKey(code), message.token);
     complain("");
   } else if (message.type === "state") {
     if (joined) drawState(message);
   } else if (message.type === "error") {
+    let text = message.text;
     if (message.reason === "unknown-token" || message.reason === "wrong-code") {
-      if (message.reason === "unknown-token") sessionStorage.removeItem(seatKey);
+      // A saved code refused, though nobody typed it: the host started again with a new one.
+      if (rejoining && message.reason === "wrong-code") text = newCodeText;
+      if (rejoining) {
+        forgetSeat();
+        byId("code").value = "";
+      }
       showJoinForm();
     }
-    complain(message.text);
+    rejoining = false;
+    complain(text);
     byId("joinButton").disabled = false;
   }
 }
 
 function opened(opening) {
   socket = opening;
-  const seat = savedSeat();
-  if (seat && seat.token) {
+  const code = savedCode();
+  const token = savedToken(code);
+  if (token) {
     say("Joining again…");
-    socket.send(JSON.stringify({type: "rejoin", code: seat.code, token: seat.token}));
+    rejoining = true;
+    socket.send(JSON.stringify({type: "rejoin", code: code, token: token}));
   } else {
     showJoinForm();
   }
@@ -89,6 +121,7 @@ function opened(opening) {
 
 function closed(event) {
   socket = null;
+  rejoining = false;
   if (event.code === 1009) {
     complain("The phone sent too much at once.");
   }
@@ -98,13 +131,35 @@ function closed(event) {
   }
   if (event.reason === removedReason) {
     // The seat is gone: the page opens again for a new join, never a rejoin.
-    sessionStorage.removeItem(seatKey);
+    forgetSeat();
     showJoinForm();
     complain(event.reason);
     return true;
   }
+  if (event.reason === replacedReason) {
+    // Another tab took the seat: this one waits to be asked back, so the two never take turns
+    // taking it from each other.
+    Party.show(byId("join"), false);
+    Party.show(byId("room"), false);
+    Party.show(byId("elsewhere"), true);
+    say("");
+    return false;
+  }
   say("Connection lost: joining again…");
   return true;
+}
+
+function hostGone() {
+  Party.show(byId("join"), false);
+  Party.show(byId("elsewhere"), false);
+  say("The host has stopped the party.");
+}
+
+// The name counted as the host counts it, in characters once trimmed; its refusal says the rest.
+function countName() {
+  const count = [...byId("name").value.trim()].length;
+  byId("nameCount").textContent = count > longestName ? count + " of " + longestName +
+                                                            " characters" : "";
 }
 
 byId("join").addEventListener("submit", (event) => {
@@ -125,10 +180,18 @@ byId("answer").addEventListener("submit", (event) => {
 
 byId("leave").addEventListener("click", () => {
   if (socket) socket.send(JSON.stringify({type: "leave"}));
-  sessionStorage.removeItem(seatKey);
+  forgetSeat();
   showJoinForm();
 });
 
+byId("playHere").addEventListener("click", () => {
+  Party.show(byId("elsewhere"), false);
+  say("Joining again…");
+  reopen();
+});
+
+byId("name").addEventListener("input", countName);
+
 const typedCode = new URLSearchParams(location.search).get("code");
 if (typedCode) byId("code").value = typedCode;
-Party.connect(opened, receive, closed);
+reopen = Party.connect(opened, receive, closed, hostGone);

@@ -1,30 +1,61 @@
 // What the phone page and the host view share: the socket to the host, and the players and the
-// finished story drawn as text. Names and words are only ever set as textContent, never as markup.
+// finished story drawn as text. Names and words are only ever set as textContent, never as markup,
+// and each sits in its own bidi isolate so that a right-to-left name leaves the line's order alone.
 "use strict";
 
 const Party = {
   // Opens the party's socket and calls `onMessage` with each message read; reopens a dropped one
-  // after a pause that grows to five seconds, calling `onOpen` each time it is open.
-  connect(onOpen, onMessage, onClosed) {
-    let pause = 500;
+  // after a pause that grows to five seconds, calling `onOpen` each time it is open. `onClosed`
+  // returning false keeps it closed; after a few tries in a row that never reach the host,
+  // `onGone` is called and no more are made. Returns a function that opens it again by hand.
+  connect(onOpen, onMessage, onClosed, onGone) {
+    const firstPause = 500;
+    const triesBeforeGone = 3;
+    let pause = firstPause;
+    let failures = 0;
     const open = () => {
       const socket = new WebSocket("ws://" + location.host + "/ws");
-      socket.addEventListener("open", () => { pause = 500; onOpen(socket); });
+      let openedAt = 0;
+      socket.addEventListener("open", () => {
+        openedAt = Date.now();
+        failures = 0;
+        onOpen(socket);
+      });
       socket.addEventListener("message", (event) => {
         let message;
         try { message = JSON.parse(event.data); } catch (e) { return; }
         onMessage(message, socket);
       });
       socket.addEventListener("close", (event) => {
+        // Only a connection that lasted starts the pauses afresh, so two pages closing each
+        // other never retry faster and faster.
+        if (openedAt === 0) failures += 1;
+        else if (Date.now() - openedAt > 10000) pause = firstPause;
         if (onClosed(event) === false) return;
+        if (failures >= triesBeforeGone) {
+          onGone();
+          return;
+        }
         setTimeout(open, pause);
         pause = Math.min(pause * 2, 5000);
       });
     };
     open();
+    return () => { failures = 0; open(); };
   },
 
   show(element, shown) { element.hidden = !shown; },
+
+  // `text` as an element of its own that the bidi algorithm keeps apart from its neighbours.
+  isolated(text, className) {
+    const element = document.createElement("bdi");
+    element.textContent = text;
+    if (className) element.className = className;
+    return element;
+  },
+
+  // A player's name for a line of text: between a first-strong isolate and its pop.
+  isolatedText(text) { return "\u2068" + text + "\u2069"; },
 
   // The players' list, each in their colour; a player away or gone says so. `addToPresent`, when
   // given, adds to the item of each player present.
@@ -32,10 +63,8 @@ const Party = {
     list.replaceChildren();
     players.forEach((player, seat) => {
       const item = document.createElement("li");
-      const name = document.createElement("span");
-      name.textContent = player.name;
+      const name = Party.isolated(player.name, "player-name");
       name.style.color = player.colour;
-      name.className = "player-name";
       item.append(name);
       let note = "";
       if (player.left) note = " (left)";
@@ -47,8 +76,48 @@ const Party = {
     });
   },
 
-  // The finished story: the story's own words as text, each answer bold in its player's colour,
-  // the player named in its title.
+  // One answer: the word bold in its player's colour with their name small under it, seen and
+  // read out alike, so no one needs colour or a pointer to know who said it.
+  answer(text, player) {
+    const said = document.createElement("span");
+    said.className = "said";
+    said.dataset.player = player.name;
+    const word = Party.isolated(text, "word");
+    word.style.color = player.colour;
+    const by = document.createElement("small");
+    by.className = "by";
+    const unseen = (words) => {
+      const span = document.createElement("span");
+      span.className = "unseen";
+      span.textContent = words;
+      return span;
+    };
+    const name = Party.isolated(player.name);
+    name.style.color = player.colour;
+    by.append(unseen(" (from "), name, unseen(")"));
+    said.append(word, by);
+    return said;
+  },
+
+  // Each player who gave a word, in their colour, in the players' order.
+  drawLegend(list, tale, players) {
+    list.replaceChildren();
+    const credited = new Set(tale.pieces.map((piece) => piece.player));
+    players.forEach((player, seat) => {
+      if (!credited.has(seat)) return;
+      const item = document.createElement("li");
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.setAttribute("aria-hidden", "true");
+      swatch.style.background = player.colour;
+      const name = Party.isolated(player.name, "player-name");
+      name.style.color = player.colour;
+      item.append(swatch, name);
+      list.append(item);
+    });
+  },
+
+  // The finished story: the story's own words as text, each answer marked with its player.
   drawTale(parts, tale, players) {
     parts.title.textContent = tale.title;
     parts.author.textContent = tale.author ? "by " + tale.author : "";
@@ -56,21 +125,16 @@ const Party = {
     for (const piece of tale.pieces) {
       if (piece.player < 0 || piece.player >= players.length) {
         parts.text.append(document.createTextNode(piece.text));
-        continue;
+      } else {
+        parts.text.append(Party.answer(piece.text, players[piece.player]));
       }
-      const word = document.createElement("strong");
-      word.className = "word";
-      word.textContent = piece.text;
-      word.style.color = players[piece.player].colour;
-      word.title = players[piece.player].name;
-      word.dataset.player = players[piece.player].name;
-      parts.text.append(word);
     }
     parts.credits.textContent = tale.credits;
+    Party.drawLegend(parts.legend, tale, players);
   },
 
   whoseTurn(state) {
     if (!state.turn || state.turn.player < 0) return "";
-    return state.players[state.turn.player].name;
+    return Party.isolatedText(state.players[state.turn.player].name);
   },
 };
