@@ -27,8 +27,9 @@ constexpr int kExitUnplayable = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 1;
 
+// A message may quote a path or an option as typed, which must not drive the terminal either.
 int Complain(const std::string& message, int status) {
-    std::cerr << "zanytales-cli: " << message << "\n";
+    std::cerr << "zanytales-cli: " << zt::DefuseControls(message) << "\n";
     return status;
 }
 

@@ -1,12 +1,18 @@
-// Defusing control characters, and measuring and wrapping text by its display width.
+// Defusing control and invisible format characters, and measuring and wrapping text by its display
+// width.
 #include "cli/terminal_text.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -123,6 +129,18 @@ void WrapParagraph(std::string_view text, std::size_t columns, std::vector<std::
     builder.Finish();
 }
 
+// "<U+202E>": a character that would change how the text around it shows, named instead.
+std::string VisibleCodePoint(char32_t codePoint) {
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                   static_cast<std::uint32_t>(codePoint), 16)
+                         .ptr;
+    std::string hex(digits.data(), end);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (hex.size() < 4) hex.insert(0, 4 - hex.size(), '0');
+    return "<U+" + hex + ">";
+}
+
 bool LocaleIsUtf8() {
     const char* codeset = ::nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -144,21 +162,47 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
         pos += run;
         if (pos == text.size()) break;
         const std::size_t length = Utf8CharLength(text, pos);
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        const bool isC1 =
-            length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
-        if (lead == '\n' && keepLineFeeds) {
+        const char32_t codePoint = CodePointAt(text, pos, length);
+        if (codePoint == '\n' && keepLineFeeds) {
             out += '\n';
-        } else if (lead == '\t') {
+        } else if (codePoint == '\t') {
             out += ' ';
-        } else if (lead < 0x20 || lead == 0x7F || isC1) {
-            out += '?';
+        } else if (length == 1 && codePoint >= 0x80) {
+            out += '?';  // a byte of no UTF-8 character, which a terminal may take as C1
         } else {
-            out.append(text, pos, length);
+            switch (u_charType(static_cast<UChar32>(codePoint))) {
+                case U_CONTROL_CHAR:
+                    out += '?';
+                    break;
+                case U_FORMAT_CHAR:
+                case U_LINE_SEPARATOR:
+                case U_PARAGRAPH_SEPARATOR:
+                    out += VisibleCodePoint(codePoint);
+                    break;
+                default:
+                    out.append(text, pos, length);
+            }
         }
         pos += length;
     }
     return out;
+}
+
+std::string ShellQuoted(std::string_view word) {
+    constexpr std::string_view kPlain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+.,/:@";
+    if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
 }
 
 std::size_t DisplayWidth(std::string_view text) {

@@ -1,5 +1,5 @@
-// Text made safe and readable for a terminal: control characters defused, lines wrapped by the
-// columns they take on screen.
+// Text made safe and readable for a terminal: control and invisible characters defused, lines
+// wrapped by the columns they take on screen.
 #pragma once
 
 #include <string>
@@ -15,9 +15,17 @@ inline constexpr std::size_t kMaxLineColumns = 100;
 // locale when it is a UTF-8 one, else C.UTF-8.
 void UseUtf8Locale();
 
-// Replaces every control character (C0, DEL and C1, escape above all) by "?", and a tab by a
-// space, so that no story file can drive the terminal. Line feeds are kept when `keepLineFeeds`.
+// What a terminal may show of any text from outside the program (a story, an answer, a name, a
+// path): every control character (C0, DEL and C1, escape above all) and every byte of no UTF-8
+// character becomes "?", a tab a space, and every character that changes how others show without
+// showing itself (Unicode format characters: bidi overrides and isolates, zero widths, the soft
+// hyphen; line and paragraph separators) its name, such as "<U+202E>". So no story file can drive
+// the terminal or hide or reorder what it shows. Line feeds are kept when `keepLineFeeds`.
 std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
+
+// `word` as a POSIX shell reads it back: unchanged when it holds only characters no shell
+// treats specially, else in single quotes, each quote inside written '\''.
+std::string ShellQuoted(std::string_view word);
 
 // The columns that UTF-8 `text` takes on a terminal: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);

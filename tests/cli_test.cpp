@@ -536,12 +536,13 @@ TEST(JsonPlayerTest, EverySampleStoryPlaysToItsEnd) {
 
 // Plays the catalogue of `folder` with `input` typed, wrapping at `columns`; returns the output.
 std::string PlayInTerminal(const std::vector<std::string>& folders, const std::string& input,
-                           std::size_t columns = 80, const std::vector<std::string>& players = {}) {
+                           std::size_t columns = 80, const std::vector<std::string>& players = {},
+                           int expectedStatus = 0) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
     EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}, players),
-              0);
+              expectedStatus);
     return out.str();
 }
 
@@ -649,8 +650,8 @@ TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
         EXPECT_NE(shown.find("exists already.  Replace it?"), std::string::npos) << shown;
         EXPECT_EQ(dir.Read("kept.txt"), kept);
     }
-    const std::string refused =
-        PlayInTerminal({dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n");
+    const std::string refused = PlayInTerminal(
+        {dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n", 80, {}, 1);
     EXPECT_NE(refused.find("Could not save"), std::string::npos) << refused;
 }
 
@@ -737,17 +738,47 @@ TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
 TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
-    const std::vector<std::string> firstAnswers = {dir.PathOf("first.txt"), dir.Folder(),
-                                                   dir.PathOf("none/x.txt")};
-    for (const std::string& first : firstAnswers) {
+    // A save that could not be written makes the status 1, for the script to see.
+    const std::vector<std::pair<std::string, int>> firstAnswers = {
+        {dir.PathOf("first.txt"), 0}, {dir.Folder(), 0}, {dir.PathOf("none/x.txt"), 1}};
+    for (const auto& [first, status] : firstAnswers) {
         SCOPED_TRACE(first);
         const std::string shown = PlayInTerminal(
-            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n");
+            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n", 80, {},
+            status);
         EXPECT_FALSE(std::filesystem::exists(dir.PathOf("second.txt")));
         EXPECT_EQ(testing::CountOf(shown, "Press Enter for the list"), 1u) << shown;
         EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos) << shown;
     }
     EXPECT_TRUE(std::filesystem::exists(dir.PathOf("first.txt")));
+}
+
+// From a pipe a save that fails ends the story with status 1 after its message, and input that
+// ends at the replace question says the story was not saved.
+TEST(TerminalPlayerTest, ASaveNotWrittenSaysSoAndAFailedOneEndsWithStatusOne) {
+    TempDir dir;
+    const std::string story = dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string kept = dir.Write("kept.txt", "old\n");
+    struct Case {
+        std::string typed;
+        int status;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"red\n" + dir.PathOf("none/x.txt") + "\n", 1, "Could not save \""},
+        {"red\n" + kept + "\n", 0, "Replace it?\n(y/n) \nThe story was not saved.\n"},
+        {"red\n" + dir.PathOf("new.txt") + "\n", 0, "Saved in \""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        std::istringstream in(test.typed);
+        std::ostringstream out;
+        const auto reader = MakeStreamReader(in, out);
+        EXPECT_EQ(RunTerminalStory(story, {*reader, out, [] { return std::size_t{80}; }}),
+                  test.status);
+        EXPECT_NE(out.str().find(test.shown), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(dir.Read("kept.txt"), "old\n");
 }
 
 TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {
@@ -825,11 +856,14 @@ TEST(TerminalPlayerTest, SaysWhatWentWrongInTheTerminalsOwnWords) {
         dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat.", "", "Then {7} more"}));
     const std::string open = dir.Write("OPEN.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
     const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string spaced =
+        dir.Write("MY TALE.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
     const std::string missing = dir.PathOf("MISSING.ZTB");
     const std::vector<Case> cases = {
         {"fault", faulty, "red\n", 1, "\n" + faulty + ":5:6: error: "},
         {"fault's markup", faulty, "red\n", 1, "\n  {7}\n"},
-        {"fault's check", faulty, "red\n", 1, "zanytales-cli --check " + faulty},
+        {"fault's check", faulty, "red\n", 1, "\n  zanytales-cli --check " + faulty + "\n"},
+        {"fault's check quoted", spaced, "", 1, "\n  zanytales-cli --check '" + spaced + "'\n"},
         {"open fault", open, "", 1, "\n" + open + ":3:3: error: "},
         {"open fault's markup", open, "", 1, "\n  [colour hat.\n"},
         {"unreadable", missing, "x\n", 1,
@@ -1045,12 +1079,46 @@ TEST(TerminalTextTest, CutsALongWordIntoFullLines) {
     EXPECT_EQ(joined, word);
 }
 
-TEST(TerminalTextTest, DefusesEveryControlCharacter) {
-    EXPECT_EQ(DefuseControls("a\x1b[0m\tb\x7f\xC2\x9B"
-                             "c\n"),
-              "a?[0m b??c?");
-    EXPECT_EQ(DefuseControls("line\nnext", true), "line\nnext");
-    EXPECT_EQ(DefuseControls("caf\xC3\xA9"), "caf\xC3\xA9");
+TEST(TerminalTextTest, DefusesEveryControlAndInvisibleFormatCharacter) {
+    struct Case {
+        std::string text;
+        bool keepLineFeeds;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a\x1b[0m\tb\x7f\xC2\x9B"
+         "c\n",
+         false, "a?[0m b??c?"},
+        {"line\nnext", true, "line\nnext"},
+        {"caf\xC3\xA9", false, "caf\xC3\xA9"},
+        // A stray byte, which an eight-bit terminal takes as the C1 escape 0x9B.
+        {"a\x9B"
+         "b",
+         false, "a?b"},
+        // Bidi override and its end, the isolates, zero width space and joiner, soft hyphen,
+        // byte order mark, line separator: named, so nothing is reordered or hidden.
+        {"x\u202Eevil\u202C", false, "x<U+202E>evil<U+202C>"},
+        {"\u2066\u2067\u2068\u2069", false, "<U+2066><U+2067><U+2068><U+2069>"},
+        {"a\u200Bb\u200Dc\u00ADd\uFEFF\u2028", false,
+         "a<U+200B>b<U+200D>c<U+00AD>d<U+FEFF><U+2028>"},
+        // Characters that show themselves stay: accents, wide letters, emoji.
+        {"e\u0301 \u6F22 \U0001F600", false, "e\u0301 \u6F22 \U0001F600"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(DefuseControls(test.text, test.keepLineFeeds), test.shown) << test.text;
+    }
+}
+
+TEST(TerminalTextTest, QuotesForTheShellOnlyWhatNeedsIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/ann/s/ONE.ZTB", "/home/ann/s/ONE.ZTB"},
+        {"MY STORY.ZTB", "'MY STORY.ZTB'"},
+        {"Ann's.ZTB", "'Ann'\\''s.ZTB'"},
+        {"$HOME*.ZTB", "'$HOME*.ZTB'"},
+        {"=a", "'=a'"},
+        {"", "''"},
+    };
+    for (const auto& [word, quoted] : cases) EXPECT_EQ(ShellQuoted(word), quoted) << word;
 }
 
 TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
@@ -1254,6 +1322,8 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         {{good, good}, "", 2, "", "at most one"},
         {{"--json"}, "", 2, "", "--json"},
         {{missing}, "", 1, "", "MISSING.ZTB"},
+        // A path as typed is shown defused, as --check shows it.
+        {{dir.PathOf("\x1b[2J\u202E.ZTB")}, "", 1, "", "/?[2J<U+202E>.ZTB\": "},
         {{bad}, "", 1, "BAD.ZTB:3:3: error: ", ""},
         {{good}, "red\n\n", 0, "A red hat.", ""},
         {{dir.Folder()}, "q\n", 0, "1. Hats", ""},
