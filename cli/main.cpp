@@ -62,6 +62,9 @@ int Run(const zt::CliRequest& request) {
         case zt::CliMode::Version:
             std::cout << "zanytales-cli (" << zt::AppName << ") " << zt::AppVersion << "\n";
             return 0;
+        case zt::CliMode::JsonVersion:
+            zt::PrintJsonVersion(std::cout);
+            return 0;
         case zt::CliMode::Play:
             return Play(operands, request.players);
         case zt::CliMode::Json:

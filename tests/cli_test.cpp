@@ -1,11 +1,13 @@
 // The terminal player: JSON scripting, the human terminal mode and its text handling.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -64,7 +66,7 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
                                 "{\"reload\": true}\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<json> expected = {
-        {{"event", "title"}, {"text", "Tale"}},
+        {{"event", "title"}, {"protocol", 1}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
         {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
@@ -138,6 +140,11 @@ TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
             RunJson(path, "{\"response\": \"x\"}\n" + bad + "\n{\"response\": \"y\"}\n");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
+        // The message names every command there is.
+        for (const char* command : {"{\"response\": TEXT}", "{\"font\": DIRECTION}",
+                                    "{\"reload\": true}", "{\"again\": true}"}) {
+            EXPECT_NE(run.errors.find(command), std::string::npos) << run.errors;
+        }
         EXPECT_EQ(run.events.back(),
                   (json{{"count", 2}, {"event", "prompt"}, {"number", 2}, {"text", "b"}}));
     }
@@ -179,7 +186,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.events.size(), 2u);
-    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"text", ""}}));
+    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 1}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
     EXPECT_EQ(missing.events[1]["reason"], "unreadable");
     EXPECT_EQ(missing.events[1]["failure"], "not-found");
@@ -393,7 +400,7 @@ TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
     EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
     EXPECT_EQ(
         out.str(),
-        "{\"event\":\"title\",\"text\":\"Tale\"}\n"
+        "{\"event\":\"title\",\"protocol\":1,\"text\":\"Tale\"}\n"
         "{\"event\":\"author\",\"text\":\"Ann\"}\n"
         "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
         "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
@@ -460,7 +467,7 @@ TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
         const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.events.size(), 2u);
-        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"text", ""}}));
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 1}, {"text", ""}}));
         EXPECT_EQ(run.events[1]["failure"], failure);
         EXPECT_EQ(run.events[1]["reason"], "unreadable");
         EXPECT_EQ(run.events[1]["style"], 16);
@@ -475,6 +482,7 @@ TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
     EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
     const json error = {{"event", "error"},
                         {"folder", missing},
+                        {"protocol", 1},
                         {"reason", "not-found"},
                         {"text", "There is no folder \"" + missing + "\" to list."}};
     EXPECT_EQ(Events(out.str()), std::vector<json>{error});
@@ -493,8 +501,9 @@ TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     dir.Write("B.ZTB", "Second\r\n");
     std::ostringstream listed;
     RunJsonList({dir.Folder()}, true, listed);
-    EXPECT_EQ(Events(listed.str()), (std::vector<json>{{{"event", "list"}, {"text", "First"}},
-                                                       {{"event", "list"}, {"text", "Second"}}}));
+    EXPECT_EQ(Events(listed.str()),
+              (std::vector<json>{{{"event", "list"}, {"protocol", 1}, {"text", "First"}},
+                                 {{"event", "list"}, {"text", "Second"}}}));
 }
 
 // Every sample story, played by the real program to its end, draws no message at all.
@@ -1281,16 +1290,22 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Runs the real program with `args` (no quotes in them) and `input` on standard input.
-ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                      const std::string& input) {
+// Runs the real program with `args` (no quotes in them) and the file at `inputPath` on standard
+// input.
+ProgramRun RunProgramOn(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::string& inputPath) {
     std::string command = ZT_CLI_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " < '" + dir.Write("stdin.txt", input) + "' > '" + dir.PathOf("stdout.txt") +
-               "' 2> '" + dir.PathOf("stderr.txt") + "'";
+    command += " < '" + inputPath + "' > '" + dir.PathOf("stdout.txt") + "' 2> '" +
+               dir.PathOf("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("stdout.txt"),
             dir.Read("stderr.txt")};
+}
+
+ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
+                      const std::string& input) {
+    return RunProgramOn(dir, args, dir.Write("stdin.txt", input));
 }
 
 TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
@@ -1363,6 +1378,67 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
             EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         }
     }
+}
+
+// A driver learns the protocol from the first event of every JSON run, whichever it is, or from
+// --json --version; no later event repeats it.
+TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string bad = dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
+    const std::string empty = dir.PathOf("EMPTY");
+    std::filesystem::create_directory(empty);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--json", good}, "title"},
+        {{"--json", bad}, "title"},
+        {{"--json", dir.PathOf("NONE.ZTB")}, "title"},
+        {{"--json", "--list", dir.Folder()}, "list"},
+        {{"--json", "--list", empty}, "message"},
+        {{"--json", "--list", dir.PathOf("NONE")}, "error"},
+        {{"--check", "--json", bad}, "diagnostic"},
+        {{"--check", "--json", good}, "summary"},
+        {{"--check", "--json", dir.PathOf("NONE.ZTB"), bad}, "diagnostic"},
+        {{"--json", "--version"}, "version"},
+        {{"--version", "--json"}, "version"},
+    };
+    for (const auto& [args, first] : cases) {
+        SCOPED_TRACE(args[1]);
+        const ProgramRun run = RunProgram(dir, args, "{\"response\": \"red\"}\n");
+        const std::vector<json> events = Events(run.out);
+        ASSERT_FALSE(events.empty()) << run.errors;
+        EXPECT_EQ(events[0]["event"], first);
+        EXPECT_EQ(events[0]["protocol"], 1);
+        for (std::size_t i = 1; i < events.size(); ++i)
+            EXPECT_FALSE(events[i].contains("protocol"));
+    }
+    const std::vector<json> version = Events(RunProgram(dir, {"--json", "--version"}, "").out);
+    EXPECT_EQ(version, std::vector<json>({{{"event", "version"},
+                                           {"program", "zanytales-cli"},
+                                           {"protocol", 1},
+                                           {"version", AppVersion}}}));
+}
+
+// A command line far longer than any command is refused with a clear message after the events so
+// far, the memory staying within a small multiple of the limit (unchecked, 64 MiB took twice that).
+TEST(CommandLineTest, AnOverlongJsonLineIsRefusedWithinBoundedMemory) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    // Written a piece at a time: a child forked while this process held the line would count it.
+    const std::string input = dir.PathOf("long.txt");
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << "{\"response\": \"";
+        const std::string piece(1024 * 1024, 'x');
+        for (int i = 0; i < 64; ++i) file << piece;
+    }
+    const ProgramRun run = RunProgramOn(dir, {"--json", good}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("line 1 is longer than 16 MiB"), std::string::npos) << run.errors;
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const long peakKiB = usage.ru_maxrss;
+    EXPECT_LT(peakKiB, 3 * 16 * 1024) << "peak " << peakKiB << " KiB";
+    EXPECT_NE(run.out.find("\"event\":\"prompt\""), std::string::npos) << run.out;
 }
 
 // Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as
