@@ -34,12 +34,12 @@ int Complain(const std::string& message, int status) {
 }
 
 // Plays the story folder, one folder or one story file, reading lines with editing when the
-// player sits at a terminal; with `players`, the requests are dealt to them in turn.
+// player types at a terminal, even with the output going to a pipe; with `players`, the requests
+// are dealt to them in turn.
 int Play(const std::vector<std::string>& operands, const std::vector<std::string>& players) {
     zt::UseUtf8Locale();
-    const bool atTerminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-    const std::unique_ptr<zt::LineReader> reader =
-        atTerminal ? zt::MakeTerminalReader() : zt::MakeStreamReader(std::cin, std::cout);
+    std::unique_ptr<zt::LineReader> reader = zt::MakeTerminalReader();
+    if (!reader) reader = zt::MakeStreamReader(std::cin, std::cout);
     const zt::TerminalIo io{*reader, std::cout, &zt::TerminalWidth};
     if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io, players);
     const std::string& path = operands[0];

@@ -175,6 +175,13 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
                     out += '?';
                     break;
                 case U_FORMAT_CHAR:
+                    // The joiners shape the letters or emoji around them and hide nothing.
+                    if (u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_JOIN_CONTROL)) {
+                        out.append(text, pos, length);
+                        break;
+                    }
+                    out += VisibleCodePoint(codePoint);
+                    break;
                 case U_LINE_SEPARATOR:
                 case U_PARAGRAPH_SEPARATOR:
                     out += VisibleCodePoint(codePoint);
@@ -269,7 +276,10 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
 std::size_t TerminalWidth() {
     std::size_t columns = 80;
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    // With the output in a pipe, the terminal typed at is the one the text reaches in the end.
+    if ((::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ||
+         ::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_col > 0) {
         columns = size.ws_col;
     } else if (const char* variable = std::getenv("COLUMNS")) {
         const long value = std::strtol(variable, nullptr, 10);

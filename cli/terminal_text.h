@@ -18,9 +18,11 @@ void UseUtf8Locale();
 // What a terminal may show of any text from outside the program (a story, an answer, a name, a
 // path): every control character (C0, DEL and C1, escape above all) and every byte of no UTF-8
 // character becomes "?", a tab a space, and every character that changes how others show without
-// showing itself (Unicode format characters: bidi overrides and isolates, zero widths, the soft
-// hyphen; line and paragraph separators) its name, such as "<U+202E>". So no story file can drive
-// the terminal or hide or reorder what it shows. Line feeds are kept when `keepLineFeeds`.
+// showing itself (Unicode format characters: bidi overrides and isolates, the zero width space,
+// the soft hyphen, tags; line and paragraph separators) its name, such as "<U+202E>"; only the
+// joiners U+200C and U+200D, which emoji sequences and some scripts are made with, stay. So no
+// story file can drive the terminal or hide or reorder what it shows. Line feeds are kept when
+// `keepLineFeeds`.
 std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
 
 // `word` as a POSIX shell reads it back: unchanged when it holds only characters no shell
@@ -42,8 +44,9 @@ std::string ExpandTabs(std::string_view text);
 // word wider than a whole line is cut. Each line feed ends a line. Linear in the text's length.
 std::vector<std::string> WrapText(std::string_view text, std::size_t columns);
 
-// The columns to wrap at: the width of the terminal on standard output (or $COLUMNS, or 80),
-// at most kMaxLineColumns. Measured anew at every call, so a resize is followed.
+// The columns to wrap at: the width of the terminal on standard output, else on standard input
+// (or $COLUMNS, or 80), at most kMaxLineColumns. Measured anew at every call, so a resize is
+// followed.
 std::size_t TerminalWidth();
 
 }  // namespace zt

@@ -1108,8 +1108,11 @@ TEST(TerminalTextTest, DefusesEveryControlAndInvisibleFormatCharacter) {
         // byte order mark, line separator: named, so nothing is reordered or hidden.
         {"x\u202Eevil\u202C", false, "x<U+202E>evil<U+202C>"},
         {"\u2066\u2067\u2068\u2069", false, "<U+2066><U+2067><U+2068><U+2069>"},
-        {"a\u200Bb\u200Dc\u00ADd\uFEFF\u2028", false,
-         "a<U+200B>b<U+200D>c<U+00AD>d<U+FEFF><U+2028>"},
+        {"a\u200Bb\u00ADd\uFEFF\u2028\U000E0041", false,
+         "a<U+200B>b<U+00AD>d<U+FEFF><U+2028><U+E0041>"},
+        // The joiners, of which emoji sequences are made, stay.
+        {"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC", false,
+         "\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"},
         // Characters that show themselves stay: accents, wide letters, emoji.
         {"e\u0301 \u6F22 \U0001F600", false, "e\u0301 \u6F22 \U0001F600"},
     };
