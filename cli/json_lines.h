@@ -21,9 +21,10 @@
 
 namespace zt {
 
-// The version of the events and commands, named in the first event of every run. Members are
-// added to events without a new version, so a driver of version 1 ignores members it does not know.
-inline constexpr int kJsonProtocol = 1;
+// The version of the events and commands, named in the first event of every run: each version
+// only adds members and events to the one before (2 the places of the answers and the players, 3
+// this member itself), so a driver written for an earlier one reads a later one as it always did.
+inline constexpr int kJsonProtocol = 3;
 
 // The "style" number of a message event: the version-1 protocol's numbers of the old message box.
 int StyleNumber(MessageStyle style);
@@ -88,8 +89,8 @@ class JsonEventWriter {
 
   private:
     static constexpr std::size_t kNumberBytes = 20;  // the digits and sign of any std::int64_t
-    static constexpr std::string_view kProtocolMember = ",\"protocol\":1";
-    static_assert(kJsonProtocol == 1, "kProtocolMember names the version");
+    static constexpr std::string_view kProtocolMember = ",\"protocol\":3";
+    static_assert(kJsonProtocol == 3, "kProtocolMember names the version");
 
     std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
     void MakeRoom(std::size_t bytes) {

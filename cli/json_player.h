@@ -16,7 +16,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
                  const std::vector<std::string>& players = {});
 
 // The version event that --json --version prints:
-// {"event":"version","program":"zanytales-cli","protocol":1,"version":"1.1"}.
+// {"event":"version","program":"zanytales-cli","protocol":3,"version":"1.1"}.
 void PrintJsonVersion(std::ostream& out);
 
 // Builds the catalogue of `folders` and prints its list lines and message as JSON events. Folders

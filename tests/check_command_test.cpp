@@ -197,7 +197,7 @@ TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInItsFieldOrder) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "x [/4] y"}));
     const CheckRun run = Check({path}, true);
-    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"protocol\":1,\"file\":" + json(path).dump() +
+    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"protocol\":3,\"file\":" + json(path).dump() +
                            ",\"line\":3,\"column\":3,\"severity\":\"error\",\"code\":3,"
                            "\"message\":\"the request \\\"[/4]\\\" is only a tag: write what to "
                            "ask for before the \\\"/\\\"\"}\n"
@@ -258,7 +258,7 @@ TEST(CheckCommandTest, WithJsonEveryUnreadablePathIsADiagnosticEvent) {
     json first = events[0];
     EXPECT_NE(first["message"].get<std::string>().find("cannot read"), std::string::npos);
     first.erase("message");
-    EXPECT_EQ(first, unreadable(missing, 1));
+    EXPECT_EQ(first, unreadable(missing, 3));
     EXPECT_EQ(events[1]["file"], faulty);
     EXPECT_FALSE(events[1].contains("protocol"));
     json third = events[2];

@@ -66,7 +66,7 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
                                 "{\"reload\": true}\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<json> expected = {
-        {{"event", "title"}, {"protocol", 1}, {"text", "Tale"}},
+        {{"event", "title"}, {"protocol", 3}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
         {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
@@ -186,7 +186,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.events.size(), 2u);
-    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 1}, {"text", ""}}));
+    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
     EXPECT_EQ(missing.events[1]["reason"], "unreadable");
     EXPECT_EQ(missing.events[1]["failure"], "not-found");
@@ -400,7 +400,7 @@ TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
     EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
     EXPECT_EQ(
         out.str(),
-        "{\"event\":\"title\",\"protocol\":1,\"text\":\"Tale\"}\n"
+        "{\"event\":\"title\",\"protocol\":3,\"text\":\"Tale\"}\n"
         "{\"event\":\"author\",\"text\":\"Ann\"}\n"
         "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
         "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
@@ -467,7 +467,7 @@ TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
         const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.events.size(), 2u);
-        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 1}, {"text", ""}}));
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
         EXPECT_EQ(run.events[1]["failure"], failure);
         EXPECT_EQ(run.events[1]["reason"], "unreadable");
         EXPECT_EQ(run.events[1]["style"], 16);
@@ -482,7 +482,7 @@ TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
     EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
     const json error = {{"event", "error"},
                         {"folder", missing},
-                        {"protocol", 1},
+                        {"protocol", 3},
                         {"reason", "not-found"},
                         {"text", "There is no folder \"" + missing + "\" to list."}};
     EXPECT_EQ(Events(out.str()), std::vector<json>{error});
@@ -502,7 +502,7 @@ TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     std::ostringstream listed;
     RunJsonList({dir.Folder()}, true, listed);
     EXPECT_EQ(Events(listed.str()),
-              (std::vector<json>{{{"event", "list"}, {"protocol", 1}, {"text", "First"}},
+              (std::vector<json>{{{"event", "list"}, {"protocol", 3}, {"text", "First"}},
                                  {{"event", "list"}, {"text", "Second"}}}));
 }
 
@@ -1410,14 +1410,14 @@ TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
         const std::vector<json> events = Events(run.out);
         ASSERT_FALSE(events.empty()) << run.errors;
         EXPECT_EQ(events[0]["event"], first);
-        EXPECT_EQ(events[0]["protocol"], 1);
+        EXPECT_EQ(events[0]["protocol"], 3);
         for (std::size_t i = 1; i < events.size(); ++i)
             EXPECT_FALSE(events[i].contains("protocol"));
     }
     const std::vector<json> version = Events(RunProgram(dir, {"--json", "--version"}, "").out);
     EXPECT_EQ(version, std::vector<json>({{{"event", "version"},
                                            {"program", "zanytales-cli"},
-                                           {"protocol", 1},
+                                           {"protocol", 3},
                                            {"version", AppVersion}}}));
 }
 

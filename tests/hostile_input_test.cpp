@@ -126,7 +126,7 @@ TEST(HostileInputTest, AnEndlessDevicePlayedDirectlyEndsCleanly) {
         "{\"event\":\"message\",\"failure\":\"not-a-regular-file\",\"reason\":\"unreadable\","
         "\"style\":16,\"text\":\"Error opening the game file for "
         "\\\"\\\".  Sorry.  Please click Done/Cancel and try another.\",\"title\":\"Quorvane\"}\n";
-    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"protocol\":1,\"text\":\"\"}\n" + failure);
+    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"protocol\":3,\"text\":\"\"}\n" + failure);
     EXPECT_EQ(errors.str(), "");
 }
 
