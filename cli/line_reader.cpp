@@ -207,11 +207,23 @@ std::wstring ToWide(const icu::UnicodeString& text) {
 
 // `text` in NFC, so that a letter typed or pasted as a base and its accents is one character.
 std::wstring Nfc(std::wstring_view text) {
+    if (text.empty()) return {};
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::wstring(text);
     const icu::UnicodeString normalised = nfc->normalize(FromWide(text), status);
     return U_FAILURE(status) ? std::wstring(text) : ToWide(normalised);
+}
+
+// Text typed or pasted as the editor keeps it: in NFC, without the characters that would hide or
+// reorder what the line shows (bidi overrides, zero widths), which the editor would draw as they
+// are.
+std::wstring ShownText(std::wstring_view text) {
+    std::wstring shown;
+    for (const wchar_t c : text) {
+        if (!HidesOrReorders(static_cast<char32_t>(c))) shown += c;
+    }
+    return Nfc(shown);
 }
 
 // The places between the characters a person sees as one in `line` (a letter and its accents, an
@@ -350,7 +362,7 @@ unsigned char InsertPaste(EditLine* editor) {
             text += std::iswcntrl(static_cast<wint_t>(c)) != 0 ? L' ' : c;
         }
     }
-    text = Nfc(text);
+    text = ShownText(text);
     if (!text.empty()) el_winsertstr(editor, text.c_str());
     return CC_REFRESH;
 }
@@ -589,12 +601,12 @@ class TerminalReader : public LineReader {
         }
     }
 
-    // Queues `batch`, the runs of text between escape sequences each in NFC.
+    // Queues `batch`, the runs of text between escape sequences each as ShownText.
     void Queue(std::wstring_view batch) {
         std::size_t pos = 0;
         while (pos < batch.size()) {
             const std::size_t escape = std::min(batch.find(L'\x1b', pos), batch.size());
-            queued_ += Nfc(batch.substr(pos, escape - pos));
+            queued_ += ShownText(batch.substr(pos, escape - pos));
             pos = escape;
             if (pos == batch.size()) break;
             const std::size_t end = EscapeSequenceEnd(batch, pos);

@@ -153,6 +153,20 @@ void UseUtf8Locale() {
     if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+bool HidesOrReorders(char32_t codePoint) {
+    const auto c = static_cast<UChar32>(codePoint);
+    switch (u_charType(c)) {
+        case U_FORMAT_CHAR:
+            // The joiners shape the letters or emoji around them and hide nothing.
+            return !u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL);
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
@@ -169,26 +183,12 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
             out += ' ';
         } else if (length == 1 && codePoint >= 0x80) {
             out += '?';  // a byte of no UTF-8 character, which a terminal may take as C1
+        } else if (u_charType(static_cast<UChar32>(codePoint)) == U_CONTROL_CHAR) {
+            out += '?';
+        } else if (HidesOrReorders(codePoint)) {
+            out += VisibleCodePoint(codePoint);
         } else {
-            switch (u_charType(static_cast<UChar32>(codePoint))) {
-                case U_CONTROL_CHAR:
-                    out += '?';
-                    break;
-                case U_FORMAT_CHAR:
-                    // The joiners shape the letters or emoji around them and hide nothing.
-                    if (u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_JOIN_CONTROL)) {
-                        out.append(text, pos, length);
-                        break;
-                    }
-                    out += VisibleCodePoint(codePoint);
-                    break;
-                case U_LINE_SEPARATOR:
-                case U_PARAGRAPH_SEPARATOR:
-                    out += VisibleCodePoint(codePoint);
-                    break;
-                default:
-                    out.append(text, pos, length);
-            }
+            out.append(text, pos, length);
         }
         pos += length;
     }

@@ -15,12 +15,16 @@ inline constexpr std::size_t kMaxLineColumns = 100;
 // locale when it is a UTF-8 one, else C.UTF-8.
 void UseUtf8Locale();
 
+// Whether `codePoint` changes how the text around it shows without showing itself: a Unicode
+// format character (bidi overrides and isolates, the zero width space, the soft hyphen, tags)
+// other than the joiners U+200C and U+200D, which emoji sequences and some scripts are made with,
+// or a line or paragraph separator.
+bool HidesOrReorders(char32_t codePoint);
+
 // What a terminal may show of any text from outside the program (a story, an answer, a name, a
 // path): every control character (C0, DEL and C1, escape above all) and every byte of no UTF-8
-// character becomes "?", a tab a space, and every character that changes how others show without
-// showing itself (Unicode format characters: bidi overrides and isolates, the zero width space,
-// the soft hyphen, tags; line and paragraph separators) its name, such as "<U+202E>"; only the
-// joiners U+200C and U+200D, which emoji sequences and some scripts are made with, stay. So no
+// character becomes "?", a tab a space, and every character that HidesOrReorders its name, such
+// as "<U+202E>". So no
 // story file can drive the terminal or hide or reorder what it shows. Line feeds are kept when
 // `keepLineFeeds`.
 std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);

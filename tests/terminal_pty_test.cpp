@@ -133,8 +133,9 @@ TEST_F(TerminalPtyTest, WordMovesAndEveryTerminalsHomeAndEnd) {
     EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-// What is kept is what was shown: text comes in NFC, and the cursor and the deleting keys go over
-// a letter and its accents, or an emoji sequence, as one character.
+// What is kept is what was shown: text comes in NFC without characters that reorder or hide the
+// line, and the cursor and the deleting keys go over a letter and its accents, or an emoji
+// sequence, as one character.
 TEST_F(TerminalPtyTest, EditsByTheCharactersAPersonSees) {
     const std::string eAcute = "\xC3\xA9";  // U+00E9
     const std::string acute = "\xCC\x81";   // U+0301, combining
@@ -150,6 +151,11 @@ TEST_F(TerminalPtyTest, EditsByTheCharactersAPersonSees) {
         {"a" + family + kLeft + "X", "aX" + family},
         {"a" + family + kBackspace + "b", "ab"},
         {"a" + family + "b" + kCtrlA + kCtrlF + kCtrlF + "X", "a" + family + "Xb"},
+        // A bidi override or a zero width space would be drawn as it is: it is not kept either.
+        {"ab\xE2\x80\xAE"
+         "cd\xE2\x80\x8B"
+         "ef",
+         "abcdef"},
     };
     PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
     std::vector<std::string> keys;
