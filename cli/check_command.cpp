@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/catalogue.h"
+#include "cli/json_lines.h"
 #include "cli/terminal_text.h"
 #include "common/text.h"
 #include "engine/story_check.h"
@@ -79,17 +80,22 @@ class Reporter {
         }
     }
 
+    // On standard error for a person; with JSON, a diagnostic event as well for the driver. The
+    // counts are of the files read, so the summary is not changed by it.
     void Unreadable(const std::string& path, const std::string& why) {
         counts_.unreadable = true;
         errors_ << "zanytales-cli: cannot read " << DefuseControls(path) << ": " << why << "\n";
+        if (json_)
+            PrintJson(path, {0, 0, Severity::Error, CheckCode::Unreadable, "cannot read: " + why});
     }
 
     int Finish() {
         if (json_) {
-            nlohmann::ordered_json summary = {{"event", "summary"},
-                                              {"errors", counts_.errors},
-                                              {"warnings", counts_.warnings},
-                                              {"files", counts_.files}};
+            nlohmann::ordered_json summary = {{"event", "summary"}};
+            NameProtocolInFirstEvent(summary);
+            summary["errors"] = counts_.errors;
+            summary["warnings"] = counts_.warnings;
+            summary["files"] = counts_.files;
             out_ << summary.dump() << "\n";
         } else {
             out_ << Plural(counts_.errors, "error") << ", " << Plural(counts_.warnings, "warning")
@@ -100,14 +106,21 @@ class Reporter {
     }
 
   private:
+    // The first event of the run, whichever it is, says which protocol its lines follow.
+    void NameProtocolInFirstEvent(nlohmann::ordered_json& event) {
+        if (!eventWritten_) event["protocol"] = kJsonProtocol;
+        eventWritten_ = true;
+    }
+
     void PrintJson(const std::string& file, const Diagnostic& d) {
-        const nlohmann::ordered_json event = {{"event", "diagnostic"},
-                                              {"file", file},
-                                              {"line", d.line},
-                                              {"column", d.column},
-                                              {"severity", SeverityName(d.severity)},
-                                              {"code", static_cast<int>(d.code)},
-                                              {"message", d.message}};
+        nlohmann::ordered_json event = {{"event", "diagnostic"}};
+        NameProtocolInFirstEvent(event);
+        event["file"] = file;
+        event["line"] = d.line;
+        event["column"] = d.column;
+        event["severity"] = SeverityName(d.severity);
+        event["code"] = static_cast<int>(d.code);
+        event["message"] = d.message;
         // A file name need not be UTF-8; its odd bytes are replaced rather than refused.
         out_ << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
@@ -128,6 +141,7 @@ class Reporter {
     std::ostream& out_;
     std::ostream& errors_;
     Counts counts_;
+    bool eventWritten_ = false;
 };
 
 void CheckFile(const fs::path& path, const std::string& shownPath, Reporter& reporter) {

@@ -151,7 +151,10 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
     }
     const std::set<std::string> options(given.begin(), given.end());
     if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}, {}};
-    if (options.count("--version") != 0) return CliRequest{CliMode::Version, {}, {}};
+    if (options.count("--version") != 0) {
+        return CliRequest{
+            options.count("--json") != 0 ? CliMode::JsonVersion : CliMode::Version, {}, {}};
+    }
     for (const ModeRule& rule : ModeRules()) {
         if (rule.options != options) continue;
         if (operands.size() < rule.minOperands ||
@@ -187,6 +190,7 @@ std::string UsageText() {
            "                                        check story files and folders\n"
            "       zanytales-cli -h, --help         show this text\n"
            "       zanytales-cli -V, --version      show the version\n"
+           "       zanytales-cli --json --version   the version and JSON protocol, as JSON\n"
            "\n"
            "See zanytales-cli(6) for the JSON commands and events.\n";
 }

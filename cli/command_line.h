@@ -8,13 +8,14 @@
 namespace zt {
 
 enum class CliMode {
-    Help,       // --help: the usage text on standard output
-    Version,    // --version
-    Play,       // [STORY.ZTB | FOLDER]: the terminal game
-    Json,       // --json STORY.ZTB: one story driven by JSON commands
-    JsonList,   // --json --list [FOLDER]: a folder's catalogue as JSON
-    Check,      // --check PATH...: every fault of story files and folders
-    CheckJson,  // --check --json PATH...: the same as one JSON object a line
+    Help,         // --help: the usage text on standard output
+    Version,      // --version
+    JsonVersion,  // --json --version: the version and the JSON protocol as a JSON event
+    Play,         // [STORY.ZTB | FOLDER]: the terminal game
+    Json,         // --json STORY.ZTB: one story driven by JSON commands
+    JsonList,     // --json --list [FOLDER]: a folder's catalogue as JSON
+    Check,        // --check PATH...: every fault of story files and folders
+    CheckJson,    // --check --json PATH...: the same as one JSON object a line
 };
 
 struct CliRequest {

@@ -301,7 +301,9 @@ JsonEventWriter::~JsonEventWriter() {
 void JsonEventWriter::Text(std::string_view event, std::string_view text) {
     Raw("{\"event\":\"");
     Raw(event);
-    Raw("\",\"text\":");
+    Raw("\"");
+    ProtocolMember();
+    Raw(",\"text\":");
     String(text);
     Raw("}");
     EndEvent();
@@ -322,7 +324,9 @@ int StyleNumber(MessageStyle style) {
 }
 
 void JsonEventWriter::Message(std::string_view title, std::string_view text, MessageStyle style) {
-    Raw("{\"event\":\"message\",\"style\":");
+    Raw("{\"event\":\"message\"");
+    ProtocolMember();
+    Raw(",\"style\":");
     Number(StyleNumber(style));
     Raw(",\"text\":");
     String(text);
@@ -433,6 +437,11 @@ DriverLines::DriverLines(std::istream& in, std::function<void()> beforeWaiting,
 std::optional<std::string_view> DriverLines::Next() {
     for (;;) {
         const std::size_t newline = pending_.find('\n', searched_);
+        const std::size_t lineEnd = newline == std::string::npos ? pending_.size() : newline;
+        if (lineEnd - start_ > kLongestLineBytes) {
+            tooLong_ = ended_ = true;
+            return std::nullopt;
+        }
         if (newline != std::string::npos) {
             const std::string_view line =
                 std::string_view(pending_).substr(start_, newline - start_);
@@ -511,6 +520,9 @@ std::optional<Command> ParseCommandDocument(std::string_view line) {
     const auto member = parsed.begin();
     const std::string& key = member.key();
     const json& value = member.value();
+    if (value.is_string() && value.get_ref<const std::string&>().find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
     if (key == "font" && value.is_string()) {
         return FontCommand{TypeSizeOfWord(value.get<std::string>())};

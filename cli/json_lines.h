@@ -21,6 +21,11 @@
 
 namespace zt {
 
+// The version of the events and commands, named in the first event of every run: each version
+// only adds members and events to the one before (2 the places of the answers and the players, 3
+// this member itself), so a driver written for an earlier one reads a later one as it always did.
+inline constexpr int kJsonProtocol = 3;
+
 // The "style" number of a message event: the version-1 protocol's numbers of the old message box.
 int StyleNumber(MessageStyle style);
 
@@ -37,9 +42,11 @@ class JsonEventWriter {
     JsonEventWriter& operator=(const JsonEventWriter&) = delete;
     ~JsonEventWriter();
 
-    // {"event":EVENT,"text":TEXT}, EVENT being a plain lower-case word such as "prompt".
+    // {"event":EVENT,"text":TEXT}, EVENT being a plain lower-case word such as "prompt"; the
+    // protocol member after EVENT when named.
     void Text(std::string_view event, std::string_view text);
-    // {"event":"message","style":STYLE,"text":TEXT,"title":TITLE}
+    // {"event":"message","style":STYLE,"text":TEXT,"title":TITLE}, the protocol member after
+    // "message" when named.
     void Message(std::string_view title, std::string_view text, MessageStyle style);
     // {"event":"font","size":POINTS}
     void FontSize(double points);
@@ -66,13 +73,24 @@ class JsonEventWriter {
     }
     void EndEvent() {
         Raw("\n");
+        protocolPending_ = false;
         DrainWhenFull();
+    }
+    // Makes the next event, the first of a run, name the protocol: ProtocolMember then writes
+    // ,"protocol":kJsonProtocol into it.
+    void NameProtocolInNextEvent() { protocolPending_ = true; }
+    // Called by every event that can come first, where the member's name sorts.
+    void ProtocolMember() {
+        if (protocolPending_) Raw(kProtocolMember);
+        protocolPending_ = false;
     }
     // Hands everything written so far to the stream and flushes it.
     void Flush();
 
   private:
     static constexpr std::size_t kNumberBytes = 20;  // the digits and sign of any std::int64_t
+    static constexpr std::string_view kProtocolMember = ",\"protocol\":3";
+    static_assert(kJsonProtocol == 3, "kProtocolMember names the version");
 
     std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
     void MakeRoom(std::size_t bytes) {
@@ -92,6 +110,7 @@ class JsonEventWriter {
     std::unique_ptr<char[]> buffer_;
     char* end_;    // where the next byte goes
     char* limit_;  // the end of the buffer
+    bool protocolPending_ = false;
 };
 
 // The lines a driver writes, read in blocks of whatever its stream holds rather than a line at a
@@ -100,13 +119,17 @@ class JsonEventWriter {
 class DriverLines {
   public:
     static constexpr std::size_t kDefaultBlockBytes = 64 * 1024;
+    // No command is anywhere near this long; a longer line is refused before it fills memory.
+    static constexpr std::size_t kLongestLineBytes = 16 * 1024 * 1024;
 
     DriverLines(std::istream& in, std::function<void()> beforeWaiting,
                 std::size_t blockBytes = kDefaultBlockBytes);
 
     // The next line without its '\n', good until the next call; a last line without one counts.
-    // Nothing once the input has ended.
+    // Nothing once the input has ended, or at a line longer than kLongestLineBytes.
     std::optional<std::string_view> Next();
+    // Whether Next stopped at a line longer than kLongestLineBytes.
+    bool LineTooLong() const { return tooLong_; }
 
   private:
     // Adds what the stream holds, at most a block, to pending_; false at the end of the input.
@@ -119,6 +142,7 @@ class DriverLines {
     std::size_t start_ = 0;     // where the next line starts
     std::size_t searched_ = 0;  // pending_ holds no '\n' from start_ up to here
     bool ended_ = false;
+    bool tooLong_ = false;
 };
 
 // `text` as a JSON string, quotes included, as JsonEventWriter::String writes it: for a text that
@@ -149,7 +173,7 @@ struct AgainCommand {
 using Command = std::variant<ResponseCommand, FontCommand, ReloadCommand, AgainCommand>;
 
 // A line that is one object with exactly one known member of the right type, or nothing. A NUL
-// byte anywhere makes the line malformed.
+// anywhere makes the line malformed, a byte or a \u0000 in a string alike.
 std::optional<Command> ParseCommand(std::string_view line);
 
 // The common shape read by hand: {"response": TEXT} or {"font": TEXT} with a string free of \u
@@ -162,7 +186,8 @@ std::optional<Command> ParsePlainCommand(std::string_view line);
 // ParseCommand then reads; what this reads, ParseCommand reads the same.
 std::optional<std::string_view> UnescapedResponse(std::string_view line);
 
-// The full JSON parser's reading of `line` (nlohmann-json), whatever its shape.
+// The full JSON parser's reading of `line` (nlohmann-json), whatever its shape; a string that
+// holds a NUL, escaped as \u0000, makes it nothing.
 std::optional<Command> ParseCommandDocument(std::string_view line);
 
 }  // namespace zt

@@ -131,11 +131,13 @@ class JsonView : public StoryView {
         events_.Number(fault.line);
         events_.Raw(",\"markup\":");
         events_.String(fault.markup);
+        events_.ProtocolMember();
         WriteWords("corrupt", *ClassicMessage(fault, Heading()));
     }
     void operator()(const StoryUnreadable& unreadable) {
         events_.Raw("{\"event\":\"message\",\"failure\":");
         events_.String(FailureName(unreadable.reason));
+        events_.ProtocolMember();
         WriteWords("unreadable", *ClassicMessage(unreadable, Heading()));
         unreadable_ = true;
     }
@@ -279,6 +281,7 @@ class JsonList : public TitleList {
 int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, std::ostream& errors,
                  const std::vector<std::string>& players) {
     JsonEventWriter events(out);
+    events.NameProtocolInNextEvent();
     // A story played directly is listed under its own first line.
     StorySource source = LoadStorySource(path, "");
     const std::string title = source.title;
@@ -292,6 +295,13 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     DriverLines lines(in, [&events] { events.Flush(); });
     for (int lineNumber = 1; !view.Unreadable(); ++lineNumber) {
         const std::optional<std::string_view> next = lines.Next();
+        if (!next && lines.LineTooLong()) {
+            events.Flush();
+            errors << "zanytales-cli: line " << lineNumber << " is longer than "
+                   << DriverLines::kLongestLineBytes / (1024 * 1024)
+                   << " MiB, far beyond any command" << std::endl;
+            return kExitMalformed;
+        }
         if (!next) return 0;
         const std::string_view line = *next;
         if (const std::optional<std::string_view> text = UnescapedResponse(line)) {
@@ -302,8 +312,8 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
         if (!command) {
             events.Flush();
             errors << "zanytales-cli: line " << lineNumber
-                   << " is not a command ({\"response\": TEXT}, {\"font\": DIRECTION} or "
-                      "{\"reload\": true}): "
+                   << " is not a command ({\"response\": TEXT}, {\"font\": DIRECTION}, "
+                      "{\"reload\": true} or {\"again\": true}): "
                    << QuotedExcerpt(line) << std::endl;
             return kExitMalformed;
         }
@@ -322,14 +332,27 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     return kExitUnplayable;
 }
 
+void PrintJsonVersion(std::ostream& out) {
+    JsonEventWriter events(out);
+    events.NameProtocolInNextEvent();
+    events.Raw("{\"event\":\"version\",\"program\":\"zanytales-cli\"");
+    events.ProtocolMember();
+    events.Raw(",\"version\":");
+    events.String(AppVersion);
+    events.Raw("}");
+    events.EndEvent();
+}
+
 int RunJsonList(const std::vector<std::string>& folders, bool named, std::ostream& out) {
     JsonEventWriter events(out);
+    events.NameProtocolInNextEvent();
     if (named) {
         for (const std::string& folder : folders) {
             std::error_code error;
             if (std::filesystem::is_directory(folder, error)) continue;
             events.Raw("{\"event\":\"error\",\"folder\":");
             events.String(folder);
+            events.ProtocolMember();
             events.Raw(",\"reason\":");
             events.String(std::filesystem::exists(folder, error) ? "not-a-folder" : "not-found");
             events.Raw(",\"text\":");

@@ -27,18 +27,19 @@ constexpr int kExitUnplayable = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 1;
 
+// A message may quote a path or an option as typed, which must not drive the terminal either.
 int Complain(const std::string& message, int status) {
-    std::cerr << "zanytales-cli: " << message << "\n";
+    std::cerr << "zanytales-cli: " << zt::DefuseControls(message) << "\n";
     return status;
 }
 
 // Plays the story folder, one folder or one story file, reading lines with editing when the
-// player sits at a terminal; with `players`, the requests are dealt to them in turn.
+// player types at a terminal, even with the output going to a pipe; with `players`, the requests
+// are dealt to them in turn.
 int Play(const std::vector<std::string>& operands, const std::vector<std::string>& players) {
     zt::UseUtf8Locale();
-    const bool atTerminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-    const std::unique_ptr<zt::LineReader> reader =
-        atTerminal ? zt::MakeTerminalReader() : zt::MakeStreamReader(std::cin, std::cout);
+    std::unique_ptr<zt::LineReader> reader = zt::MakeTerminalReader();
+    if (!reader) reader = zt::MakeStreamReader(std::cin, std::cout);
     const zt::TerminalIo io{*reader, std::cout, &zt::TerminalWidth};
     if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io, players);
     const std::string& path = operands[0];
@@ -60,6 +61,9 @@ int Run(const zt::CliRequest& request) {
             return 0;
         case zt::CliMode::Version:
             std::cout << "zanytales-cli (" << zt::AppName << ") " << zt::AppVersion << "\n";
+            return 0;
+        case zt::CliMode::JsonVersion:
+            zt::PrintJsonVersion(std::cout);
             return 0;
         case zt::CliMode::Play:
             return Play(operands, request.players);

@@ -47,7 +47,7 @@ bool IsListWord(std::string_view choice) {
     return word == "L" || word == "LIST";
 }
 
-// Prints text wrapped to the terminal, control characters defused.
+// Prints text wrapped to the terminal, and prompts, control and invisible characters defused.
 class Screen {
   public:
     explicit Screen(const TerminalIo& io) : io_(io) {}
@@ -75,7 +75,7 @@ class Screen {
     // that cannot be written ends the input: nobody can play what is not shown.
     ReadLine Read(const std::string& prompt) const {
         if (!(io_.out << std::flush)) return {};
-        ReadLine line = io_.in.Read(prompt);
+        ReadLine line = io_.in.Read(DefuseControls(prompt));
         if (line.status != LineStatus::Typed) io_.out << '\n' << std::flush;
         return line;
     }
@@ -133,8 +133,9 @@ class TerminalView : public StoryView {
             path_ + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column);
         screen_.Print(where + ": error: " + FaultMessage(fault.fault, fault.detail));
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
-        screen_.Print("This story cannot be played to its end. \"zanytales-cli --check " + path_ +
-                      "\" lists every fault in it.");
+        screen_.Print(
+            "This story cannot be played to its end. This command lists every fault in it:");
+        screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(path_));
     }
     void operator()(const StoryUnreadable& unreadable) const {
         screen_.Print("Cannot play \"" + path_ +
@@ -227,6 +228,8 @@ class TerminalGame {
     }
 
     const Screen& Output() const { return screen_; }
+    // Whether the last story saved was not written, which the exit status tells a script.
+    bool SaveFailed() const { return saveFailed_; }
 
   private:
     // Plays `source` while a request is on show, then offers to save the finished story.
@@ -322,10 +325,14 @@ class TerminalGame {
         }
         if (std::filesystem::exists(path, error)) {
             const ReplaceAnswer answer = AskToReplace(path);
-            if (answer == ReplaceAnswer::InputEnded) return false;
+            if (answer == ReplaceAnswer::InputEnded) {
+                screen_.Print("The story was not saved.");
+                return false;
+            }
             if (answer == ReplaceAnswer::Keep) return true;
         }
         const std::string failure = SaveStoryText(path, window);
+        saveFailed_ = !failure.empty();
         screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
                                       : "Could not save \"" + path + "\": " + failure + ".");
         return true;
@@ -354,6 +361,7 @@ class TerminalGame {
     PlaySession session_;
     // Whether the last game was played to its end, so that the next one passes the first turn on.
     bool nextPlayerBegins_ = true;
+    bool saveFailed_ = false;
 };
 
 // The number typed for an entry of a list of `count`, or 0 when it names none.
@@ -401,7 +409,9 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
         showList = false;
         const ReadLine typed = screen.Read(kChoicePrompt);
         const std::string_view choice = TrimSpaces(typed.text);
-        if (typed.status != LineStatus::Typed || IsQuitWord(choice)) return 0;
+        if (typed.status != LineStatus::Typed || IsQuitWord(choice)) {
+            return game.SaveFailed() ? 1 : 0;
+        }
         if (IsListWord(choice)) {
             showList = true;
             continue;
@@ -414,7 +424,7 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
         ClickList(catalogue, static_cast<int>(number) - 1);
         if (game.PlayChosen(catalogue.SelectedPath(), catalogue.SelectedTitle(), kListPrompt) ==
             PlayEnd::InputEnded) {
-            return 0;
+            return game.SaveFailed() ? 1 : 0;
         }
         showList = true;
     }
@@ -425,7 +435,7 @@ int RunTerminalStory(const std::string& path, const TerminalIo& io,
     TerminalGame game(io, players);
     // A story played directly is listed under its own first line.
     const PlayEnd end = game.PlayChosen(path, "", "Press Enter to finish");
-    return end == PlayEnd::Unplayable ? 1 : 0;
+    return end == PlayEnd::Unplayable || game.SaveFailed() ? 1 : 0;
 }
 
 }  // namespace zt

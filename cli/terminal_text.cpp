@@ -1,12 +1,18 @@
-// Defusing control characters, and measuring and wrapping text by its display width.
+// Defusing control and invisible format characters, and measuring and wrapping text by its display
+// width.
 #include "cli/terminal_text.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -123,6 +129,18 @@ void WrapParagraph(std::string_view text, std::size_t columns, std::vector<std::
     builder.Finish();
 }
 
+// "<U+202E>": a character that would change how the text around it shows, named instead.
+std::string VisibleCodePoint(char32_t codePoint) {
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                   static_cast<std::uint32_t>(codePoint), 16)
+                         .ptr;
+    std::string hex(digits.data(), end);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (hex.size() < 4) hex.insert(0, 4 - hex.size(), '0');
+    return "<U+" + hex + ">";
+}
+
 bool LocaleIsUtf8() {
     const char* codeset = ::nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -135,6 +153,20 @@ void UseUtf8Locale() {
     if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+bool HidesOrReorders(char32_t codePoint) {
+    const auto c = static_cast<UChar32>(codePoint);
+    switch (u_charType(c)) {
+        case U_FORMAT_CHAR:
+            // The joiners shape the letters or emoji around them and hide nothing.
+            return !u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL);
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
@@ -144,21 +176,40 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds) {
         pos += run;
         if (pos == text.size()) break;
         const std::size_t length = Utf8CharLength(text, pos);
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        const bool isC1 =
-            length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
-        if (lead == '\n' && keepLineFeeds) {
+        const char32_t codePoint = CodePointAt(text, pos, length);
+        if (codePoint == '\n' && keepLineFeeds) {
             out += '\n';
-        } else if (lead == '\t') {
+        } else if (codePoint == '\t') {
             out += ' ';
-        } else if (lead < 0x20 || lead == 0x7F || isC1) {
+        } else if (length == 1 && codePoint >= 0x80) {
+            out += '?';  // a byte of no UTF-8 character, which a terminal may take as C1
+        } else if (u_charType(static_cast<UChar32>(codePoint)) == U_CONTROL_CHAR) {
             out += '?';
+        } else if (HidesOrReorders(codePoint)) {
+            out += VisibleCodePoint(codePoint);
         } else {
             out.append(text, pos, length);
         }
         pos += length;
     }
     return out;
+}
+
+std::string ShellQuoted(std::string_view word) {
+    constexpr std::string_view kPlain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+.,/:@";
+    if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+        return std::string(word);
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
 }
 
 std::size_t DisplayWidth(std::string_view text) {
@@ -225,7 +276,10 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
 std::size_t TerminalWidth() {
     std::size_t columns = 80;
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    // With the output in a pipe, the terminal typed at is the one the text reaches in the end.
+    if ((::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ||
+         ::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_col > 0) {
         columns = size.ws_col;
     } else if (const char* variable = std::getenv("COLUMNS")) {
         const long value = std::strtol(variable, nullptr, 10);

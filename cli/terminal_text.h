@@ -1,5 +1,5 @@
-// Text made safe and readable for a terminal: control characters defused, lines wrapped by the
-// columns they take on screen.
+// Text made safe and readable for a terminal: control and invisible characters defused, lines
+// wrapped by the columns they take on screen.
 #pragma once
 
 #include <string>
@@ -15,9 +15,23 @@ inline constexpr std::size_t kMaxLineColumns = 100;
 // locale when it is a UTF-8 one, else C.UTF-8.
 void UseUtf8Locale();
 
-// Replaces every control character (C0, DEL and C1, escape above all) by "?", and a tab by a
-// space, so that no story file can drive the terminal. Line feeds are kept when `keepLineFeeds`.
+// Whether `codePoint` changes how the text around it shows without showing itself: a Unicode
+// format character (bidi overrides and isolates, the zero width space, the soft hyphen, tags)
+// other than the joiners U+200C and U+200D, which emoji sequences and some scripts are made with,
+// or a line or paragraph separator.
+bool HidesOrReorders(char32_t codePoint);
+
+// What a terminal may show of any text from outside the program (a story, an answer, a name, a
+// path): every control character (C0, DEL and C1, escape above all) and every byte of no UTF-8
+// character becomes "?", a tab a space, and every character that HidesOrReorders its name, such
+// as "<U+202E>". So no
+// story file can drive the terminal or hide or reorder what it shows. Line feeds are kept when
+// `keepLineFeeds`.
 std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
+
+// `word` as a POSIX shell reads it back: unchanged when it holds only characters no shell
+// treats specially, else in single quotes, each quote inside written '\''.
+std::string ShellQuoted(std::string_view word);
 
 // The columns that UTF-8 `text` takes on a terminal: wide characters two, combining marks none.
 std::size_t DisplayWidth(std::string_view text);
@@ -34,8 +48,9 @@ std::string ExpandTabs(std::string_view text);
 // word wider than a whole line is cut. Each line feed ends a line. Linear in the text's length.
 std::vector<std::string> WrapText(std::string_view text, std::size_t columns);
 
-// The columns to wrap at: the width of the terminal on standard output (or $COLUMNS, or 80),
-// at most kMaxLineColumns. Measured anew at every call, so a resize is followed.
+// The columns to wrap at: the width of the terminal on standard output, else on standard input
+// (or $COLUMNS, or 80), at most kMaxLineColumns. Measured anew at every call, so a resize is
+// followed.
 std::size_t TerminalWidth();
 
 }  // namespace zt

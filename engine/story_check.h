@@ -31,6 +31,7 @@ enum class CheckCode {
     NameSkipped = 108,
     EmptyFile = 109,
     Windows1252Line = 110,
+    Unreadable = 111,  // a path --check could not read, reported by the check command
 };
 
 struct Diagnostic {

@@ -197,7 +197,7 @@ TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInItsFieldOrder) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "x [/4] y"}));
     const CheckRun run = Check({path}, true);
-    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"file\":" + json(path).dump() +
+    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"protocol\":3,\"file\":" + json(path).dump() +
                            ",\"line\":3,\"column\":3,\"severity\":\"error\",\"code\":3,"
                            "\"message\":\"the request \\\"[/4]\\\" is only a tag: write what to "
                            "ask for before the \\\"/\\\"\"}\n"
@@ -235,6 +235,38 @@ TEST(CheckCommandTest, ProgramTakesCheckAndJsonFromItsCommandLine) {
         const std::string command = std::string(ZT_CLI_PATH) + arguments + " > /dev/null 2>&1";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), status) << arguments;
     }
+}
+
+// With JSON a path that cannot be read is a diagnostic event too, in the order of the paths, and
+// only the first event names the protocol; the summary counts the files that were read.
+TEST(CheckCommandTest, WithJsonEveryUnreadablePathIsADiagnosticEvent) {
+    TempDir dir;
+    const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"T", "A", "A [noun."}));
+    const std::string missing = dir.PathOf("NONE.ZTB");
+    const CheckRun run = Check({missing, faulty, "/dev/null"}, true);
+    EXPECT_EQ(run.status, 2);
+    std::vector<json> events;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
+    ASSERT_EQ(events.size(), 4u) << run.out;
+    const auto unreadable = [](const std::string& path, int protocol) {
+        json event = {{"event", "diagnostic"}, {"file", path},        {"line", 0},
+                      {"column", 0},           {"severity", "error"}, {"code", 111}};
+        if (protocol != 0) event["protocol"] = protocol;
+        return event;
+    };
+    json first = events[0];
+    EXPECT_NE(first["message"].get<std::string>().find("cannot read"), std::string::npos);
+    first.erase("message");
+    EXPECT_EQ(first, unreadable(missing, 3));
+    EXPECT_EQ(events[1]["file"], faulty);
+    EXPECT_FALSE(events[1].contains("protocol"));
+    json third = events[2];
+    third.erase("message");
+    EXPECT_EQ(third, unreadable("/dev/null", 0));
+    EXPECT_EQ(events[3],
+              (json{{"event", "summary"}, {"errors", 1}, {"warnings", 0}, {"files", 1}}));
+    EXPECT_NE(run.errors.find("cannot read " + missing), std::string::npos) << run.errors;
 }
 
 // The program measures by the UTF-8 locale it sets itself, whatever the caller's locale.

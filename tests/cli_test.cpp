@@ -1,11 +1,13 @@
 // The terminal player: JSON scripting, the human terminal mode and its text handling.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -64,7 +66,7 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
                                 "{\"reload\": true}\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<json> expected = {
-        {{"event", "title"}, {"text", "Tale"}},
+        {{"event", "title"}, {"protocol", 3}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
         {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
@@ -138,6 +140,11 @@ TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
             RunJson(path, "{\"response\": \"x\"}\n" + bad + "\n{\"response\": \"y\"}\n");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
+        // The message names every command there is.
+        for (const char* command : {"{\"response\": TEXT}", "{\"font\": DIRECTION}",
+                                    "{\"reload\": true}", "{\"again\": true}"}) {
+            EXPECT_NE(run.errors.find(command), std::string::npos) << run.errors;
+        }
         EXPECT_EQ(run.events.back(),
                   (json{{"count", 2}, {"event", "prompt"}, {"number", 2}, {"text", "b"}}));
     }
@@ -179,7 +186,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.events.size(), 2u);
-    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"text", ""}}));
+    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
     EXPECT_EQ(missing.events[1]["reason"], "unreadable");
     EXPECT_EQ(missing.events[1]["failure"], "not-found");
@@ -393,7 +400,7 @@ TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
     EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
     EXPECT_EQ(
         out.str(),
-        "{\"event\":\"title\",\"text\":\"Tale\"}\n"
+        "{\"event\":\"title\",\"protocol\":3,\"text\":\"Tale\"}\n"
         "{\"event\":\"author\",\"text\":\"Ann\"}\n"
         "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
         "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
@@ -460,7 +467,7 @@ TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
         const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.events.size(), 2u);
-        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"text", ""}}));
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
         EXPECT_EQ(run.events[1]["failure"], failure);
         EXPECT_EQ(run.events[1]["reason"], "unreadable");
         EXPECT_EQ(run.events[1]["style"], 16);
@@ -475,6 +482,7 @@ TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
     EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
     const json error = {{"event", "error"},
                         {"folder", missing},
+                        {"protocol", 3},
                         {"reason", "not-found"},
                         {"text", "There is no folder \"" + missing + "\" to list."}};
     EXPECT_EQ(Events(out.str()), std::vector<json>{error});
@@ -493,8 +501,9 @@ TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
     dir.Write("B.ZTB", "Second\r\n");
     std::ostringstream listed;
     RunJsonList({dir.Folder()}, true, listed);
-    EXPECT_EQ(Events(listed.str()), (std::vector<json>{{{"event", "list"}, {"text", "First"}},
-                                                       {{"event", "list"}, {"text", "Second"}}}));
+    EXPECT_EQ(Events(listed.str()),
+              (std::vector<json>{{{"event", "list"}, {"protocol", 3}, {"text", "First"}},
+                                 {{"event", "list"}, {"text", "Second"}}}));
 }
 
 // Every sample story, played by the real program to its end, draws no message at all.
@@ -536,12 +545,13 @@ TEST(JsonPlayerTest, EverySampleStoryPlaysToItsEnd) {
 
 // Plays the catalogue of `folder` with `input` typed, wrapping at `columns`; returns the output.
 std::string PlayInTerminal(const std::vector<std::string>& folders, const std::string& input,
-                           std::size_t columns = 80, const std::vector<std::string>& players = {}) {
+                           std::size_t columns = 80, const std::vector<std::string>& players = {},
+                           int expectedStatus = 0) {
     std::istringstream in(input);
     std::ostringstream out;
     const auto reader = MakeStreamReader(in, out);
     EXPECT_EQ(RunTerminalCatalogue(folders, {*reader, out, [columns] { return columns; }}, players),
-              0);
+              expectedStatus);
     return out.str();
 }
 
@@ -649,8 +659,8 @@ TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
         EXPECT_NE(shown.find("exists already.  Replace it?"), std::string::npos) << shown;
         EXPECT_EQ(dir.Read("kept.txt"), kept);
     }
-    const std::string refused =
-        PlayInTerminal({dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n");
+    const std::string refused = PlayInTerminal(
+        {dir.Folder()}, "1\nred\n" + dir.PathOf("none/x.txt") + "\n\nq\n", 80, {}, 1);
     EXPECT_NE(refused.find("Could not save"), std::string::npos) << refused;
 }
 
@@ -737,17 +747,47 @@ TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
 TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
-    const std::vector<std::string> firstAnswers = {dir.PathOf("first.txt"), dir.Folder(),
-                                                   dir.PathOf("none/x.txt")};
-    for (const std::string& first : firstAnswers) {
+    // A save that could not be written makes the status 1, for the script to see.
+    const std::vector<std::pair<std::string, int>> firstAnswers = {
+        {dir.PathOf("first.txt"), 0}, {dir.Folder(), 0}, {dir.PathOf("none/x.txt"), 1}};
+    for (const auto& [first, status] : firstAnswers) {
         SCOPED_TRACE(first);
         const std::string shown = PlayInTerminal(
-            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n");
+            {dir.Folder()}, "1\nred\n" + first + "\n" + dir.PathOf("second.txt") + "\nq\n", 80, {},
+            status);
         EXPECT_FALSE(std::filesystem::exists(dir.PathOf("second.txt")));
         EXPECT_EQ(testing::CountOf(shown, "Press Enter for the list"), 1u) << shown;
         EXPECT_NE(shown.find("Please type a number from 1 to 1."), std::string::npos) << shown;
     }
     EXPECT_TRUE(std::filesystem::exists(dir.PathOf("first.txt")));
+}
+
+// From a pipe a save that fails ends the story with status 1 after its message, and input that
+// ends at the replace question says the story was not saved.
+TEST(TerminalPlayerTest, ASaveNotWrittenSaysSoAndAFailedOneEndsWithStatusOne) {
+    TempDir dir;
+    const std::string story = dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string kept = dir.Write("kept.txt", "old\n");
+    struct Case {
+        std::string typed;
+        int status;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"red\n" + dir.PathOf("none/x.txt") + "\n", 1, "Could not save \""},
+        {"red\n" + kept + "\n", 0, "Replace it?\n(y/n) \nThe story was not saved.\n"},
+        {"red\n" + dir.PathOf("new.txt") + "\n", 0, "Saved in \""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        std::istringstream in(test.typed);
+        std::ostringstream out;
+        const auto reader = MakeStreamReader(in, out);
+        EXPECT_EQ(RunTerminalStory(story, {*reader, out, [] { return std::size_t{80}; }}),
+                  test.status);
+        EXPECT_NE(out.str().find(test.shown), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(dir.Read("kept.txt"), "old\n");
 }
 
 TEST(TerminalPlayerTest, ASingleStoryTellsByItsStatusWhetherItCouldBePlayed) {
@@ -825,11 +865,14 @@ TEST(TerminalPlayerTest, SaysWhatWentWrongInTheTerminalsOwnWords) {
         dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat.", "", "Then {7} more"}));
     const std::string open = dir.Write("OPEN.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
     const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string spaced =
+        dir.Write("MY TALE.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
     const std::string missing = dir.PathOf("MISSING.ZTB");
     const std::vector<Case> cases = {
         {"fault", faulty, "red\n", 1, "\n" + faulty + ":5:6: error: "},
         {"fault's markup", faulty, "red\n", 1, "\n  {7}\n"},
-        {"fault's check", faulty, "red\n", 1, "zanytales-cli --check " + faulty},
+        {"fault's check", faulty, "red\n", 1, "\n  zanytales-cli --check " + faulty + "\n"},
+        {"fault's check quoted", spaced, "", 1, "\n  zanytales-cli --check '" + spaced + "'\n"},
         {"open fault", open, "", 1, "\n" + open + ":3:3: error: "},
         {"open fault's markup", open, "", 1, "\n  [colour hat.\n"},
         {"unreadable", missing, "x\n", 1,
@@ -1045,12 +1088,49 @@ TEST(TerminalTextTest, CutsALongWordIntoFullLines) {
     EXPECT_EQ(joined, word);
 }
 
-TEST(TerminalTextTest, DefusesEveryControlCharacter) {
-    EXPECT_EQ(DefuseControls("a\x1b[0m\tb\x7f\xC2\x9B"
-                             "c\n"),
-              "a?[0m b??c?");
-    EXPECT_EQ(DefuseControls("line\nnext", true), "line\nnext");
-    EXPECT_EQ(DefuseControls("caf\xC3\xA9"), "caf\xC3\xA9");
+TEST(TerminalTextTest, DefusesEveryControlAndInvisibleFormatCharacter) {
+    struct Case {
+        std::string text;
+        bool keepLineFeeds;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a\x1b[0m\tb\x7f\xC2\x9B"
+         "c\n",
+         false, "a?[0m b??c?"},
+        {"line\nnext", true, "line\nnext"},
+        {"caf\xC3\xA9", false, "caf\xC3\xA9"},
+        // A stray byte, which an eight-bit terminal takes as the C1 escape 0x9B.
+        {"a\x9B"
+         "b",
+         false, "a?b"},
+        // Bidi override and its end, the isolates, zero width space and joiner, soft hyphen,
+        // byte order mark, line separator: named, so nothing is reordered or hidden.
+        {"x\u202Eevil\u202C", false, "x<U+202E>evil<U+202C>"},
+        {"\u2066\u2067\u2068\u2069", false, "<U+2066><U+2067><U+2068><U+2069>"},
+        {"a\u200Bb\u00ADd\uFEFF\u2028\U000E0041", false,
+         "a<U+200B>b<U+00AD>d<U+FEFF><U+2028><U+E0041>"},
+        // The joiners, of which emoji sequences are made, stay.
+        {"\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC", false,
+         "\U0001F468\u200D\U0001F469 \u0645\u200C\u06CC"},
+        // Characters that show themselves stay: accents, wide letters, emoji.
+        {"e\u0301 \u6F22 \U0001F600", false, "e\u0301 \u6F22 \U0001F600"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(DefuseControls(test.text, test.keepLineFeeds), test.shown) << test.text;
+    }
+}
+
+TEST(TerminalTextTest, QuotesForTheShellOnlyWhatNeedsIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/ann/s/ONE.ZTB", "/home/ann/s/ONE.ZTB"},
+        {"MY STORY.ZTB", "'MY STORY.ZTB'"},
+        {"Ann's.ZTB", "'Ann'\\''s.ZTB'"},
+        {"$HOME*.ZTB", "'$HOME*.ZTB'"},
+        {"=a", "'=a'"},
+        {"", "''"},
+    };
+    for (const auto& [word, quoted] : cases) EXPECT_EQ(ShellQuoted(word), quoted) << word;
 }
 
 TEST(CommandLineTest, ChoosesTheModeOrNamesWhatIsWrong) {
@@ -1213,16 +1293,22 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Runs the real program with `args` (no quotes in them) and `input` on standard input.
-ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                      const std::string& input) {
+// Runs the real program with `args` (no quotes in them) and the file at `inputPath` on standard
+// input.
+ProgramRun RunProgramOn(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::string& inputPath) {
     std::string command = ZT_CLI_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " < '" + dir.Write("stdin.txt", input) + "' > '" + dir.PathOf("stdout.txt") +
-               "' 2> '" + dir.PathOf("stderr.txt") + "'";
+    command += " < '" + inputPath + "' > '" + dir.PathOf("stdout.txt") + "' 2> '" +
+               dir.PathOf("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("stdout.txt"),
             dir.Read("stderr.txt")};
+}
+
+ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
+                      const std::string& input) {
+    return RunProgramOn(dir, args, dir.Write("stdin.txt", input));
 }
 
 TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
@@ -1254,6 +1340,8 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         {{good, good}, "", 2, "", "at most one"},
         {{"--json"}, "", 2, "", "--json"},
         {{missing}, "", 1, "", "MISSING.ZTB"},
+        // A path as typed is shown defused, as --check shows it.
+        {{dir.PathOf("\x1b[2J\u202E.ZTB")}, "", 1, "", "/?[2J<U+202E>.ZTB\": "},
         {{bad}, "", 1, "BAD.ZTB:3:3: error: ", ""},
         {{good}, "red\n\n", 0, "A red hat.", ""},
         {{dir.Folder()}, "q\n", 0, "1. Hats", ""},
@@ -1293,6 +1381,67 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
             EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         }
     }
+}
+
+// A driver learns the protocol from the first event of every JSON run, whichever it is, or from
+// --json --version; no later event repeats it.
+TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    const std::string bad = dir.Write("BAD.ZTB", StoryBytes({"Hats", "Bea", "A [colour hat."}));
+    const std::string empty = dir.PathOf("EMPTY");
+    std::filesystem::create_directory(empty);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--json", good}, "title"},
+        {{"--json", bad}, "title"},
+        {{"--json", dir.PathOf("NONE.ZTB")}, "title"},
+        {{"--json", "--list", dir.Folder()}, "list"},
+        {{"--json", "--list", empty}, "message"},
+        {{"--json", "--list", dir.PathOf("NONE")}, "error"},
+        {{"--check", "--json", bad}, "diagnostic"},
+        {{"--check", "--json", good}, "summary"},
+        {{"--check", "--json", dir.PathOf("NONE.ZTB"), bad}, "diagnostic"},
+        {{"--json", "--version"}, "version"},
+        {{"--version", "--json"}, "version"},
+    };
+    for (const auto& [args, first] : cases) {
+        SCOPED_TRACE(args[1]);
+        const ProgramRun run = RunProgram(dir, args, "{\"response\": \"red\"}\n");
+        const std::vector<json> events = Events(run.out);
+        ASSERT_FALSE(events.empty()) << run.errors;
+        EXPECT_EQ(events[0]["event"], first);
+        EXPECT_EQ(events[0]["protocol"], 3);
+        for (std::size_t i = 1; i < events.size(); ++i)
+            EXPECT_FALSE(events[i].contains("protocol"));
+    }
+    const std::vector<json> version = Events(RunProgram(dir, {"--json", "--version"}, "").out);
+    EXPECT_EQ(version, std::vector<json>({{{"event", "version"},
+                                           {"program", "zanytales-cli"},
+                                           {"protocol", 3},
+                                           {"version", AppVersion}}}));
+}
+
+// A command line far longer than any command is refused with a clear message after the events so
+// far, the memory staying within a small multiple of the limit (unchecked, 64 MiB took twice that).
+TEST(CommandLineTest, AnOverlongJsonLineIsRefusedWithinBoundedMemory) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    // Written a piece at a time: a child forked while this process held the line would count it.
+    const std::string input = dir.PathOf("long.txt");
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << "{\"response\": \"";
+        const std::string piece(1024 * 1024, 'x');
+        for (int i = 0; i < 64; ++i) file << piece;
+    }
+    const ProgramRun run = RunProgramOn(dir, {"--json", good}, input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("line 1 is longer than 16 MiB"), std::string::npos) << run.errors;
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const long peakKiB = usage.ru_maxrss;
+    EXPECT_LT(peakKiB, 3 * 16 * 1024) << "peak " << peakKiB << " KiB";
+    EXPECT_NE(run.out.find("\"event\":\"prompt\""), std::string::npos) << run.out;
 }
 
 // Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as

@@ -126,7 +126,7 @@ TEST(HostileInputTest, AnEndlessDevicePlayedDirectlyEndsCleanly) {
         "{\"event\":\"message\",\"failure\":\"not-a-regular-file\",\"reason\":\"unreadable\","
         "\"style\":16,\"text\":\"Error opening the game file for "
         "\\\"\\\".  Sorry.  Please click Done/Cancel and try another.\",\"title\":\"Quorvane\"}\n";
-    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"text\":\"\"}\n" + failure);
+    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"protocol\":3,\"text\":\"\"}\n" + failure);
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -162,7 +162,7 @@ TEST(HostileInputTest, JsonCommandLinesAreRefusedWithASafeShortEcho) {
         EXPECT_EQ(RunJsonStory(path, in, out, errors), 2);
         EXPECT_EQ(errors.str(),
                   "zanytales-cli: line 2 is not a command ({\"response\": TEXT}, {\"font\": "
-                  "DIRECTION} or {\"reload\": true}): " +
+                  "DIRECTION}, {\"reload\": true} or {\"again\": true}): " +
                       command.quoted + "\n");
         // The first answer was taken and the second request is on show; nothing followed.
         const std::string events = out.str();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 #include "common/text.h"
 #include "engine/story.h"
@@ -481,12 +482,34 @@ TEST(ParseCommandTest, ReadsReloadAndAgainOnlyWithTrue) {
     for (const auto& [line, command] : cases) EXPECT_EQ(ParseCommand(line), command) << line;
 }
 
-TEST(ParseCommandTest, RefusesALineHoldingANulByte) {
+// A NUL written as \u0000 is refused as the byte itself is; other escaped controls are taken.
+TEST(ParseCommandTest, RefusesALineHoldingANulByteOrEscape) {
     using namespace std::string_literals;
     for (const std::string& line :
          {"{\"response\":\"a\"}\0junk"s, "{\"response\":\"a\0b\"}"s, "\0{\"response\":\"a\"}"s,
-          "{\"response\":\"a\" \0}"s, "{\"reload\": true}\0"s}) {
+          "{\"response\":\"a\" \0}"s, "{\"reload\": true}\0"s, "{\"response\":\"a\\u0000b\"}"s,
+          "{\"response\":\"\\u0000\"}"s, "{\"font\":\"big\\u0000\"}"s}) {
         EXPECT_EQ(ParseCommand(line), std::nullopt) << line;
+    }
+    EXPECT_EQ(ParseCommand("{\"response\":\"a\\u0001b\"}"), Command(ResponseCommand{"a\x01"
+                                                                                    "b"}));
+}
+
+// A line longer than the limit ends the lines at once, however it arrives, before it fills the
+// memory; one of exactly the limit is still a line.
+TEST(DriverLinesTest, StopsAtALineLongerThanTheLimit) {
+    const std::size_t limit = DriverLines::kLongestLineBytes;
+    const std::vector<std::tuple<std::string, std::vector<std::string>, bool>> cases = {
+        {"a\n" + std::string(limit, 'x') + "\nb", {"a", std::string(limit, 'x'), "b"}, false},
+        {"a\n" + std::string(limit + 1, 'x'), {"a"}, true},
+        {std::string(limit + 1, 'x') + "\nb\n", {}, true},
+    };
+    for (const auto& [input, lines, tooLong] : cases) {
+        std::istringstream in(input);
+        DriverLines read(in, [] {});
+        EXPECT_EQ(AllLines(read), lines);
+        EXPECT_EQ(read.LineTooLong(), tooLong);
+        EXPECT_EQ(read.Next(), std::nullopt);
     }
 }
 

@@ -33,6 +33,8 @@ class PtySession {
     void Resize(unsigned short columns);
     // Everything printed so far, with carriage returns and escape sequences taken out.
     std::string PlainOutput() const;
+    // Everything printed so far, byte for byte.
+    const std::string& RawOutput() const { return output_; }
 
   private:
     // False when the terminal is still in line mode after ten seconds.

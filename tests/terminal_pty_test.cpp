@@ -17,6 +17,11 @@ using testing::StoryBytes;
 using testing::TempDir;
 
 const std::string kLeft = "\x1b[D";
+const std::string kRight = "\x1b[C";
+const std::string kDelete = "\x1b[3~";
+const std::string kBackspace = "\x7f";
+const std::string kCtrlA = "\x01";
+const std::string kCtrlF = "\x06";
 const std::string kHome = "\x1b[H";
 const std::string kEnd = "\x1b[F";
 const std::string kUp = "\x1b[A";
@@ -126,6 +131,114 @@ TEST_F(TerminalPtyTest, WordMovesAndEveryTerminalsHomeAndEnd) {
     EXPECT_EQ(AnswerEach(session, keys), expected);
     session.Type("\r");
     EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+// What is kept is what was shown: text comes in NFC without characters that reorder or hide the
+// line, and the cursor and the deleting keys go over a letter and its accents, or an emoji
+// sequence, as one character.
+TEST_F(TerminalPtyTest, EditsByTheCharactersAPersonSees) {
+    const std::string eAcute = "\xC3\xA9";  // U+00E9
+    const std::string acute = "\xCC\x81";   // U+0301, combining
+    const std::string family =
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+        {"xe" + acute + kBackspace, "x"},
+        {"xe" + acute, "x" + eAcute},
+        {"ae" + acute + "b" + kHome + kRight + kRight + "X", "a" + eAcute + "Xb"},
+        // No single character stands for q and an acute: the two stay together.
+        {"q" + acute + kLeft + "X", "Xq" + acute},
+        {"q" + acute + "r" + kLeft + kLeft + kDelete, "r"},
+        {"a" + family + kLeft + "X", "aX" + family},
+        {"a" + family + kBackspace + "b", "ab"},
+        {"a" + family + "b" + kCtrlA + kCtrlF + kCtrlF + "X", "a" + family + "Xb"},
+        // A bidi override or a zero width space would be drawn as it is: it is not kept either.
+        {"ab\xE2\x80\xAE"
+         "cd\xE2\x80\x8B"
+         "ef",
+         "abcdef"},
+    };
+    PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
+    std::vector<std::string> keys;
+    std::string expected;
+    for (const auto& [typed, answer] : keysAndAnswers) {
+        keys.push_back(typed);
+        expected += answer + " .";
+    }
+    EXPECT_EQ(AnswerEach(session, keys), expected);
+    // Saved as it was shown, the accent as one character.
+    session.Type(dir_.PathOf("saved.txt") + "\r");
+    ASSERT_TRUE(session.WaitFor("Saved in")) << session.PlainOutput();
+    EXPECT_NE(dir_.Read("saved.txt").find("x" + eAcute + " ."), std::string::npos);
+    EXPECT_EQ(dir_.Read("saved.txt").find("e" + acute), std::string::npos);
+    session.Type("\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+// A key that the editor has no use for does nothing, instead of putting the letters of its
+// sequence into the answer.
+TEST_F(TerminalPtyTest, KeysBoundToNothingDoNothing) {
+    const std::vector<std::string> unbound = {
+        "\x1b[2~",    // Insert
+        "\x1b[5~",    // Page Up
+        "\x1b[6~",    // Page Down
+        "\x1b[15~",   // F5
+        "\x1b[24~",   // F12
+        "\x1bOP",     // F1
+        "\x1b[1;2D",  // Shift+Left
+        "\x1b[1;2C",  // Shift+Right
+        "\x1b[1;5A",  // Ctrl+Up
+        "\x1b[2;5~",  // Ctrl+Insert
+        "\x1bx",      // Alt+X
+    };
+    PtySession session(Command(StoryOfRequests(unbound.size())), 80);
+    std::vector<std::string> keys;
+    std::string expected;
+    for (const std::string& key : unbound) {
+        keys.push_back("a" + key + "b");
+        expected += "ab .";
+    }
+    EXPECT_EQ(AnswerEach(session, keys), expected);
+}
+
+// The terminal is asked to mark a paste, and a marked paste is inserted as text: its line ends (a
+// terminal pastes them as Enter) as spaces, its accents in NFC, none of its characters as keys.
+TEST_F(TerminalPtyTest, ABracketedPasteInsertsThePastedText) {
+    const std::string paste = "\x1b[200~pas" + std::string("te\xCC\x81") + "\rd\x7f\x1b[D\x1b[201~";
+    PtySession session(Command(StoryOfRequests(2)), 80);
+    EXPECT_EQ(AnswerEach(session, {"<" + paste + ">", "x" + kLeft + paste}),
+              "<past\xC3\xA9 d > .past\xC3\xA9 d x .");
+    EXPECT_NE(session.RawOutput().find("\x1b[?2004h"), std::string::npos);
+}
+
+// A bidi override or an invisible character from the story is named on the terminal, so it can
+// neither reorder the line nor hide; the JSON mode passes it on unchanged.
+TEST_F(TerminalPtyTest, ABidiOverrideInATitleIsShownEscaped) {
+    PtySession session(Command(StoryBytes({"Evil\xE2\x80\xAEreversed\xE2\x80\xAC",
+                                           "A\xE2\x80\x8Bnn", "A [noun]."})),
+                       80);
+    ASSERT_TRUE(session.WaitFor(kAsked)) << session.PlainOutput();
+    const std::string shown = session.PlainOutput();
+    EXPECT_NE(shown.find("Evil<U+202E>reversed<U+202C>\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("by A<U+200B>nn\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xE2\x80\xAE"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xE2\x80\x8B"), std::string::npos) << shown;
+}
+
+// With the story's text going to a pipe and the player typing at a terminal, the line is still
+// edited, on the terminal itself, and the pipe gets the story without the keys' sequences.
+TEST_F(TerminalPtyTest, WithTheOutputPipedTheLineIsEditedOnTheTerminal) {
+    const std::string story = dir_.Write("STORY.ZTB", StoryBytes({"Edit", "Ann", "A [a] hat."}));
+    const std::string log = dir_.PathOf("log.txt");
+    PtySession session(
+        {"/bin/sh", "-c", std::string(ZT_CLI_PATH) + " '" + story + "' | tee '" + log + "'"}, 80);
+    ASSERT_TRUE(session.WaitFor(kAsked)) << session.PlainOutput();
+    session.Type("lam" + kLeft + kLeft + "X\r");
+    ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+    session.Type("\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    const std::string piped = dir_.Read("log.txt");
+    EXPECT_NE(piped.find("A lXam hat."), std::string::npos) << piped;
+    EXPECT_EQ(piped.find('\x1b'), std::string::npos) << piped;
 }
 
 // Ctrl+Z and fg as a player does them, in an interactive shell with job control: a program
