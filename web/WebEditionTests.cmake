@@ -16,7 +16,11 @@ if(ZT_EMCMAKE)
   add_test(NAME WebEdition.JsonRunnerMatchesCli COMMAND Python3::Interpreter
     ${web_dir}/checks/compare_json.py $<TARGET_FILE:zanytales-cli> ${web_build}/web/zanytales-json.mjs
     ${CMAKE_SOURCE_DIR}/stories 2000)
+  # Selenium is Debian's, for Debian's python.
+  add_test(NAME WebEdition.PagePlaysInChromium COMMAND /usr/bin/python3
+    ${web_dir}/checks/page_test.py ${web_build}/web/page ${CMAKE_BINARY_DIR}/web-screenshots)
   set_tests_properties(WebEdition.PlayerTextMatchesIcu WebEdition.JsonRunnerMatchesCli
+    WebEdition.PagePlaysInChromium
     PROPERTIES FIXTURES_REQUIRED web_edition TIMEOUT 900)
 else()
   message(STATUS "emscripten not found: the web edition's tests are left out")
