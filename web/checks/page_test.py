@@ -104,6 +104,7 @@ def main(folder, shots):
         credits = page.find_element(By.ID, "credits").text
         if "Ana" not in credits or "Ben" not in credits:
             sys.exit(f"credits without the players: {credits!r}")
+        page.save_screenshot(f"{shots}/together-360.png")
         page.find_element(By.ID, "another").click()
         faulty = Path(profiles) / "BAD.ZTB"
         faulty.write_bytes(b"Bad\nMe\nA [noun and more\n")
