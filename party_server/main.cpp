@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -47,6 +48,15 @@ void QuitOnSignals(QCoreApplication& app) {
 int Complain(const QString& message, int status) {
     std::cerr << "zanytales-party: " << message.toStdString() << "\n";
     return status;
+}
+
+// The web edition beside the program: where the package installs it, or where the build makes it.
+QString WebEditionFolder() {
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const char* folder : {"../../share/zanytales/web", "../web-edition/web/page"}) {
+        if (programs.exists(QString(folder) + "/index.html")) return programs.filePath(folder);
+    }
+    return {};
 }
 
 }  // namespace
@@ -114,6 +124,7 @@ int main(int argc, char* argv[]) {
     if (stories.Empty()) return Complain("no story file in " + QString::fromStdString(story), 1);
 
     zt::PartyServer server(std::move(stories), limits);
+    server.ServeWebEdition(WebEditionFolder());
     if (!server.Listen(address, static_cast<quint16>(portNumber))) {
         return Complain("cannot listen on " + address.toString() + ": " + server.Error(), 1);
     }

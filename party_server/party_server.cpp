@@ -1,8 +1,12 @@
 // The host's HTTP routes and the room's WebSocket messages. Every page and message is answered
-// from memory: only the embedded files are served, and nothing from a URL reaches the disk.
+// from memory: only the embedded files are served, and nothing from a URL reaches the disk but the
+// web edition's files, each by a name listed when it was put there.
 #include "party_server/party_server.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -13,6 +17,38 @@
 #include "party/secrets.h"
 
 namespace zt {
+namespace {
+
+// The headers of every page: a CSP letting in only this host and the `scripts` given, no type
+// sniffing, no referrer and no caching.
+void AddPageHeaders(QHttpServerResponse& response, const QByteArray& host,
+                    const QByteArray& scripts) {
+    response.addHeader("Content-Security-Policy",
+                       "default-src 'self'; connect-src 'self' ws://" + host + "; script-src " +
+                           scripts +
+                           "; style-src 'self'; img-src 'self'; base-uri 'none'; "
+                           "form-action 'none'; frame-ancestors 'none'");
+    response.addHeader("X-Content-Type-Options", "nosniff");
+    // The host view's address holds its token: no page tells another site where it came from.
+    response.addHeader("Referrer-Policy", "no-referrer");
+    response.addHeader("Cache-Control", "no-store");
+}
+
+QByteArray WebEditionType(const QString& path) {
+    static const QHash<QString, QByteArray> types = {
+        {"html", "text/html; charset=utf-8"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"css", "text/css; charset=utf-8"},
+        {"json", "application/json"},
+        {"webmanifest", "application/manifest+json"},
+        {"svg", "image/svg+xml"},
+        {"wasm", "application/wasm"},
+    };
+    // A story is bytes the core decodes itself, UTF-8 or Windows-1252.
+    return types.value(QFileInfo(path).suffix(), "application/octet-stream");
+}
+
+}  // namespace
 
 struct PartyServer::Connection {
     QWebSocket* socket = nullptr;
@@ -95,17 +131,34 @@ QHttpServerResponse PartyServer::Page(const QHttpServerRequest& request, const Q
     if (!file.open(QIODevice::ReadOnly))
         return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
     QHttpServerResponse response(type, file.readAll());
-    const QByteArray host = request.value("Host");
-    response.addHeader(
-        "Content-Security-Policy",
-        "default-src 'self'; connect-src 'self' ws://" + host +
-            "; script-src 'self'; style-src 'self'; img-src 'self'; base-uri 'none'; "
-            "form-action 'none'; frame-ancestors 'none'");
-    response.addHeader("X-Content-Type-Options", "nosniff");
-    // The host view's address holds its token: no page tells another site where it came from.
-    response.addHeader("Referrer-Policy", "no-referrer");
-    response.addHeader("Cache-Control", "no-store");
+    AddPageHeaders(response, request.value("Host"), "'self'");
     return response;
+}
+
+QHttpServerResponse PartyServer::WebEditionFile(const QHttpServerRequest& request,
+                                                const QString& name) const {
+    if (!FromOurOwnHost(request))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
+    const auto found = webFiles_.constFind(name.isEmpty() ? QStringLiteral("index.html") : name);
+    if (found == webFiles_.cend())
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+    QFile file(*found);
+    if (!file.open(QIODevice::ReadOnly))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+    QHttpServerResponse response(WebEditionType(file.fileName()), file.readAll());
+    // The game's core is WebAssembly, which the page may compile and nothing else may.
+    AddPageHeaders(response, request.value("Host"), "'self' 'wasm-unsafe-eval'");
+    return response;
+}
+
+void PartyServer::ServeWebEdition(const QString& folder) {
+    webFiles_.clear();
+    const QDir root(folder);
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        webFiles_.insert(root.relativeFilePath(path), path);
+    }
 }
 
 void PartyServer::AddRoutes() {
@@ -120,6 +173,12 @@ void PartyServer::AddRoutes() {
     page("/host.js", "host.js", "text/javascript; charset=utf-8");
     page("/tale.js", "tale.js", "text/javascript; charset=utf-8");
     page("/party.css", "party.css", "text/css; charset=utf-8");
+    http_->route("/play/", Method::Get,
+                 [this](const QHttpServerRequest& request) { return WebEditionFile(request, {}); });
+    http_->route("/play/<arg>", Method::Get,
+                 [this](const QUrl& name, const QHttpServerRequest& request) {
+                     return WebEditionFile(request, name.path());
+                 });
     http_->route("/host", Method::Get, [this](const QHttpServerRequest& request) {
         const QString token = QUrlQuery(request.url()).queryItemValue("token");
         if (!IsHostToken(token.toStdString())) {

@@ -76,6 +76,9 @@ class PartyServer : public QObject {
     // Closes the player's phones, saying why, and lets them go for good; false for a player not
     // present.
     bool RemovePlayer(PlayerId player);
+    // Serves the web edition at /play/: the files `folder` holds now, each under its own name,
+    // and nothing else from the disk.
+    void ServeWebEdition(const QString& folder);
 
   signals:
     // Anything the host shows changed: a player came or went, a turn passed, a story ended.
@@ -89,6 +92,8 @@ class PartyServer : public QObject {
     void AddRoutes();
     QHttpServerResponse Page(const QHttpServerRequest& request, const QString& resource,
                              const QByteArray& type) const;
+    QHttpServerResponse WebEditionFile(const QHttpServerRequest& request,
+                                       const QString& name) const;
     // "ADDRESS:PORT" for each address the pages may be asked for under: the one listened on, or
     // each of the machine's own when listening on all of them.
     QStringList OwnHosts() const;
@@ -134,6 +139,8 @@ class PartyServer : public QObject {
     QHostAddress address_;
     quint16 port_ = 0;
     QString error_;
+    QHash<QString, QString>
+        webFiles_;  // the web edition's files on disk, by their names under /play/
     QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
     // How often each seat has dropped: a wait for a phone to come back ends only the drop it
     // was started for.

@@ -316,6 +316,58 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
     EXPECT_NE(page.find("X-Content-Type-Options: nosniff"), std::string::npos);
 }
 
+// The web edition's folder is served by name under /play/, with the phone pages' headers and
+// the core's WebAssembly let in; nothing outside the folder, nor added to it later, is served.
+TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
+    StartServer();
+    const std::filesystem::path web = folder_ / "web";
+    std::filesystem::create_directories(web / "stories");
+    const auto write = [](const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    write(web / "index.html", "<!DOCTYPE html>");
+    write(web / "zanytales-core.wasm", std::string("\0asm", 4));
+    write(web / "stories" / "ZOO.ZTB", "Zoo\nMe\nA [noun].");
+    write(folder_ / "secret.txt", "not the web edition's");
+    server->ServeWebEdition(QString::fromStdString(web.string()));
+    write(web / "later.js", "added after");
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
+    struct Case {
+        std::string path;
+        std::string status;
+        std::string type;
+    };
+    const std::vector<Case> cases = {
+        {"/play/", "200", "text/html; charset=utf-8"},
+        {"/play/index.html", "200", "text/html; charset=utf-8"},
+        {"/play/zanytales-core.wasm", "200", "application/wasm"},
+        {"/play/stories/ZOO.ZTB", "200", "application/octet-stream"},
+        {"/play/../secret.txt", "404", ""},
+        {"/play/%2e%2e/secret.txt", "404", ""},
+        {"/play/later.js", "404", ""},
+        {"/play/nothing.html", "404", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string answer = HttpExchange(
+            QByteArray::fromStdString("GET " + c.path + " HTTP/1.1\r\n" + host + "\r\n"));
+        EXPECT_EQ(answer.substr(9, 3), c.status);
+        if (c.status != "200") continue;
+        EXPECT_NE(answer.find("Content-Type: " + c.type + "\r\n"), std::string::npos);
+        EXPECT_NE(
+            answer.find("Content-Security-Policy: default-src 'self'; connect-src 'self' ws://"
+                        "127.0.0.1:" +
+                        std::to_string(server->Port()) +
+                        "; script-src 'self' 'wasm-unsafe-eval'; style-src 'self';"),
+            std::string::npos);
+        EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
+        EXPECT_NE(answer.find("Referrer-Policy: no-referrer"), std::string::npos);
+        EXPECT_NE(answer.find("Cache-Control: no-store"), std::string::npos);
+    }
+    EXPECT_EQ(HttpExchange("GET /play/ HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n").substr(9, 3),
+              "421");
+}
+
 TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
     StartServer();
     Phone phone(*server, "http://rebound.example");

@@ -1,0 +1,19 @@
+# The web edition's tests, when the build makes it (cmake/WebEdition.cmake): its name rule is
+# compared with ICU's, its JSON runner with zanytales-cli --json, and its page played in Chromium.
+if(ZT_BUILD_WEB)
+  set(web_dir ${CMAKE_SOURCE_DIR}/web)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_executable(player_text_probe_icu ${web_dir}/checks/player_text_probe.cpp)
+  target_link_libraries(player_text_probe_icu PRIVATE zt_player_text zt_options)
+  add_test(NAME WebEdition.PlayerTextMatchesIcu COMMAND Python3::Interpreter
+    ${web_dir}/checks/compare_player_text.py $<TARGET_FILE:player_text_probe_icu>
+    ${ZT_WEB_BUILD_DIR}/checks/player_text_probe.js)
+  add_test(NAME WebEdition.JsonRunnerMatchesCli COMMAND Python3::Interpreter
+    ${web_dir}/checks/compare_json.py $<TARGET_FILE:zanytales-cli>
+    ${ZT_WEB_BUILD_DIR}/web/zanytales-json.mjs ${CMAKE_SOURCE_DIR}/stories 2000)
+  # Selenium is Debian's, for Debian's python.
+  add_test(NAME WebEdition.PagePlaysInChromium COMMAND /usr/bin/python3
+    ${web_dir}/checks/page_test.py ${ZT_WEB_BUILD_DIR}/web/page ${CMAKE_BINARY_DIR}/web-screenshots)
+  set_tests_properties(WebEdition.PlayerTextMatchesIcu WebEdition.JsonRunnerMatchesCli
+    WebEdition.PagePlaysInChromium PROPERTIES TIMEOUT 900)
+endif()

@@ -1,0 +1,283 @@
+// The web edition's page: draws what the game in WebAssembly reports and passes the player's keys
+// and clicks back to it; every rule of play stays in the game.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+let core = null;
+let game = null;
+let names = [];
+let story = null;  // {bytes, name} of the story on hand
+
+function show(section) {
+  for (const id of ['choose', 'play', 'finished']) $(id).hidden = id !== section;
+}
+
+function say(text) {
+  $('status').textContent = text;
+}
+
+function listPlayers() {
+  const list = $('player-list');
+  list.replaceChildren();
+  names.forEach((name, i) => {
+    const item = document.createElement('li');
+    item.className = `slot-${i}`;
+    item.textContent = name;
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.className = 'quiet';
+    remove.textContent = '×';
+    remove.setAttribute('aria-label', `Remove ${name}`);
+    remove.style.color = '#fff';
+    remove.addEventListener('click', () => {
+      names.splice(i, 1);
+      listPlayers();
+    });
+    item.append(' ', remove);
+    list.append(item);
+  });
+}
+
+const refusals = {
+  'blank': 'A name needs at least one letter or sign that shows.',
+  'too-long': 'That name is too long.',
+  'hidden': 'A name may not hold control or invisible characters.',
+  'name-taken': 'Someone is already called that.',
+  'full': 'No more players fit at one screen.',
+};
+
+// The session checks each name: a trial session seats everyone named so far, then the new name.
+function addPlayer(event) {
+  event.preventDefault();
+  const input = $('player-name');
+  const trial = new core.Game(true);
+  for (const name of names) trial.seat(name);
+  const refusal = trial.seat(input.value);
+  const seated = trial.players();
+  trial.delete();
+  if (refusal) {
+    $('player-problem').textContent = refusals[refusal] || refusal;
+    return;
+  }
+  $('player-problem').textContent = '';
+  names.push(seated.get(seated.size() - 1).name);
+  seated.delete();
+  input.value = '';
+  listPlayers();
+  say(`${names.at(-1)} will play.`);
+}
+
+function newGame() {
+  if (game) game.delete();
+  const together = names.length >= 2;
+  game = new core.Game(together);
+  if (together) for (const name of names) game.seat(name);
+}
+
+function diagnosticsOf(checkLines) {
+  return checkLines.split('\n').filter(Boolean).map((line) => JSON.parse(line))
+    .filter((entry) => entry.event === 'diagnostic' && entry.severity === 'error');
+}
+
+function openStory(bytes, name) {
+  story = {bytes, name};
+  newGame();
+  game.open(bytes, name);
+  const faults = diagnosticsOf(game.check());
+  $('diagnostics').hidden = faults.length === 0;
+  const list = $('diagnostic-list');
+  list.replaceChildren(...faults.map((fault) => {
+    const item = document.createElement('li');
+    item.textContent = `Line ${fault.line}, column ${fault.column}: ${fault.message}`;
+    return item;
+  }));
+  if (faults.length) {
+    say(`${name} cannot be played: ${faults.length} fault${faults.length > 1 ? 's' : ''} found.`);
+    return;
+  }
+  draw();
+}
+
+function draw() {
+  const state = game.state();
+  if (state.messageText) $('message').textContent = state.messageText;
+  if (state.phase === 'playing') {
+    show('play');
+    $('story-title').textContent = state.title;
+    $('story-author').textContent = `by ${state.author}`;
+    $('turn').textContent = state.asked ? `${state.asked}, your turn` : '';
+    $('word-count').textContent = `Word ${state.number} of ${state.count}`;
+    $('answer-label').textContent = `Type ${state.prompt}`;
+    $('answer').focus();
+  } else if (state.phase === 'finished') {
+    drawTale(state);
+  } else if (state.phase === 'stopped') {
+    show('choose');
+    say(state.messageText || 'This story cannot be played.');
+  }
+  return state;
+}
+
+function drawTale(state) {
+  show('finished');
+  $('tale-title').textContent = state.title;
+  $('tale-author').textContent = `by ${state.author}`;
+  const tale = $('tale');
+  const pieces = state.pieces;
+  const legend = new Map();
+  const spans = [];
+  for (let i = 0; i < pieces.size(); ++i) {
+    const piece = pieces.get(i);
+    const span = document.createElement('span');
+    span.textContent = piece.text;
+    if (piece.answer) {
+      span.className = 'answer' + (piece.player ? ` slot-${piece.colour}` : '');
+      if (piece.player) {
+        span.title = `${piece.player} said this`;
+        legend.set(piece.player, piece.colour);
+      }
+    }
+    spans.push(span);
+  }
+  pieces.delete();
+  tale.replaceChildren(...spans);
+  tale.style.fontSize = `${state.fontSize}pt`;
+  $('legend').replaceChildren(...[...legend].map(([name, colour]) => {
+    const item = document.createElement('li');
+    item.className = `slot-${colour}`;
+    item.textContent = name;
+    return item;
+  }));
+  $('credits').textContent = state.credits;
+  say('The story is finished.');
+  tale.focus();
+}
+
+function answer(event) {
+  event.preventDefault();
+  $('message').textContent = '';
+  const verdict = game.answer($('answer').value);
+  const refused = {
+    'blank': 'Type a word first.',
+    'too-long': 'That answer is too long.',
+    'hidden': 'An answer may not hold control or invisible characters.',
+  }[verdict];
+  if (refused) {
+    $('message').textContent = refused;
+    return;
+  }
+  if (verdict === 'taken') $('answer').value = '';
+  draw();
+}
+
+function taleText() {
+  return `${$('tale-title').textContent}\n${$('tale-author').textContent}\n\n${$('tale').textContent}\n`;
+}
+
+function saveText() {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([taleText()], {type: 'text/plain;charset=utf-8'}));
+  link.download = `${$('tale-title').textContent || 'story'}.txt`;
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
+// Reads the tale sentence by sentence, marking the sentence being read.
+function readAloud() {
+  if (!('speechSynthesis' in window)) {
+    say('This browser cannot read aloud.');
+    return;
+  }
+  if (speechSynthesis.speaking) {
+    speechSynthesis.cancel();
+    return;
+  }
+  const tale = $('tale');
+  const text = tale.textContent;
+  const sentences = text.match(/[^.!?]+[.!?]*\s*/g) || [];
+  let start = 0;
+  for (const sentence of sentences) {
+    const from = start;
+    start += sentence.length;
+    const utterance = new SpeechSynthesisUtterance(sentence);
+    utterance.onstart = () => mark(tale, from, from + sentence.length);
+    utterance.onend = () => mark(tale, 0, 0);
+    speechSynthesis.speak(utterance);
+  }
+}
+
+function mark(tale, from, to) {
+  const highlights = CSS.highlights;
+  if (!highlights) return;
+  highlights.delete('speaking');
+  if (from === to) return;
+  const range = document.createRange();
+  const walker = document.createTreeWalker(tale, NodeFilter.SHOW_TEXT);
+  let offset = 0;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const end = offset + node.length;
+    if (from >= offset && from <= end) range.setStart(node, from - offset);
+    if (to >= offset && to <= end) range.setEnd(node, to - offset);
+    offset = end;
+  }
+  highlights.set('speaking', new Highlight(range));
+}
+
+async function loadShelf() {
+  const shelf = await (await fetch('stories/shelf.json')).json();
+  $('shelf').replaceChildren(...shelf.map((entry) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = entry.title;
+    button.addEventListener('click', async () => {
+      const bytes = new Uint8Array(await (await fetch(`stories/${entry.file}`)).arrayBuffer());
+      openStory(bytes, entry.file);
+    });
+    item.append(button);
+    return item;
+  }));
+}
+
+async function openFile(file) {
+  openStory(new Uint8Array(await file.arrayBuffer()), file.name);
+}
+
+function wire() {
+  $('add-player').addEventListener('submit', addPlayer);
+  $('answer-form').addEventListener('submit', answer);
+  $('larger').addEventListener('click', () => { game.changeTypeSize(true); draw(); });
+  $('smaller').addEventListener('click', () => { game.changeTypeSize(false); draw(); });
+  $('copy').addEventListener('click', async () => {
+    await navigator.clipboard.writeText(taleText());
+    say('The story is copied.');
+  });
+  $('save').addEventListener('click', saveText);
+  $('print').addEventListener('click', () => window.print());
+  $('read').addEventListener('click', readAloud);
+  $('again').addEventListener('click', () => { game.playAgain(); draw(); });
+  for (const id of ['another', 'leave-play']) {
+    $(id).addEventListener('click', () => { show('choose'); say(''); });
+  }
+  $('story-file').addEventListener('change', (event) => {
+    if (event.target.files.length) openFile(event.target.files[0]);
+  });
+  const drop = $('drop');
+  drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('over'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', (event) => {
+    event.preventDefault();
+    drop.classList.remove('over');
+    if (event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
+  });
+}
+
+async function start() {
+  wire();
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+  core = await ZanyTalesCore();
+  await loadShelf();
+  say('Choose a story to play.');
+}
+
+start();
