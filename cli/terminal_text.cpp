@@ -18,6 +18,7 @@
 #include <cwchar>
 
 #include "common/text.h"
+#include "session/player_text.h"
 
 namespace zt {
 namespace {
@@ -157,8 +158,7 @@ bool HidesOrReorders(char32_t codePoint) {
     const auto c = static_cast<UChar32>(codePoint);
     switch (u_charType(c)) {
         case U_FORMAT_CHAR:
-            // The joiners shape the letters or emoji around them and hide nothing.
-            return !u_hasBinaryProperty(c, UCHAR_JOIN_CONTROL);
+            return !IsJoiner(codePoint);
         case U_LINE_SEPARATOR:
         case U_PARAGRAPH_SEPARATOR:
             return true;

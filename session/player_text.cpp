@@ -74,21 +74,15 @@ bool ShowsNothingOfItsOwn(UChar32 c) {
     }
 }
 
-// The zero-width non-joiner and joiner shape the characters on either side of them (a Persian
-// word, an emoji of a family), so they are taken between two that show; anywhere else they only
-// hide.
-bool IsJoiner(UChar32 c) {
-    return c == 0x200C || c == 0x200D;
-}
-
 bool Shows(UChar32 c) {
     return !ShowsNothingOfItsOwn(c) && !u_isUWhiteSpace(c);
 }
 
+// The joiners are taken between two characters that show; anywhere else they only hide.
 bool JoinsWhatShows(const std::vector<UChar32>& chars, std::size_t at, std::size_t begin,
                     std::size_t end) {
-    return IsJoiner(chars[at]) && at > begin && at + 1 < end && Shows(chars[at - 1]) &&
-           Shows(chars[at + 1]);
+    return IsJoiner(static_cast<char32_t>(chars[at])) && at > begin && at + 1 < end &&
+           Shows(chars[at - 1]) && Shows(chars[at + 1]);
 }
 
 std::string ToUtf8(const UChar32* chars, std::size_t count) {
@@ -97,18 +91,26 @@ std::string ToUtf8(const UChar32* chars, std::size_t count) {
     return utf8;
 }
 
+icu::UnicodeString WithoutJoiners(const icu::UnicodeString& text) {
+    std::vector<UChar32> chars = CodePoints(text);
+    std::erase_if(chars, [](UChar32 c) { return IsJoiner(static_cast<char32_t>(c)); });
+    return icu::UnicodeString::fromUTF32(chars.data(), static_cast<std::int32_t>(chars.size()));
+}
+
 // A text folded for comparison; folding can undo NFC (U+01F0 folds to j and a combining caron),
 // so the folded text is normalised again. The joiners are left out: they show nothing to tell
 // two names apart by.
 icu::UnicodeString Folded(const icu::UnicodeString& text) {
-    icu::UnicodeString folded = Nfc(text);
+    icu::UnicodeString folded = Nfc(WithoutJoiners(text));
     folded.foldCase(U_FOLD_CASE_DEFAULT);
-    folded.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x200C)), {});
-    folded.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x200D)), {});
     return Nfc(folded);
 }
 
 }  // namespace
+
+bool IsJoiner(char32_t c) {
+    return c == 0x200C || c == 0x200D;
+}
 
 CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars) {
     // ICU counts in 32 bits; a text past that is far past any limit a game sets.

@@ -22,6 +22,10 @@ struct CheckedText {
     std::string text;  // NFC-normalised and trimmed; only meaningful when Taken
 };
 
+// The zero-width non-joiner and joiner: they shape the characters on either side of them (a
+// Persian word, an emoji of a family) and hide nothing between two that show.
+bool IsJoiner(char32_t c);
+
 // A name or an answer other players will see: NFC-normalised, trimmed of Unicode white space at
 // both ends, then counted in characters (code points).
 CheckedText CheckPlayerText(std::string_view typed, std::size_t longestChars);

@@ -14,7 +14,7 @@
 #include "loader/story_loader.h"
 #include "session/play_session.h"
 #include "wording/classic_wording.h"
-#include "wording/credits.h"
+#include "wording/together_words.h"
 
 namespace {
 
