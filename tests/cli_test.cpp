@@ -26,8 +26,21 @@
 #include "tests/test_support.h"
 #include "wording/failure_words.h"
 
+// Whether this build carries AddressSanitizer, whose programs take more memory than they use.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZT_TESTS_UNDER_ASAN
+#endif
+#endif
+
 namespace zt {
 namespace {
+
+#ifdef ZT_TESTS_UNDER_ASAN
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 using nlohmann::json;
 using testing::StoryBytes;
@@ -1440,7 +1453,9 @@ TEST(CommandLineTest, AnOverlongJsonLineIsRefusedWithinBoundedMemory) {
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     const long peakKiB = usage.ru_maxrss;
-    EXPECT_LT(peakKiB, 3 * 16 * 1024) << "peak " << peakKiB << " KiB";
+    // Under AddressSanitizer the program also carries its shadow memory and quarantine.
+    const long roomKiB = (kUnderAddressSanitizer ? 6 : 3) * 16 * 1024;
+    EXPECT_LT(peakKiB, roomKiB) << "peak " << peakKiB << " KiB";
     EXPECT_NE(run.out.find("\"event\":\"prompt\""), std::string::npos) << run.out;
 }
 
