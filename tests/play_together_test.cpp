@@ -348,6 +348,87 @@ TEST_F(PlayTogetherTest, ReadAloudSpeaksSentenceBySentenceMarkingEachInTheStory)
     });
 }
 
+// How reading aloud leaves the finished story: stopped by the button, read to its end, or still
+// being read.
+enum class Reading { Stopped, ReadToTheEnd, StillReading };
+
+struct EnterCase {
+    const char* what;
+    Reading reading;
+};
+
+TEST_F(PlayTogetherTest, EnterAfterReadingAloudNeverThrowsTheStoryAway) {
+    const std::vector<EnterCase> cases{{"stopped by the button", Reading::Stopped},
+                                       {"read to its end", Reading::ReadToTheEnd},
+                                       {"still reading", Reading::StillReading}};
+    for (const EnterCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        messages_.shown.clear();
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            StoryBox& box = Box(play);
+            Click(Find(play, "cmdRead"));
+            EXPECT_EQ(QApplication::focusWidget(), &box) << "Read aloud switched itself off";
+            if (test.reading == Reading::Stopped) Click(Find(play, "cmdStop"));
+            if (test.reading == Reading::ReadToTheEnd) {
+                for (int sentence = 0; sentence < 3; ++sentence) speaker_->FinishSentence();
+            }
+            EXPECT_EQ(QApplication::focusWidget(), &box) << "Stop reading switched itself off";
+            for (int press = 0; press < 3; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            EXPECT_EQ(box.toPlainText(), kZooFinished);
+            EXPECT_TRUE(messages_.shown.empty()) << "not even a question";
+        });
+    }
+}
+
+struct AgainCase {
+    const char* what;
+    std::function<void(PlayWindow&)> keep;  // what the players did with the story, if anything
+    MessageAnswer answer;                   // to the question, if asked
+    bool asked;
+    bool startedAnew;
+};
+
+TEST_F(PlayTogetherTest, PlayAgainAsksFirstUnlessTheStoryWasKept) {
+    const std::vector<AgainCase> cases{
+        {"kept by the default button", [](PlayWindow&) {}, MessageAnswer::No, true, false},
+        {"thrown away on purpose", [](PlayWindow&) {}, MessageAnswer::Yes, true, true},
+        {"copied before", [](PlayWindow& play) { Box(play).CopyStory(); }, MessageAnswer::No, false,
+         true},
+        {"copied with Ctrl+C",
+         [](PlayWindow& play) { QTest::keyClick(&Box(play), Qt::Key_C, Qt::ControlModifier); },
+         MessageAnswer::No, false, true},
+    };
+    for (const AgainCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        messages_.shown.clear();
+        messages_.answer = test.answer;
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            test.keep(play);
+            Click(Find(play, "cmdAgain"));
+            if (test.asked) {
+                ASSERT_EQ(messages_.shown.size(), 1u);
+                EXPECT_EQ(messages_.shown[0].text, "Start a new story? This one is not saved.");
+                EXPECT_EQ(messages_.shown[0].style, MessageStyle::KeepOrDiscard);
+            } else {
+                EXPECT_TRUE(messages_.shown.empty());
+            }
+            EXPECT_EQ(Box(play).toPlainText(), test.startedAnew ? QString() : kZooFinished);
+            if (!test.startedAnew) return;
+            // The next story is asked about again once it is finished.
+            messages_.shown.clear();
+            messages_.answer = MessageAnswer::No;
+            AnswerAll({"pie", "Wow", "cat"});
+            Click(Find(play, "cmdAgain"));
+            EXPECT_EQ(messages_.shown.size(), 1u);
+            EXPECT_FALSE(Box(play).toPlainText().isEmpty());
+        });
+    }
+}
+
 // The frame's controls and the column's at the window's own size, in together mode.
 std::vector<std::pair<QString, QRect>> Places(const QWidget& play) {
     std::vector<std::pair<QString, QRect>> places;

@@ -194,6 +194,7 @@ void PlayWindow::BuildStoryBox() {
     Growth().Add(*lblText_, kGrows);
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
+    lblText_->WhenCopied([this] { storyKept_ = true; });
 }
 
 void PlayWindow::BuildRequestArea() {
@@ -290,7 +291,7 @@ void PlayWindow::WireReader() {
     for (auto [name, action] : {std::pair{"cmdRead", reader_->ReadAction()},
                                 std::pair{"cmdStop", reader_->StopAction()}}) {
         // Not there while the window is being built: BuildPartyRow wires them then.
-        if (auto* button = findChild<QPushButton*>(name)) FollowAction(*button, *action);
+        if (auto* button = findChild<QPushButton*>(name)) FollowPartyAction(*button, *action);
     }
 }
 
@@ -316,9 +317,18 @@ QPushButton* PlayWindow::MakeActionButton(QAction& action, const char* name, con
     button->setCheckable(action.isCheckable());
     button->ensurePolished();  // the style's margins are in the size hint only once polished
     button->setGeometry(left, kPartyButtonTop, button->sizeHint().width(), kPartyButtonHeight);
-    FollowAction(*button, action);
+    FollowPartyAction(*button, action);
     Growth().Add(*button, kKeepsBottomLeft);
     return button;
+}
+
+void PlayWindow::FollowPartyAction(QPushButton& button, QAction& action) {
+    // Connected before the button follows the action, so this runs while the button still has
+    // the focus: Qt would hand it on to the next button, which may be Play again.
+    connect(&action, &QAction::changed, &button, [this, &button, &action] {
+        if (!action.isEnabled() && button.hasFocus() && finished_) lblText_->setFocus();
+    });
+    FollowAction(button, action);
 }
 
 GrowingLayout& PlayWindow::Growth() {
@@ -432,6 +442,7 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     reader_->SetStory(lblText_->Story());
     playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
+    storyKept_ = false;
     setTabOrder(cmdHelp_, lblText_);
     finished_ = true;
     cmdNext_->setEnabled(false);
@@ -460,6 +471,10 @@ std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answe
 
 void PlayWindow::PlayAgain() {
     if (Busy() || !finished_) return;
+    if (!storyKept_ && messages_.Show("Start a new story? This one is not saved.", MakerTitle,
+                                      MessageStyle::KeepOrDiscard) != MessageAnswer::Yes) {
+        return;
+    }
     reader_->SetStory({});
     finished_ = false;
     lblText_->Clear();
@@ -526,8 +541,10 @@ void PlayWindow::SmallerType() {
 }
 
 void PlayWindow::PrintStory() {
-    const QString file = PrintFinishedStory(this, StoryToPrint());
-    if (!file.isEmpty()) ShowSaved(file);
+    const std::optional<QString> file = PrintFinishedStory(this, StoryToPrint());
+    if (!file) return;
+    storyKept_ = true;
+    if (!file->isEmpty()) ShowSaved(*file);
 }
 
 PrintedStory PlayWindow::StoryToPrint() const {
@@ -557,6 +574,7 @@ QString PlayWindow::KeptStory() const {
 }
 
 void PlayWindow::ShowSaved(const QString& path) {
+    storyKept_ = true;
     const QString said =
         "Saved to " + QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()));
     lblText_->setToolTip(said);

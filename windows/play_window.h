@@ -55,7 +55,8 @@ class PlayWindow : public QDialog, public StoryView {
 
     // Reads the finished story aloud through `speaker` instead of the system's speech engine.
     void ReadThrough(std::unique_ptr<Speaker> speaker);
-    // Plays the same story again from its first request, the next player starting.
+    // Plays the same story again from its first request, the next player starting; asks first
+    // when the finished story has not been saved, copied or printed.
     void PlayAgain();
     // F11: the window fills the screen, and the finished story's type fills the box.
     void ToggleFullScreen();
@@ -97,6 +98,9 @@ class PlayWindow : public QDialog, public StoryView {
     void BuildPartyRow();
     // A button in the party row at `left` that does what `action` does and is enabled with it.
     QPushButton* MakeActionButton(QAction& action, const char* name, const QString& text, int left);
+    // The button follows `action`; switched off under the focus, it hands the focus to the story
+    // rather than to the next button.
+    void FollowPartyAction(QPushButton& button, QAction& action);
     void SetFocusOrder();
     void WireReader();
     // The window's size before it grows: the Parts' own, and the party row's below in together
@@ -153,6 +157,8 @@ class PlayWindow : public QDialog, public StoryView {
     std::optional<StoryText> givenText_;  // played instead of the file's
     ProblemWording wording_ = ClassicMessage;
     bool finished_ = false;
+    // Whether the finished story was saved, copied or printed, so that Play again loses nothing.
+    bool storyKept_ = false;
     double chosenPoints_;           // the finished story's type size as the player chose it
     double fullScreenGrowth_ = 1;   // how much larger full screen shows it
     StoryRelay<PlayWindow> relay_;  // the story's view

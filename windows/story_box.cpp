@@ -297,6 +297,7 @@ std::string_view StoryBox::KeptStory() const {
 }
 
 void StoryBox::CopyStory() {
+    if (copied_) copied_();
     const QTextCursor selection = textCursor();
     const bool all =
         !selection.hasSelection() || (selection.selectionStart() == 0 &&

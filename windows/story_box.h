@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ class StoryBox : public QPlainTextEdit {
 
     // Copies the selection, or the whole story when nothing or everything shown is selected.
     void CopyStory();
+    // `copied` is called each time the story, or part of it, is copied.
+    void WhenCopied(std::function<void()> copied) { copied_ = std::move(copied); }
 
     QAction* SaveTextAction() const { return saveText_; }
     QAction* SavePdfAction() const { return savePdf_; }
@@ -124,6 +127,7 @@ class StoryBox : public QPlainTextEdit {
     QAction* savePdf_ = nullptr;
     QAction* whoSaidWhat_ = nullptr;
     std::vector<QAction*> windowActions_;
+    std::function<void()> copied_;
     // The players' words, in UTF-16 positions of Story().
     std::vector<ColouredSpan> marks_;
     bool marksPainted_ = false;  // some of the text carries a mark's format
