@@ -280,6 +280,9 @@ void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
     reader_ = new ReadAloud(std::move(speaker), this);
     reader_->WhenMarking(
         [this](std::optional<SentenceSpan> sentence) { lblText_->MarkSentence(sentence); });
+    reader_->WhenStoppedByTheEngine([this](const QString& why) {
+        messages_.Show(why.toStdString(), MakerTitle, MessageStyle::Information);
+    });
     if (finished_) reader_->SetStory(lblText_->Story());
     WireReader();
 }
