@@ -46,6 +46,9 @@ constexpr int kPartyRowHeight = 56;
 constexpr int kPartyButtonTop = 428;
 constexpr int kPartyButtonGap = 6;
 constexpr int kPartyButtonHeight = 29;
+// The legend's row under the party's buttons: each player's name in their colour.
+constexpr int kLegendHeight = 22;
+constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + 4;
 // Whose turn it is stands out from the request frame's own captions.
 constexpr double kTurnPoints = 13.5;
 constexpr Grip kUnderTheStory{0, 1, 1, 0};
@@ -90,7 +93,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
 }
 
 QSize PlayWindow::OwnSize() const {
-    return Together() ? kClientSize + QSize(0, kPartyRowHeight) : kClientSize;
+    return Together() ? kClientSize + QSize(0, kPartyRowHeight + kLegendHeight) : kClientSize;
 }
 
 PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -303,6 +306,8 @@ void PlayWindow::BuildPartyRow() {
     lblCredits_ = MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, 17));
     SetTextColour(*lblCredits_, kBlue);
     Growth().Add(*lblCredits_, kUnderTheStory);
+    legend_ = new WhoSaidWhatLegend(this, QRect(16, kLegendTop, 461, kLegendHeight - 4));
+    Growth().Add(*legend_, kUnderTheStory);
     int left = 16;
     for (auto [action, name, text] :
          {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", "Show &who said what"},
@@ -438,6 +443,7 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
         lblTurn_->clear();
         lblCredits_->setText(QString::fromStdString(CreditsLine(session_.CreditedNames())));
         std::vector<SaidBy> said = WhoSaidWhat(answers);
+        legend_->ShowPlayers(names);
         lblText_->ShowStory(std::move(text), std::move(said), std::move(names));
     } else {
         lblText_->ShowStory(std::move(text));
@@ -482,6 +488,7 @@ void PlayWindow::PlayAgain() {
     finished_ = false;
     lblText_->Clear();
     if (lblCredits_ != nullptr) lblCredits_->clear();
+    if (legend_ != nullptr) legend_->ShowPlayers({});
     cmdPrint_->setEnabled(false);
     playAgain_->setEnabled(false);
     // The new story starts in the smallest type, as the first one did.

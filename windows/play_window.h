@@ -30,6 +30,7 @@ namespace zt {
 class FittedLabel;
 class GrowingLayout;
 class StoryBox;
+class WhoSaidWhatLegend;
 
 // How the window words a problem the story reports, in the story `heading` names: the classic
 // texts unless told otherwise.
@@ -182,7 +183,8 @@ class PlayWindow : public QDialog, public StoryView {
     QPushButton* cmdDone_ = nullptr;
     QLabel* lblTurn_ = nullptr;  // together mode only
     QLabel* lblProgress_ = nullptr;
-    QLabel* lblCredits_ = nullptr;  // together mode only
+    QLabel* lblCredits_ = nullptr;         // together mode only
+    WhoSaidWhatLegend* legend_ = nullptr;  // together mode only
     QAction* playAgain_ = nullptr;
     ReadAloud* reader_ = nullptr;
     GrowingLayout* growth_ = nullptr;
