@@ -41,6 +41,7 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+const QString kTheEnd = "The story is finished.";
 // The row under the story that together mode adds: the credits line over the party's buttons.
 constexpr int kPartyRowHeight = 56;
 constexpr int kPartyButtonTop = 428;
@@ -448,6 +449,7 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     } else {
         lblText_->ShowStory(std::move(text));
     }
+    SayTheEnd();
     reader_->SetStory(lblText_->Story());
     playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
@@ -460,6 +462,14 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
     Announce(*txtUser_, QAccessible::NameChanged);
     FitTypeToScreen();
+}
+
+void PlayWindow::SayTheEnd() {
+    panNeed_->SetText(kTheEnd);
+    Announce(*panNeed_, QAccessible::NameChanged);
+    lblProgress_->clear();
+    txtUser_->setAccessibleDescription(kTheEnd);
+    Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
 std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answers) const {

@@ -146,6 +146,8 @@ class PlayWindow : public QDialog, public StoryView {
     void FitTypeToScreen();
     // Shows the finished story at the chosen size, grown by the full screen's share.
     void ApplyStoryType();
+    // The request frame says that the story is finished, to screen readers too.
+    void SayTheEnd();
     // The players' own words, and their names, for the story box's marks.
     std::vector<SaidBy> WhoSaidWhat(const std::vector<AnswerSpan>& answers) const;
     // Says why an answer in a shared game was refused; the request stays on show.
