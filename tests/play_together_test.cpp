@@ -533,6 +533,52 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
     });
 }
 
+struct FullScreenButtonsCase {
+    const char* what;
+    int largerClicks;  // before full screen, from the smallest size
+};
+
+TEST_F(PlayTogetherTest, FullScreenTheSizeButtonsAreTrueToTheTypeOnShow) {
+    const std::vector<FullScreenButtonsCase> cases{{"from the smallest size", 0},
+                                                   {"from the largest size", 5}};
+    for (const FullScreenButtonsCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            auto& larger = Find<QPushButton>(play, "cmdBig");
+            auto& smaller = Find<QPushButton>(play, "cmdSmall");
+            for (int click = 0; click < test.largerClicks; ++click) Click(larger);
+            EXPECT_EQ(larger.isEnabled(), test.largerClicks == 0) << "the chosen sizes end";
+            QTest::keyClick(&play, Qt::Key_F11);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen(); }));
+            QApplication::processEvents();
+            StoryBox& box = Box(play);
+            ASSERT_GT(box.font().pointSizeF(), 24) << "the story fills the screen";
+            EXPECT_TRUE(larger.isEnabled());
+            EXPECT_TRUE(smaller.isEnabled()) << "large type can be made smaller";
+            // Larger steps on until the filling limit, and Smaller back down to the smallest.
+            int steps = 0;
+            while (larger.isEnabled() && steps < 100) {
+                Click(larger);
+                ++steps;
+            }
+            EXPECT_LE(box.font().pointSizeF(), StoryBox::kLargestFillingPoints + 0.01);
+            EXPECT_FALSE(larger.isEnabled());
+            while (smaller.isEnabled() && steps < 200) {
+                Click(smaller);
+                ++steps;
+            }
+            EXPECT_GE(box.font().pointSizeF(), 8.25 - 0.01);
+            EXPECT_FALSE(smaller.isEnabled());
+            EXPECT_TRUE(larger.isEnabled());
+            QTest::keyClick(&play, Qt::Key_F11);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isFullScreen(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(larger.isEnabled(), test.largerClicks == 0) << "back to the chosen size";
+        });
+    }
+}
+
 TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
     folder_.Write("STORY.ZTB", StoryBytes(kDinner));
     MainWindow main(

@@ -52,6 +52,10 @@ constexpr int kLegendHeight = 22;
 constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + 4;
 // Whose turn it is stands out from the request frame's own captions.
 constexpr double kTurnPoints = 13.5;
+// Full screen, each size button steps the type shown by the ratio of the first two sizes.
+constexpr double kFullScreenStep = kStoryTypeSizes[1] / kStoryTypeSizes[0];
+// Type sizes nearer than this are the same size.
+constexpr double kSizeTolerance = 0.01;
 constexpr Grip kUnderTheStory{0, 1, 1, 0};
 constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
 
@@ -271,7 +275,7 @@ void PlayWindow::BuildButtonColumn() {
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
-    ShowSizeLimits(lblText_->font().pointSizeF());
+    ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
     playAgain_ = new QAction("Play &again with new words", this);
     playAgain_->setObjectName("actPlayAgain");
@@ -382,10 +386,11 @@ void PlayWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void PlayWindow::FitTypeToScreen() {
-    const bool filling = isFullScreen() && finished_;
-    fullScreenGrowth_ =
-        filling ? std::max(1.0, lblText_->FillingPoints(chosenPoints_) / chosenPoints_) : 1;
+    fullScreenGrowth_ = FillsTheScreen()
+                            ? std::max(1.0, lblText_->FillingPoints(chosenPoints_) / chosenPoints_)
+                            : 1;
     ApplyStoryType();
+    ShowSizeLimits();
 }
 
 void PlayWindow::ApplyStoryType() {
@@ -553,11 +558,31 @@ void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
 }
 
 void PlayWindow::LargerType() {
-    if (!Busy()) session_.ChangeTypeSize(TypeSize::Larger);
+    if (Busy()) return;
+    if (FillsTheScreen()) {
+        StepFullScreenType(kFullScreenStep);
+    } else {
+        session_.ChangeTypeSize(TypeSize::Larger);
+    }
 }
 
 void PlayWindow::SmallerType() {
-    if (!Busy()) session_.ChangeTypeSize(TypeSize::Smaller);
+    if (Busy()) return;
+    if (FillsTheScreen()) {
+        StepFullScreenType(1 / kFullScreenStep);
+    } else {
+        session_.ChangeTypeSize(TypeSize::Smaller);
+    }
+}
+
+bool PlayWindow::FillsTheScreen() const {
+    return isFullScreen() && finished_;
+}
+
+void PlayWindow::StepFullScreenType(double factor) {
+    fullScreenGrowth_ *= factor;
+    ApplyStoryType();
+    ShowSizeLimits();
 }
 
 void PlayWindow::PrintStory() {
@@ -648,12 +673,18 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
 void PlayWindow::ShowFontSize(double points) {
     chosenPoints_ = points;
     ApplyStoryType();
-    ShowSizeLimits(points);
+    ShowSizeLimits();
 }
 
-void PlayWindow::ShowSizeLimits(double points) {
-    const bool larger = points < kLargestStoryTypeSize;
-    const bool smaller = points > kSmallestStoryTypeSize;
+void PlayWindow::ShowSizeLimits() {
+    const double shown = chosenPoints_ * fullScreenGrowth_;
+    // Full screen, the type shown steps on past the chosen sizes, up to the filling limit.
+    const bool larger = FillsTheScreen() ? shown * kFullScreenStep <=
+                                               StoryBox::kLargestFillingPoints + kSizeTolerance
+                                         : shown < kLargestStoryTypeSize - kSizeTolerance;
+    const bool smaller = FillsTheScreen()
+                             ? shown / kFullScreenStep >= kSmallestStoryTypeSize - kSizeTolerance
+                             : shown > kSmallestStoryTypeSize + kSizeTolerance;
     // A button switched off under the keyboard's focus hands it to the one that steps back.
     if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
     if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();

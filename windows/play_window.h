@@ -110,8 +110,12 @@ class PlayWindow : public QDialog, public StoryView {
     // The story box grows with the window past its own size, the buttons beside it keep to its
     // right, and Done to its bottom right corner.
     GrowingLayout& Growth();
-    // The type-size buttons are switched off at the ends of the steps, `points` being the size.
-    void ShowSizeLimits(double points);
+    // The type-size buttons are switched off at the ends of the steps of the type on show.
+    void ShowSizeLimits();
+    // Full screen with the story finished: its type is fitted to the screen, and the size buttons
+    // step the type shown rather than the size chosen.
+    bool FillsTheScreen() const;
+    void StepFullScreenType(double factor);
 
     // Starts the story, on another thread when it is large.
     void BeginStory();

@@ -33,9 +33,6 @@ namespace {
 
 const QString kWaitingDescription =
     "The finished Zanytale appears here once every response is given";
-// The largest type a full screen is filled with: a word or two would otherwise be drawn as big as
-// the screen.
-constexpr double kLargestFillingPoints = 200;
 
 // How far back from the limit a space is looked for, so that the cut falls between words.
 constexpr std::size_t kWordSearch = 256;
@@ -390,7 +387,7 @@ double StoryBox::FillingPoints(double smallest) const {
     };
     // Halving the range of sizes until it is narrower than a quarter point.
     double low = smallest;
-    double high = kLargestFillingPoints;
+    double high = StoryBox::kLargestFillingPoints;
     if (!fits(low)) return low;
     while (high - low > 0.25) {
         const double middle = (low + high) / 2;

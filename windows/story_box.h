@@ -79,6 +79,10 @@ class StoryBox : public QPlainTextEdit {
     // bounds what a scroll or a type-size step can cost.
     static constexpr std::size_t kShownBytes = 32 * 1024;
 
+    // The largest type a full screen is filled with: a word or two would otherwise be drawn as
+    // big as the screen.
+    static constexpr double kLargestFillingPoints = 200;
+
     // Between the text and the box's edges, where the focus frame is drawn.
     static constexpr int kInnerMargin = 4;
 
