@@ -514,12 +514,22 @@ void PlayWindow::PlayAgain() {
     BeginStory();
 }
 
+void PlayWindow::CloseAtFault(std::function<void(const StoryFault&)> stopped) {
+    closeAtFault_ = std::move(stopped);
+}
+
 void PlayWindow::Report(const StoryProblem& problem) {
-    if (std::holds_alternative<StoryFault>(problem)) ClearAnswerBox();
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault != nullptr) ClearAnswerBox();
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }
     txtUser_->setFocus();
+    if (fault != nullptr && closeAtFault_) {
+        closeAtFault_(*fault);
+        // Posted: the fault may be found before the window's own loop has started.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void PlayWindow::NextResponse() {

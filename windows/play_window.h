@@ -49,6 +49,10 @@ class PlayWindow : public QDialog, public StoryView {
     PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
                QWidget* parent);
 
+    // The window closes once a fault in the story has been reported, handing `stopped` the fault:
+    // the workshop's Try it, where the fault is mended in the editor.
+    void CloseAtFault(std::function<void(const StoryFault&)> stopped);
+
     // Centres the window, loads the chosen story and keeps the window up until it is closed. A
     // story past kStepInPlaceBytes is read off the user-interface thread while the window is up
     // and says it is busy; the story starts once it is read.
@@ -163,6 +167,7 @@ class PlayWindow : public QDialog, public StoryView {
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
     ProblemWording wording_ = ClassicMessage;
+    std::function<void(const StoryFault&)> closeAtFault_;
     bool finished_ = false;
     // Whether the finished story was saved, copied or printed, so that Play again loses nothing.
     bool storyKept_ = false;
