@@ -164,6 +164,22 @@ TEST_F(PlayTogetherTest, TurnsGoRoundByRequestAndARepeatIsNobodysTurn) {
     }
 }
 
+TEST_F(PlayTogetherTest, ALongNameKeepsTheTurnReadableAndWhole) {
+    const std::string longest(24, 'W');  // the widest letter, as many as a name may have
+    PlayTogether(kDinner, {longest, "Bo"}, [&](PlayWindow& play) {
+        const auto& turn = Find<QLabel>(play, "lblTurn");
+        EXPECT_GE(turn.font().pointSizeF(), 9.75) << "never shrunk past reading";
+        EXPECT_LE(turn.fontMetrics().horizontalAdvance(turn.text()), turn.width()) << "all shown";
+        EXPECT_TRUE(turn.text().endsWith(", your turn"));
+        EXPECT_TRUE(turn.text().startsWith("WWW"));
+        EXPECT_EQ(turn.toolTip(), QString::fromStdString(longest) + ", your turn");
+        Answer("huge");
+        EXPECT_EQ(turn.text(), "Bo, your turn");
+        EXPECT_DOUBLE_EQ(turn.font().pointSizeF(), 13.5) << "a short name in the full size";
+        EXPECT_EQ(turn.toolTip(), "");
+    });
+}
+
 TEST_F(PlayTogetherTest, TheSoloPlacesStayAndTheWindowGrowsARowUnderTheStory) {
     PlayTogether(kDinner, kPlayers, [](PlayWindow& play) {
         EXPECT_EQ(play.size(), QSize(569, 406 + 56 + 22)) << "the party's row and the legend's";

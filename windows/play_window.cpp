@@ -52,6 +52,9 @@ constexpr int kLegendHeight = 22;
 constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + 4;
 // Whose turn it is stands out from the request frame's own captions.
 constexpr double kTurnPoints = 13.5;
+// A long name shrinks it no further than this, which a family can read from the sofa.
+constexpr double kReadableTurnPoints = 9.75;
+const QString kYourTurn = ", your turn";
 // Full screen, each size button steps the type shown by the ratio of the first two sizes.
 constexpr double kFullScreenStep = kStoryTypeSizes[1] / kStoryTypeSizes[0];
 // Type sizes nearer than this are the same size.
@@ -419,15 +422,25 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     if (Together()) {
         const QString name =
             QString::fromStdString(session_.NameOf(session_.Request(request.number).asked));
-        lblTurn_->setFont(ClassicFont(kTurnPoints));
-        lblTurn_->setText(name + ", your turn");
-        ShrinkToFit(*lblTurn_);
+        ShowTurn(name);
         txtUser_->setAccessibleName(name + "'s word please: " + prompt);
     } else {
         txtUser_->setAccessibleName(kResponseName + ": " + prompt);
     }
     Announce(*txtUser_, QAccessible::NameChanged);
     Announce(*txtUser_, QAccessible::DescriptionChanged);
+}
+
+void PlayWindow::ShowTurn(const QString& name) {
+    lblTurn_->setFont(ClassicFont(kTurnPoints));
+    lblTurn_->setText(name + kYourTurn);
+    ShrinkToFit(*lblTurn_, kReadableTurnPoints);
+    // A long name still too wide loses its middle, not its size: the tooltip gives all of it.
+    const QFontMetrics metrics(lblTurn_->font());
+    const QString shown = metrics.elidedText(
+        name, Qt::ElideMiddle, lblTurn_->width() - metrics.horizontalAdvance(kYourTurn));
+    lblTurn_->setText(shown + kYourTurn);
+    lblTurn_->setToolTip(shown == name ? QString() : name + kYourTurn);
 }
 
 void PlayWindow::ClearAnswerBox() {

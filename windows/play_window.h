@@ -134,6 +134,8 @@ class PlayWindow : public QDialog, public StoryView {
     // The answer box's read-only state and its name, which says to wait while the window is busy.
     void TellScreenReadersBusy(bool busy);
 
+    // "Ana, your turn" over the request, in type no smaller than is easily read.
+    void ShowTurn(const QString& name);
     void NextResponse();
     // The answer before was taken: the box is empty for the next one, and has the focus.
     void ClearAnswerBox();
