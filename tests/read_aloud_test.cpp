@@ -324,6 +324,7 @@ TEST(OrderVoices, PutsTheDesktopsLanguageFirstThenSortsByLanguageCountryAndName)
         {"Anna", QLocale(QLocale::German, QLocale::Germany)},
         {"Abe", QLocale(QLocale::English, QLocale::UnitedKingdom)},
     };
+    EXPECT_EQ(VoiceLabel({"klatt", QLocale::c()}), "klatt") << "no language given";
     std::vector<QString> labels;
     for (const SpeakerVoice& voice : OrderVoices(voices, desktop))
         labels.push_back(VoiceLabel(voice));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLocalSocket>
 #include <QSlider>
@@ -29,7 +30,7 @@ const QString kVoiceTip = QStringLiteral("Choose the reading voice and how fast 
 constexpr int kRateSteps = 10;
 const QString kEngineBrokeDown = QStringLiteral("The speech engine broke down.");
 // A server on this computer answers at once or not at all.
-constexpr int kServerProbeMs = 200;
+constexpr int kServerProbeMs = 500;
 // Time for the engine to start a sentence, and for each character, read at the usual speed with
 // room to spare; the slowest speed takes about twice as long.
 constexpr std::chrono::milliseconds kSentenceStartTime{5000};
@@ -57,18 +58,30 @@ qsizetype EndBeforeSpaces(const QString& story, qsizetype start) {
 QString SpeechServerSocket() {
     const QString address = qEnvironmentVariable("SPEECHD_ADDRESS");
     if (address.startsWith(QStringLiteral("unix_socket:"))) return address.mid(12);
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime + QStringLiteral("/speech-dispatcher/speechd.sock");
+    // As the server picks its place: the runtime folder, else the cache folder.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) folder = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.cache");
+    return folder + QStringLiteral("/speech-dispatcher/speechd.sock");
 }
 
-// Whether the speech-dispatcher server answers on its socket: the plugin calls into a lost
-// connection and crashes, so the server's going is looked for before each call.
-bool SpeechServerAnswers() {
+// How the speech-dispatcher server is doing, as seen from its socket.
+enum class SpeechServer { Absent, Answering, Silent };
+
+// Asks the server for a first reply. The plugin calls into a lost connection and crashes, and
+// waits for ever on a server that has stopped answering, so both are looked for before each call.
+SpeechServer ProbeSpeechServer() {
     QLocalSocket probe;
     probe.connectToServer(SpeechServerSocket());
-    const bool answered = probe.waitForConnected(kServerProbeMs);
+    if (!probe.waitForConnected(kServerProbeMs)) return SpeechServer::Absent;
+    probe.write("SET SELF CLIENT_NAME zanytales:probe:main\r\n");
+    // Every reply line starts with a three-digit code.
+    const bool answered = probe.waitForBytesWritten(kServerProbeMs) &&
+                          probe.waitForReadyRead(kServerProbeMs) && probe.readAll().size() >= 3;
+    if (answered) probe.write("QUIT\r\n");
+    probe.waitForBytesWritten(kServerProbeMs);
     probe.abort();
-    return answered;
+    return answered ? SpeechServer::Answering : SpeechServer::Silent;
 }
 
 // Qt TextToSpeech, whose state changes arrive from the engine's own queue. The engine is started
@@ -79,12 +92,19 @@ class QtSpeaker final : public Speaker {
     bool CanSpeak() const override { return !QTextToSpeech::availableEngines().isEmpty(); }
 
     QString Trouble() const override {
-        if (speech_ == nullptr) return {};
-        if (speech_->state() == QTextToSpeech::Error) {
+        if (speech_ != nullptr && speech_->state() == QTextToSpeech::Error) {
             return QStringLiteral("The speech engine broke down: ") + speech_->errorString();
         }
-        if (speech_->engine() == QStringLiteral("speechd") && !SpeechServerAnswers()) {
-            return QStringLiteral("The speech server, speech-dispatcher, has stopped");
+        if (!UsesSpeechServer()) return {};
+        switch (ProbeSpeechServer()) {
+            case SpeechServer::Answering:
+                return {};
+            case SpeechServer::Absent:
+                // A new engine starts a server of its own; one already connected has lost it.
+                if (speech_ == nullptr) return {};
+                return QStringLiteral("The speech server, speech-dispatcher, has stopped");
+            case SpeechServer::Silent:
+                return QStringLiteral("The speech server, speech-dispatcher, does not answer");
         }
         return {};
     }
@@ -92,8 +112,8 @@ class QtSpeaker final : public Speaker {
     void Restart() override {
         heard_ = Heard::Nothing;
         // Its own queue may still hold a call for the engine going: deleted later, after it.
+        // The new engine is started on its next use, once the server has been seen to answer.
         if (speech_ != nullptr) speech_.release()->deleteLater();
-        Speech();
     }
 
     std::vector<SpeakerVoice> Voices() const override {
@@ -127,6 +147,14 @@ class QtSpeaker final : public Speaker {
     }
 
   private:
+    // Whether the engine is, or will be, the one that talks to speech-dispatcher: Qt starts the
+    // first engine it lists.
+    bool UsesSpeechServer() const {
+        const QString speechd = QStringLiteral("speechd");
+        if (speech_ != nullptr) return speech_->engine() == speechd;
+        return QTextToSpeech::availableEngines().value(0) == speechd;
+    }
+
     // How far the sentence last asked for has been heard. A Ready counts as its end only once it
     // was heard starting, so the late Ready of a sentence stopped before is not taken for it.
     enum class Heard { Nothing, Asked, Speaking };
@@ -238,7 +266,10 @@ std::chrono::milliseconds SentenceTimeLimit(qsizetype length, double rate) {
 }
 
 QString VoiceLabel(const SpeakerVoice& voice) {
-    QString label = QLocale::languageToString(voice.locale.language());
+    // An engine that gives no language leaves the name alone.
+    const QLocale::Language language = voice.locale.language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage) return voice.name;
+    QString label = QLocale::languageToString(language);
     if (voice.locale.territory() != QLocale::AnyTerritory) {
         label += QStringLiteral(" (") + QLocale::territoryToString(voice.locale.territory()) +
                  QStringLiteral(")");
