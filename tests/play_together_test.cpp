@@ -533,6 +533,13 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
         const double filled = box.font().pointSizeF();
         EXPECT_GT(filled, 3 * 8.25) << "a short story fills the screen in large type";
         EXPECT_EQ(box.verticalScrollBar()->maximum(), 0) << "and still fits unscrolled";
+        // The credits and the legend grow with the story, their type with them, still whole.
+        for (const char* name : {"lblCredits", "lblLegend"}) {
+            const QWidget& row = Find(play, name);
+            EXPECT_GT(row.font().pointSizeF(), 1.5 * 8.25) << name;
+            EXPECT_LE(row.fontMetrics().height(), row.height()) << name;
+            EXPECT_GT(row.geometry().top(), Find(play, "panText").geometry().bottom()) << name;
+        }
 
         // The size buttons step from the filling size as they step from the chosen one.
         Click(Find(play, "cmdBig"));
@@ -546,6 +553,8 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
         QApplication::processEvents();
         EXPECT_EQ(Places(play), ownPlaces);
         EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 8.25);
+        EXPECT_DOUBLE_EQ(Find(play, "lblCredits").font().pointSizeF(), 8.25);
+        EXPECT_DOUBLE_EQ(Find(play, "lblLegend").font().pointSizeF(), 8.25);
     });
 }
 

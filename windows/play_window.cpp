@@ -49,7 +49,9 @@ constexpr int kPartyButtonGap = 6;
 constexpr int kPartyButtonHeight = 29;
 // The legend's row under the party's buttons: each player's name in their colour.
 constexpr int kLegendHeight = 22;
-constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + 4;
+constexpr int kLegendGap = 4;  // above the legend, and below it
+constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + kLegendGap;
+constexpr int kCreditsHeight = 17;
 // Whose turn it is stands out from the request frame's own captions.
 constexpr double kTurnPoints = 13.5;
 // A long name shrinks it no further than this, which a family can read from the sofa.
@@ -59,8 +61,14 @@ const QString kYourTurn = ", your turn";
 constexpr double kFullScreenStep = kStoryTypeSizes[1] / kStoryTypeSizes[0];
 // Type sizes nearer than this are the same size.
 constexpr double kSizeTolerance = 0.01;
-constexpr Grip kUnderTheStory{0, 1, 1, 0};
-constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
+// In together mode the credits and the legend each take this share of the height past the
+// window's own, so that they grow with the story and their type with them.
+constexpr double kRowShare = 0.08;
+constexpr Grip kStoryOverTheRows{0, 0, 1, 1 - 2 * kRowShare};
+constexpr Grip kCreditsUnderTheStory{0, 1 - 2 * kRowShare, 1, kRowShare};
+constexpr Grip kButtonsUnderTheCredits{0, 1 - kRowShare, 0, 0};
+constexpr Grip kLegendAtTheBottom{0, 1 - kRowShare, 1, kRowShare};
+constexpr double kPartyRowPoints = 8.25;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -201,8 +209,9 @@ void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
     // The box keeps its place and size; a story longer than it scrolls.
     lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
-    Growth().Add(*panText, kGrows);
-    Growth().Add(*lblText_, kGrows);
+    const Grip storyGrip = Together() ? kStoryOverTheRows : kGrows;
+    Growth().Add(*panText, storyGrip);
+    Growth().Add(*lblText_, storyGrip);
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
     lblText_->WhenCopied([this] { storyKept_ = true; });
@@ -311,11 +320,12 @@ void PlayWindow::WireReader() {
 
 void PlayWindow::BuildPartyRow() {
     if (!Together()) return;
-    lblCredits_ = MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, 17));
+    lblCredits_ =
+        MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, kCreditsHeight));
     SetTextColour(*lblCredits_, kBlue);
-    Growth().Add(*lblCredits_, kUnderTheStory);
-    legend_ = new WhoSaidWhatLegend(this, QRect(16, kLegendTop, 461, kLegendHeight - 4));
-    Growth().Add(*legend_, kUnderTheStory);
+    Growth().Add(*lblCredits_, kCreditsUnderTheStory);
+    legend_ = new WhoSaidWhatLegend(this, QRect(16, kLegendTop, 461, kLegendHeight - kLegendGap));
+    Growth().Add(*legend_, kLegendAtTheBottom);
     int left = 16;
     for (auto [action, name, text] :
          {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", "Show &who said what"},
@@ -334,7 +344,7 @@ QPushButton* PlayWindow::MakeActionButton(QAction& action, const char* name, con
     button->ensurePolished();  // the style's margins are in the size hint only once polished
     button->setGeometry(left, kPartyButtonTop, button->sizeHint().width(), kPartyButtonHeight);
     FollowPartyAction(*button, action);
-    Growth().Add(*button, kKeepsBottomLeft);
+    Growth().Add(*button, kButtonsUnderTheCredits);
     return button;
 }
 
@@ -386,6 +396,17 @@ void PlayWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // The growing layout has fitted the story box to the new size by now.
     FitTypeToScreen();
+    FitPartyRowsType();
+}
+
+void PlayWindow::FitPartyRowsType() {
+    if (!Together()) return;
+    const auto grown = [](const QWidget& row, int ownHeight) {
+        return ClassicFont(kPartyRowPoints *
+                           std::max(1.0, static_cast<double>(row.height()) / ownHeight));
+    };
+    lblCredits_->setFont(grown(*lblCredits_, kCreditsHeight));
+    legend_->setFont(grown(*legend_, kLegendHeight - kLegendGap));
 }
 
 void PlayWindow::FitTypeToScreen() {

@@ -152,6 +152,8 @@ class PlayWindow : public QDialog, public StoryView {
     QString KeptStory() const;
     // The story as printed: marked and credited as the window shows it.
     PrintedStory StoryToPrint() const;
+    // The credits' and the legend's type grows with their rows, which grow with the story.
+    void FitPartyRowsType();
     // How much larger the finished story is shown: in full screen, enough to fill the box.
     void FitTypeToScreen();
     // Shows the finished story at the chosen size, grown by the full screen's share.
