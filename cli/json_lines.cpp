@@ -319,6 +319,8 @@ int StyleNumber(MessageStyle style) {
             return 36;
         case MessageStyle::YesNoCancel:
             return 35;
+        case MessageStyle::KeepOrDiscard:
+            return 292;  // Yes and No with the second button the default
     }
     return 0;
 }

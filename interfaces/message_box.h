@@ -11,6 +11,9 @@ enum class MessageStyle {
     Information,  // OK button, information icon
     Question,     // Yes and No buttons, question icon
     YesNoCancel,  // Yes, No and Cancel buttons, question icon
+    // Before something is thrown away: Yes does it, No keeps it and is the default, so that a
+    // stray Enter loses nothing.
+    KeepOrDiscard,
 };
 
 // The button the player pressed.

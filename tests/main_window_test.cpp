@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -91,8 +92,7 @@ TEST_F(MainWindowTest, TheListGrowsWithTheWindowAndTheButtonsKeepToItsRight) {
         std::vector<std::pair<const char*, QRect>> places;
     } cases[] = {
         {QSize(2 * 563, 2 * 376 + menu),
-         {{"lstGames", QRect(188, 72, 169 + 563, 262 + 376)},
-          {"Image1", QRect(168, 4, 250 + 563, 345 + 376)},
+         {{"Image1", QRect(168, 4, 250 + 563, 345 + 376)},
           {"cmdPlay", QRect(464 + 563, 196, 57, 57)},
           {"cmdExit", QRect(464 + 563, 252, 57, 57)},
           {"cmdPrint", QRect(464 + 563, 308, 57, 57)},
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, TheListGrowsWithTheWindowAndTheButtonsKeepToItsRight) {
           {"Label1", QRect(168 + 282, 356 + 376, 245, 17)}}},
         // Wider only: nothing grows downwards.
         {QSize(563 + 100, 376 + menu),
-         {{"lstGames", QRect(188, 72, 169 + 100, 262)},
+         {{"Image1", QRect(168, 4, 250 + 100, 345)},
           {"cmdPlay", QRect(464 + 100, 196, 57, 57)},
           {"Label1", QRect(168 + 50, 356, 245, 17)}}},
     };
@@ -113,6 +113,14 @@ TEST_F(MainWindowTest, TheListGrowsWithTheWindowAndTheButtonsKeepToItsRight) {
             EXPECT_EQ(Find(*window, name).geometry(), place)
                 << name << " at window size " << grown.size.width();
         }
+        // The list keeps to its part of the stretched backdrop, clear of the logo at its top.
+        const QRect picture = Find(*window, "Image1").geometry();
+        const QRect list = Find(*window, "lstGames").geometry();
+        const auto near = [](double a, double b) { return std::abs(a - b) <= 1; };
+        EXPECT_TRUE(near(list.left() - picture.left(), picture.width() * 20.0 / 250)) << list.x();
+        EXPECT_TRUE(near(list.top() - picture.top(), picture.height() * 68.0 / 345)) << list.y();
+        EXPECT_TRUE(near(list.width(), picture.width() * 169.0 / 250)) << list.width();
+        EXPECT_TRUE(near(list.height(), picture.height() * 262.0 / 345)) << list.height();
         // The test spot stays over the notice's "(c)".
         EXPECT_TRUE(Find(*window, "Label1")
                         .geometry()

@@ -56,8 +56,15 @@ class PartyHostWindowTest : public ::testing::Test {
         auto* addresses = window->findChild<QComboBox*>("cboAddress");
         ASSERT_NE(addresses, nullptr);
         // Tests listen on loopback only.
-        const int loopback = addresses->findText("127.0.0.1");
+        const int loopback = addresses->findData("127.0.0.1");
         ASSERT_GE(loopback, 0) << "loopback is always offered";
+        EXPECT_EQ(addresses->itemText(loopback),
+                  "127.0.0.1 \u2013 this computer only: phones cannot join on it");
+        for (int other = 0; other < loopback; ++other) {
+            EXPECT_TRUE(addresses->itemText(other).endsWith("\u2013 the home network"));
+        }
+        EXPECT_FALSE(window->findChild<QLabel*>("lblRoomCodeCaption")->isVisibleTo(window.get()))
+            << "no code before the room is open";
         EXPECT_EQ(loopback, addresses->count() - 1) << "the home network's addresses come first";
         addresses->setCurrentIndex(loopback);
         window->findChild<QPushButton*>("cmdOpen")->click();
@@ -81,6 +88,8 @@ TEST_F(PartyHostWindowTest, ShowsWhereToJoinWithItsQrCodeAndTheRoomCode) {
     EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
     EXPECT_EQ(Text("lblJoinAddress"), "Join at " + address);
     EXPECT_EQ(Text("lblRoomCode").toStdString(), Code());
+    EXPECT_EQ(Text("lblRoomCodeCaption"), "Room code");
+    EXPECT_TRUE(Child<QLabel>("lblRoomCodeCaption")->isVisibleTo(window.get()));
     EXPECT_FALSE(Child<QLabel>("imgQrCode")->pixmap().isNull());
     EXPECT_FALSE(Child<QComboBox>("cboAddress")->isEnabled()) << "one address for the room's life";
 }

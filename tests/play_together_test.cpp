@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -160,9 +164,25 @@ TEST_F(PlayTogetherTest, TurnsGoRoundByRequestAndARepeatIsNobodysTurn) {
     }
 }
 
+TEST_F(PlayTogetherTest, ALongNameKeepsTheTurnReadableAndWhole) {
+    const std::string longest(24, 'W');  // the widest letter, as many as a name may have
+    PlayTogether(kDinner, {longest, "Bo"}, [&](PlayWindow& play) {
+        const auto& turn = Find<QLabel>(play, "lblTurn");
+        EXPECT_GE(turn.font().pointSizeF(), 9.75) << "never shrunk past reading";
+        EXPECT_LE(turn.fontMetrics().horizontalAdvance(turn.text()), turn.width()) << "all shown";
+        EXPECT_TRUE(turn.text().endsWith(", your turn"));
+        EXPECT_TRUE(turn.text().startsWith("WWW"));
+        EXPECT_EQ(turn.toolTip(), QString::fromStdString(longest) + ", your turn");
+        Answer("huge");
+        EXPECT_EQ(turn.text(), "Bo, your turn");
+        EXPECT_DOUBLE_EQ(turn.font().pointSizeF(), 13.5) << "a short name in the full size";
+        EXPECT_EQ(turn.toolTip(), "");
+    });
+}
+
 TEST_F(PlayTogetherTest, TheSoloPlacesStayAndTheWindowGrowsARowUnderTheStory) {
     PlayTogether(kDinner, kPlayers, [](PlayWindow& play) {
-        EXPECT_EQ(play.size(), QSize(569, 406 + 56));
+        EXPECT_EQ(play.size(), QSize(569, 406 + 56 + 22)) << "the party's row and the legend's";
         const std::vector<std::pair<const char*, QRect>> places{
             {"Frame3D1", QRect(200, 8, 345, 153)}, {"cmdNext", QRect(8, 116, 133, 29)},
             {"txtUser", QRect(1, 1, 307, 23)},     {"panText", QRect(16, 168, 461, 233)},
@@ -174,14 +194,19 @@ TEST_F(PlayTogetherTest, TheSoloPlacesStayAndTheWindowGrowsARowUnderTheStory) {
         // The party's row lies under the story, its buttons side by side within the window.
         const QRect story = Find(play, "panText").geometry();
         QRect before;
-        for (const char* name : {"lblCredits", "cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
+        for (const char* name :
+             {"lblCredits", "cmdWho", "cmdRead", "cmdStop", "cmdAgain", "lblLegend"}) {
             const QRect place = Find(play, name).geometry();
             EXPECT_GT(place.top(), story.bottom()) << name;
             EXPECT_TRUE(play.rect().contains(place)) << name;
-            if (std::string(name) != "lblCredits") {
+            if (std::string(name) != "lblCredits" && std::string(name) != "lblLegend") {
                 EXPECT_FALSE(place.intersects(before)) << name;
                 before = place;
             }
+        }
+        const QRect legend = Find(play, "lblLegend").geometry();
+        for (const char* name : {"lblCredits", "cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
+            EXPECT_FALSE(legend.intersects(Find(play, name).geometry())) << name;
         }
         // Whose turn it is sits over the request, clear of the frame's other controls.
         const QRect turn = Find(play, "lblTurn").geometry();
@@ -208,7 +233,7 @@ TEST_F(PlayTogetherTest, EachAnswerIsMarkedInItsPlayersColourWithTheNameOverIt) 
                 const QTextCharFormat format = FormatAt(box, inside);
                 EXPECT_EQ(format.foreground().color(), kPlayerColours[player]) << inside;
                 EXPECT_EQ(format.fontWeight(), QFont::Bold);
-                EXPECT_TRUE(format.fontUnderline());
+                EXPECT_EQ(format.underlineStyle(), kPlayerUnderlines[player]);
             }
             EXPECT_EQ(TooltipAt(box, at), QString::fromStdString(kPlayers[player]));
             // The spaces either side belong to nobody.
@@ -348,6 +373,139 @@ TEST_F(PlayTogetherTest, ReadAloudSpeaksSentenceBySentenceMarkingEachInTheStory)
     });
 }
 
+// Whether `image` has a pixel of exactly `colour`.
+bool Shows(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PlayTogetherTest, TheLegendUnderTheStoryNamesEachPlayerInTheirColour) {
+    PlayTogether(kZoo, {"Ana", "Ben", "Cy", "Dee"}, [this](PlayWindow& play) {
+        QWidget& legend = Find(play, "lblLegend");
+        EXPECT_FALSE(legend.isVisible()) << "nothing to be the key to yet";
+        AnswerAll(kZooAnswers);
+        ASSERT_TRUE(legend.isVisible());
+        EXPECT_EQ(Accessible(legend).text(QAccessible::Description), "Ana, Ben, Cy, Dee");
+        const QImage drawn = legend.grab().toImage();
+        for (std::size_t player = 0; player < 4; ++player) {
+            EXPECT_TRUE(Shows(drawn, kPlayerColours[player])) << player;
+        }
+        EXPECT_FALSE(Shows(drawn, kPlayerColours[4])) << "only the players playing";
+        messages_.answer = MessageAnswer::Yes;
+        Click(Find(play, "cmdAgain"));
+        EXPECT_FALSE(legend.isVisible()) << "gone with the story";
+    });
+}
+
+TEST_F(PlayTogetherTest, ReadWhoSaidWhatListsEachAnswerAfterItsPlayerInStoryOrder) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        QAction& read = *Box(play).ReadWhoSaidWhatAction();
+        EXPECT_FALSE(read.isEnabled());
+        AnswerAll(kZooAnswers);
+        ASSERT_TRUE(read.isEnabled());
+        const bool opened =
+            RunModal([&] { read.trigger(); },
+                     [](QDialog& dialog) {
+                         QWidget& list = Find(dialog, "lstWhoSaidWhat");
+                         EXPECT_EQ(dialog.focusWidget(), &list);
+                         QAccessibleInterface& said = Accessible(list);
+                         std::vector<QString> lines;
+                         for (int i = 0; i < said.childCount(); ++i) {
+                             lines.push_back(said.child(i)->text(QAccessible::Name));
+                         }
+                         EXPECT_EQ(lines, (std::vector<QString>{"Ana: 寿司", "Ben: Olé", "Cy: 🐉"}));
+                         dialog.reject();
+                     })
+                .opened;
+        EXPECT_TRUE(opened);
+    });
+}
+
+// How reading aloud leaves the finished story: stopped by the button, read to its end, or still
+// being read.
+enum class Reading { Stopped, ReadToTheEnd, StillReading };
+
+struct EnterCase {
+    const char* what;
+    Reading reading;
+};
+
+TEST_F(PlayTogetherTest, EnterAfterReadingAloudNeverThrowsTheStoryAway) {
+    const std::vector<EnterCase> cases{{"stopped by the button", Reading::Stopped},
+                                       {"read to its end", Reading::ReadToTheEnd},
+                                       {"still reading", Reading::StillReading}};
+    for (const EnterCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        messages_.shown.clear();
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            StoryBox& box = Box(play);
+            Click(Find(play, "cmdRead"));
+            EXPECT_EQ(QApplication::focusWidget(), &box) << "Read aloud switched itself off";
+            if (test.reading == Reading::Stopped) Click(Find(play, "cmdStop"));
+            if (test.reading == Reading::ReadToTheEnd) {
+                for (int sentence = 0; sentence < 3; ++sentence) speaker_->FinishSentence();
+            }
+            EXPECT_EQ(QApplication::focusWidget(), &box) << "Stop reading switched itself off";
+            for (int press = 0; press < 3; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            EXPECT_EQ(box.toPlainText(), kZooFinished);
+            EXPECT_TRUE(messages_.shown.empty()) << "not even a question";
+        });
+    }
+}
+
+struct AgainCase {
+    const char* what;
+    std::function<void(PlayWindow&)> keep;  // what the players did with the story, if anything
+    MessageAnswer answer;                   // to the question, if asked
+    bool asked;
+    bool startedAnew;
+};
+
+TEST_F(PlayTogetherTest, PlayAgainAsksFirstUnlessTheStoryWasKept) {
+    const std::vector<AgainCase> cases{
+        {"kept by the default button", [](PlayWindow&) {}, MessageAnswer::No, true, false},
+        {"thrown away on purpose", [](PlayWindow&) {}, MessageAnswer::Yes, true, true},
+        {"copied before", [](PlayWindow& play) { Box(play).CopyStory(); }, MessageAnswer::No, false,
+         true},
+        {"copied with Ctrl+C",
+         [](PlayWindow& play) { QTest::keyClick(&Box(play), Qt::Key_C, Qt::ControlModifier); },
+         MessageAnswer::No, false, true},
+    };
+    for (const AgainCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        messages_.shown.clear();
+        messages_.answer = test.answer;
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            test.keep(play);
+            Click(Find(play, "cmdAgain"));
+            if (test.asked) {
+                ASSERT_EQ(messages_.shown.size(), 1u);
+                EXPECT_EQ(messages_.shown[0].text, "Start a new story? This one is not saved.");
+                EXPECT_EQ(messages_.shown[0].style, MessageStyle::KeepOrDiscard);
+            } else {
+                EXPECT_TRUE(messages_.shown.empty());
+            }
+            EXPECT_EQ(Box(play).toPlainText(), test.startedAnew ? QString() : kZooFinished);
+            if (!test.startedAnew) return;
+            // The next story is asked about again once it is finished.
+            messages_.shown.clear();
+            messages_.answer = MessageAnswer::No;
+            AnswerAll({"pie", "Wow", "cat"});
+            Click(Find(play, "cmdAgain"));
+            EXPECT_EQ(messages_.shown.size(), 1u);
+            EXPECT_FALSE(Box(play).toPlainText().isEmpty());
+        });
+    }
+}
+
 // The frame's controls and the column's at the window's own size, in together mode.
 std::vector<std::pair<QString, QRect>> Places(const QWidget& play) {
     std::vector<std::pair<QString, QRect>> places;
@@ -375,6 +533,13 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
         const double filled = box.font().pointSizeF();
         EXPECT_GT(filled, 3 * 8.25) << "a short story fills the screen in large type";
         EXPECT_EQ(box.verticalScrollBar()->maximum(), 0) << "and still fits unscrolled";
+        // The credits and the legend grow with the story, their type with them, still whole.
+        for (const char* name : {"lblCredits", "lblLegend"}) {
+            const QWidget& row = Find(play, name);
+            EXPECT_GT(row.font().pointSizeF(), 1.5 * 8.25) << name;
+            EXPECT_LE(row.fontMetrics().height(), row.height()) << name;
+            EXPECT_GT(row.geometry().top(), Find(play, "panText").geometry().bottom()) << name;
+        }
 
         // The size buttons step from the filling size as they step from the chosen one.
         Click(Find(play, "cmdBig"));
@@ -384,11 +549,59 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
 
         QTest::keyClick(&play, Qt::Key_F11);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !play.isFullScreen() && play.size() == QSize(569, 462); }));
+            [&] { return !play.isFullScreen() && play.size() == QSize(569, 462 + 22); }));
         QApplication::processEvents();
         EXPECT_EQ(Places(play), ownPlaces);
         EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 8.25);
+        EXPECT_DOUBLE_EQ(Find(play, "lblCredits").font().pointSizeF(), 8.25);
+        EXPECT_DOUBLE_EQ(Find(play, "lblLegend").font().pointSizeF(), 8.25);
     });
+}
+
+struct FullScreenButtonsCase {
+    const char* what;
+    int largerClicks;  // before full screen, from the smallest size
+};
+
+TEST_F(PlayTogetherTest, FullScreenTheSizeButtonsAreTrueToTheTypeOnShow) {
+    const std::vector<FullScreenButtonsCase> cases{{"from the smallest size", 0},
+                                                   {"from the largest size", 5}};
+    for (const FullScreenButtonsCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlayTogether(kZoo, kPlayers, [&](PlayWindow& play) {
+            AnswerAll(kZooAnswers);
+            auto& larger = Find<QPushButton>(play, "cmdBig");
+            auto& smaller = Find<QPushButton>(play, "cmdSmall");
+            for (int click = 0; click < test.largerClicks; ++click) Click(larger);
+            EXPECT_EQ(larger.isEnabled(), test.largerClicks == 0) << "the chosen sizes end";
+            QTest::keyClick(&play, Qt::Key_F11);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen(); }));
+            QApplication::processEvents();
+            StoryBox& box = Box(play);
+            ASSERT_GT(box.font().pointSizeF(), 24) << "the story fills the screen";
+            EXPECT_TRUE(larger.isEnabled());
+            EXPECT_TRUE(smaller.isEnabled()) << "large type can be made smaller";
+            // Larger steps on until the filling limit, and Smaller back down to the smallest.
+            int steps = 0;
+            while (larger.isEnabled() && steps < 100) {
+                Click(larger);
+                ++steps;
+            }
+            EXPECT_LE(box.font().pointSizeF(), StoryBox::kLargestFillingPoints + 0.01);
+            EXPECT_FALSE(larger.isEnabled());
+            while (smaller.isEnabled() && steps < 200) {
+                Click(smaller);
+                ++steps;
+            }
+            EXPECT_GE(box.font().pointSizeF(), 8.25 - 0.01);
+            EXPECT_FALSE(smaller.isEnabled());
+            EXPECT_TRUE(larger.isEnabled());
+            QTest::keyClick(&play, Qt::Key_F11);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isFullScreen(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(larger.isEnabled(), test.largerClicks == 0) << "back to the chosen size";
+        });
+    }
 }
 
 TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
@@ -478,7 +691,69 @@ TEST(PlayerColours, ReadWellOnTheStoryBoxAndDifferFromEachOtherAndTheText) {
         }
     }
     EXPECT_GE(kPlayerColours.size(), 8U) << "one for each of up to eight players";
+    EXPECT_EQ(kPlayerUnderlines.size(), kPlayerColours.size());
+    for (std::size_t i = 1; i < 6; ++i) {
+        EXPECT_NE(kPlayerUnderlines[i], kPlayerUnderlines[i - 1]) << "the first six all differ";
+    }
     EXPECT_NEAR(ContrastRatio(kWhite, kBlue), 8.59, 0.01) << "the story's own white on blue";
+}
+
+// The colour blindness simulations of Machado, Oliveira and Fernandes (2009) at full severity,
+// applied to linear RGB.
+using Simulation = std::array<std::array<double, 3>, 3>;
+const std::vector<std::pair<const char*, Simulation>> kSimulations{
+    {"usual sight", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868},
+       {0.114503, 0.786281, 0.099216},
+       {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968},
+       {0.280085, 0.672501, 0.047413},
+       {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779},
+       {-0.078411, 0.930809, 0.147602},
+       {0.004733, 0.691367, 0.303900}}}}};
+
+// `colour` as seen through `simulation`, in CIE L*a*b* under D65.
+std::array<double, 3> SeenAsLab(const QColor& colour, const Simulation& simulation) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const std::array<double, 3> rgb{linear(colour.redF()), linear(colour.greenF()),
+                                    linear(colour.blueF())};
+    std::array<double, 3> seen{};
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            seen[row] += simulation[row][column] * rgb[column];
+        }
+        seen[row] = std::clamp(seen[row], 0.0, 1.0);
+    }
+    const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
+    const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+    const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+TEST(PlayerColours, StayApartFromEachOtherAndTheTextUnderEachCommonColourBlindness) {
+    // A CIE76 difference of 10 is plain at a glance; the bold and the underlines do the rest.
+    constexpr double kApart = 10;
+    std::vector<QColor> colours(kPlayerColours.begin(), kPlayerColours.end());
+    colours.push_back(kWhite);  // the unmarked text
+    for (const auto& [sight, simulation] : kSimulations) {
+        SCOPED_TRACE(sight);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            for (std::size_t j = i + 1; j < colours.size(); ++j) {
+                const auto a = SeenAsLab(colours[i], simulation);
+                const auto b = SeenAsLab(colours[j], simulation);
+                EXPECT_GT(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), kApart)
+                    << colours[i].name().toStdString() << " and "
+                    << colours[j].name().toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

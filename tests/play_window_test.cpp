@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,24 @@ TEST_F(PlayWindowTest, SampleStoryPlaysToTheEndWithEnterAlone) {
         EXPECT_EQ(Find<QLineEdit>(play, "txtUser").text(), "");
     });
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(PlayWindowTest, AfterTheLastWordTheRequestFrameSaysTheStoryIsFinished) {
+    OpenWith(kDinner);
+    Play([](QDialog& play) {
+        Answer("huge");
+        EXPECT_EQ(Text(play, "lblProgress"), "Word 2 of 2");
+        Answer("pie");
+        EXPECT_EQ(Text(play, "panNeed"), "The story is finished.");
+        EXPECT_EQ(Text(play, "lblProgress"), "") << "no word is asked for any more";
+        // A screen reader hears it from the request and from the answer box, which keeps the focus.
+        QAccessibleInterface* request =
+            QAccessible::queryAccessibleInterface(&Find(play, "panNeed"));
+        EXPECT_EQ(request->text(QAccessible::Name), "The story is finished.");
+        QAccessibleInterface* answerBox =
+            QAccessible::queryAccessibleInterface(&Find(play, "txtUser"));
+        EXPECT_EQ(answerBox->text(QAccessible::Description), "The story is finished.");
+    });
 }
 
 TEST_F(PlayWindowTest, AltNTakesTheResponseLikeNextResponse) {
@@ -305,7 +324,7 @@ TEST_F(PlayWindowTest, AFinishedStoryTakesNoMoreAnswers) {
         QTest::qWait(100);
         EXPECT_EQ(Find<QLineEdit>(play, "txtUser").text(), "");
         EXPECT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
-        EXPECT_EQ(Text(play, "panNeed"), "a food");
+        EXPECT_EQ(Text(play, "panNeed"), "The story is finished.");
     });
     EXPECT_TRUE(messages_.shown.empty());
 }

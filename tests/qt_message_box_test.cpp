@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <optional>
 
 #include "tests/window_test_support.h"
@@ -55,6 +57,23 @@ TEST(QtMessageBoxTest, StyleChoosesIconAndButtonsAndThePressedButtonGivesTheAnsw
         EXPECT_TRUE(opened);
         EXPECT_EQ(answer, expected.answer) << "style " << static_cast<int>(expected.style);
     }
+}
+
+TEST(QtMessageBoxTest, KeepOrDiscardNamesItsButtonsAndEnterKeeps) {
+    QtMessageBox service;
+    std::optional<MessageAnswer> answer;
+    RunModal([&] { answer = service.Show("Throw it away?", "T", MessageStyle::KeepOrDiscard); },
+             [](QDialog& window) {
+                 auto& box = dynamic_cast<QMessageBox&>(window);
+                 EXPECT_EQ(box.icon(), QMessageBox::Question);
+                 EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+                 EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Start a new story");
+                 EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Keep it");
+                 EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()),
+                           box.button(QMessageBox::No));
+                 QTest::keyClick(&box, Qt::Key_Return);
+             });
+    EXPECT_EQ(answer, MessageAnswer::No);
 }
 
 TEST(QtMessageBoxTest, TextIsPlainWithEachLineBreakPairShownAsOneBreak) {

@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QLocale>
 #include <QSlider>
 #include <QWidget>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ namespace {
 
 using testing::FakeSpeaker;
 using testing::Find;
+using testing::ManualCountdown;
 using testing::RunModal;
 using testing::SpeakerLog;
 
@@ -40,11 +44,16 @@ const std::vector<SentenceSpan> kSpans = {{0, 11}, {13, 15}, {30, 7}};
 class ReadAloudTest : public ::testing::Test {
   protected:
     // A reader of `story` through a fake speaker that can speak, or not.
-    void MakeReader(bool canSpeak = true, QStringList voices = {}) {
-        auto speaker = std::make_unique<FakeSpeaker>(log_, canSpeak, std::move(voices));
+    void MakeReader(bool canSpeak = true, const QStringList& voices = {}) {
+        Take(std::make_unique<FakeSpeaker>(log_, canSpeak, voices));
+    }
+    void Take(std::unique_ptr<FakeSpeaker> speaker) {
         speaker_ = speaker.get();
-        reader_ = new ReadAloud(std::move(speaker), &window_);
+        auto countdown = std::make_unique<ManualCountdown>();
+        countdown_ = countdown.get();
+        reader_ = new ReadAloud(std::move(speaker), &window_, std::move(countdown));
         reader_->WhenMarking([this](std::optional<SentenceSpan> span) { marks_.push_back(span); });
+        reader_->WhenStoppedByTheEngine([this](const QString& why) { stoppedWhy_.push_back(why); });
     }
 
     // The text under each mark given so far, "<cleared>" for a cleared mark.
@@ -62,8 +71,10 @@ class ReadAloudTest : public ::testing::Test {
     QWidget window_;
     SpeakerLog log_;
     FakeSpeaker* speaker_ = nullptr;
-    ReadAloud* reader_ = nullptr;  // owned by window_
+    ManualCountdown* countdown_ = nullptr;  // owned by the reader
+    ReadAloud* reader_ = nullptr;           // owned by window_
     std::vector<std::optional<SentenceSpan>> marks_;
+    std::vector<QString> stoppedWhy_;  // each reading the engine stopped, and why
 };
 
 struct SplitCase {
@@ -200,16 +211,166 @@ TEST_F(ReadAloudTest, WithoutASpeechEngineTheActionsAreDisabledAndSayWhatToInsta
     EXPECT_TRUE(marks_.empty());
 }
 
-TEST_F(ReadAloudTest, AnEngineThatBreaksDownEndsTheReadingAndDisablesReadAloud) {
+struct TroubleCase {
+    const char* what;
+    bool noticed;       // the engine says so at once, or it is found when next called
+    bool restartHeals;  // the one restart brings it back
+    std::vector<QString> said;
+    std::vector<QString> stoppedWhy;
+};
+
+TEST_F(ReadAloudTest, AnEngineInTroubleIsRestartedOnceAndOtherwiseSwitchedOffSayingWhy) {
+    const QString gone = "The speech server has stopped";
+    const std::vector<TroubleCase> cases{
+        {"broke down, back after a restart",
+         true,
+         true,
+         {kSentences[0]},
+         {"The speech engine broke down."}},
+        {"broke down for good", true, false, {kSentences[0]}, {gone}},
+        {"gone quietly, back after a restart", false, true, {kSentences[0], kSentences[1]}, {}},
+        {"gone quietly for good", false, false, {kSentences[0]}, {gone}},
+    };
+    for (const TroubleCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        log_ = {};
+        marks_.clear();
+        stoppedWhy_.clear();
+        MakeReader();
+        reader_->SetStory(kStory);
+        reader_->Read();
+        speaker_->GetInto(gone, test.noticed, test.restartHeals);
+        if (!test.noticed) speaker_->FinishSentence();
+        EXPECT_EQ(log_.callsInTrouble, 0);
+        EXPECT_EQ(log_.restarts, 1);
+        EXPECT_EQ(log_.said, test.said);
+        EXPECT_EQ(stoppedWhy_, test.stoppedWhy);
+        EXPECT_EQ(reader_->Reading(), test.restartHeals && !test.noticed);
+        reader_->Stop();
+        EXPECT_EQ(marks_.back(), std::nullopt);
+        EXPECT_EQ(reader_->ReadAction()->isEnabled(), test.restartHeals);
+        EXPECT_EQ(reader_->VoiceAction()->isEnabled(), test.restartHeals);
+        EXPECT_EQ(reader_->ReadAction()->toolTip() == gone, !test.restartHeals);
+        EXPECT_FALSE(reader_->StopAction()->isEnabled());
+
+        // A second breakdown gets no second restart.
+        speaker_->GetInto(gone, false, true);
+        reader_->Read();
+        EXPECT_EQ(log_.restarts, 1);
+        EXPECT_EQ(log_.callsInTrouble, 0);
+        EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+        EXPECT_EQ(reader_->VoiceAction()->toolTip(), gone);
+        reader_->VoiceAction()->trigger();  // would open a dialog and hang the test
+        EXPECT_EQ(log_.callsInTrouble, 0);
+    }
+}
+
+TEST_F(ReadAloudTest, VoiceAndSpeedOnAnEngineGoneOpensNothingAndCallsNothing) {
+    MakeReader(true, {"Anna"});
+    speaker_->GetInto("gone", false, false);
+    const auto shown =
+        RunModal([&] { reader_->ChooseVoice(); }, [](QDialog& dialog) { dialog.accept(); });
+    EXPECT_FALSE(shown.opened);
+    EXPECT_EQ(log_.callsInTrouble, 0);
+    EXPECT_FALSE(reader_->VoiceAction()->isEnabled());
+}
+
+TEST_F(ReadAloudTest, ASentenceTheEngineNeverFinishesStopsTheReadingWithAWord) {
     MakeReader();
     reader_->SetStory(kStory);
     reader_->Read();
-    speaker_->BreakDown();
+    ASSERT_TRUE(countdown_->Running());
+    EXPECT_EQ(*countdown_->Running(), SentenceTimeLimit(kSpans[0].length, 0));
+    speaker_->FinishSentence();
+    EXPECT_EQ(*countdown_->Running(), SentenceTimeLimit(kSpans[1].length, 0)) << "timed afresh";
+    countdown_->RunOut();
     EXPECT_FALSE(reader_->Reading());
+    EXPECT_EQ(log_.stops, 1);
     EXPECT_EQ(marks_.back(), std::nullopt);
-    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
-    EXPECT_EQ(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
-    EXPECT_FALSE(reader_->StopAction()->isEnabled());
+    EXPECT_EQ(stoppedWhy_, std::vector<QString>{kEngineSilent});
+    EXPECT_TRUE(reader_->ReadAction()->isEnabled()) << "it may answer next time";
+    // A late end of the sentence stopped says nothing more.
+    speaker_->FinishSentence();
+    EXPECT_EQ(log_.said.size(), 2u);
+
+    // Read to its end, or stopped, nothing is timed any more.
+    reader_->Read();
+    for (std::size_t sentence = 0; sentence < kSentences.size(); ++sentence) {
+        speaker_->FinishSentence();
+    }
+    EXPECT_FALSE(countdown_->Running());
+    reader_->Read();
+    reader_->Stop();
+    EXPECT_FALSE(countdown_->Running());
+    EXPECT_EQ(stoppedWhy_.size(), 1u);
+}
+
+TEST(SentenceTimeLimit, GrowsWithTheSentenceAndWhenReadSlowly) {
+    using std::chrono::milliseconds;
+    EXPECT_GE(SentenceTimeLimit(1, 0), milliseconds(3000)) << "time for the engine to start";
+    EXPECT_GT(SentenceTimeLimit(400, 0), SentenceTimeLimit(40, 0) + milliseconds(40000))
+        << "a long sentence, read at some 15 characters a second, has room";
+    EXPECT_GT(SentenceTimeLimit(100, -1), SentenceTimeLimit(100, 0) * 19 / 10) << "half speed";
+    EXPECT_EQ(SentenceTimeLimit(100, 1), SentenceTimeLimit(100, 0)) << "never less than usual";
+}
+
+TEST(OrderVoices, PutsTheDesktopsLanguageFirstThenSortsByLanguageCountryAndName) {
+    const QLocale desktop(QLocale::German, QLocale::Germany);
+    const std::vector<SpeakerVoice> voices{
+        {"Zed", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"Greta", QLocale(QLocale::German, QLocale::Austria)},
+        {"Amy", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"Cerys", QLocale(QLocale::Welsh, QLocale::AnyTerritory)},
+        {"Anna", QLocale(QLocale::German, QLocale::Germany)},
+        {"Abe", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+    };
+    EXPECT_EQ(VoiceLabel({"klatt", QLocale::c()}), "klatt") << "no language given";
+    std::vector<QString> labels;
+    for (const SpeakerVoice& voice : OrderVoices(voices, desktop))
+        labels.push_back(VoiceLabel(voice));
+    EXPECT_EQ(labels,
+              (std::vector<QString>{
+                  "German (Austria) \u2013 Greta", "German (Germany) \u2013 Anna",
+                  "English (United Kingdom) \u2013 Abe", "English (United Kingdom) \u2013 Zed",
+                  "English (United States) \u2013 Amy", "Welsh (United Kingdom) \u2013 Cerys"}));
+}
+
+struct VoiceDialogCase {
+    const char* what;
+    int pick;   // the row chosen in the list, or -1 to leave it
+    int speed;  // the slider's value
+    std::optional<QString> voiceTaken;
+};
+
+TEST_F(ReadAloudTest, TheVoiceDialogOpensOnTheVoiceInUseAndOkKeepsItWhenOnlyTheSpeedChanged) {
+    const std::vector<SpeakerVoice> voices{
+        {"Cerys", QLocale(QLocale::Welsh, QLocale::AnyTerritory)},
+        {"Zed", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"Amy", QLocale(QLocale::English, QLocale::UnitedStates)}};
+    const std::vector<VoiceDialogCase> cases{
+        {"only the speed", -1, 4, std::nullopt},
+        {"another voice", 2, 0, "Cerys"},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Ireland));
+    for (const VoiceDialogCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        log_ = {};
+        Take(std::make_unique<FakeSpeaker>(log_, voices, "Amy"));
+        RunModal([&] { reader_->VoiceAction()->trigger(); },
+                 [&](QDialog& dialog) {
+                     auto& list = Find<QComboBox>(dialog, "cboVoice");
+                     EXPECT_EQ(list.currentText(), "English (United States) \u2013 Amy");
+                     EXPECT_EQ(list.itemText(0), "English (United Kingdom) \u2013 Zed")
+                         << "the desktop's language first";
+                     EXPECT_EQ(list.itemText(2), "Welsh (United Kingdom) \u2013 Cerys");
+                     if (test.pick >= 0) list.setCurrentIndex(test.pick);
+                     Find<QSlider>(dialog, "sldSpeed").setValue(test.speed);
+                     dialog.accept();
+                 });
+        EXPECT_EQ(log_.voice, test.voiceTaken);
+        EXPECT_EQ(log_.rate, test.speed / 10.0);
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ReadAloudTest, TheVoiceAndSpeedChosenAreUsedAndKeptForTheNextReader) {
@@ -232,7 +393,7 @@ TEST_F(ReadAloudTest, TheVoiceAndSpeedChosenAreUsedAndKeptForTheNextReader) {
     // Cancelling the dialog keeps the last choice.
     RunModal([&] { reader_->VoiceAction()->trigger(); },
              [](QDialog& dialog) {
-                 EXPECT_EQ(Find<QComboBox>(dialog, "cboVoice").currentText(), "Bert");
+                 EXPECT_EQ(Find<QComboBox>(dialog, "cboVoice").currentData(), "Bert");
                  EXPECT_EQ(Find<QSlider>(dialog, "sldSpeed").value(), -5);
                  Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(2);
                  dialog.reject();

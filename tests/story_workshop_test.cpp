@@ -286,9 +286,15 @@ TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndStopsAtAFaultInTheWorkshops
                      prompt = Find<QLabel>(play, "panNeed").text();
                      QTest::keyClicks(&Find(play, "txtUser"), "cat");
                      QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
-                     Click(Find(play, "cmdDone"));
+                     // The request closes at the fault, so another Enter shows no message again.
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return !play.isVisible(); }));
+                     QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Return);
                  });
         EXPECT_EQ(prompt, "a noun");
+        const auto& editor = Find<QPlainTextEdit>(*workshop, "txtStory");
+        EXPECT_EQ(editor.textCursor().selectedText(), "{3}") << "the fault's place, selected";
+        EXPECT_EQ(editor.textCursor().blockNumber(), 2);
+        EXPECT_EQ(workshop->focusWidget(), &editor);
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0],
                   (Message{"Line 3, column 17: " + FaultMessage(MarkupFault::NoSuchTag, "3") +
@@ -304,17 +310,18 @@ TEST_F(StoryWorkshopTest, TryItPlaysTheUnsavedTextAndStopsAtAFaultInTheWorkshops
     EXPECT_FALSE(dir_.Exists("data/zanytales/stories/LOST.ZTB"));
 }
 
-// A story that stops at its first markup shows no request at all: the request box starts empty.
+// A story that stops at its first markup shows no request at all: the window closes at once,
+// the fault selected in the editor.
 TEST_F(StoryWorkshopTest, TryItOnAStoryThatStopsAtOnceShowsNoRequest) {
     const auto workshop = OpenWorkshop();
     TypeLines(Find(*workshop, "txtStory"), {"Lost", "Ann", "{3} then [a noun]."});
     QString prompt = "(not shown)";
-    RunModal([&] { QTest::keyClick(workshop.get(), Qt::Key_F5); },
-             [&](QDialog& play) {
-                 prompt = Find<QLabel>(play, "panNeed").text();
-                 Click(Find(play, "cmdDone"));
-             });
-    EXPECT_EQ(prompt, "");
+    const ModalOutcome outcome =
+        RunModal([&] { QTest::keyClick(workshop.get(), Qt::Key_F5); },
+                 [&](QDialog& play) { prompt = Find<QLabel>(play, "panNeed").text(); });
+    EXPECT_FALSE(outcome.leftOpen) << "closed by itself";
+    EXPECT_TRUE(prompt == "" || prompt == "(not shown)") << prompt.toStdString();
+    EXPECT_EQ(Find<QPlainTextEdit>(*workshop, "txtStory").textCursor().selectedText(), "{3}");
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].title, "Try it: the story stops here");
     EXPECT_TRUE(messages_.shown[0].text.starts_with(

@@ -51,6 +51,8 @@ std::string_view StyleName(MessageStyle style) {
             return "question";
         case MessageStyle::YesNoCancel:
             return "yes-no-cancel";
+        case MessageStyle::KeepOrDiscard:
+            return "keep-or-discard";
     }
     return "unknown";
 }

@@ -59,7 +59,9 @@ class RecordingMessages : public MessageBoxService {
     MessageAnswer Show(const std::string& text, const std::string& title,
                        MessageStyle style) override {
         shown.push_back({text, title, style});
-        const bool question = style == MessageStyle::Question || style == MessageStyle::YesNoCancel;
+        const bool question = style == MessageStyle::Question ||
+                              style == MessageStyle::YesNoCancel ||
+                              style == MessageStyle::KeepOrDiscard;
         return question ? answer : MessageAnswer::Ok;
     }
     std::vector<Message> shown;

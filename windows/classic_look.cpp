@@ -114,9 +114,9 @@ bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
 
 }  // namespace
 
-void ShrinkToFit(QLabel& label) {
+void ShrinkToFit(QLabel& label, double smallest) {
     QFont font = label.font();
-    while (!LabelFits(label, font) && font.pointSizeF() - kShrinkStep >= kSmallestPoints) {
+    while (!LabelFits(label, font) && font.pointSizeF() - kShrinkStep >= smallest) {
         font.setPointSizeF(font.pointSizeF() - kShrinkStep);
     }
     if (font != label.font()) label.setFont(font);

@@ -46,8 +46,8 @@ inline constexpr double kSmallestPoints = 6;
 // Where the intended font is missing, a wider one may stand in for it. These make the text fit
 // the room it was laid out for, stepping the point size down a quarter point at a time, and
 // leave a font that already fits as it is.
-// `label`'s text, wrapped if the label wraps, within the label.
-void ShrinkToFit(QLabel& label);
+// `label`'s text, wrapped if the label wraps, within the label, down to `smallest` points.
+void ShrinkToFit(QLabel& label, double smallest = kSmallestPoints);
 // `lines`, drawn from the top one line apart, within `area` and clear of `keepClear`.
 QFont FontFittingLines(QFont font, const QStringList& lines, const QSize& area,
                        const QRect& keepClear);

@@ -83,8 +83,11 @@ QStringList HowPlayToday() {
             OwnStoryFolder() +
             ".  File \u25B8 Open a Zanytale file\u2026 plays a story file "
             "from anywhere.",
-        "Players can take turns at the keyboard: each types an answer and passes it on, and "
-        "everyone reads the finished story together.",
+        "File \u25B8 Play together\u2026 (or the Play together button) seats two to eight "
+        "players at the keyboard: each is asked for a word by name in turn, and the finished "
+        "story marks who said what in each player's colour and underline, with the names "
+        "under it.  File \u25B8 Join from phones\u2026 lets everyone answer on their own phone "
+        "on the home network, joining with the QR code or the address and room code shown.",
         "Right-click the finished story to copy it or save it as text or PDF.  File \u25B8 New "
         "Zanytale\u2026 opens the story workshop, to write your own (see How to create).",
     };
@@ -100,8 +103,8 @@ QStringList HowMakeToday() {
         "folder.  File \u25B8 Edit Zanytale\u2026 opens the story chosen in the list.",
         "In a terminal, zanytales-cli --check STORY.ZTB lists every fault of a story with its "
         "line and column.",
-        "Players can take turns at the keyboard, each answering the next request, so a story "
-        "can be played by the whole family.",
+        "A story can be played by the whole family: File \u25B8 Play together\u2026 at one "
+        "keyboard, taking turns, or File \u25B8 Join from phones\u2026, each on a phone.",
     };
 }
 

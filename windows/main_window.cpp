@@ -33,6 +33,10 @@
 namespace zt {
 namespace {
 
+// The backdrop with the logo at its top, and the story list on it below the logo.
+const QRect kBackdropPlace = TwipsRect(2520, 60, 3750, 5175);
+const QRect kListPlace = TwipsRect(2820, 1080, 2535, 3930);
+
 const QSize kClientSize(PixelsFromTwips(8445), PixelsFromTwips(5640));
 const QString kNotice = "ZanyTales (c) 2026 Quorvane";
 const QString kCopyrightSign = "(c)";
@@ -82,7 +86,7 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     client->setObjectName("client");
     setCentralWidget(client);
     const QLabel* notice = BuildNotice(*client);
-    (new PictureBox(client, "Image1", TwipsRect(2520, 60, 3750, 5175)))->SetPicture(kMainBackdrop);
+    (new PictureBox(client, "Image1", kBackdropPlace))->SetPicture(kMainBackdrop);
     BuildInstructions(*client);
     imgA_ = new PictureBox(client, "imgA", TwipsRect(240, 2640, 1875, 1935));
     imgB_ = new PictureBox(client, "imgB", TwipsRect(6360, 480, 1995, 1875));
@@ -209,7 +213,7 @@ void MainWindow::BuildCommands(QWidget& client) {
                           "Printing is done from the play window: play a Zanytale, then print it",
                           TwipsRect(6960, 4620, 855, 855));
     printButton->setEnabled(false);
-    lstGames_ = new GameList(&client, "lstGames", TwipsRect(2820, 1080, 2535, 3930));
+    lstGames_ = new GameList(&client, "lstGames", kListPlace);
     connect(lstGames_, &QListWidget::itemSelectionChanged, this, &MainWindow::ChooseListedStory);
     connect(lstGames_, &QListWidget::itemActivated, this, &MainWindow::PlayActivatedStory);
     setTabOrder(playButton, exitButton);
@@ -234,8 +238,15 @@ void MainWindow::BuildPlayTogether(QWidget& client) {
 
 void MainWindow::LetTheListGrow(QWidget& client) {
     constexpr Grip kUnderTheList{0.5, 1, 0, 0};
+    // The backdrop is stretched to its place, logo and all: the list keeps to the same part of
+    // it, below the logo, rather than growing up over it.
+    const Grip inThePicture{
+        static_cast<double>(kListPlace.left() - kBackdropPlace.left()) / kBackdropPlace.width(),
+        static_cast<double>(kListPlace.top() - kBackdropPlace.top()) / kBackdropPlace.height(),
+        static_cast<double>(kListPlace.width()) / kBackdropPlace.width(),
+        static_cast<double>(kListPlace.height()) / kBackdropPlace.height()};
     const std::pair<const char*, Grip> grips[] = {
-        {"Image1", kGrows},        {"lstGames", kGrows},          {"cmdPlay", kKeepsRight},
+        {"Image1", kGrows},        {"lstGames", inThePicture},    {"cmdPlay", kKeepsRight},
         {"cmdExit", kKeepsRight},  {"cmdPrint", kKeepsRight},     {"imgB", kKeepsRight},
         {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList}};
     auto* growth = new GrowingLayout(client, kClientSize);

@@ -28,6 +28,14 @@ namespace {
 constexpr int kQrModulePixels = 6;
 constexpr int kQrQuietModules = 4;
 
+// An address as the chooser offers it, saying who can reach it.
+QString AddressChoice(const QHostAddress& address) {
+    if (address.isLoopback()) {
+        return address.toString() + " \u2013 this computer only: phones cannot join on it";
+    }
+    return address.toString() + " \u2013 the home network";
+}
+
 QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -99,7 +107,7 @@ void PartyHostWindow::BuildAddressRow() {
     addresses_->setAccessibleName("Phones join on");
     // The home network's addresses, the default route's first; never every interface at once.
     for (const QHostAddress& address : HomeNetworkAddresses()) {
-        addresses_->addItem(address.toString());
+        addresses_->addItem(AddressChoice(address), address.toString());
     }
     open_ = new QPushButton("&Open the room", this);
     open_->setObjectName("cmdOpen");
@@ -118,6 +126,9 @@ void PartyHostWindow::BuildRoomPanel() {
     auto* column = new QVBoxLayout;
     joinAddress_ = PlainLabel(this, "lblJoinAddress", 12);
     joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    roomCodeCaption_ = PlainLabel(this, "lblRoomCodeCaption", 12);
+    roomCodeCaption_->setText("Room code");
+    roomCodeCaption_->hide();  // until the room is open
     roomCode_ = PlainLabel(this, "lblRoomCode", 36);
     roomCode_->setAccessibleName("Room code");
     players_ = new QListWidget(this);
@@ -144,6 +155,7 @@ void PartyHostWindow::BuildRoomPanel() {
     start_->setObjectName("cmdStart");
     connect(start_, &QPushButton::clicked, this, [this] { server_->StartStory(); });
     column->addWidget(joinAddress_);
+    column->addWidget(roomCodeCaption_);
     column->addWidget(roomCode_);
     column->addLayout(playersRow, 1);
     column->addWidget(progress_);
@@ -183,7 +195,7 @@ void PartyHostWindow::BuildStoryPanel() {
 }
 
 void PartyHostWindow::OpenRoom() {
-    const QHostAddress address(addresses_->currentText());
+    const QHostAddress address(addresses_->currentData().toString());
     server_ = std::make_unique<PartyServer>(StoryQueue::OfFile(path_));
     if (!server_->Listen(address, 0)) {
         joinAddress_->setText("The room cannot open on " + address.toString() + ": " +
@@ -197,6 +209,7 @@ void PartyHostWindow::OpenRoom() {
     joinAddress_->setText("Join at " + server_->JoinAddress());
     qrCode_->setPixmap(QPixmap::fromImage(QrCodeImage(server_->JoinAddress(), kQrModulePixels)));
     roomCode_->setText(QString::fromStdString(server_->CurrentRoom().Code()));
+    roomCodeCaption_->show();
     ShowRoom();
 }
 

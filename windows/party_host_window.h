@@ -67,6 +67,7 @@ class PartyHostWindow : public QDialog {
     QPushButton* open_ = nullptr;
     QLabel* joinAddress_ = nullptr;
     QLabel* qrCode_ = nullptr;
+    QLabel* roomCodeCaption_ = nullptr;  // "Room code", over the code once the room is open
     QLabel* roomCode_ = nullptr;
     QListWidget* players_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -41,15 +41,34 @@ namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
 const QString kResponseName = "Your response please";
+const QString kTheEnd = "The story is finished.";
 // The row under the story that together mode adds: the credits line over the party's buttons.
 constexpr int kPartyRowHeight = 56;
 constexpr int kPartyButtonTop = 428;
 constexpr int kPartyButtonGap = 6;
 constexpr int kPartyButtonHeight = 29;
+// The legend's row under the party's buttons: each player's name in their colour.
+constexpr int kLegendHeight = 22;
+constexpr int kLegendGap = 4;  // above the legend, and below it
+constexpr int kLegendTop = kPartyButtonTop + kPartyButtonHeight + kLegendGap;
+constexpr int kCreditsHeight = 17;
 // Whose turn it is stands out from the request frame's own captions.
 constexpr double kTurnPoints = 13.5;
-constexpr Grip kUnderTheStory{0, 1, 1, 0};
-constexpr Grip kKeepsBottomLeft{0, 1, 0, 0};
+// A long name shrinks it no further than this, which a family can read from the sofa.
+constexpr double kReadableTurnPoints = 9.75;
+const QString kYourTurn = ", your turn";
+// Full screen, each size button steps the type shown by the ratio of the first two sizes.
+constexpr double kFullScreenStep = kStoryTypeSizes[1] / kStoryTypeSizes[0];
+// Type sizes nearer than this are the same size.
+constexpr double kSizeTolerance = 0.01;
+// In together mode the credits and the legend each take this share of the height past the
+// window's own, so that they grow with the story and their type with them.
+constexpr double kRowShare = 0.08;
+constexpr Grip kStoryOverTheRows{0, 0, 1, 1 - 2 * kRowShare};
+constexpr Grip kCreditsUnderTheStory{0, 1 - 2 * kRowShare, 1, kRowShare};
+constexpr Grip kButtonsUnderTheCredits{0, 1 - kRowShare, 0, 0};
+constexpr Grip kLegendAtTheBottom{0, 1 - kRowShare, 1, kRowShare};
+constexpr double kPartyRowPoints = 8.25;
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -90,7 +109,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
 }
 
 QSize PlayWindow::OwnSize() const {
-    return Together() ? kClientSize + QSize(0, kPartyRowHeight) : kClientSize;
+    return Together() ? kClientSize + QSize(0, kPartyRowHeight + kLegendHeight) : kClientSize;
 }
 
 PlayWindow::PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -190,10 +209,12 @@ void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
     // The box keeps its place and size; a story longer than it scrolls.
     lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
-    Growth().Add(*panText, kGrows);
-    Growth().Add(*lblText_, kGrows);
+    const Grip storyGrip = Together() ? kStoryOverTheRows : kGrows;
+    Growth().Add(*panText, storyGrip);
+    Growth().Add(*lblText_, storyGrip);
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
+    lblText_->WhenCopied([this] { storyKept_ = true; });
 }
 
 void PlayWindow::BuildRequestArea() {
@@ -266,7 +287,7 @@ void PlayWindow::BuildButtonColumn() {
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
-    ShowSizeLimits(lblText_->font().pointSizeF());
+    ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
     playAgain_ = new QAction("Play &again with new words", this);
     playAgain_->setObjectName("actPlayAgain");
@@ -279,6 +300,9 @@ void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
     reader_ = new ReadAloud(std::move(speaker), this);
     reader_->WhenMarking(
         [this](std::optional<SentenceSpan> sentence) { lblText_->MarkSentence(sentence); });
+    reader_->WhenStoppedByTheEngine([this](const QString& why) {
+        messages_.Show(why.toStdString(), MakerTitle, MessageStyle::Information);
+    });
     if (finished_) reader_->SetStory(lblText_->Story());
     WireReader();
 }
@@ -290,15 +314,18 @@ void PlayWindow::WireReader() {
     for (auto [name, action] : {std::pair{"cmdRead", reader_->ReadAction()},
                                 std::pair{"cmdStop", reader_->StopAction()}}) {
         // Not there while the window is being built: BuildPartyRow wires them then.
-        if (auto* button = findChild<QPushButton*>(name)) FollowAction(*button, *action);
+        if (auto* button = findChild<QPushButton*>(name)) FollowPartyAction(*button, *action);
     }
 }
 
 void PlayWindow::BuildPartyRow() {
     if (!Together()) return;
-    lblCredits_ = MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, 17));
+    lblCredits_ =
+        MakeLabel(this, "lblCredits", {}, QRect(16, kClientSize.height() + 2, 461, kCreditsHeight));
     SetTextColour(*lblCredits_, kBlue);
-    Growth().Add(*lblCredits_, kUnderTheStory);
+    Growth().Add(*lblCredits_, kCreditsUnderTheStory);
+    legend_ = new WhoSaidWhatLegend(this, QRect(16, kLegendTop, 461, kLegendHeight - kLegendGap));
+    Growth().Add(*legend_, kLegendAtTheBottom);
     int left = 16;
     for (auto [action, name, text] :
          {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", "Show &who said what"},
@@ -316,9 +343,18 @@ QPushButton* PlayWindow::MakeActionButton(QAction& action, const char* name, con
     button->setCheckable(action.isCheckable());
     button->ensurePolished();  // the style's margins are in the size hint only once polished
     button->setGeometry(left, kPartyButtonTop, button->sizeHint().width(), kPartyButtonHeight);
-    FollowAction(*button, action);
-    Growth().Add(*button, kKeepsBottomLeft);
+    FollowPartyAction(*button, action);
+    Growth().Add(*button, kButtonsUnderTheCredits);
     return button;
+}
+
+void PlayWindow::FollowPartyAction(QPushButton& button, QAction& action) {
+    // Connected before the button follows the action, so this runs while the button still has
+    // the focus: Qt would hand it on to the next button, which may be Play again.
+    connect(&action, &QAction::changed, &button, [this, &button, &action] {
+        if (!action.isEnabled() && button.hasFocus() && finished_) lblText_->setFocus();
+    });
+    FollowAction(button, action);
 }
 
 GrowingLayout& PlayWindow::Growth() {
@@ -360,13 +396,25 @@ void PlayWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // The growing layout has fitted the story box to the new size by now.
     FitTypeToScreen();
+    FitPartyRowsType();
+}
+
+void PlayWindow::FitPartyRowsType() {
+    if (!Together()) return;
+    const auto grown = [](const QWidget& row, int ownHeight) {
+        return ClassicFont(kPartyRowPoints *
+                           std::max(1.0, static_cast<double>(row.height()) / ownHeight));
+    };
+    lblCredits_->setFont(grown(*lblCredits_, kCreditsHeight));
+    legend_->setFont(grown(*legend_, kLegendHeight - kLegendGap));
 }
 
 void PlayWindow::FitTypeToScreen() {
-    const bool filling = isFullScreen() && finished_;
-    fullScreenGrowth_ =
-        filling ? std::max(1.0, lblText_->FillingPoints(chosenPoints_) / chosenPoints_) : 1;
+    fullScreenGrowth_ = FillsTheScreen()
+                            ? std::max(1.0, lblText_->FillingPoints(chosenPoints_) / chosenPoints_)
+                            : 1;
     ApplyStoryType();
+    ShowSizeLimits();
 }
 
 void PlayWindow::ApplyStoryType() {
@@ -395,15 +443,25 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     if (Together()) {
         const QString name =
             QString::fromStdString(session_.NameOf(session_.Request(request.number).asked));
-        lblTurn_->setFont(ClassicFont(kTurnPoints));
-        lblTurn_->setText(name + ", your turn");
-        ShrinkToFit(*lblTurn_);
+        ShowTurn(name);
         txtUser_->setAccessibleName(name + "'s word please: " + prompt);
     } else {
         txtUser_->setAccessibleName(kResponseName + ": " + prompt);
     }
     Announce(*txtUser_, QAccessible::NameChanged);
     Announce(*txtUser_, QAccessible::DescriptionChanged);
+}
+
+void PlayWindow::ShowTurn(const QString& name) {
+    lblTurn_->setFont(ClassicFont(kTurnPoints));
+    lblTurn_->setText(name + kYourTurn);
+    ShrinkToFit(*lblTurn_, kReadableTurnPoints);
+    // A long name still too wide loses its middle, not its size: the tooltip gives all of it.
+    const QFontMetrics metrics(lblTurn_->font());
+    const QString shown = metrics.elidedText(
+        name, Qt::ElideMiddle, lblTurn_->width() - metrics.horizontalAdvance(kYourTurn));
+    lblTurn_->setText(shown + kYourTurn);
+    lblTurn_->setToolTip(shown == name ? QString() : name + kYourTurn);
 }
 
 void PlayWindow::ClearAnswerBox() {
@@ -425,13 +483,16 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
         lblTurn_->clear();
         lblCredits_->setText(QString::fromStdString(CreditsLine(session_.CreditedNames())));
         std::vector<SaidBy> said = WhoSaidWhat(answers);
+        legend_->ShowPlayers(names);
         lblText_->ShowStory(std::move(text), std::move(said), std::move(names));
     } else {
         lblText_->ShowStory(std::move(text));
     }
+    SayTheEnd();
     reader_->SetStory(lblText_->Story());
     playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
+    storyKept_ = false;
     setTabOrder(cmdHelp_, lblText_);
     finished_ = true;
     cmdNext_->setEnabled(false);
@@ -440,6 +501,14 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
     Announce(*txtUser_, QAccessible::NameChanged);
     FitTypeToScreen();
+}
+
+void PlayWindow::SayTheEnd() {
+    panNeed_->SetText(kTheEnd);
+    Announce(*panNeed_, QAccessible::NameChanged);
+    lblProgress_->clear();
+    txtUser_->setAccessibleDescription(kTheEnd);
+    Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
 std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answers) const {
@@ -460,10 +529,15 @@ std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answe
 
 void PlayWindow::PlayAgain() {
     if (Busy() || !finished_) return;
+    if (!storyKept_ && messages_.Show("Start a new story? This one is not saved.", MakerTitle,
+                                      MessageStyle::KeepOrDiscard) != MessageAnswer::Yes) {
+        return;
+    }
     reader_->SetStory({});
     finished_ = false;
     lblText_->Clear();
     if (lblCredits_ != nullptr) lblCredits_->clear();
+    if (legend_ != nullptr) legend_->ShowPlayers({});
     cmdPrint_->setEnabled(false);
     playAgain_->setEnabled(false);
     // The new story starts in the smallest type, as the first one did.
@@ -474,12 +548,22 @@ void PlayWindow::PlayAgain() {
     BeginStory();
 }
 
+void PlayWindow::CloseAtFault(std::function<void(const StoryFault&)> stopped) {
+    closeAtFault_ = std::move(stopped);
+}
+
 void PlayWindow::Report(const StoryProblem& problem) {
-    if (std::holds_alternative<StoryFault>(problem)) ClearAnswerBox();
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault != nullptr) ClearAnswerBox();
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }
     txtUser_->setFocus();
+    if (fault != nullptr && closeAtFault_) {
+        closeAtFault_(*fault);
+        // Posted: the fault may be found before the window's own loop has started.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void PlayWindow::NextResponse() {
@@ -513,16 +597,38 @@ void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
 }
 
 void PlayWindow::LargerType() {
-    if (!Busy()) session_.ChangeTypeSize(TypeSize::Larger);
+    if (Busy()) return;
+    if (FillsTheScreen()) {
+        StepFullScreenType(kFullScreenStep);
+    } else {
+        session_.ChangeTypeSize(TypeSize::Larger);
+    }
 }
 
 void PlayWindow::SmallerType() {
-    if (!Busy()) session_.ChangeTypeSize(TypeSize::Smaller);
+    if (Busy()) return;
+    if (FillsTheScreen()) {
+        StepFullScreenType(1 / kFullScreenStep);
+    } else {
+        session_.ChangeTypeSize(TypeSize::Smaller);
+    }
+}
+
+bool PlayWindow::FillsTheScreen() const {
+    return isFullScreen() && finished_;
+}
+
+void PlayWindow::StepFullScreenType(double factor) {
+    fullScreenGrowth_ *= factor;
+    ApplyStoryType();
+    ShowSizeLimits();
 }
 
 void PlayWindow::PrintStory() {
-    const QString file = PrintFinishedStory(this, StoryToPrint());
-    if (!file.isEmpty()) ShowSaved(file);
+    const std::optional<QString> file = PrintFinishedStory(this, StoryToPrint());
+    if (!file) return;
+    storyKept_ = true;
+    if (!file->isEmpty()) ShowSaved(*file);
 }
 
 PrintedStory PlayWindow::StoryToPrint() const {
@@ -552,6 +658,7 @@ QString PlayWindow::KeptStory() const {
 }
 
 void PlayWindow::ShowSaved(const QString& path) {
+    storyKept_ = true;
     const QString said =
         "Saved to " + QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()));
     lblText_->setToolTip(said);
@@ -605,12 +712,18 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
 void PlayWindow::ShowFontSize(double points) {
     chosenPoints_ = points;
     ApplyStoryType();
-    ShowSizeLimits(points);
+    ShowSizeLimits();
 }
 
-void PlayWindow::ShowSizeLimits(double points) {
-    const bool larger = points < kLargestStoryTypeSize;
-    const bool smaller = points > kSmallestStoryTypeSize;
+void PlayWindow::ShowSizeLimits() {
+    const double shown = chosenPoints_ * fullScreenGrowth_;
+    // Full screen, the type shown steps on past the chosen sizes, up to the filling limit.
+    const bool larger = FillsTheScreen() ? shown * kFullScreenStep <=
+                                               StoryBox::kLargestFillingPoints + kSizeTolerance
+                                         : shown < kLargestStoryTypeSize - kSizeTolerance;
+    const bool smaller = FillsTheScreen()
+                             ? shown / kFullScreenStep >= kSmallestStoryTypeSize - kSizeTolerance
+                             : shown > kSmallestStoryTypeSize + kSizeTolerance;
     // A button switched off under the keyboard's focus hands it to the one that steps back.
     if (!larger && cmdBig_->hasFocus()) cmdSmall_->setFocus();
     if (!smaller && cmdSmall_->hasFocus()) cmdBig_->setFocus();

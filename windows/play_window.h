@@ -30,6 +30,7 @@ namespace zt {
 class FittedLabel;
 class GrowingLayout;
 class StoryBox;
+class WhoSaidWhatLegend;
 
 // How the window words a problem the story reports, in the story `heading` names: the classic
 // texts unless told otherwise.
@@ -48,6 +49,10 @@ class PlayWindow : public QDialog, public StoryView {
     PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
                QWidget* parent);
 
+    // The window closes once a fault in the story has been reported, handing `stopped` the fault:
+    // the workshop's Try it, where the fault is mended in the editor.
+    void CloseAtFault(std::function<void(const StoryFault&)> stopped);
+
     // Centres the window, loads the chosen story and keeps the window up until it is closed. A
     // story past kStepInPlaceBytes is read off the user-interface thread while the window is up
     // and says it is busy; the story starts once it is read.
@@ -55,7 +60,8 @@ class PlayWindow : public QDialog, public StoryView {
 
     // Reads the finished story aloud through `speaker` instead of the system's speech engine.
     void ReadThrough(std::unique_ptr<Speaker> speaker);
-    // Plays the same story again from its first request, the next player starting.
+    // Plays the same story again from its first request, the next player starting; asks first
+    // when the finished story has not been saved, copied or printed.
     void PlayAgain();
     // F11: the window fills the screen, and the finished story's type fills the box.
     void ToggleFullScreen();
@@ -97,6 +103,9 @@ class PlayWindow : public QDialog, public StoryView {
     void BuildPartyRow();
     // A button in the party row at `left` that does what `action` does and is enabled with it.
     QPushButton* MakeActionButton(QAction& action, const char* name, const QString& text, int left);
+    // The button follows `action`; switched off under the focus, it hands the focus to the story
+    // rather than to the next button.
+    void FollowPartyAction(QPushButton& button, QAction& action);
     void SetFocusOrder();
     void WireReader();
     // The window's size before it grows: the Parts' own, and the party row's below in together
@@ -105,8 +114,12 @@ class PlayWindow : public QDialog, public StoryView {
     // The story box grows with the window past its own size, the buttons beside it keep to its
     // right, and Done to its bottom right corner.
     GrowingLayout& Growth();
-    // The type-size buttons are switched off at the ends of the steps, `points` being the size.
-    void ShowSizeLimits(double points);
+    // The type-size buttons are switched off at the ends of the steps of the type on show.
+    void ShowSizeLimits();
+    // Full screen with the story finished: its type is fitted to the screen, and the size buttons
+    // step the type shown rather than the size chosen.
+    bool FillsTheScreen() const;
+    void StepFullScreenType(double factor);
 
     // Starts the story, on another thread when it is large.
     void BeginStory();
@@ -121,6 +134,8 @@ class PlayWindow : public QDialog, public StoryView {
     // The answer box's read-only state and its name, which says to wait while the window is busy.
     void TellScreenReadersBusy(bool busy);
 
+    // "Ana, your turn" over the request, in type no smaller than is easily read.
+    void ShowTurn(const QString& name);
     void NextResponse();
     // The answer before was taken: the box is empty for the next one, and has the focus.
     void ClearAnswerBox();
@@ -137,10 +152,14 @@ class PlayWindow : public QDialog, public StoryView {
     QString KeptStory() const;
     // The story as printed: marked and credited as the window shows it.
     PrintedStory StoryToPrint() const;
+    // The credits' and the legend's type grows with their rows, which grow with the story.
+    void FitPartyRowsType();
     // How much larger the finished story is shown: in full screen, enough to fill the box.
     void FitTypeToScreen();
     // Shows the finished story at the chosen size, grown by the full screen's share.
     void ApplyStoryType();
+    // The request frame says that the story is finished, to screen readers too.
+    void SayTheEnd();
     // The players' own words, and their names, for the story box's marks.
     std::vector<SaidBy> WhoSaidWhat(const std::vector<AnswerSpan>& answers) const;
     // Says why an answer in a shared game was refused; the request stays on show.
@@ -152,7 +171,10 @@ class PlayWindow : public QDialog, public StoryView {
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
     ProblemWording wording_ = ClassicMessage;
+    std::function<void(const StoryFault&)> closeAtFault_;
     bool finished_ = false;
+    // Whether the finished story was saved, copied or printed, so that Play again loses nothing.
+    bool storyKept_ = false;
     double chosenPoints_;           // the finished story's type size as the player chose it
     double fullScreenGrowth_ = 1;   // how much larger full screen shows it
     StoryRelay<PlayWindow> relay_;  // the story's view
@@ -176,7 +198,8 @@ class PlayWindow : public QDialog, public StoryView {
     QPushButton* cmdDone_ = nullptr;
     QLabel* lblTurn_ = nullptr;  // together mode only
     QLabel* lblProgress_ = nullptr;
-    QLabel* lblCredits_ = nullptr;  // together mode only
+    QLabel* lblCredits_ = nullptr;         // together mode only
+    WhoSaidWhatLegend* legend_ = nullptr;  // together mode only
     QAction* playAgain_ = nullptr;
     ReadAloud* reader_ = nullptr;
     GrowingLayout* growth_ = nullptr;

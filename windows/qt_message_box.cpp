@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "common/text.h"
 
@@ -17,6 +18,7 @@ QMessageBox::Icon IconOfStyle(MessageStyle style) {
             return QMessageBox::Information;
         case MessageStyle::Question:
         case MessageStyle::YesNoCancel:
+        case MessageStyle::KeepOrDiscard:
             return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
@@ -28,6 +30,7 @@ QMessageBox::StandardButtons ButtonsOfStyle(MessageStyle style) {
         case MessageStyle::Information:
             return QMessageBox::Ok;
         case MessageStyle::Question:
+        case MessageStyle::KeepOrDiscard:
             return QMessageBox::Yes | QMessageBox::No;
         case MessageStyle::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -51,7 +54,15 @@ MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& tit
                     QString::fromStdString(NormaliseLineBreaks(text)), buttons,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+    if (style == MessageStyle::KeepOrDiscard) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Start a new story"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Keep it"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes
+                                                                : QMessageBox::Ok);
+    }
     return AnswerOf(box.exec());
 }
 

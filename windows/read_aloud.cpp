@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
+#include <QLocalSocket>
 #include <QSlider>
 #include <QTextToSpeech>
+#include <QTimer>
 #include <QVoice>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "windows/game_settings.h"
 
@@ -24,6 +28,13 @@ const QString kReadTip = QStringLiteral("Read the finished story aloud, sentence
 const QString kVoiceTip = QStringLiteral("Choose the reading voice and how fast it reads");
 // The speed slider's steps on each side of the usual speed.
 constexpr int kRateSteps = 10;
+const QString kEngineBrokeDown = QStringLiteral("The speech engine broke down.");
+// A server on this computer answers at once or not at all.
+constexpr int kServerProbeMs = 500;
+// Time for the engine to start a sentence, and for each character, read at the usual speed with
+// room to spare; the slowest speed takes about twice as long.
+constexpr std::chrono::milliseconds kSentenceStartTime{5000};
+constexpr std::chrono::milliseconds kCharacterTime{200};
 
 bool EndsSentence(const QString& story, qsizetype at) {
     const QChar mark = story[at];
@@ -43,22 +54,77 @@ qsizetype EndBeforeSpaces(const QString& story, qsizetype start) {
     return end;
 }
 
+// The speech-dispatcher server's socket, which is there while the server runs.
+QString SpeechServerSocket() {
+    const QString address = qEnvironmentVariable("SPEECHD_ADDRESS");
+    if (address.startsWith(QStringLiteral("unix_socket:"))) return address.mid(12);
+    // As the server picks its place: the runtime folder, else the cache folder.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) folder = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.cache");
+    return folder + QStringLiteral("/speech-dispatcher/speechd.sock");
+}
+
+// How the speech-dispatcher server is doing, as seen from its socket.
+enum class SpeechServer { Absent, Answering, Silent };
+
+// Asks the server for a first reply. The plugin calls into a lost connection and crashes, and
+// waits for ever on a server that has stopped answering, so both are looked for before each call.
+SpeechServer ProbeSpeechServer() {
+    QLocalSocket probe;
+    probe.connectToServer(SpeechServerSocket());
+    if (!probe.waitForConnected(kServerProbeMs)) return SpeechServer::Absent;
+    probe.write("SET SELF CLIENT_NAME zanytales:probe:main\r\n");
+    // Every reply line starts with a three-digit code.
+    const bool answered = probe.waitForBytesWritten(kServerProbeMs) &&
+                          probe.waitForReadyRead(kServerProbeMs) && probe.readAll().size() >= 3;
+    if (answered) probe.write("QUIT\r\n");
+    probe.waitForBytesWritten(kServerProbeMs);
+    probe.abort();
+    return answered ? SpeechServer::Answering : SpeechServer::Silent;
+}
+
 // Qt TextToSpeech, whose state changes arrive from the engine's own queue. The engine is started
 // only when first needed: starting it starts a speech server, which a story never read aloud
 // should not cost.
 class QtSpeaker final : public Speaker {
   public:
-    bool CanSpeak() const override {
-        if (speech_ == nullptr) return !QTextToSpeech::availableEngines().isEmpty();
-        return speech_->state() != QTextToSpeech::Error;
+    bool CanSpeak() const override { return !QTextToSpeech::availableEngines().isEmpty(); }
+
+    QString Trouble() const override {
+        if (speech_ != nullptr && speech_->state() == QTextToSpeech::Error) {
+            return QStringLiteral("The speech engine broke down: ") + speech_->errorString();
+        }
+        if (!UsesSpeechServer()) return {};
+        switch (ProbeSpeechServer()) {
+            case SpeechServer::Answering:
+                return {};
+            case SpeechServer::Absent:
+                // A new engine starts a server of its own; one already connected has lost it.
+                if (speech_ == nullptr) return {};
+                return QStringLiteral("The speech server, speech-dispatcher, has stopped");
+            case SpeechServer::Silent:
+                return QStringLiteral("The speech server, speech-dispatcher, does not answer");
+        }
+        return {};
     }
 
-    QStringList Voices() const override {
-        QStringList names;
-        if (!CanSpeak()) return names;
-        for (const QVoice& voice : Speech().availableVoices()) names.append(voice.name());
-        return names;
+    void Restart() override {
+        heard_ = Heard::Nothing;
+        // Its own queue may still hold a call for the engine going: deleted later, after it.
+        // The new engine is started on its next use, once the server has been seen to answer.
+        if (speech_ != nullptr) speech_.release()->deleteLater();
     }
+
+    std::vector<SpeakerVoice> Voices() const override {
+        std::vector<SpeakerVoice> voices;
+        for (const QVoice& voice : Speech().availableVoices()) {
+            voices.push_back({voice.name(), voice.locale()});
+        }
+        return voices;
+    }
+
+    QString VoiceInUse() const override { return Speech().voice().name(); }
 
     void UseVoice(const QString& name) override {
         voice_ = name;
@@ -81,6 +147,14 @@ class QtSpeaker final : public Speaker {
     }
 
   private:
+    // Whether the engine is, or will be, the one that talks to speech-dispatcher: Qt starts the
+    // first engine it lists.
+    bool UsesSpeechServer() const {
+        const QString speechd = QStringLiteral("speechd");
+        if (speech_ != nullptr) return speech_->engine() == speechd;
+        return QTextToSpeech::availableEngines().value(0) == speechd;
+    }
+
     // How far the sentence last asked for has been heard. A Ready counts as its end only once it
     // was heard starting, so the late Ready of a sentence stopped before is not taken for it.
     enum class Heard { Nothing, Asked, Speaking };
@@ -123,6 +197,26 @@ class QtSpeaker final : public Speaker {
     mutable Heard heard_ = Heard::Nothing;
 };
 
+// A single-shot timer on the event loop.
+class TimerCountdown final : public Countdown {
+  public:
+    TimerCountdown() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (expired_) expired_();
+        });
+    }
+    void Start(std::chrono::milliseconds wait, std::function<void()> expired) override {
+        expired_ = std::move(expired);
+        timer_.start(wait);
+    }
+    void Cancel() override { timer_.stop(); }
+
+  private:
+    QTimer timer_;
+    std::function<void()> expired_;
+};
+
 }  // namespace
 
 std::vector<SentenceSpan> SplitIntoSentences(const QString& story) {
@@ -160,11 +254,48 @@ std::unique_ptr<Speaker> SystemSpeaker() {
     return std::make_unique<QtSpeaker>();
 }
 
+std::unique_ptr<Countdown> SystemCountdown() {
+    return std::make_unique<TimerCountdown>();
+}
+
+std::chrono::milliseconds SentenceTimeLimit(qsizetype length, double rate) {
+    const double slowing = 1 - std::clamp(rate, -1.0, 0.0);
+    const auto spoken = kSentenceStartTime + kCharacterTime * length;
+    return std::chrono::milliseconds(
+        static_cast<std::chrono::milliseconds::rep>(static_cast<double>(spoken.count()) * slowing));
+}
+
+QString VoiceLabel(const SpeakerVoice& voice) {
+    // An engine that gives no language leaves the name alone.
+    const QLocale::Language language = voice.locale.language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage) return voice.name;
+    QString label = QLocale::languageToString(language);
+    if (voice.locale.territory() != QLocale::AnyTerritory) {
+        label += QStringLiteral(" (") + QLocale::territoryToString(voice.locale.territory()) +
+                 QStringLiteral(")");
+    }
+    return label + QStringLiteral(" \u2013 ") + voice.name;
+}
+
+std::vector<SpeakerVoice> OrderVoices(std::vector<SpeakerVoice> voices, const QLocale& desktop) {
+    const auto ownLanguage = [&desktop](const SpeakerVoice& voice) {
+        return voice.locale.language() == desktop.language();
+    };
+    std::stable_sort(voices.begin(), voices.end(),
+                     [&](const SpeakerVoice& a, const SpeakerVoice& b) {
+                         if (ownLanguage(a) != ownLanguage(b)) return ownLanguage(a);
+                         return QString::localeAwareCompare(VoiceLabel(a), VoiceLabel(b)) < 0;
+                     });
+    return voices;
+}
+
 ReadAloud::ReadAloud(QWidget* window) : ReadAloud(SystemSpeaker(), window) {}
 
-ReadAloud::ReadAloud(std::unique_ptr<Speaker> speaker, QWidget* window)
+ReadAloud::ReadAloud(std::unique_ptr<Speaker> speaker, QWidget* window,
+                     std::unique_ptr<Countdown> countdown)
     : QObject(window),
       speaker_(std::move(speaker)),
+      countdown_(std::move(countdown)),
       window_(window),
       read_(new QAction(QStringLiteral("Read &aloud"), this)),
       stop_(new QAction(QStringLiteral("&Stop reading"), this)),
@@ -183,7 +314,7 @@ ReadAloud::ReadAloud(std::unique_ptr<Speaker> speaker, QWidget* window)
 
 ReadAloud::~ReadAloud() {
     // The voice would otherwise go on reading a story whose window has closed.
-    if (Reading()) speaker_->Stop();
+    if (Reading() && speaker_->Trouble().isEmpty()) speaker_->Stop();
 }
 
 void ReadAloud::SetStory(const std::string& story) {
@@ -199,8 +330,12 @@ void ReadAloud::WhenMarking(SentenceMark mark) {
     mark_ = std::move(mark);
 }
 
+void ReadAloud::WhenStoppedByTheEngine(std::function<void(const QString&)> stopped) {
+    stoppedByTheEngine_ = std::move(stopped);
+}
+
 void ReadAloud::Read() {
-    if (!read_->isEnabled()) return;
+    if (!read_->isEnabled() || !EngineReady()) return;
     if (!split_) {
         story_ = QString::fromUtf8(given_.data(), static_cast<qsizetype>(given_.size()));
         sentences_ = SplitIntoSentences(story_);
@@ -214,30 +349,61 @@ void ReadAloud::Read() {
 
 void ReadAloud::Stop() {
     if (!Reading()) return;
-    speaker_->Stop();
+    if (EngineReady()) speaker_->Stop();
     EndReading();
 }
 
+bool ReadAloud::EngineReady() {
+    if (!speaker_->CanSpeak() || !trouble_.isEmpty()) return false;
+    QString trouble = speaker_->Trouble();
+    if (!trouble.isEmpty() && !restarted_) {
+        restarted_ = true;
+        speaker_->Restart();
+        trouble = speaker_->Trouble();
+        // The new engine has neither the voice nor the speed chosen.
+        if (trouble.isEmpty()) UseChosenVoice();
+    }
+    if (trouble.isEmpty()) return true;
+    trouble_ = trouble;
+    UpdateActions();
+    if (Reading()) {
+        EndReading();
+        StoppedByTheEngine(trouble_);
+    }
+    return false;
+}
+
 void ReadAloud::ChooseVoice() {
+    if (!EngineReady()) return;
     QSettings settings = GameSettings();
-    ReadingVoiceDialog dialog(speaker_->Voices(), settings.value(kVoiceKey).toString(),
+    ReadingVoiceDialog dialog(OrderVoices(speaker_->Voices(), QLocale()), speaker_->VoiceInUse(),
                               settings.value(kRateKey, 0.0).toDouble(), window_);
     if (dialog.exec() != QDialog::Accepted) return;
-    settings.setValue(kVoiceKey, dialog.Voice());
+    // The engine may have gone while the dialog was up.
+    if (!EngineReady()) return;
+    if (const std::optional<QString> voice = dialog.ChosenVoice()) {
+        settings.setValue(kVoiceKey, *voice);
+        speaker_->UseVoice(*voice);
+    }
     settings.setValue(kRateKey, dialog.Rate());
-    speaker_->UseVoice(dialog.Voice());
-    speaker_->UseRate(dialog.Rate());
+    rate_ = dialog.Rate();
+    speaker_->UseRate(rate_);
 }
 
 void ReadAloud::UseChosenVoice() {
     const QSettings settings = GameSettings();
     if (settings.contains(kVoiceKey)) speaker_->UseVoice(settings.value(kVoiceKey).toString());
-    if (settings.contains(kRateKey)) speaker_->UseRate(settings.value(kRateKey).toDouble());
+    if (settings.contains(kRateKey)) {
+        rate_ = settings.value(kRateKey).toDouble();
+        speaker_->UseRate(rate_);
+    }
 }
 
 void ReadAloud::SayCurrent() {
+    if (!EngineReady()) return;
     const SentenceSpan sentence = sentences_[*reading_];
     if (mark_) mark_(sentence);
+    countdown_->Start(SentenceTimeLimit(sentence.length, rate_), [this] { SentenceTimedOut(); });
     speaker_->Say(story_.mid(sentence.start, sentence.length));
 }
 
@@ -251,39 +417,54 @@ void ReadAloud::NextSentence() {
 }
 
 void ReadAloud::EngineFailed() {
-    engineFailed_ = true;
-    if (Reading()) {
-        EndReading();
-    } else {
-        UpdateActions();
-    }
+    const bool wasReading = Reading();
+    if (wasReading) EndReading();
+    // Restarted now if it may be, so that Read aloud says at once whether it can read again.
+    const bool ready = EngineReady();
+    UpdateActions();
+    if (wasReading) StoppedByTheEngine(ready ? kEngineBrokeDown : trouble_);
+}
+
+void ReadAloud::SentenceTimedOut() {
+    if (!Reading()) return;
+    if (speaker_->Trouble().isEmpty()) speaker_->Stop();
+    EndReading();
+    StoppedByTheEngine(kEngineSilent);
+}
+
+void ReadAloud::StoppedByTheEngine(const QString& why) {
+    if (stoppedByTheEngine_) stoppedByTheEngine_(why);
 }
 
 void ReadAloud::EndReading() {
+    countdown_->Cancel();
     reading_.reset();
     UpdateActions();
     if (mark_) mark_(std::nullopt);
 }
 
 void ReadAloud::UpdateActions() {
-    const bool canSpeak = speaker_->CanSpeak() && !engineFailed_;
+    const bool installed = speaker_->CanSpeak();
+    const bool canSpeak = installed && trouble_.isEmpty();
+    const QString why = installed ? trouble_ : kNoSpeechEngine;
     // A story of spaces alone has no sentence to read.
     const bool words = given_.find_first_not_of(' ') != std::string::npos;
     read_->setEnabled(canSpeak && words && !Reading());
-    read_->setToolTip(canSpeak ? kReadTip : kNoSpeechEngine);
+    read_->setToolTip(canSpeak ? kReadTip : why);
     stop_->setEnabled(Reading());
     voice_->setEnabled(canSpeak);
-    voice_->setToolTip(canSpeak ? kVoiceTip : kNoSpeechEngine);
+    voice_->setToolTip(canSpeak ? kVoiceTip : why);
 }
 
-ReadingVoiceDialog::ReadingVoiceDialog(const QStringList& voices, const QString& voice, double rate,
-                                       QWidget* parent)
+ReadingVoiceDialog::ReadingVoiceDialog(const std::vector<SpeakerVoice>& voices,
+                                       const QString& voice, double rate, QWidget* parent)
     : QDialog(parent), voices_(new QComboBox(this)), rate_(new QSlider(Qt::Horizontal, this)) {
     setWindowTitle(QStringLiteral("Voice and speed"));
     voices_->setObjectName(QStringLiteral("cboVoice"));
     voices_->setAccessibleName(QStringLiteral("Voice"));
-    voices_->addItems(voices);
-    voices_->setCurrentIndex(std::max(0, static_cast<int>(voices.indexOf(voice))));
+    for (const SpeakerVoice& offered : voices) voices_->addItem(VoiceLabel(offered), offered.name);
+    openedOn_ = voices_->findData(voice);
+    voices_->setCurrentIndex(openedOn_);
     rate_->setObjectName(QStringLiteral("sldSpeed"));
     rate_->setAccessibleName(QStringLiteral("Speed"));
     rate_->setRange(-kRateSteps, kRateSteps);
@@ -299,8 +480,9 @@ ReadingVoiceDialog::ReadingVoiceDialog(const QStringList& voices, const QString&
     form->addRow(buttons);
 }
 
-QString ReadingVoiceDialog::Voice() const {
-    return voices_->currentText();
+std::optional<QString> ReadingVoiceDialog::ChosenVoice() const {
+    if (voices_->currentIndex() == openedOn_ || voices_->currentIndex() < 0) return std::nullopt;
+    return voices_->currentData().toString();
 }
 
 double ReadingVoiceDialog::Rate() const {

@@ -8,15 +8,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "common/text.h"
@@ -27,9 +33,6 @@ namespace {
 
 const QString kWaitingDescription =
     "The finished Zanytale appears here once every response is given";
-// The largest type a full screen is filled with: a word or two would otherwise be drawn as big as
-// the screen.
-constexpr double kLargestFillingPoints = 200;
 
 // How far back from the limit a space is looked for, so that the cut falls between words.
 constexpr std::size_t kWordSearch = 256;
@@ -44,7 +47,71 @@ QString CutNote(std::size_t hiddenBytes) {
         .arg((hiddenBytes + 1023) / 1024);
 }
 
+// The gap between two players in the legend, and the underline's distance below the text.
+constexpr int kLegendGap = 14;
+constexpr int kLegendUnderlineDrop = 2;
+
+// A line under a legend entry from `left` to `right` at `y`, drawn as the story box draws it.
+void DrawUnderline(QPainter& painter, int left, int right, int y,
+                   QTextCharFormat::UnderlineStyle style) {
+    if (style == QTextCharFormat::WaveUnderline) {
+        QPainterPath wave(QPointF(left, y));
+        for (int x = left; x < right; x += 2)
+            wave.lineTo(x + 2, y + ((x - left) / 2 % 2 == 0 ? 2 : 0));
+        painter.drawPath(wave);
+        return;
+    }
+    const std::map<QTextCharFormat::UnderlineStyle, Qt::PenStyle> pens{
+        {QTextCharFormat::DashUnderline, Qt::DashLine},
+        {QTextCharFormat::DotLine, Qt::DotLine},
+        {QTextCharFormat::DashDotLine, Qt::DashDotLine},
+        {QTextCharFormat::DashDotDotLine, Qt::DashDotDotLine}};
+    QPen pen = painter.pen();
+    const auto found = pens.find(style);
+    pen.setStyle(found == pens.end() ? Qt::SolidLine : found->second);
+    painter.setPen(pen);
+    painter.drawLine(left, y, right, y);
+}
+
 }  // namespace
+
+WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWidget(parent) {
+    setObjectName("lblLegend");
+    setGeometry(place);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kBlue);
+    setPalette(colours);
+    hide();  // until there is a story to be the key to
+}
+
+void WhoSaidWhatLegend::ShowPlayers(std::vector<QString> players) {
+    players_ = std::move(players);
+    QStringList names;
+    for (const QString& player : players_) names.append(player);
+    setAccessibleName("Who said what: each player's words in their colour and underline");
+    setAccessibleDescription(names.join(", "));
+    setVisible(!players_.empty());
+    update();
+}
+
+void WhoSaidWhatLegend::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    const QFontMetrics metrics(bold);
+    const int baseline = (height() + metrics.ascent() - metrics.descent()) / 2 - 1;
+    int left = StoryBox::kInnerMargin;
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        const int width = metrics.horizontalAdvance(players_[i]);
+        painter.setPen(QPen(kPlayerColours[i % kPlayerColours.size()], 1));
+        painter.drawText(left, baseline, players_[i]);
+        DrawUnderline(painter, left, left + width, baseline + kLegendUnderlineDrop,
+                      kPlayerUnderlines[i % kPlayerUnderlines.size()]);
+        left += width + kLegendGap;
+    }
+}
 
 std::size_t ShownLength(const std::string& text, std::size_t limit) {
     if (text.size() <= limit) return text.size();
@@ -97,6 +164,10 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     whoSaidWhat_->setChecked(true);
     whoSaidWhat_->setEnabled(false);
     connect(whoSaidWhat_, &QAction::toggled, this, &StoryBox::PaintMarks);
+    readWhoSaidWhat_ = new QAction("&Read who said what\u2026", this);
+    readWhoSaidWhat_->setObjectName("actReadWhoSaidWhat");
+    readWhoSaidWhat_->setEnabled(false);
+    connect(readWhoSaidWhat_, &QAction::triggered, this, &StoryBox::ShowWhoSaidWhatList);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryBox::ShowMoreAtTheEnd);
 }
 
@@ -115,7 +186,8 @@ void StoryBox::ShowStory(std::string text, std::vector<SaidBy> answers,
         const qsizetype start = unitAt(answer.span.start);
         const qsizetype end = unitAt(answer.span.start + answer.span.length);
         marks_.push_back({start, end - start, kPlayerColours[answer.player % kPlayerColours.size()],
-                          players.at(answer.player)});
+                          players.at(answer.player),
+                          kPlayerUnderlines[answer.player % kPlayerUnderlines.size()]});
     }
     ShowText(std::move(text));
 }
@@ -133,6 +205,7 @@ void StoryBox::ShowText(std::string text) {
     setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
     marksPainted_ = false;  // the text set anew carries no format
     whoSaidWhat_->setEnabled(!marks_.empty());
+    readWhoSaidWhat_->setEnabled(!marks_.empty());
     PaintMarks();
     verticalScrollBar()->setValue(0);
     setFocusPolicy(Qt::StrongFocus);
@@ -180,9 +253,11 @@ void StoryBox::PaintMarks() {
         if (mark.start >= shown) break;
         QTextCharFormat said;
         said.setForeground(mark.colour);
-        // Bold and underlined as well, so that the marks do not rest on colour alone.
+        // Bold and underlined, each player's line drawn differently, so that the marks do not
+        // rest on colour alone.
         said.setFontWeight(QFont::Bold);
-        said.setFontUnderline(true);
+        said.setUnderlineStyle(mark.underline);
+        said.setUnderlineColor(mark.colour);
         cursor.setPosition(static_cast<int>(mark.start));
         cursor.setPosition(static_cast<int>(std::min(mark.start + mark.length, shown)),
                            QTextCursor::KeepAnchor);
@@ -227,6 +302,35 @@ void StoryBox::MarkSentence(std::optional<SentenceSpan> span) {
     ensureCursorVisible();
 }
 
+std::vector<QString> StoryBox::WhoSaidWhatLines() const {
+    const QString story = QString::fromUtf8(story_.data(), static_cast<qsizetype>(story_.size()));
+    std::vector<QString> lines;
+    lines.reserve(marks_.size());
+    for (const ColouredSpan& mark : marks_) {
+        lines.push_back(mark.name + ": " + story.mid(mark.start, mark.length));
+    }
+    return lines;
+}
+
+void StoryBox::ShowWhoSaidWhatList() {
+    QDialog dialog(this);
+    dialog.setObjectName("dlgWhoSaidWhat");
+    dialog.setWindowTitle("Who said what");
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName("lstWhoSaidWhat");
+    list->setAccessibleName("Who said what, in story order");
+    for (const QString& line : WhoSaidWhatLines()) list->addItem(line);
+    list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(360, 300);
+    list->setFocus();
+    dialog.exec();
+}
+
 QString StoryBox::NameAt(const QPoint& point) const {
     const QTextCursor near = cursorForPosition(point);
     // The cursor falls between characters: the one under the point is before it or after it.
@@ -257,6 +361,7 @@ void StoryBox::Clear() {
     lastPartShown_ = false;
     finished_ = false;
     whoSaidWhat_->setEnabled(false);
+    readWhoSaidWhat_->setEnabled(false);
     setExtraSelections({});
     setPlainText({});
     marksPainted_ = false;
@@ -282,7 +387,7 @@ double StoryBox::FillingPoints(double smallest) const {
     };
     // Halving the range of sizes until it is narrower than a quarter point.
     double low = smallest;
-    double high = kLargestFillingPoints;
+    double high = StoryBox::kLargestFillingPoints;
     if (!fits(low)) return low;
     while (high - low > 0.25) {
         const double middle = (low + high) / 2;
@@ -297,6 +402,7 @@ std::string_view StoryBox::KeptStory() const {
 }
 
 void StoryBox::CopyStory() {
+    if (copied_) copied_();
     const QTextCursor selection = textCursor();
     const bool all =
         !selection.hasSelection() || (selection.selectionStart() == 0 &&
@@ -324,6 +430,7 @@ void StoryBox::contextMenuEvent(QContextMenuEvent* event) {
     if (whoSaidWhat_->isEnabled()) {
         menu.addSeparator();
         menu.addAction(whoSaidWhat_);
+        menu.addAction(readWhoSaidWhat_);
     }
     if (!windowActions_.empty()) menu.addSeparator();
     for (QAction* action : windowActions_) menu.addAction(action);

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCharFormat>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +25,18 @@ class QPaintEvent;
 
 namespace zt {
 
-// The players' colours, light enough to read on the box's blue, one for each of up to eight
-// players.
+// The players' colours: the Okabe-Ito hues in their order (orange, sky blue, bluish green,
+// yellow, blue, vermillion, reddish purple, grey), lightened to 4.5:1 on the box's blue and
+// spread so that the three common kinds of colour blindness still tell them apart.
 inline const std::array<QColor, 8> kPlayerColours{
-    QColor(255, 255, 0),   QColor(0, 255, 255),   QColor(144, 238, 144), QColor(255, 175, 40),
-    QColor(255, 160, 255), QColor(200, 190, 255), QColor(255, 170, 150), QColor(220, 210, 160)};
+    QColor(255, 173, 38),  QColor(130, 200, 249), QColor(103, 254, 183), QColor(250, 234, 127),
+    QColor(210, 233, 255), QColor(246, 190, 140), QColor(222, 176, 212), QColor(216, 216, 216)};
+// The players' underlines, so that the marks rest on neither colour nor its names alone.
+inline const std::array<QTextCharFormat::UnderlineStyle, 8> kPlayerUnderlines{
+    QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline,
+    QTextCharFormat::DotLine,         QTextCharFormat::WaveUnderline,
+    QTextCharFormat::DashDotLine,     QTextCharFormat::DashDotDotLine,
+    QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline};
 
 // One player's answer in the finished story: `span` in bytes of its UTF-8 text.
 struct SaidBy {
@@ -41,6 +50,22 @@ struct ColouredSpan {
     qsizetype length = 0;
     QColor colour;
     QString name;  // the player who said it
+    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::SingleUnderline;
+};
+
+// Each player's name in their colour over their underline, on the story box's blue: the key to
+// the marks, under the story in together mode.
+class WhoSaidWhatLegend : public QWidget {
+  public:
+    WhoSaidWhatLegend(QWidget* parent, const QRect& place);
+    // `players` in their order, which is the order of their colours.
+    void ShowPlayers(std::vector<QString> players);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::vector<QString> players_;
 };
 
 class StoryBox : public QPlainTextEdit {
@@ -53,6 +78,10 @@ class StoryBox : public QPlainTextEdit {
     // save keep it all. Laying out one long paragraph costs in proportion to its length, so this
     // bounds what a scroll or a type-size step can cost.
     static constexpr std::size_t kShownBytes = 32 * 1024;
+
+    // The largest type a full screen is filled with: a word or two would otherwise be drawn as
+    // big as the screen.
+    static constexpr double kLargestFillingPoints = 200;
 
     // Between the text and the box's edges, where the focus frame is drawn.
     static constexpr int kInnerMargin = 4;
@@ -76,11 +105,18 @@ class StoryBox : public QPlainTextEdit {
 
     // Copies the selection, or the whole story when nothing or everything shown is selected.
     void CopyStory();
+    // `copied` is called each time the story, or part of it, is copied.
+    void WhenCopied(std::function<void()> copied) { copied_ = std::move(copied); }
 
     QAction* SaveTextAction() const { return saveText_; }
     QAction* SavePdfAction() const { return savePdf_; }
     // "Show &who said what", checkable, enabled while the story shown knows who said what.
     QAction* WhoSaidWhatAction() const { return whoSaidWhat_; }
+    // "&Read who said what…": a list of each answer after its player's name, in story order,
+    // for a screen reader to go through line by line.
+    QAction* ReadWhoSaidWhatAction() const { return readWhoSaidWhat_; }
+    // The lines that list gives: "Ana: wobbly".
+    std::vector<QString> WhoSaidWhatLines() const;
     bool ShowsWhoSaidWhat() const { return whoSaidWhat_->isEnabled() && whoSaidWhat_->isChecked(); }
     // The players' words as marked now, in UTF-16 positions of KeptStory(); none while unmarked.
     std::vector<ColouredSpan> KeptMarks() const;
@@ -112,6 +148,7 @@ class StoryBox : public QPlainTextEdit {
     void PaintMarks();
     // The player who said the character under `point` of the viewport, or "".
     QString NameAt(const QPoint& point) const;
+    void ShowWhoSaidWhatList();
 
     std::string story_;
     std::size_t shownBytes_ = 0;
@@ -123,7 +160,9 @@ class StoryBox : public QPlainTextEdit {
     QAction* saveText_ = nullptr;
     QAction* savePdf_ = nullptr;
     QAction* whoSaidWhat_ = nullptr;
+    QAction* readWhoSaidWhat_ = nullptr;
     std::vector<QAction*> windowActions_;
+    std::function<void()> copied_;
     // The players' words, in UTF-16 positions of Story().
     std::vector<ColouredSpan> marks_;
     bool marksPainted_ = false;  // some of the text carries a mark's format

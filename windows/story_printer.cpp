@@ -88,7 +88,7 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     document.print(&device);
 }
 
-QString PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
+std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     QPrinter printer(QPrinter::HighResolution);
     const QString folder = StartingSaveFolder();
     // The dialog makes its file name from the document's name, so that name must fit too.
@@ -100,9 +100,9 @@ QString PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
         file->setText(QDir(folder).filePath(name));
     }
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     RenderStory(printer, story);
-    if (printer.outputFileName().isEmpty()) return {};
+    if (printer.outputFileName().isEmpty()) return QString();
     RememberSaveFolder(printer.outputFileName());
     return printer.outputFileName();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "windows/story_box.h"
@@ -29,8 +30,8 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story);
 
 // Asks the player, through the system print dialog over `parent`, for a printer or a PDF file and
 // prints the story there; nothing is printed or written if the player cancels. Returns the file
-// printed to, or "" for a printer or a cancel. A file is proposed in the folder the save dialogs
-// start in, named after the title.
-QString PrintFinishedStory(QWidget* parent, const PrintedStory& story);
+// printed to, "" for a printer, or nothing for a cancel. A file is proposed in the folder the save
+// dialogs start in, named after the title.
+std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& story);
 
 }  // namespace zt

@@ -236,14 +236,23 @@ void StoryWorkshop::ShowDiagnostics(const std::vector<Diagnostic>& diagnostics) 
 }
 
 void StoryWorkshop::GoToDiagnostic(QListWidgetItem* item) {
-    const int line = item->data(kLineRole).toInt();
+    SelectInEditor(item->data(kLineRole).toInt(), item->data(kColumnRole).toInt(), {});
+}
+
+void StoryWorkshop::SelectInEditor(int line, int column, const std::string& markup) {
     if (line < 1) return;
     QTextDocument* document = txtStory_->document();
     QTextBlock block = document->findBlockByNumber(line - 1);
     if (!block.isValid()) block = document->lastBlock();
+    const bool onItsLine = block.blockNumber() == line - 1;
     QTextCursor cursor(block);
-    const int column = block.blockNumber() == line - 1 ? item->data(kColumnRole).toInt() : 1;
-    cursor.setPosition(block.position() + Utf16Offset(block.text(), column));
+    const int start = block.position() + Utf16Offset(block.text(), onItsLine ? column : 1);
+    cursor.setPosition(start);
+    if (onItsLine && !markup.empty()) {
+        const auto length = static_cast<int>(QString::fromStdString(markup).size());
+        cursor.setPosition(std::min(start + length, block.position() + block.length() - 1),
+                           QTextCursor::KeepAnchor);
+    }
     txtStory_->setTextCursor(cursor);
     txtStory_->setFocus();
 }
@@ -268,7 +277,10 @@ void StoryWorkshop::TryIt() {
     // A report names the file the story came from, or the one Save would write.
     const std::string named = path_.empty() ? StoryFileNameForTitle(title) : path_;
     PlayWindow play(StorySource{title, named, std::move(lines)}, &TryItWording, messages_, this);
+    std::optional<StoryFault> stoppedAt;
+    play.CloseAtFault([&stoppedAt](const StoryFault& fault) { stoppedAt = fault; });
     play.ShowModal();
+    if (stoppedAt) SelectInEditor(stoppedAt->line, stoppedAt->column, stoppedAt->markup);
 }
 
 bool StoryWorkshop::Save() {

@@ -54,6 +54,9 @@ class StoryWorkshop : public QMainWindow {
 
     void ShowDiagnostics(const std::vector<Diagnostic>& diagnostics);
     void GoToDiagnostic(QListWidgetItem* item);
+    // Puts the editor's cursor at `column` of `line`, counted as the problems list counts them,
+    // selecting `markup` when it is given.
+    void SelectInEditor(int line, int column, const std::string& markup);
     void TryIt();
     // Try it's words for a fault: the writer's own place in the text, and what to do there.
     static std::optional<WordedMessage> TryItWording(const StoryProblem& problem,
