@@ -11,8 +11,17 @@
 #include <QWebSocket>
 
 #include "party/secrets.h"
+#include "party_server/answer_headers.h"
 
 namespace zt {
+namespace {
+
+constexpr quint16 kDefaultHttpPort = 80;
+constexpr char kPlainText[] = "text/plain; charset=utf-8";
+constexpr char kTooManyWrongCodes[] =
+    "Too many wrong room codes from this device: please wait a few minutes.";
+
+}  // namespace
 
 struct PartyServer::Connection {
     QWebSocket* socket = nullptr;
@@ -60,14 +69,22 @@ bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
 
 QStringList PartyServer::OwnHosts() const {
     QList<QHostAddress> addresses{address_};
-    if (address_ == QHostAddress(QHostAddress::AnyIPv4)) {
+    if (address_ == QHostAddress(QHostAddress::AnyIPv4) ||
+        address_ == QHostAddress(QHostAddress::AnyIPv6) ||
+        address_ == QHostAddress(QHostAddress::Any)) {
         addresses = QNetworkInterface::allAddresses();
     }
+    const bool anyIpv4Only = address_ == QHostAddress(QHostAddress::AnyIPv4);
     QStringList hosts;
     for (const QHostAddress& address : addresses) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-            hosts.append(address.toString() + ":" + QString::number(port_));
-        }
+        // A link-local address needs its interface named, which no browser's address bar takes.
+        if (!address.scopeId().isEmpty()) continue;
+        const bool ipv4 = address.protocol() == QAbstractSocket::IPv4Protocol;
+        if (!ipv4 && anyIpv4Only) continue;
+        const QString name = ipv4 ? address.toString() : "[" + address.toString() + "]";
+        // A browser leaves the default port out of Host and Origin; the join address does too.
+        if (port_ == kDefaultHttpPort) hosts.append(name);
+        hosts.append(name + ":" + QString::number(port_));
     }
     return hosts;
 }
@@ -86,31 +103,46 @@ bool PartyServer::FromOurOwnHost(const QHttpServerRequest& request) const {
     return OwnHosts().contains(QString::fromLatin1(request.value("Host")));
 }
 
-QHttpServerResponse PartyServer::Page(const QHttpServerRequest& request, const QString& resource,
-                                      const QByteArray& type) const {
-    if (!FromOurOwnHost(request))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
+PartyServer::HttpAnswer PartyServer::PlainAnswer(QHttpServerResponder::StatusCode status,
+                                                 const char* text) {
+    return {status, kPlainText, text, {}};
+}
+
+PartyServer::HttpAnswer PartyServer::Page(const QHttpServerRequest& request,
+                                          const QString& resource, const QByteArray& type) const {
+    if (!FromOurOwnHost(request)) {
+        return PlainAnswer(QHttpServerResponder::StatusCode::MisdirectedRequest,
+                           "This host is not known by that name.\n");
+    }
     QFile file(":/party/" + resource);
     if (!file.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QHttpServerResponse response(type, file.readAll());
-    const QByteArray host = request.value("Host");
-    response.addHeader(
-        "Content-Security-Policy",
-        "default-src 'self'; connect-src 'self' ws://" + host +
-            "; script-src 'self'; style-src 'self'; img-src 'self'; base-uri 'none'; "
-            "form-action 'none'; frame-ancestors 'none'");
-    response.addHeader("X-Content-Type-Options", "nosniff");
-    // The host view's address holds its token: no page tells another site where it came from.
-    response.addHeader("Referrer-Policy", "no-referrer");
-    response.addHeader("Cache-Control", "no-store");
-    return response;
+        return PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n");
+    return {QHttpServerResponder::StatusCode::Ok, type, file.readAll(), request.value("Host")};
+}
+
+void PartyServer::Write(const QHttpServerRequest& request, QHttpServerResponder& responder,
+                        const HttpAnswer& answer) {
+    responder.writeStatusLine(answer.status);
+    responder.writeHeader("Content-Type", answer.type);
+    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    for (const auto& [name, value] : AnswerHeaders(answer.webSocketHost))
+        responder.writeHeader(name, value);
+    // HEAD is answered as GET is, all but the body.
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
+                                                                             : answer.body);
 }
 
 void PartyServer::AddRoutes() {
     using Method = QHttpServerRequest::Method;
-    const auto page = [this](const char* path, const char* resource, const char* type) {
-        http_->route(path, Method::Get, [this, resource, type](const QHttpServerRequest& request) {
+    const auto route = [this](const char* path,
+                              std::function<HttpAnswer(const QHttpServerRequest&)> answer) {
+        http_->route(path, Method::Get | Method::Head,
+                     [answer](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         Write(request, responder, answer(request));
+                     });
+    };
+    const auto page = [this, &route](const char* path, const char* resource, const char* type) {
+        route(path, [this, resource, type](const QHttpServerRequest& request) {
             return Page(request, resource, type);
         });
     };
@@ -119,12 +151,11 @@ void PartyServer::AddRoutes() {
     page("/host.js", "host.js", "text/javascript; charset=utf-8");
     page("/tale.js", "tale.js", "text/javascript; charset=utf-8");
     page("/party.css", "party.css", "text/css; charset=utf-8");
-    http_->route("/host", Method::Get, [this](const QHttpServerRequest& request) {
+    route("/host", [this](const QHttpServerRequest& request) {
         const QString token = QUrlQuery(request.url()).queryItemValue("token");
         if (!IsHostToken(token.toStdString())) {
-            return QHttpServerResponse("text/plain; charset=utf-8",
-                                       "The host view needs the host's own address.\n",
-                                       QHttpServerResponse::StatusCode::Forbidden);
+            return PlainAnswer(QHttpServerResponder::StatusCode::Forbidden,
+                               "The host view needs the host's own address.\n");
         }
         return Page(request, "host.html", "text/html; charset=utf-8");
     });
@@ -133,9 +164,16 @@ void PartyServer::AddRoutes() {
     http_->route("/ws", Method::Get,
                  [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                      if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) != 0) {
-                         responder.write(QHttpServerResponder::StatusCode::BadRequest);
+                         Write(request, responder,
+                               PlainAnswer(QHttpServerResponder::StatusCode::BadRequest,
+                                           "This address is for the party's WebSocket.\n"));
                      }
                  });
+    http_->setMissingHandler(
+        [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            Write(request, responder,
+                  PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n"));
+        });
 }
 
 void PartyServer::TakeWebSockets() {
@@ -218,25 +256,16 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
     } else if (const auto* host = std::get_if<HostMessage>(&message)) {
         Host(*connection, host->token);
     } else if (const auto* start = std::get_if<StartMessage>(&message)) {
-        if (IsHostToken(start->token))
+        if (HostTokenAccepted(*connection, start->token, "Only the host starts the story."))
             StartStory();
-        else
-            Refuse(*connection, "not-host", "Only the host starts the story.");
     } else if (const auto* again = std::get_if<AgainMessage>(&message)) {
-        if (IsHostToken(again->token))
+        if (HostTokenAccepted(*connection, again->token, "Only the host starts another story."))
             PlayAgain();
-        else
-            Refuse(*connection, "not-host", "Only the host starts another story.");
     } else if (const auto* skip = std::get_if<SkipMessage>(&message)) {
-        if (IsHostToken(skip->token))
-            SkipTurn();
-        else
-            Refuse(*connection, "not-host", "Only the host skips a turn.");
+        if (HostTokenAccepted(*connection, skip->token, "Only the host skips a turn.")) SkipTurn();
     } else if (const auto* remove = std::get_if<RemoveMessage>(&message)) {
-        if (IsHostToken(remove->token))
+        if (HostTokenAccepted(*connection, remove->token, "Only the host removes a player."))
             Remove(*connection, remove->name);
-        else
-            Refuse(*connection, "not-host", "Only the host removes a player.");
     } else {
         Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
     }
@@ -254,24 +283,40 @@ bool PartyServer::IsHostToken(const std::string& token) const {
 
 bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) {
     const std::string address = connection.peer.toString().toStdString();
-    const PartyClock::TimePoint now = clock_.Now();
-    if (guard_.Refused(address, now)) {
-        Refuse(connection, "refused",
-               "Too many wrong room codes from this device: please wait a few minutes.");
+    if (guard_.Refused(address, clock_.Now())) {
+        Refuse(connection, "refused", kTooManyWrongCodes);
         return false;
     }
     if (room_.CodeMatches(code)) {
         guard_.Succeeded(address);
         return true;
     }
-    const std::chrono::milliseconds wait = guard_.Failed(address, now);
+    AnswerWrongGuess(connection, "wrong-code", "That is not the room code: please look again.");
+    return false;
+}
+
+bool PartyServer::HostTokenAccepted(Connection& connection, const std::string& token,
+                                    const std::string& text) {
+    if (IsHostToken(token)) return true;
+    // A guessed token counts as a wrong code, so it is slowed down and refused alike.
+    if (guard_.Refused(connection.peer.toString().toStdString(), clock_.Now())) {
+        Refuse(connection, "refused", kTooManyWrongCodes);
+    } else {
+        AnswerWrongGuess(connection, "not-host", text);
+    }
+    return false;
+}
+
+void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& reason,
+                                   const std::string& text) {
+    const std::chrono::milliseconds wait =
+        guard_.Failed(connection.peer.toString().toStdString(), clock_.Now());
     connection.held = true;
     const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
-    clock_.Schedule(wait, connection.socket, [this, kept] {
+    clock_.Schedule(wait, connection.socket, [this, kept, reason, text] {
         kept->held = false;
-        Refuse(*kept, "wrong-code", "That is not the room code: please look again.");
+        Refuse(*kept, reason, text);
     });
-    return false;
 }
 
 void PartyServer::Join(Connection& connection, const JoinMessage& message) {
@@ -327,11 +372,7 @@ void PartyServer::Leave(Connection& connection) {
 }
 
 void PartyServer::Host(Connection& connection, const std::string& token) {
-    if (!IsHostToken(token)) {
-        // A guessed token counts as a wrong code, so it is slowed down and refused alike.
-        CodeAccepted(connection, std::string());
-        return;
-    }
+    if (!HostTokenAccepted(connection, token, "That is not the host's token.")) return;
     connection.host = true;
     Send(connection, HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()}));
 }

@@ -1,0 +1,21 @@
+// One list of headers for the routes' answers and the guard's refusals alike.
+#include "party_server/answer_headers.h"
+
+namespace zt {
+
+HeaderList AnswerHeaders(const QByteArray& webSocketHost) {
+    const QByteArray connect =
+        webSocketHost.isEmpty() ? QByteArray("'self'") : "'self' ws://" + webSocketHost;
+    return {
+        {"Content-Security-Policy",
+         "default-src 'self'; connect-src " + connect +
+             "; script-src 'self'; style-src 'self'; img-src 'self'; base-uri 'none'; "
+             "form-action 'none'; frame-ancestors 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        // The host view's address holds its token: no page tells another site where it came from.
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-store"},
+    };
+}
+
+}  // namespace zt
