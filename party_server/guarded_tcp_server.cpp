@@ -3,6 +3,9 @@
 // reader comes second on every readyRead, so each byte is looked at here once, before it reads.
 #include "party_server/guarded_tcp_server.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "party_server/answer_headers.h"
@@ -49,8 +52,13 @@ struct GuardedTcpServer::Watch {
 };
 
 GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent)
-    : QTcpServer(parent), limits_(limits), clock_(clock) {
-    connect(this, &QTcpServer::acceptError, this, &GuardedTcpServer::RideOutShortage);
+    : QTcpServer(parent), limits_(limits), clock_(clock) {}
+
+QTcpSocket* GuardedTcpServer::nextPendingConnection() {
+    QTcpSocket* socket = QTcpServer::nextPendingConnection();
+    // Taking a connection turns accepting back on; a rest is to last all its time.
+    if (resting_) pauseAccepting();
+    return socket;
 }
 
 const QList<GuardedTcpServer::Open>& GuardedTcpServer::StillOpen() {
@@ -84,6 +92,8 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     // A WebSocket frame may go out in more than one write; waiting to merge them would hold a
     // turn up until the phone acknowledges the last packet.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // This connection took the last descriptor: the next accept would find none.
+    if (!DescriptorFree()) RideOutShortage();
     if (StillOpen().size() >= limits_.total) {
         SendRefusal(*socket, "503 Service Unavailable",
                     "The host has too many connections: please try again in a moment.");
@@ -183,9 +193,17 @@ bool GuardedTcpServer::RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QB
     return false;
 }
 
-void GuardedTcpServer::RideOutShortage(QAbstractSocket::SocketError error) {
-    if (error != QAbstractSocket::SocketResourceError) return;
-    // Accepting again at once would find no descriptor and spin: it rests on the clock instead.
+bool GuardedTcpServer::DescriptorFree() const {
+    const int spare = ::fcntl(static_cast<int>(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (spare < 0) return false;
+    ::close(spare);
+    return true;
+}
+
+void GuardedTcpServer::RideOutShortage() {
+    if (resting_) return;
+    // Accepting with no descriptor left fails at once and again and again: the host would spin.
+    resting_ = true;
     pauseAccepting();
     const PartyClock::TimePoint quietSince =
         clock_.Now() - std::chrono::milliseconds(limits_.acceptPauseMs);
@@ -194,8 +212,13 @@ void GuardedTcpServer::RideOutShortage(QAbstractSocket::SocketError error) {
         open.watch->done = true;
         open.socket->abort();  // its descriptor is free at once
     }
-    clock_.Schedule(std::chrono::milliseconds(limits_.acceptPauseMs), this,
-                    [this] { resumeAccepting(); });
+    clock_.Schedule(std::chrono::milliseconds(limits_.acceptPauseMs), this, [this] {
+        resting_ = false;
+        if (DescriptorFree())
+            resumeAccepting();
+        else
+            RideOutShortage();
+    });
 }
 
 }  // namespace zt

@@ -29,6 +29,7 @@ class GuardedTcpServer : public QTcpServer {
     GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent = nullptr);
     // Open connections from `address` now.
     int OpenFrom(const QHostAddress& address);
+    QTcpSocket* nextPendingConnection() override;
 
   protected:
     void incomingConnection(qintptr descriptor) override;
@@ -52,13 +53,17 @@ class GuardedTcpServer : public QTcpServer {
     static bool RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QByteArray& header);
     static void Refuse(QTcpSocket& socket, Watch& watch, const char* status, const char* text,
                        const QByteArray& extraHeaders = {});
-    // Out of descriptors: closes the plain HTTP connections gone quiet, rests, then accepts again.
-    void RideOutShortage(QAbstractSocket::SocketError error);
+    // Whether the process may open one more file.
+    bool DescriptorFree() const;
+    // Out of descriptors: closes the plain HTTP connections quiet for a pause, rests a pause
+    // on the clock, then accepts again, or rides out the shortage again if it lasts.
+    void RideOutShortage();
 
     ConnectionLimits limits_;
     PartyClock& clock_;
     // Every connection handed on; an upgraded one lives on inside its WebSocket.
     QList<Open> open_;
+    bool resting_ = false;  // accepting is paused until a rest is over
 };
 
 }  // namespace zt

@@ -12,11 +12,11 @@
 
 #include "party/secrets.h"
 #include "party_server/answer_headers.h"
+#include "party_server/network_addresses.h"
 
 namespace zt {
 namespace {
 
-constexpr quint16 kDefaultHttpPort = 80;
 constexpr char kPlainText[] = "text/plain; charset=utf-8";
 constexpr char kTooManyWrongCodes[] =
     "Too many wrong room codes from this device: please wait a few minutes.";
@@ -74,19 +74,12 @@ QStringList PartyServer::OwnHosts() const {
         address_ == QHostAddress(QHostAddress::Any)) {
         addresses = QNetworkInterface::allAddresses();
     }
-    const bool anyIpv4Only = address_ == QHostAddress(QHostAddress::AnyIPv4);
-    QStringList hosts;
-    for (const QHostAddress& address : addresses) {
-        // A link-local address needs its interface named, which no browser's address bar takes.
-        if (!address.scopeId().isEmpty()) continue;
-        const bool ipv4 = address.protocol() == QAbstractSocket::IPv4Protocol;
-        if (!ipv4 && anyIpv4Only) continue;
-        const QString name = ipv4 ? address.toString() : "[" + address.toString() + "]";
-        // A browser leaves the default port out of Host and Origin; the join address does too.
-        if (port_ == kDefaultHttpPort) hosts.append(name);
-        hosts.append(name + ":" + QString::number(port_));
+    if (address_ == QHostAddress(QHostAddress::AnyIPv4)) {
+        addresses.removeIf([](const QHostAddress& address) {
+            return address.protocol() != QAbstractSocket::IPv4Protocol;
+        });
     }
-    return hosts;
+    return HostAuthorities(addresses, port_);
 }
 
 QString PartyServer::JoinAddress() const {

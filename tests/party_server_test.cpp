@@ -8,20 +8,25 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "manual_party_clock.h"
@@ -38,13 +43,67 @@ using testing::ManualPartyClock;
 using testing::Phone;
 using testing::WaitUntil;
 
-StoryQueue TwoRequestStory(const std::string& folder) {
+// Writes a story of two requests into `folder`; its path.
+std::string WriteTwoRequestStory(const std::string& folder) {
     const std::string path = folder + "/TWO.ZTB";
     FILE* file = std::fopen(path.c_str(), "w");
     std::fputs("Two Words\nQuorvane\nA [an adjective] [a noun].\n", file);
     std::fclose(file);
-    return StoryQueue::OfFile(path);
+    return path;
 }
+
+StoryQueue TwoRequestStory(const std::string& folder) {
+    return StoryQueue::OfFile(WriteTwoRequestStory(folder));
+}
+
+// zanytales-party in a child process that may hold only `descriptors` files open, stopped when
+// this goes; the port is read from the join address it prints.
+class HostWithFewDescriptors {
+  public:
+    HostWithFewDescriptors(const std::string& story, rlim_t descriptors) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            const rlimit limit{descriptors, descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            ::execl(ZT_PARTY_PATH, "zanytales-party", "--bind", "127.0.0.1", "--port", "0",
+                    story.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        const std::size_t colon = line.find(':', line.find("127.0.0.1"));
+        if (colon != std::string::npos)
+            port_ = static_cast<quint16>(std::stoi(line.substr(colon + 1)));
+    }
+    ~HostWithFewDescriptors() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    quint16 Port() const { return port_; }
+    // The processor time it has used, in seconds.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        if (field.size() < 13) return -1;
+        return static_cast<double>(std::stol(field[11]) + std::stol(field[12])) /
+               static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+  private:
+    pid_t pid_ = -1;
+    quint16 port_ = 0;
+};
 
 // `token` with its first character changed to another hex digit: a forgery one character off,
 // never the token itself.
@@ -439,17 +498,18 @@ TEST_F(PartyServerTest, HeadIsAnsweredAsGetWithoutTheBody) {
                    get.find("\r\n", get.find("Content-Length:")) - get.find("Content-Length:"));
     // HEAD and then GET on one connection: the GET's answer follows the HEAD's header at once.
     const std::unique_ptr<QTcpSocket> socket = Connected(QByteArray::fromStdString(
-        "HEAD / HTTP/1.1\r\n" + host + "\r\nGET /tale.js HTTP/1.1\r\n" + host + "\r\n"));
+        "HEAD / HTTP/1.1\r\n" + host + "\r\nGET / HTTP/1.1\r\n" + host + "\r\n"));
     QByteArray both;
     WaitUntil([&] {
         both += socket->readAll();
-        return both.count("HTTP/1.1 200") == 2 && both.endsWith("}\n");
+        return both.count("HTTP/1.1 200") == 2 && both.endsWith("</html>\n");
     });
     const std::string answers = both.toStdString();
     ASSERT_EQ(answers.rfind("HTTP/1.1 200 OK", 0), 0u) << answers;
-    EXPECT_NE(answers.find(length), std::string::npos) << "the GET's length";
-    ExpectAnswerHeaders(answers);
     const std::size_t end = answers.find("\r\n\r\n") + 4;
+    const std::string head = answers.substr(0, end);
+    EXPECT_NE(head.find(length), std::string::npos) << "not the GET's length: " << head;
+    ExpectAnswerHeaders(head);
     EXPECT_EQ(answers.substr(end, 15), "HTTP/1.1 200 OK") << "HEAD was sent a body";
 }
 
@@ -539,6 +599,59 @@ TEST_F(PartyServerTest, TheHostHoldsOnlySoManyConnectionsInAll) {
         },
         3000))
         << "a closed connection frees its place";
+}
+
+TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
+    server =
+        std::make_unique<PartyServer>(TwoRequestStory(folder_.string()), ServerLimits{}, clock);
+    ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHostIPv6), 0))
+        << server->Error().toStdString();
+    const QString authority = "[::1]:" + QString::number(server->Port());
+    EXPECT_EQ(server->JoinAddress(), "http://" + authority + "/");
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHostIPv6), server->Port());
+    socket->write("GET / HTTP/1.1\r\nHost: " + authority.toLatin1() + "\r\n\r\n");
+    EXPECT_NE(Answer(*socket).find("200 OK"), std::string::npos);
+    QWebSocket phone("http://" + authority);
+    phone.open(QUrl("ws://" + authority + "/ws"));
+    bool joined = false;
+    QObject::connect(&phone, &QWebSocket::connected, [&] {
+        phone.sendTextMessage(QString::fromStdString(
+            json{{"type", "join"}, {"code", Code()}, {"name", "Ana"}}.dump()));
+    });
+    QObject::connect(&phone, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { joined = joined || text.contains("\"joined\""); });
+    EXPECT_TRUE(WaitUntil([&] { return joined; })) << "the page's own Origin was refused";
+}
+
+TEST_F(PartyServerTest, AShortageOfFileDescriptorsShedsQuietConnectionsAndServesOnWithoutSpinning) {
+    // The real program with the real clock, in a child, so that this process keeps its limit.
+    HostWithFewDescriptors host(WriteTwoRequestStory(folder_.string()), 40);
+    ASSERT_NE(host.Port(), 0) << "zanytales-party did not start";
+    // More quiet connections than the host has descriptors, from addresses under their own cap.
+    std::vector<std::unique_ptr<QTcpSocket>> quiet;
+    for (int address = 2; address <= 9; ++address) {
+        for (int i = 0; i < 8; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress("127.0.0." + QString::number(address)), 0);
+            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
+            quiet.push_back(std::move(socket));
+        }
+    }
+    const double cpuBefore = host.CpuSeconds();
+    WaitUntil([] { return false; }, 2500);  // the host runs short and rests, more than once
+    EXPECT_LT(host.CpuSeconds() - cpuBefore, 0.5) << "the host spun while short of descriptors";
+    const std::string port = std::to_string(host.Port());
+    QTcpSocket honest;
+    honest.connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
+    honest.write(
+        QByteArray::fromStdString("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n"));
+    EXPECT_NE(Answer(honest, 10000).find("200 OK"), std::string::npos)
+        << "the honest page was not served";
+    const auto shed = std::count_if(quiet.begin(), quiet.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_GT(shed, 0) << "no quiet connection was shed";
 }
 
 TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
@@ -869,6 +982,28 @@ TEST(ManualPartyClock, RunsTheWaitsDueInTheirOrderAsItIsTurned) {
     EXPECT_EQ(ran, (std::vector<std::string>{"a@10", "a2@10", "b@20", "c@25"}));
     EXPECT_EQ(clock.Now().time_since_epoch(), 25ms);
     EXPECT_EQ(clock.Scheduled(), 6u);
+}
+
+TEST(HostAuthorities, WritesEachAddressAsABrowserDoesInHostAndOrigin) {
+    QHostAddress scoped("fe80::1");
+    scoped.setScopeId("eth0");
+    struct Case {
+        QList<QHostAddress> addresses;
+        quint16 port;
+        QStringList hosts;
+    };
+    const std::vector<Case> cases = {
+        {{QHostAddress("192.168.1.20")}, 8080, {"192.168.1.20:8080"}},
+        {{QHostAddress("192.168.1.20")}, 80, {"192.168.1.20", "192.168.1.20:80"}},
+        {{QHostAddress("::1")}, 8080, {"[::1]:8080"}},
+        {{QHostAddress("fd00::5"), QHostAddress("10.0.0.2")},
+         80,
+         {"[fd00::5]", "[fd00::5]:80", "10.0.0.2", "10.0.0.2:80"}},
+        {{scoped, QHostAddress("10.0.0.2")}, 8080, {"10.0.0.2:8080"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HostAuthorities(c.addresses, c.port), c.hosts) << c.hosts.join(' ').toStdString();
+    }
 }
 
 TEST(DefaultRouteInterface, NamesTheInterfaceOfAnUpDefaultRouteOnly) {
