@@ -1,12 +1,15 @@
 // zt_bench_party: 50 simulated players on loopback play 20 stories through a party host run in a
 // child process; prints the time from an answer sent to the next player's request received
-// (median and 99th percentile) and the host's memory per player, beside a bare WebSocket echo on
-// loopback (a second child) as the floor, measured in the same run.
+// (median and 99th percentile) and the host's memory per player, beside its floor measured in the
+// same run: a bare WebSocket server (a second child) that sends the same 50 clients each a message
+// of the party's size on each answer, the next player first.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <algorithm>
@@ -30,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPlayers = 50;
 constexpr int kStories = 20;
 constexpr int kRequestsPerStory = 60;
-constexpr int kEchoes = 2000;
 int argcForQt = 1;
 char programName[] = "zt_bench_party";
 char* argvForQt[] = {programName, nullptr};
@@ -127,16 +129,42 @@ Child StartHost(const std::string& folder) {
     });
 }
 
-Child StartEcho() {
+// Each client first sends its seat, and is answered "r"; then an answer "NEXT SIZE padding" has the
+// client at seat NEXT sent SIZE characters starting "n", and every other client the same starting
+// "o".
+Child StartBroadcast() {
     return Spawn([](int out) {
-        auto* server = new QWebSocketServer("echo", QWebSocketServer::NonSecureMode);
-        server->listen(QHostAddress(QHostAddress::LocalHost), 0);
-        QObject::connect(server, &QWebSocketServer::newConnection, server, [server] {
+        auto* server = new QWebSocketServer("broadcast", QWebSocketServer::NonSecureMode);
+        // Its sockets send at once, as the party host's do.
+        auto* tcp = new QTcpServer;
+        tcp->listen(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(tcp, &QTcpServer::newConnection, tcp, [tcp, server] {
+            while (QTcpSocket* socket = tcp->nextPendingConnection()) {
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                server->handleConnection(socket);
+            }
+        });
+        auto* seats = new std::vector<QWebSocket*>(kPlayers, nullptr);
+        QObject::connect(server, &QWebSocketServer::newConnection, server, [server, seats] {
             QWebSocket* socket = server->nextPendingConnection();
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                             [socket](const QString& text) { socket->sendTextMessage(text); });
+                             [socket, seats](const QString& text) {
+                                 const QStringList words = text.split(' ');
+                                 const auto seat = words[0].toULongLong();
+                                 if (words.size() == 1) {
+                                     (*seats)[seat] = socket;
+                                     socket->sendTextMessage("r");  // seated
+                                     return;
+                                 }
+                                 const QString padding(words[1].toInt() - 1, 'x');
+                                 (*seats)[seat]->sendTextMessage('n' + padding);
+                                 for (QWebSocket* other : *seats) {
+                                     if (other != (*seats)[seat])
+                                         other->sendTextMessage('o' + padding);
+                                 }
+                             });
         });
-        Tell(out, std::to_string(server->serverPort()));
+        Tell(out, std::to_string(tcp->serverPort()));
     });
 }
 
@@ -152,11 +180,15 @@ struct Game {
     Clock::time_point lastAnswer{};
     bool timing = false;  // the last thing sent was an answer, not a start
     std::vector<double> latencies;
+    std::vector<double> stateBytes;  // of every state a player is sent
     int stories = 0;
     std::string token;
 };
 
 void Receive(Game& game, Player& player, const QString& text) {
+    if (text.contains("\"phase\":\"playing\"")) {
+        game.stateBytes.push_back(static_cast<double>(text.toUtf8().size()));
+    }
     if (text.contains("\"phase\":\"finished\"")) {
         player.lastAnswered = 0;
         if (&player != &game.players.front()) return;
@@ -180,23 +212,47 @@ void Receive(Game& game, Player& player, const QString& text) {
         QString::fromStdString(nlohmann::json{{"type", "answer"}, {"text", "wobbly"}}.dump()));
 }
 
-std::vector<double> EchoRoundTrips(quint16 port) {
-    QWebSocket socket;
-    socket.open(QUrl("ws://127.0.0.1:" + QString::number(port)));
-    WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
-    std::vector<double> trips;
-    bool back = false;
-    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&] { back = true; });
-    const QString message =
-        QString::fromStdString(nlohmann::json{{"type", "answer"}, {"text", "wobbly"}}.dump());
-    for (int i = 0; i < kEchoes; ++i) {
-        back = false;
-        const Clock::time_point sent = Clock::now();
-        socket.sendTextMessage(message);
-        WaitUntil([&] { return back; });
-        trips.push_back(Ms(Clock::now() - sent));
+// The floor: `answers` answers, each from the client whose turn it is, of the party's answer's
+// size, each sending all the clients a message of `stateBytes`; the time from each answer sent to
+// the next client receiving its message.
+std::vector<double> BroadcastFloor(quint16 port, int answers, int stateBytes) {
+    std::vector<std::unique_ptr<QWebSocket>> clients;
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        clients.push_back(std::make_unique<QWebSocket>());
+        clients.back()->open(QUrl("ws://127.0.0.1:" + QString::number(port)));
     }
-    return trips;
+    WaitUntil([&] {
+        return std::all_of(clients.begin(), clients.end(), [](const auto& client) {
+            return client->state() == QAbstractSocket::ConnectedState;
+        });
+    });
+    const std::size_t answerBytes =
+        nlohmann::json{{"type", "answer"}, {"text", "wobbly"}}.dump().size();
+    std::vector<double> latencies;
+    int seated = 0;
+    Clock::time_point sent{};
+    const auto answer = [&](int from) {
+        QString message =
+            QString::number((from + 1) % kPlayers) + " " + QString::number(stateBytes);
+        message += " " + QString(static_cast<qsizetype>(answerBytes) - message.size() - 1, 'x');
+        sent = Clock::now();
+        clients[static_cast<std::size_t>(from)]->sendTextMessage(message);
+    };
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        QWebSocket* client = clients[static_cast<std::size_t>(seat)].get();
+        QObject::connect(client, &QWebSocket::textMessageReceived, client,
+                         [&, seat](const QString& text) {
+                             if (text == "r") ++seated;
+                             if (!text.startsWith('n')) return;
+                             latencies.push_back(Ms(Clock::now() - sent));
+                             if (static_cast<int>(latencies.size()) < answers) answer(seat);
+                         });
+        client->sendTextMessage(QString::number(seat));
+    }
+    WaitUntil([&] { return seated == kPlayers; });
+    answer(kPlayers - 1);
+    WaitUntil([&] { return static_cast<int>(latencies.size()) == answers; });
+    return latencies;
 }
 
 }  // namespace
@@ -204,7 +260,7 @@ std::vector<double> EchoRoundTrips(quint16 port) {
 int main() {
     const std::string folder = WriteStories();
     const Child host = StartHost(folder);
-    const Child echo = StartEcho();
+    const Child broadcast = StartBroadcast();
     QCoreApplication app(argcForQt, argvForQt);
     std::istringstream read(host.line);
     int port = 0;
@@ -245,21 +301,25 @@ int main() {
     WaitUntil([&] { return game.stories == kStories; });
     const qint64 playMs = wall.elapsed();
     const long endKib = ResidentKib(host.pid);
-    const std::vector<double> trips = EchoRoundTrips(static_cast<quint16>(std::stoi(echo.line)));
     Stop(host);
-    Stop(echo);
+    const int stateBytes = static_cast<int>(Summary(game.stateBytes).median);
+    const std::vector<double> floorLatencies =
+        BroadcastFloor(static_cast<quint16>(std::stoi(broadcast.line)),
+                       static_cast<int>(game.latencies.size()), stateBytes);
+    Stop(broadcast);
     std::filesystem::remove_all(folder);
 
     const Figures party = Summary(game.latencies);
-    const Figures floor = Summary(trips);
+    const Figures floor = Summary(floorLatencies);
     std::printf("%d players, %d stories of %d requests, %zu answers timed, %.1f s in all\n",
                 kPlayers, kStories, kRequestsPerStory, game.latencies.size(),
                 static_cast<double>(playMs) / 1000);
     std::printf("answer sent to the next player's request received: median %.3f ms, p99 %.3f ms\n",
                 party.median, party.p99);
     std::printf(
-        "floor, a bare WebSocket echo on loopback (%d round trips): median %.3f ms, p99 %.3f ms\n",
-        kEchoes, floor.median, floor.p99);
+        "floor, a bare WebSocket server sending the %d clients %d bytes each on each answer, the "
+        "next first (%zu answers): median %.3f ms, p99 %.3f ms\n",
+        kPlayers, stateBytes, floorLatencies.size(), floor.median, floor.p99);
     std::printf("ratio of the medians %.1f, of the p99s %.1f\n", party.median / floor.median,
                 party.p99 / floor.p99);
     std::printf(

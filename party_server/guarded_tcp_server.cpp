@@ -1,29 +1,85 @@
 // The HTTP server reads a connection only after this server has seen it; it tells of a finished
-// header to nobody, so the header's end is looked for here, in what is waiting to be read.
+// header to nobody, so each header's end is looked for here, in what is waiting to be read. Its
+// reader comes second on every readyRead, so each byte is looked at here once, before it reads.
 #include "party_server/guarded_tcp_server.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <memory>
+
+#include "party_server/answer_headers.h"
 
 namespace zt {
+namespace {
+
+// Just past the blank line that ends a header in `text`, looked for from `from`; -1 when there
+// is none yet. A lone "\n" ends a line as well as "\r\n" does, as the HTTP server reads them.
+qsizetype HeaderEnd(const QByteArray& text, qsizetype from) {
+    const qsizetype bare = text.indexOf("\n\n", from);
+    const qsizetype full = text.indexOf("\n\r\n", from);
+    if (bare < 0 && full < 0) return -1;
+    if (full < 0 || (bare >= 0 && bare < full)) return bare + 2;
+    return full + 3;
+}
+
+// Writes a whole answer that ends the connection.
+void SendRefusal(QTcpSocket& socket, const char* status, const char* text,
+                 const QByteArray& extraHeaders = {}) {
+    const QByteArray body = QByteArray(text) + "\n";
+    QByteArray answer = QByteArray("HTTP/1.1 ") + status +
+                        "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n" +
+                        extraHeaders;
+    for (const auto& [name, value] : AnswerHeaders()) answer += name + ": " + value + "\r\n";
+    socket.write(answer + "\r\n" + body);
+    socket.disconnectFromHost();  // reads no more, and closes once the answer is out
+}
+
+}  // namespace
+
+struct GuardedTcpServer::Watch {
+    QByteArray header;     // the current request's header, as far as it has come
+    bool between = false;  // the last request was whole and the next has not begun
+    bool done = false;     // refused or closed: whatever still comes is thrown away
+    int wait = 0;          // the number of the wait begun last; an older one falls due idle
+    PartyClock::TimePoint lastByte;
+    // This watch's reader; the HTTP server cuts every connection of a socket it hands to the
+    // WebSocket server, which has its own limits and pings from then on.
+    QMetaObject::Connection reader;
+
+    bool HandedOver() const { return !reader; }
+};
 
 GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent)
     : QTcpServer(parent), limits_(limits), clock_(clock) {}
 
-int GuardedTcpServer::OpenFrom(const QHostAddress& address) {
-    open_.removeIf([](const QPointer<QTcpSocket>& socket) {
-        return socket.isNull() || socket->state() == QAbstractSocket::UnconnectedState;
+QTcpSocket* GuardedTcpServer::nextPendingConnection() {
+    QTcpSocket* socket = QTcpServer::nextPendingConnection();
+    // Taking a connection turns accepting back on; a rest is to last all its time.
+    if (resting_) pauseAccepting();
+    return socket;
+}
+
+const QList<GuardedTcpServer::Open>& GuardedTcpServer::StillOpen() {
+    open_.removeIf([](const Open& open) {
+        return open.socket.isNull() || open.socket->state() == QAbstractSocket::UnconnectedState;
     });
-    return static_cast<int>(std::count_if(open_.begin(), open_.end(), [&](const auto& socket) {
-        return socket->peerAddress().isEqual(address);
+    return open_;
+}
+
+int GuardedTcpServer::OpenFrom(const QHostAddress& address) {
+    const QList<Open>& open = StillOpen();
+    return static_cast<int>(std::count_if(open.begin(), open.end(), [&](const Open& each) {
+        return each.socket->peerAddress().isEqual(address);
     }));
 }
 
-void GuardedTcpServer::Refuse(QTcpSocket& socket, const char* status, const char* text) {
-    socket.write(QByteArray("HTTP/1.1 ") + status +
-                 "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" + text +
-                 "\n");
-    socket.disconnectFromHost();
+void GuardedTcpServer::Refuse(QTcpSocket& socket, Watch& watch, const char* status,
+                              const char* text, const QByteArray& extraHeaders) {
+    watch.done = true;
+    socket.readAll();  // the HTTP server is not to read what is refused
+    SendRefusal(socket, status, text, extraHeaders);
 }
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor) {
@@ -36,36 +92,132 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     // A WebSocket frame may go out in more than one write; waiting to merge them would hold a
     // turn up until the phone acknowledges the last packet.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (OpenFrom(socket->peerAddress()) >= limits_.perAddress) {
-        Refuse(*socket, "503 Service Unavailable", "Too many connections from your address.");
+    // This connection took the last descriptor: the next accept would find none.
+    if (!DescriptorFree()) RideOutShortage();
+    if (StillOpen().size() >= limits_.total) {
+        SendRefusal(*socket, "503 Service Unavailable",
+                    "The host has too many connections: please try again in a moment.");
         return;
     }
-    open_.append(socket);
-    WatchHeader(*socket);
+    if (OpenFrom(socket->peerAddress()) >= limits_.perAddress) {
+        SendRefusal(*socket, "503 Service Unavailable", "Too many connections from your address.");
+        return;
+    }
+    auto watch = std::make_shared<Watch>();
+    watch->lastByte = clock_.Now();
+    open_.append({socket, watch});
+    WatchRequests(*socket, watch);
     addPendingConnection(socket);
 }
 
-void GuardedTcpServer::WatchHeader(QTcpSocket& socket) {
-    // Set once the header has come whole or been refused; the other watcher then does nothing.
-    auto settled = std::make_shared<bool>(false);
-    clock_.Schedule(std::chrono::milliseconds(limits_.headerMs), &socket, [&socket, settled] {
-        if (*settled) return;
-        *settled = true;
-        Refuse(socket, "408 Request Timeout", "The request took too long to arrive.");
+void GuardedTcpServer::WatchRequests(QTcpSocket& socket, const std::shared_ptr<Watch>& watch) {
+    Await(socket, watch, limits_.headerMs, [](QTcpSocket& late, Watch& its) {
+        Refuse(late, its, "408 Request Timeout", "The request took too long to arrive.");
     });
-    const qint64 most = limits_.headerBytes;
     // Connected before the HTTP server's own reader, so it sees every byte first.
-    connect(&socket, &QIODevice::readyRead, &socket, [&socket, settled, most] {
-        if (*settled) return;
-        const QByteArray waiting = socket.peek(most + 4);
-        if (waiting.contains("\r\n\r\n")) {
-            *settled = true;
-        } else if (waiting.size() > most) {
-            *settled = true;
-            socket.readAll();  // the HTTP server is not to read a header it would refuse anyway
-            Refuse(socket, "431 Request Header Fields Too Large",
-                   "The request header is too large.");
+    watch->reader = connect(&socket, &QIODevice::readyRead, &socket,
+                            [this, &socket, watch] { Inspect(socket, watch); });
+}
+
+void GuardedTcpServer::Await(QTcpSocket& socket, const std::shared_ptr<Watch>& watch, int ms,
+                             void (*then)(QTcpSocket&, Watch&)) {
+    const int number = ++watch->wait;
+    clock_.Schedule(std::chrono::milliseconds(ms), &socket, [&socket, watch, number, then] {
+        if (watch->wait != number || watch->done || watch->HandedOver()) return;
+        then(socket, *watch);
+    });
+}
+
+void GuardedTcpServer::Inspect(QTcpSocket& socket, const std::shared_ptr<Watch>& watch) {
+    if (watch->done) {
+        socket.readAll();
+        return;
+    }
+    const QByteArray data = socket.peek(socket.bytesAvailable());
+    watch->lastByte = clock_.Now();
+    qsizetype at = 0;
+    while (at < data.size()) {
+        if (watch->header.isEmpty()) {
+            // Blank lines ahead of a request line are passed over, as HTTP allows.
+            while (at < data.size() && (data[at] == '\r' || data[at] == '\n')) ++at;
+            if (at == data.size()) return;
         }
+        if (watch->between) {
+            // The next request's header has its own deadline, from its first byte.
+            watch->between = false;
+            Await(socket, watch, limits_.headerMs, [](QTcpSocket& late, Watch& its) {
+                Refuse(late, its, "408 Request Timeout", "The request took too long to arrive.");
+            });
+        }
+        const qsizetype before = watch->header.size();
+        watch->header += data.mid(at, limits_.headerBytes - before);
+        const qsizetype end = HeaderEnd(watch->header, std::max<qsizetype>(0, before - 2));
+        if (end < 0) {
+            if (watch->header.size() >= limits_.headerBytes) {
+                Refuse(socket, *watch, "431 Request Header Fields Too Large",
+                       "The request header is too large.");
+            }
+            return;
+        }
+        at += end - before;
+        const QByteArray header = watch->header.left(end);
+        watch->header.clear();
+        if (RefuseUnwanted(socket, *watch, header)) return;
+        watch->between = true;
+        Await(socket, watch, limits_.idleMs, [](QTcpSocket& idle, Watch& its) {
+            its.done = true;
+            idle.disconnectFromHost();
+        });
+    }
+}
+
+bool GuardedTcpServer::RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QByteArray& header) {
+    const QList<QByteArray> lines = header.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray name = lines[i].left(colon).trimmed().toLower();
+        // No route takes a body, so none is read: refused before the HTTP server buffers it.
+        if (name == "transfer-encoding" ||
+            (name == "content-length" && lines[i].mid(colon + 1).trimmed() != "0")) {
+            Refuse(socket, watch, "413 Content Too Large", "This host takes no request body.");
+            return true;
+        }
+    }
+    const QByteArray method = lines.front().left(lines.front().indexOf(' '));
+    if (method != "GET" && method != "HEAD") {
+        Refuse(socket, watch, "405 Method Not Allowed", "This host answers GET and HEAD only.",
+               "Allow: GET, HEAD\r\n");
+        return true;
+    }
+    return false;
+}
+
+bool GuardedTcpServer::DescriptorFree() const {
+    const int spare = ::fcntl(static_cast<int>(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (spare < 0) return false;
+    ::close(spare);
+    return true;
+}
+
+void GuardedTcpServer::RideOutShortage() {
+    if (resting_) return;
+    // Accepting with no descriptor left fails at once and again and again: the host would spin.
+    resting_ = true;
+    pauseAccepting();
+    const PartyClock::TimePoint quietSince =
+        clock_.Now() - std::chrono::milliseconds(limits_.acceptPauseMs);
+    for (const Open& open : QList<Open>(StillOpen())) {
+        if (open.watch->HandedOver() || open.watch->lastByte > quietSince) continue;
+        open.watch->done = true;
+        open.socket->abort();  // its descriptor is free at once
+    }
+    clock_.Schedule(std::chrono::milliseconds(limits_.acceptPauseMs), this, [this] {
+        resting_ = false;
+        if (DescriptorFree())
+            resumeAccepting();
+        else
+            RideOutShortage();
     });
 }
 

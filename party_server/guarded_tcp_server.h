@@ -1,41 +1,69 @@
 // The listening socket under the HTTP server: it turns away an address holding too many open
-// connections, and a connection whose request header is too large or too slow in coming.
+// connections, or anyone once the host holds too many; it reads every request's header ahead of
+// the HTTP server and refuses one too large, too slow, with a body or of a method no route takes;
+// it closes a connection idle between requests, and rides out a shortage of file descriptors.
 #pragma once
 
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 
 #include "party_server/party_clock.h"
 
 namespace zt {
 
 struct ConnectionLimits {
-    int perAddress = 16;        // open connections, WebSockets included
-    qint64 headerBytes = 8192;  // the first request's header, up to its blank line
-    int headerMs = 10'000;      // to send it
+    int perAddress = 16;        // open connections from one address, WebSockets included
+    int total = 256;            // open connections from every address together
+    qint64 headerBytes = 8192;  // each request's header, up to its blank line
+    int headerMs = 10'000;      // to send it, from the connection or the request's first byte
+    int idleMs = 30'000;        // an HTTP connection's wait for its next request
+    int acceptPauseMs = 1'000;  // accepting rests this long when file descriptors run out
 };
 
 class GuardedTcpServer : public QTcpServer {
   public:
-    // The header's deadline is kept on `clock`, which outlives this server.
+    // Every wait is kept on `clock`, which outlives this server.
     GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent = nullptr);
     // Open connections from `address` now.
     int OpenFrom(const QHostAddress& address);
+    QTcpSocket* nextPendingConnection() override;
 
   protected:
     void incomingConnection(qintptr descriptor) override;
 
   private:
-    // Watches the first request's header as it comes in, ahead of the HTTP server's reading.
-    void WatchHeader(QTcpSocket& socket);
-    static void Refuse(QTcpSocket& socket, const char* status, const char* text);
+    struct Watch;
+    struct Open {
+        QPointer<QTcpSocket> socket;
+        std::shared_ptr<Watch> watch;
+    };
+
+    // The connections still open, the closed ones forgotten.
+    const QList<Open>& StillOpen();
+    // Reads each request's header as it comes in, ahead of the HTTP server's reading.
+    void WatchRequests(QTcpSocket& socket, const std::shared_ptr<Watch>& watch);
+    void Inspect(QTcpSocket& socket, const std::shared_ptr<Watch>& watch);
+    // Begins a wait that does `then` when due, unless another wait began since.
+    void Await(QTcpSocket& socket, const std::shared_ptr<Watch>& watch, int ms,
+               void (*then)(QTcpSocket&, Watch&));
+    // Refuses a whole header that asks for what no route gives; true when it did.
+    static bool RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QByteArray& header);
+    static void Refuse(QTcpSocket& socket, Watch& watch, const char* status, const char* text,
+                       const QByteArray& extraHeaders = {});
+    // Whether the process may open one more file.
+    bool DescriptorFree() const;
+    // Out of descriptors: closes the plain HTTP connections quiet for a pause, rests a pause
+    // on the clock, then accepts again, or rides out the shortage again if it lasts.
+    void RideOutShortage();
 
     ConnectionLimits limits_;
     PartyClock& clock_;
     // Every connection handed on; an upgraded one lives on inside its WebSocket.
-    QList<QPointer<QTcpSocket>> open_;
+    QList<Open> open_;
+    bool resting_ = false;  // accepting is paused until a rest is over
 };
 
 }  // namespace zt

@@ -72,12 +72,16 @@ int main(int argc, char* argv[]) {
         "the words in turn.");
     parser.addHelpOption();
     const QCommandLineOption bind("bind",
-                                  "Listen on ADDRESS alone (default: the address of the default "
-                                  "route's interface; 0.0.0.0 listens on every interface).",
+                                  "Listen on ADDRESS alone, IPv4 or IPv6 (default: the address of "
+                                  "the default route's interface; 0.0.0.0 listens on every "
+                                  "interface).",
                                   "ADDRESS");
-    const QCommandLineOption port("port", "Listen on port N (0 takes a free one).", "N", "8080");
-    const QCommandLineOption startAfter(
-        "start-after", "Start the story by itself once N players have joined.", "N");
+    const QCommandLineOption port("port", "Listen on port N (default: 8080; 0 takes a free one).",
+                                  "N", "8080");
+    const QCommandLineOption startAfter("start-after",
+                                        "Start the story by itself once N players have joined "
+                                        "(default: the host starts it from the host view).",
+                                        "N");
     const QCommandLineOption turnWait(
         "turn-wait", "Pass the turn of a player whose phone is away after SECONDS (default: 20).",
         "SECONDS", "20");
@@ -108,7 +112,7 @@ int main(int argc, char* argv[]) {
     limits.turnWaitMs = static_cast<int>(turnWaitSeconds * 1000);
     QHostAddress address = zt::DefaultRouteAddress();
     if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) {
-        return Complain("--bind takes an IP address such as 192.168.1.20", kExitUsage);
+        return Complain("--bind takes an IP address such as 192.168.1.20 or ::1", kExitUsage);
     }
 
     const std::string story = parser.positionalArguments().front().toStdString();

@@ -42,6 +42,20 @@ QHostAddress DefaultRouteAddress() {
     return QHostAddress(QHostAddress::LocalHost);
 }
 
+QStringList HostAuthorities(const QList<QHostAddress>& addresses, quint16 port) {
+    constexpr quint16 kDefaultHttpPort = 80;
+    QStringList hosts;
+    for (const QHostAddress& address : addresses) {
+        if (!address.scopeId().isEmpty()) continue;
+        const QString name = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? "[" + address.toString() + "]"
+                                 : address.toString();
+        if (port == kDefaultHttpPort) hosts.append(name);
+        hosts.append(name + ":" + QString::number(port));
+    }
+    return hosts;
+}
+
 QList<QHostAddress> HomeNetworkAddresses() {
     QList<QHostAddress> addresses;
     const QHostAddress preferred = DefaultRouteAddress();

@@ -15,24 +15,15 @@
 #include <QWebSocket>
 
 #include "party/secrets.h"
+#include "party_server/answer_headers.h"
+#include "party_server/network_addresses.h"
 
 namespace zt {
 namespace {
 
-// The headers of every page: a CSP letting in only this host and the `scripts` given, no type
-// sniffing, no referrer and no caching.
-void AddPageHeaders(QHttpServerResponse& response, const QByteArray& host,
-                    const QByteArray& scripts) {
-    response.addHeader("Content-Security-Policy",
-                       "default-src 'self'; connect-src 'self' ws://" + host + "; script-src " +
-                           scripts +
-                           "; style-src 'self'; img-src 'self'; base-uri 'none'; "
-                           "form-action 'none'; frame-ancestors 'none'");
-    response.addHeader("X-Content-Type-Options", "nosniff");
-    // The host view's address holds its token: no page tells another site where it came from.
-    response.addHeader("Referrer-Policy", "no-referrer");
-    response.addHeader("Cache-Control", "no-store");
-}
+constexpr char kPlainText[] = "text/plain; charset=utf-8";
+constexpr char kTooManyWrongCodes[] =
+    "Too many wrong room codes from this device: please wait a few minutes.";
 
 QByteArray WebEditionType(const QString& path) {
     static const QHash<QString, QByteArray> types = {
@@ -97,16 +88,17 @@ bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
 
 QStringList PartyServer::OwnHosts() const {
     QList<QHostAddress> addresses{address_};
-    if (address_ == QHostAddress(QHostAddress::AnyIPv4)) {
+    if (address_ == QHostAddress(QHostAddress::AnyIPv4) ||
+        address_ == QHostAddress(QHostAddress::AnyIPv6) ||
+        address_ == QHostAddress(QHostAddress::Any)) {
         addresses = QNetworkInterface::allAddresses();
     }
-    QStringList hosts;
-    for (const QHostAddress& address : addresses) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-            hosts.append(address.toString() + ":" + QString::number(port_));
-        }
+    if (address_ == QHostAddress(QHostAddress::AnyIPv4)) {
+        addresses.removeIf([](const QHostAddress& address) {
+            return address.protocol() != QAbstractSocket::IPv4Protocol;
+        });
     }
-    return hosts;
+    return HostAuthorities(addresses, port_);
 }
 
 QString PartyServer::JoinAddress() const {
@@ -123,32 +115,50 @@ bool PartyServer::FromOurOwnHost(const QHttpServerRequest& request) const {
     return OwnHosts().contains(QString::fromLatin1(request.value("Host")));
 }
 
-QHttpServerResponse PartyServer::Page(const QHttpServerRequest& request, const QString& resource,
-                                      const QByteArray& type) const {
-    if (!FromOurOwnHost(request))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
-    QFile file(":/party/" + resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QHttpServerResponse response(type, file.readAll());
-    AddPageHeaders(response, request.value("Host"), "'self'");
-    return response;
+PartyServer::HttpAnswer PartyServer::PlainAnswer(QHttpServerResponder::StatusCode status,
+                                                 const char* text) {
+    return {status, kPlainText, text, {}};
 }
 
-QHttpServerResponse PartyServer::WebEditionFile(const QHttpServerRequest& request,
-                                                const QString& name) const {
-    if (!FromOurOwnHost(request))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
-    const auto found = webFiles_.constFind(name.isEmpty() ? QStringLiteral("index.html") : name);
-    if (found == webFiles_.cend())
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QFile file(*found);
+PartyServer::HttpAnswer PartyServer::Page(const QHttpServerRequest& request,
+                                          const QString& resource, const QByteArray& type) const {
+    if (!FromOurOwnHost(request)) {
+        return PlainAnswer(QHttpServerResponder::StatusCode::MisdirectedRequest,
+                           "This host is not known by that name.\n");
+    }
+    QFile file(":/party/" + resource);
     if (!file.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QHttpServerResponse response(WebEditionType(file.fileName()), file.readAll());
+        return PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n");
+    return {QHttpServerResponder::StatusCode::Ok, type, file.readAll(), request.value("Host")};
+}
+
+void PartyServer::Write(const QHttpServerRequest& request, QHttpServerResponder& responder,
+                        const HttpAnswer& answer) {
+    responder.writeStatusLine(answer.status);
+    responder.writeHeader("Content-Type", answer.type);
+    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    for (const auto& [name, value] :
+         AnswerHeaders(answer.webSocketHost, answer.compilesWebAssembly))
+        responder.writeHeader(name, value);
+    // HEAD is answered as GET is, all but the body.
+    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
+                                                                             : answer.body);
+}
+
+PartyServer::HttpAnswer PartyServer::WebEditionFile(const QHttpServerRequest& request,
+                                                    const QString& name) const {
+    if (!FromOurOwnHost(request)) {
+        return PlainAnswer(QHttpServerResponder::StatusCode::MisdirectedRequest,
+                           "This host is not known by that name.\n");
+    }
+    const auto found = webFiles_.constFind(name.isEmpty() ? QStringLiteral("index.html") : name);
+    QFile file(found == webFiles_.cend() ? QString() : *found);
+    if (found == webFiles_.cend() || !file.open(QIODevice::ReadOnly)) {
+        return PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n");
+    }
     // The game's core is WebAssembly, which the page may compile and nothing else may.
-    AddPageHeaders(response, request.value("Host"), "'self' 'wasm-unsafe-eval'");
-    return response;
+    return {QHttpServerResponder::StatusCode::Ok, WebEditionType(file.fileName()), file.readAll(),
+            request.value("Host"), true};
 }
 
 void PartyServer::ServeWebEdition(const QString& folder) {
@@ -163,8 +173,15 @@ void PartyServer::ServeWebEdition(const QString& folder) {
 
 void PartyServer::AddRoutes() {
     using Method = QHttpServerRequest::Method;
-    const auto page = [this](const char* path, const char* resource, const char* type) {
-        http_->route(path, Method::Get, [this, resource, type](const QHttpServerRequest& request) {
+    const auto route = [this](const char* path,
+                              std::function<HttpAnswer(const QHttpServerRequest&)> answer) {
+        http_->route(path, Method::Get | Method::Head,
+                     [answer](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         Write(request, responder, answer(request));
+                     });
+    };
+    const auto page = [this, &route](const char* path, const char* resource, const char* type) {
+        route(path, [this, resource, type](const QHttpServerRequest& request) {
             return Page(request, resource, type);
         });
     };
@@ -173,18 +190,18 @@ void PartyServer::AddRoutes() {
     page("/host.js", "host.js", "text/javascript; charset=utf-8");
     page("/tale.js", "tale.js", "text/javascript; charset=utf-8");
     page("/party.css", "party.css", "text/css; charset=utf-8");
-    http_->route("/play/", Method::Get,
-                 [this](const QHttpServerRequest& request) { return WebEditionFile(request, {}); });
-    http_->route("/play/<arg>", Method::Get,
-                 [this](const QUrl& name, const QHttpServerRequest& request) {
-                     return WebEditionFile(request, name.path());
+    route("/play/",
+          [this](const QHttpServerRequest& request) { return WebEditionFile(request, {}); });
+    http_->route("/play/<arg>", Method::Get | Method::Head,
+                 [this](const QUrl& name, const QHttpServerRequest& request,
+                        QHttpServerResponder&& responder) {
+                     Write(request, responder, WebEditionFile(request, name.path()));
                  });
-    http_->route("/host", Method::Get, [this](const QHttpServerRequest& request) {
+    route("/host", [this](const QHttpServerRequest& request) {
         const QString token = QUrlQuery(request.url()).queryItemValue("token");
         if (!IsHostToken(token.toStdString())) {
-            return QHttpServerResponse("text/plain; charset=utf-8",
-                                       "The host view needs the host's own address.\n",
-                                       QHttpServerResponse::StatusCode::Forbidden);
+            return PlainAnswer(QHttpServerResponder::StatusCode::Forbidden,
+                               "The host view needs the host's own address.\n");
         }
         return Page(request, "host.html", "text/html; charset=utf-8");
     });
@@ -193,9 +210,16 @@ void PartyServer::AddRoutes() {
     http_->route("/ws", Method::Get,
                  [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                      if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) != 0) {
-                         responder.write(QHttpServerResponder::StatusCode::BadRequest);
+                         Write(request, responder,
+                               PlainAnswer(QHttpServerResponder::StatusCode::BadRequest,
+                                           "This address is for the party's WebSocket.\n"));
                      }
                  });
+    http_->setMissingHandler(
+        [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            Write(request, responder,
+                  PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n"));
+        });
 }
 
 void PartyServer::TakeWebSockets() {
@@ -278,25 +302,16 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
     } else if (const auto* host = std::get_if<HostMessage>(&message)) {
         Host(*connection, host->token);
     } else if (const auto* start = std::get_if<StartMessage>(&message)) {
-        if (IsHostToken(start->token))
+        if (HostTokenAccepted(*connection, start->token, "Only the host starts the story."))
             StartStory();
-        else
-            Refuse(*connection, "not-host", "Only the host starts the story.");
     } else if (const auto* again = std::get_if<AgainMessage>(&message)) {
-        if (IsHostToken(again->token))
+        if (HostTokenAccepted(*connection, again->token, "Only the host starts another story."))
             PlayAgain();
-        else
-            Refuse(*connection, "not-host", "Only the host starts another story.");
     } else if (const auto* skip = std::get_if<SkipMessage>(&message)) {
-        if (IsHostToken(skip->token))
-            SkipTurn();
-        else
-            Refuse(*connection, "not-host", "Only the host skips a turn.");
+        if (HostTokenAccepted(*connection, skip->token, "Only the host skips a turn.")) SkipTurn();
     } else if (const auto* remove = std::get_if<RemoveMessage>(&message)) {
-        if (IsHostToken(remove->token))
+        if (HostTokenAccepted(*connection, remove->token, "Only the host removes a player."))
             Remove(*connection, remove->name);
-        else
-            Refuse(*connection, "not-host", "Only the host removes a player.");
     } else {
         Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
     }
@@ -314,24 +329,40 @@ bool PartyServer::IsHostToken(const std::string& token) const {
 
 bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) {
     const std::string address = connection.peer.toString().toStdString();
-    const PartyClock::TimePoint now = clock_.Now();
-    if (guard_.Refused(address, now)) {
-        Refuse(connection, "refused",
-               "Too many wrong room codes from this device: please wait a few minutes.");
+    if (guard_.Refused(address, clock_.Now())) {
+        Refuse(connection, "refused", kTooManyWrongCodes);
         return false;
     }
     if (room_.CodeMatches(code)) {
         guard_.Succeeded(address);
         return true;
     }
-    const std::chrono::milliseconds wait = guard_.Failed(address, now);
+    AnswerWrongGuess(connection, "wrong-code", "That is not the room code: please look again.");
+    return false;
+}
+
+bool PartyServer::HostTokenAccepted(Connection& connection, const std::string& token,
+                                    const std::string& text) {
+    if (IsHostToken(token)) return true;
+    // A guessed token counts as a wrong code, so it is slowed down and refused alike.
+    if (guard_.Refused(connection.peer.toString().toStdString(), clock_.Now())) {
+        Refuse(connection, "refused", kTooManyWrongCodes);
+    } else {
+        AnswerWrongGuess(connection, "not-host", text);
+    }
+    return false;
+}
+
+void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& reason,
+                                   const std::string& text) {
+    const std::chrono::milliseconds wait =
+        guard_.Failed(connection.peer.toString().toStdString(), clock_.Now());
     connection.held = true;
     const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
-    clock_.Schedule(wait, connection.socket, [this, kept] {
+    clock_.Schedule(wait, connection.socket, [this, kept, reason, text] {
         kept->held = false;
-        Refuse(*kept, "wrong-code", "That is not the room code: please look again.");
+        Refuse(*kept, reason, text);
     });
-    return false;
 }
 
 void PartyServer::Join(Connection& connection, const JoinMessage& message) {
@@ -396,11 +427,7 @@ void PartyServer::Leave(Connection& connection) {
 }
 
 void PartyServer::Host(Connection& connection, const std::string& token) {
-    if (!IsHostToken(token)) {
-        // A guessed token counts as a wrong code, so it is slowed down and refused alike.
-        CodeAccepted(connection, std::string());
-        return;
-    }
+    if (!HostTokenAccepted(connection, token, "That is not the host's token.")) return;
     connection.host = true;
     Send(connection, HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()}));
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QHttpServerResponder>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,7 +20,6 @@
 
 class QHttpServer;
 class QHttpServerRequest;
-class QHttpServerResponse;
 class QWebSocket;
 
 namespace zt {
@@ -60,7 +60,8 @@ class PartyServer : public QObject {
     bool Listen(const QHostAddress& address, quint16 port);
     const QString& Error() const { return error_; }
     quint16 Port() const { return port_; }
-    // http://ADDRESS:PORT/, the address a phone opens.
+    // http://ADDRESS:PORT/, the address a phone opens: an IPv6 address in brackets, port 80 left
+    // out.
     QString JoinAddress() const;
     // The host view's address, with the host token.
     QString HostViewAddress() const;
@@ -88,14 +89,25 @@ class PartyServer : public QObject {
 
   private:
     struct Connection;
+    // An HTTP answer as a route gives it, before the headers every answer shares.
+    struct HttpAnswer {
+        QHttpServerResponder::StatusCode status;
+        QByteArray type;
+        QByteArray body;
+        QByteArray webSocketHost;          // a page's own ADDRESS:PORT, for its content policy
+        bool compilesWebAssembly = false;  // the browser edition's page, which runs its core
+    };
 
     void AddRoutes();
-    QHttpServerResponse Page(const QHttpServerRequest& request, const QString& resource,
-                             const QByteArray& type) const;
-    QHttpServerResponse WebEditionFile(const QHttpServerRequest& request,
-                                       const QString& name) const;
-    // "ADDRESS:PORT" for each address the pages may be asked for under: the one listened on, or
-    // each of the machine's own when listening on all of them.
+    static HttpAnswer PlainAnswer(QHttpServerResponder::StatusCode status, const char* text);
+    HttpAnswer Page(const QHttpServerRequest& request, const QString& resource,
+                    const QByteArray& type) const;
+    HttpAnswer WebEditionFile(const QHttpServerRequest& request, const QString& name) const;
+    static void Write(const QHttpServerRequest& request, QHttpServerResponder& responder,
+                      const HttpAnswer& answer);
+    // "ADDRESS:PORT" for each address the pages may be asked for under (an IPv6 one in brackets,
+    // and also the bare address on port 80): the one listened on, or each of the machine's own
+    // when listening on all of them. The first is the join address's.
     QStringList OwnHosts() const;
     bool FromOurOwnHost(const QHttpServerRequest& request) const;
     void TakeWebSockets();
@@ -113,6 +125,14 @@ class PartyServer : public QObject {
     // False, after telling the connection, when `code` is wrong or the address is refused; a
     // wrong code's answer is held back as long as the guard says.
     bool CodeAccepted(Connection& connection, const std::string& code);
+    // True for the host's token. A guessed one counts as a wrong code: refused as one while the
+    // address is, else answered `text` ("not-host") as late as a wrong code would be.
+    bool HostTokenAccepted(Connection& connection, const std::string& token,
+                           const std::string& text);
+    // Counts a wrong guess against the connection's address and answers it once the guard's
+    // wait has passed; the connection is answered only "busy" until then.
+    void AnswerWrongGuess(Connection& connection, const std::string& reason,
+                          const std::string& text);
     bool IsHostToken(const std::string& token) const;
     void Send(Connection& connection, const std::string& json);
     void Refuse(Connection& connection, std::string_view reason, const std::string& text);

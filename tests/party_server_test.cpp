@@ -5,19 +5,29 @@
 // only on the tests' hand-turned clock, so no case depends on the machine's speed.
 #include "party_server/party_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
 #include "manual_party_clock.h"
 #include "party_phone.h"
@@ -37,19 +47,92 @@ constexpr char kTwoRequests[] = "Two Words\nQuorvane\nA [an adjective] [a noun].
 constexpr char kFourRequests[] =
     "Four Words\nQuorvane\nA [an adjective] [a noun] [a verb] [a place].\n";
 
-StoryQueue StoryFile(const std::string& folder, const char* text) {
+// Writes a story of `text` into `folder`; its path.
+std::string WriteStory(const std::string& folder, const char* text) {
     const std::string path = folder + "/STORY.ZTB";
     FILE* file = std::fopen(path.c_str(), "w");
     std::fputs(text, file);
     std::fclose(file);
-    return StoryQueue::OfFile(path);
+    return path;
 }
+
+StoryQueue StoryFile(const std::string& folder, const char* text) {
+    return StoryQueue::OfFile(WriteStory(folder, text));
+}
+
+// zanytales-party in a child process that may hold only `descriptors` files open, stopped when
+// this goes; the port is read from the join address it prints.
+class HostWithFewDescriptors {
+  public:
+    HostWithFewDescriptors(const std::string& story, rlim_t descriptors) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            const rlimit limit{descriptors, descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            ::execl(ZT_PARTY_PATH, "zanytales-party", "--bind", "127.0.0.1", "--port", "0",
+                    story.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        const std::size_t colon = line.find(':', line.find("127.0.0.1"));
+        if (colon != std::string::npos)
+            port_ = static_cast<quint16>(std::stoi(line.substr(colon + 1)));
+    }
+    ~HostWithFewDescriptors() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    quint16 Port() const { return port_; }
+    // The processor time it has used, in seconds.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        if (field.size() < 13) return -1;
+        return static_cast<double>(std::stol(field[11]) + std::stol(field[12])) /
+               static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+  private:
+    pid_t pid_ = -1;
+    quint16 port_ = 0;
+};
 
 // `token` with its first character changed to another hex digit: a forgery one character off,
 // never the token itself.
 std::string OneCharacterOff(std::string token) {
     token[0] = token[0] == '0' ? '1' : '0';
     return token;
+}
+
+// The headers every answer is to carry, a page or an error alike.
+void ExpectAnswerHeaders(const std::string& answer) {
+    for (const char* header :
+         {"Content-Security-Policy: default-src 'self'", "X-Content-Type-Options: nosniff",
+          "Referrer-Policy: no-referrer", "Cache-Control: no-store"}) {
+        EXPECT_NE(answer.find(header), std::string::npos) << header << " missing from\n" << answer;
+    }
+}
+
+// The resident memory of this process, in KiB.
+long ResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
 }
 
 class PartyServerTest : public ::testing::Test {
@@ -135,6 +218,16 @@ class PartyServerTest : public ::testing::Test {
         return answer.toStdString();
     }
     std::string HttpExchange(const QByteArray& bytes) { return Answer(*Connected(bytes)); }
+    std::string HostHeader() const {
+        return "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
+    }
+    // Waits until the host has closed `socket`.
+    static bool ClosedByHost(QTcpSocket& socket) {
+        return WaitUntil([&] {
+            socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
 
     std::filesystem::path folder_;
     ManualPartyClock clock;  // outlives the server
@@ -176,16 +269,31 @@ TEST_F(PartyServerTest, WrongCodesAreAnsweredSlowerThenRefusedForAWhile) {
     EXPECT_FALSE(phone.Next("joined").is_null()) << "the refusal ends";
 }
 
-TEST_F(PartyServerTest, AGuessedHostTokenIsAWrongCodeAndStartsNothing) {
-    StartServer();
+TEST_F(PartyServerTest, EveryGuessedHostTokenIsAWrongCodeAndDoesNothing) {
+    ServerLimits limits;
+    limits.wrongCodes.freeTries = 5;
+    limits.wrongCodes.triesBeforeRefusal = 5;
+    StartServer(limits);
     auto ana = Joined("Ana");
-    ana->Send({{"type", "start"}, {"token", OneCharacterOff(HostToken())}});
-    EXPECT_EQ(ana->Next("error")["reason"], "not-host");
-    const std::uint64_t mark = clock.Scheduled();
-    ana->Send({{"type", "host"}, {"token", "guess"}});
-    AdvanceOnceWaiting(mark, 0ms);  // a free try: answered with no time passing
-    EXPECT_EQ(ana->Next("error")["reason"], "wrong-code");
+    const std::string guess = OneCharacterOff(HostToken());
+    const std::vector<json> guesses = {
+        {{"type", "host"}, {"token", guess}},
+        {{"type", "start"}, {"token", guess}},
+        {{"type", "again"}, {"token", "guess"}},
+        {{"type", "skip"}, {"token", guess}},
+        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(0)}, {"name", "Ana"}},
+    };
+    for (const json& message : guesses) {
+        const std::uint64_t mark = clock.Scheduled();
+        ana->Send(message);
+        AdvanceOnceWaiting(mark, 0ms);  // a free try: answered with no time passing
+        EXPECT_EQ(ana->Next("error")["reason"], "not-host") << message.dump();
+    }
     EXPECT_EQ(server->CurrentRoom().Phase(), RoomPhase::Lobby);
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 1);
+    // Each guess was counted as a wrong code, so the address is refused now.
+    ana->Send(guesses[1]);
+    EXPECT_EQ(ana->Next("error")["reason"], "refused");
 }
 
 TEST_F(PartyServerTest, AnOversizedMessageIsRefusedInWordsAndClosed) {
@@ -304,11 +412,14 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
         {"GET /host?token=" + OneCharacterOff(HostToken()) + " HTTP/1.1\r\n" + host + "\r\n",
          "403"},
         {"GET / HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n", "421"},
+        {"GET /ws HTTP/1.1\r\n" + host + "\r\n", "400"},
         {"GET /phone.js HTTP/1.1\r\n" + host + "\r\n", "200"},
+        {"GET / HTTP/1.1\r\n" + host + "X-Pad: " + std::string(9000, 'a'), "431"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HttpExchange(QByteArray::fromStdString(c.request)).substr(9, 3), c.status)
-            << c.request;
+        const std::string answer = HttpExchange(QByteArray::fromStdString(c.request));
+        EXPECT_EQ(answer.substr(9, 3), c.status) << c.request;
+        ExpectAnswerHeaders(answer);
     }
     const std::string page =
         HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host + "\r\n"));
@@ -366,6 +477,238 @@ TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
     }
     EXPECT_EQ(HttpExchange("GET /play/ HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n").substr(9, 3),
               "421");
+}
+
+TEST_F(PartyServerTest, ARequestWithABodyOrOfAnotherMethodIsRefusedAndClosed) {
+    StartServer();
+    const std::string host = HostHeader();
+    struct Case {
+        std::string request;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        // 256 MiB promised and a little sent: refused on the header, the rest never awaited.
+        {"POST / HTTP/1.1\r\n" + host + "Content-Length: 268435456\r\n\r\n" +
+             std::string(65536, 'b'),
+         "413"},
+        {"PUT / HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", "413"},
+        {"GET / HTTP/1.1\r\n" + host + "content-length: 5\r\n\r\nhello", "413"},
+        {"POST / HTTP/1.1\r\n" + host + "\r\n", "405"},
+        {"DELETE /host HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n", "405"},
+        {"GET / HTTP/1.1\n" + host.substr(0, host.size() - 2) + "\nContent-Length: 9\n\n", "413"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 60));
+        const std::unique_ptr<QTcpSocket> socket = Connected(QByteArray::fromStdString(c.request));
+        const std::string answer = Answer(*socket);
+        EXPECT_EQ(answer.substr(9, 3), c.status);
+        ExpectAnswerHeaders(answer);
+        if (c.status == "405") {
+            EXPECT_NE(answer.find("Allow: GET, HEAD\r\n"), std::string::npos);
+        }
+        EXPECT_TRUE(ClosedByHost(*socket));
+    }
+}
+
+TEST_F(PartyServerTest, AHugeBodyIsNeverReadAndTheHostsMemoryStaysFlat) {
+    StartServer();
+    const long before = ResidentKib();
+    const std::string header =
+        "POST / HTTP/1.1\r\n" + HostHeader() + "Content-Length: 268435456\r\n\r\n";
+    std::atomic<bool> done{false};
+    std::atomic<long long> sent{0};
+    const quint16 port = server->Port();
+    // Sent from another thread, as fast as the host takes it, until the host closes.
+    std::thread sender([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0) {
+            const std::vector<char> chunk(1 << 20, 'b');
+            while (sent < (256LL << 20)) {
+                const ssize_t out = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                if (out <= 0) break;
+                sent += out;
+            }
+        }
+        ::close(fd);
+        done = true;
+    });
+    const bool stopped = WaitUntil([&] { return done.load(); }, 60000);
+    sender.join();
+    ASSERT_TRUE(stopped);
+    QCoreApplication::processEvents();
+    EXPECT_LT(sent.load(), 64LL << 20) << "the host went on taking the body";
+    EXPECT_LT(ResidentKib() - before, 8 * 1024) << "the host's memory grew";
+}
+
+TEST_F(PartyServerTest, HeadIsAnsweredAsGetWithoutTheBody) {
+    StartServer();
+    const std::string host = HostHeader();
+    const std::string get =
+        HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host + "\r\n"));
+    const std::string length =
+        get.substr(get.find("Content-Length:"),
+                   get.find("\r\n", get.find("Content-Length:")) - get.find("Content-Length:"));
+    // HEAD and then GET on one connection: the GET's answer follows the HEAD's header at once.
+    const std::unique_ptr<QTcpSocket> socket = Connected(QByteArray::fromStdString(
+        "HEAD / HTTP/1.1\r\n" + host + "\r\nGET / HTTP/1.1\r\n" + host + "\r\n"));
+    QByteArray both;
+    WaitUntil([&] {
+        both += socket->readAll();
+        return both.count("HTTP/1.1 200") == 2 && both.endsWith("</html>\n");
+    });
+    const std::string answers = both.toStdString();
+    ASSERT_EQ(answers.rfind("HTTP/1.1 200 OK", 0), 0u) << answers;
+    const std::size_t end = answers.find("\r\n\r\n") + 4;
+    const std::string head = answers.substr(0, end);
+    EXPECT_NE(head.find(length), std::string::npos) << "not the GET's length: " << head;
+    ExpectAnswerHeaders(head);
+    EXPECT_EQ(answers.substr(end, 15), "HTTP/1.1 200 OK") << "HEAD was sent a body";
+}
+
+TEST_F(PartyServerTest, EveryRequestOnAConnectionHasTheHeaderLimitsAndAnIdleOneIsClosed) {
+    ServerLimits limits;
+    limits.connections.headerMs = 300;
+    limits.connections.idleMs = 30'000;
+    StartServer(limits);
+    const std::string host = HostHeader();
+    const QByteArray first = QByteArray::fromStdString("GET / HTTP/1.1\r\n" + host + "\r\n");
+    struct Case {
+        std::string name;
+        std::string second;  // sent once the first request is answered
+        milliseconds wait;   // the clock then moved on by this...
+        std::string answer;  // ...and the second answered so, or closed when ""
+    };
+    const std::vector<Case> cases = {
+        {"a slow second header", "GET / HTTP/1.1\r\n", 300ms, "408"},
+        {"a second header too large", "GET / HTTP/1.1\r\nX-Pad: " + std::string(9000, 'a'), 0ms,
+         "431"},
+        {"a second request with a body", "POST / HTTP/1.1\r\nContent-Length: 7\r\n\r\n", 0ms,
+         "413"},
+        {"nothing more, for 30 s", "", 30'000ms, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QTcpSocket> socket = Connected(first);
+        ASSERT_NE(Answer(*socket).find("200 OK"), std::string::npos);
+        const std::uint64_t mark = clock.Scheduled();
+        socket->write(QByteArray::fromStdString(c.second));
+        if (c.wait > 0ms) {
+            // The idle wait began as the first header was read, before it was answered.
+            if (c.second.empty())
+                clock.Advance(c.wait - 1ms);
+            else
+                AdvanceOnceWaiting(mark, c.wait - 1ms);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState) << "closed early";
+            clock.Advance(1ms);
+        }
+        if (c.answer.empty()) {
+            EXPECT_TRUE(ClosedByHost(*socket));
+        } else {
+            const std::string answer = Answer(*socket);
+            EXPECT_EQ(answer.substr(9, 3), c.answer) << answer;
+            ExpectAnswerHeaders(answer);
+        }
+    }
+}
+
+TEST_F(PartyServerTest, AWebSocketKeepsItsOwnLimitsAndNotTheHttpOnes) {
+    StartServer();
+    auto ana = Joined("Ana");
+    // Far past the header's deadline and the idle time, and far more than a header's bytes, with
+    // the pings answered all along.
+    for (int round = 0; round < 6; ++round) {
+        clock.Advance(10'000ms);
+        for (int message = 0; message < 4; ++message) ana->SendRaw(QString(3000, 'x'));
+        HearBack(*ana);
+    }
+    EXPECT_FALSE(ana->closed) << ana->CloseCode() << " " << ana->CloseReason();
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 1);
+}
+
+TEST_F(PartyServerTest, TheHostHoldsOnlySoManyConnectionsInAll) {
+    ServerLimits limits;
+    limits.connections.total = 4;
+    StartServer(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t mark = clock.Scheduled();
+        idle.push_back(Connected({}));
+        // Each connection taken begins its header's wait.
+        ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; })) << i;
+    }
+    const std::string refused =
+        HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"));
+    EXPECT_EQ(refused.substr(9, 3), "503");
+    ExpectAnswerHeaders(refused);
+    idle.front()->abort();
+    idle.erase(idle.begin());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return HttpExchange(
+                       QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"))
+                       .find("200 OK") != std::string::npos;
+        },
+        3000))
+        << "a closed connection frees its place";
+}
+
+TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
+    server = std::make_unique<PartyServer>(StoryFile(folder_.string(), kTwoRequests),
+                                           ServerLimits{}, clock);
+    ASSERT_TRUE(server->Listen(QHostAddress(QHostAddress::LocalHostIPv6), 0))
+        << server->Error().toStdString();
+    const QString authority = "[::1]:" + QString::number(server->Port());
+    EXPECT_EQ(server->JoinAddress(), "http://" + authority + "/");
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHostIPv6), server->Port());
+    socket->write("GET / HTTP/1.1\r\nHost: " + authority.toLatin1() + "\r\n\r\n");
+    EXPECT_NE(Answer(*socket).find("200 OK"), std::string::npos);
+    QWebSocket phone("http://" + authority);
+    phone.open(QUrl("ws://" + authority + "/ws"));
+    bool joined = false;
+    QObject::connect(&phone, &QWebSocket::connected, [&] {
+        phone.sendTextMessage(QString::fromStdString(
+            json{{"type", "join"}, {"code", Code()}, {"name", "Ana"}}.dump()));
+    });
+    QObject::connect(&phone, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { joined = joined || text.contains("\"joined\""); });
+    EXPECT_TRUE(WaitUntil([&] { return joined; })) << "the page's own Origin was refused";
+}
+
+TEST_F(PartyServerTest, AShortageOfFileDescriptorsShedsQuietConnectionsAndServesOnWithoutSpinning) {
+    // The real program with the real clock, in a child, so that this process keeps its limit.
+    HostWithFewDescriptors host(WriteStory(folder_.string(), kTwoRequests), 40);
+    ASSERT_NE(host.Port(), 0) << "zanytales-party did not start";
+    // More quiet connections than the host has descriptors, from addresses under their own cap.
+    std::vector<std::unique_ptr<QTcpSocket>> quiet;
+    for (int address = 2; address <= 9; ++address) {
+        for (int i = 0; i < 8; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress("127.0.0." + QString::number(address)), 0);
+            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
+            quiet.push_back(std::move(socket));
+        }
+    }
+    const double cpuBefore = host.CpuSeconds();
+    WaitUntil([] { return false; }, 2500);  // the host runs short and rests, more than once
+    EXPECT_LT(host.CpuSeconds() - cpuBefore, 0.5) << "the host spun while short of descriptors";
+    const std::string port = std::to_string(host.Port());
+    QTcpSocket honest;
+    honest.connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
+    honest.write(
+        QByteArray::fromStdString("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n"));
+    EXPECT_NE(Answer(honest, 10000).find("200 OK"), std::string::npos)
+        << "the honest page was not served";
+    const auto shed = std::count_if(quiet.begin(), quiet.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_GT(shed, 0) << "no quiet connection was shed";
 }
 
 TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
@@ -613,7 +956,9 @@ TEST_F(PartyServerTest, TheHostRemovesAPlayerWhosePhoneIsClosedAndWhoseNameLeave
 }
 
 TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
-    StartServer();
+    ServerLimits limits;
+    limits.wrongCodes.freeTries = 10;  // each wrong token answered at once
+    StartServer(limits);
     auto ana = Joined("Ana");
     auto ben = Joined("Ben");
     ASSERT_TRUE(server->StartStory());
@@ -626,7 +971,9 @@ TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
         {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(1)}, {"name", "Ana"}},
     };
     for (const json& message : messages) {
+        const std::uint64_t mark = clock.Scheduled();
         ben->Send(message);
+        AdvanceOnceWaiting(mark, 0ms);
         EXPECT_EQ(ben->Next("error")["reason"], "not-host") << message.dump();
     }
     EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn was skipped";
@@ -808,6 +1155,28 @@ TEST(ManualPartyClock, RunsTheWaitsDueInTheirOrderAsItIsTurned) {
     EXPECT_EQ(ran, (std::vector<std::string>{"a@10", "a2@10", "b@20", "c@25"}));
     EXPECT_EQ(clock.Now().time_since_epoch(), 25ms);
     EXPECT_EQ(clock.Scheduled(), 6u);
+}
+
+TEST(HostAuthorities, WritesEachAddressAsABrowserDoesInHostAndOrigin) {
+    QHostAddress scoped("fe80::1");
+    scoped.setScopeId("eth0");
+    struct Case {
+        QList<QHostAddress> addresses;
+        quint16 port;
+        QStringList hosts;
+    };
+    const std::vector<Case> cases = {
+        {{QHostAddress("192.168.1.20")}, 8080, {"192.168.1.20:8080"}},
+        {{QHostAddress("192.168.1.20")}, 80, {"192.168.1.20", "192.168.1.20:80"}},
+        {{QHostAddress("::1")}, 8080, {"[::1]:8080"}},
+        {{QHostAddress("fd00::5"), QHostAddress("10.0.0.2")},
+         80,
+         {"[fd00::5]", "[fd00::5]:80", "10.0.0.2", "10.0.0.2:80"}},
+        {{scoped, QHostAddress("10.0.0.2")}, 8080, {"10.0.0.2:8080"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HostAuthorities(c.addresses, c.port), c.hosts) << c.hosts.join(' ').toStdString();
+    }
 }
 
 TEST(DefaultRouteInterface, NamesTheInterfaceOfAnUpDefaultRouteOnly) {
