@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     const std::string state = argv[1];
     zt::PartyHostWindow window(argv[2], "Letter From Camp");
     auto* addresses = window.findChild<QComboBox*>("cboAddress");
-    addresses->setCurrentIndex(addresses->findText("127.0.0.1"));
+    addresses->setCurrentIndex(addresses->findData("127.0.0.1"));
     window.OpenRoom();
     window.show();
     const zt::PartyServer& server = *window.Server();
