@@ -3,9 +3,6 @@
 // reader comes second on every readyRead, so each byte is looked at here once, before it reads.
 #include "party_server/guarded_tcp_server.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "party_server/answer_headers.h"
@@ -54,13 +51,6 @@ struct GuardedTcpServer::Watch {
 GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent)
     : QTcpServer(parent), limits_(limits), clock_(clock) {}
 
-QTcpSocket* GuardedTcpServer::nextPendingConnection() {
-    QTcpSocket* socket = QTcpServer::nextPendingConnection();
-    // Taking a connection turns accepting back on; a rest is to last all its time.
-    if (resting_) pauseAccepting();
-    return socket;
-}
-
 const QList<GuardedTcpServer::Open>& GuardedTcpServer::StillOpen() {
     open_.removeIf([](const Open& open) {
         return open.socket.isNull() || open.socket->state() == QAbstractSocket::UnconnectedState;
@@ -92,8 +82,6 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     // A WebSocket frame may go out in more than one write; waiting to merge them would hold a
     // turn up until the phone acknowledges the last packet.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    // This connection took the last descriptor: the next accept would find none.
-    if (!DescriptorFree()) RideOutShortage();
     if (StillOpen().size() >= limits_.total) {
         SendRefusal(*socket, "503 Service Unavailable",
                     "The host has too many connections: please try again in a moment.");
@@ -191,34 +179,6 @@ bool GuardedTcpServer::RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QB
         return true;
     }
     return false;
-}
-
-bool GuardedTcpServer::DescriptorFree() const {
-    const int spare = ::fcntl(static_cast<int>(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    if (spare < 0) return false;
-    ::close(spare);
-    return true;
-}
-
-void GuardedTcpServer::RideOutShortage() {
-    if (resting_) return;
-    // Accepting with no descriptor left fails at once and again and again: the host would spin.
-    resting_ = true;
-    pauseAccepting();
-    const PartyClock::TimePoint quietSince =
-        clock_.Now() - std::chrono::milliseconds(limits_.acceptPauseMs);
-    for (const Open& open : QList<Open>(StillOpen())) {
-        if (open.watch->HandedOver() || open.watch->lastByte > quietSince) continue;
-        open.watch->done = true;
-        open.socket->abort();  // its descriptor is free at once
-    }
-    clock_.Schedule(std::chrono::milliseconds(limits_.acceptPauseMs), this, [this] {
-        resting_ = false;
-        if (DescriptorFree())
-            resumeAccepting();
-        else
-            RideOutShortage();
-    });
 }
 
 }  // namespace zt

@@ -20,7 +20,6 @@ struct ConnectionLimits {
     qint64 headerBytes = 8192;  // each request's header, up to its blank line
     int headerMs = 10'000;      // to send it, from the connection or the request's first byte
     int idleMs = 30'000;        // an HTTP connection's wait for its next request
-    int acceptPauseMs = 1'000;  // accepting rests this long when file descriptors run out
 };
 
 class GuardedTcpServer : public QTcpServer {
@@ -29,7 +28,6 @@ class GuardedTcpServer : public QTcpServer {
     GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent = nullptr);
     // Open connections from `address` now.
     int OpenFrom(const QHostAddress& address);
-    QTcpSocket* nextPendingConnection() override;
 
   protected:
     void incomingConnection(qintptr descriptor) override;
@@ -53,17 +51,11 @@ class GuardedTcpServer : public QTcpServer {
     static bool RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QByteArray& header);
     static void Refuse(QTcpSocket& socket, Watch& watch, const char* status, const char* text,
                        const QByteArray& extraHeaders = {});
-    // Whether the process may open one more file.
-    bool DescriptorFree() const;
-    // Out of descriptors: closes the plain HTTP connections quiet for a pause, rests a pause
-    // on the clock, then accepts again, or rides out the shortage again if it lasts.
-    void RideOutShortage();
 
     ConnectionLimits limits_;
     PartyClock& clock_;
     // Every connection handed on; an upgraded one lives on inside its WebSocket.
     QList<Open> open_;
-    bool resting_ = false;  // accepting is paused until a rest is over
 };
 
 }  // namespace zt

@@ -17,9 +17,6 @@ if(TARGET zt_party_server)
   target_include_directories(zt_party_phone PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   zt_add_test(party_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_server_test.cpp
     LIBS zt_party_phone)
-  # The descriptor shortage is played against the real program in a child with a lowered limit.
-  target_compile_definitions(party_server_test PRIVATE
-    ZT_PARTY_PATH="$<TARGET_FILE:zanytales-party>")
 endif()
 if(TARGET zanytales-party)
   # Three headless Chromium pages play through a real host; skipped where Chromium is missing.

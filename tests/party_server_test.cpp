@@ -8,16 +8,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -59,55 +56,6 @@ std::string WriteStory(const std::string& folder, const char* text) {
 StoryQueue StoryFile(const std::string& folder, const char* text) {
     return StoryQueue::OfFile(WriteStory(folder, text));
 }
-
-// zanytales-party in a child process that may hold only `descriptors` files open, stopped when
-// this goes; the port is read from the join address it prints.
-class HostWithFewDescriptors {
-  public:
-    HostWithFewDescriptors(const std::string& story, rlim_t descriptors) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            const rlimit limit{descriptors, descriptors};
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-            ::execl(ZT_PARTY_PATH, "zanytales-party", "--bind", "127.0.0.1", "--port", "0",
-                    story.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        const std::size_t colon = line.find(':', line.find("127.0.0.1"));
-        if (colon != std::string::npos)
-            port_ = static_cast<quint16>(std::stoi(line.substr(colon + 1)));
-    }
-    ~HostWithFewDescriptors() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    quint16 Port() const { return port_; }
-    // The processor time it has used, in seconds.
-    double CpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
-        if (field.size() < 13) return -1;
-        return static_cast<double>(std::stol(field[11]) + std::stol(field[12])) /
-               static_cast<double>(::sysconf(_SC_CLK_TCK));
-    }
-
-  private:
-    pid_t pid_ = -1;
-    quint16 port_ = 0;
-};
 
 // `token` with its first character changed to another hex digit: a forgery one character off,
 // never the token itself.
@@ -679,36 +627,6 @@ TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
     QObject::connect(&phone, &QWebSocket::textMessageReceived,
                      [&](const QString& text) { joined = joined || text.contains("\"joined\""); });
     EXPECT_TRUE(WaitUntil([&] { return joined; })) << "the page's own Origin was refused";
-}
-
-TEST_F(PartyServerTest, AShortageOfFileDescriptorsShedsQuietConnectionsAndServesOnWithoutSpinning) {
-    // The real program with the real clock, in a child, so that this process keeps its limit.
-    HostWithFewDescriptors host(WriteStory(folder_.string(), kTwoRequests), 40);
-    ASSERT_NE(host.Port(), 0) << "zanytales-party did not start";
-    // More quiet connections than the host has descriptors, from addresses under their own cap.
-    std::vector<std::unique_ptr<QTcpSocket>> quiet;
-    for (int address = 2; address <= 9; ++address) {
-        for (int i = 0; i < 8; ++i) {
-            auto socket = std::make_unique<QTcpSocket>();
-            socket->bind(QHostAddress("127.0.0." + QString::number(address)), 0);
-            socket->connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
-            quiet.push_back(std::move(socket));
-        }
-    }
-    const double cpuBefore = host.CpuSeconds();
-    WaitUntil([] { return false; }, 2500);  // the host runs short and rests, more than once
-    EXPECT_LT(host.CpuSeconds() - cpuBefore, 0.5) << "the host spun while short of descriptors";
-    const std::string port = std::to_string(host.Port());
-    QTcpSocket honest;
-    honest.connectToHost(QHostAddress(QHostAddress::LocalHost), host.Port());
-    honest.write(
-        QByteArray::fromStdString("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n"));
-    EXPECT_NE(Answer(honest, 10000).find("200 OK"), std::string::npos)
-        << "the honest page was not served";
-    const auto shed = std::count_if(quiet.begin(), quiet.end(), [](const auto& socket) {
-        return socket->state() == QAbstractSocket::UnconnectedState;
-    });
-    EXPECT_GT(shed, 0) << "no quiet connection was shed";
 }
 
 TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
