@@ -269,6 +269,56 @@ TEST_F(PlayTogetherTest, EachAnswerIsMarkedInItsPlayersColourWithTheNameOverIt) 
     });
 }
 
+TEST_F(PlayTogetherTest, ScreenReadersHearEachAnswersPlayerAfterIt) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        StoryBox& box = Box(play);
+        QAccessibleTextInterface* text = Accessible(box).textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), kZooFinished)
+            << "the offsets are the box's";
+        int start = 0;
+        int end = 0;
+        qsizetype from = 0;
+        for (std::size_t player = 0; player < kZooAnswers.size(); ++player) {
+            const QString& answer = kZooAnswers[player];
+            SCOPED_TRACE(answer.toStdString());
+            const auto at = static_cast<int>(kZooFinished.indexOf(answer, from));
+            from = at + answer.size();
+            const QString name = QString::fromStdString(kPlayers[player]);
+            // Words of other scripts are cut by Qt's word rule, which may keep a space or a
+            // stop beside them; the name follows the answer, and is not counted in the offsets.
+            const QString word = text->textAtOffset(at, QAccessible::WordBoundary, &start, &end);
+            EXPECT_TRUE(word.contains(answer + " (" + name + ")")) << word.toStdString();
+            EXPECT_EQ(end - start, word.size() - name.size() - 3);
+            EXPECT_LE(start, at);
+            EXPECT_GE(end, from);
+            EXPECT_TRUE(text->textAtOffset(at, QAccessible::SentenceBoundary, &start, &end)
+                            .contains(answer + " (" + name + ")"));
+            const QColor colour = kPlayerColours[player];
+            EXPECT_TRUE(text->attributes(at, &start, &end)
+                            .contains(QString("color:rgb(%1,%2,%3)")
+                                          .arg(colour.red())
+                                          .arg(colour.green())
+                                          .arg(colour.blue())));
+            EXPECT_EQ(std::pair(start, end), std::pair(at, static_cast<int>(from)));
+            EXPECT_EQ(text->textAtOffset(at, QAccessible::CharBoundary, &start, &end),
+                      answer.left(answer.front().isHighSurrogate() ? 2 : 1))
+                << "a character is only itself";
+        }
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                  " Zoë ate 寿司 (Ana).  Olé (Ben)!  The 🐉 (Cy) and 🐉 ran.")
+            << "the repeat is nobody's word";
+        EXPECT_EQ(text->attributes(1, &start, &end), "");
+        EXPECT_EQ(std::pair(start, end),
+                  std::pair(0, static_cast<int>(kZooFinished.indexOf(kZooAnswers[0]))));
+
+        Click(Find(play, "cmdWho"));
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), kZooFinished)
+            << "with the marks off the names go too";
+    });
+}
+
 TEST_F(PlayTogetherTest, ALongStoryIsMarkedInEachPartAsItIsShown) {
     // Far past the first part shown: the answer lies beyond what the box shows at first.
     std::string story;
