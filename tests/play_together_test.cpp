@@ -608,6 +608,46 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
     });
 }
 
+TEST_F(PlayTogetherTest, FullScreenWhileAnsweringTheRequestAndTurnGrowAndBackTheyAreWhereTheyWere) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll({kZooAnswers[0]});
+        const auto ownPlaces = Places(play);
+        const std::vector<std::pair<const char*, double>> ownPoints{
+            {"panNeed", 8.25}, {"lblTurn", 13.5}, {"lblProgress", 8.25}};
+        QTest::keyClick(&play, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(LabelText(play, "lblTurn"), "Ben, your turn");
+        for (const auto& [name, points] : ownPoints) {
+            SCOPED_TRACE(name);
+            const QWidget& label = Find(play, name);
+            EXPECT_GT(label.font().pointSizeF(), 1.5 * points) << "grown with the screen";
+            EXPECT_LE(label.fontMetrics().height(), label.height()) << "and still whole";
+            const QRect inWindow(label.mapTo(&play, QPoint(0, 0)), label.size());
+            EXPECT_TRUE(play.rect().contains(inWindow)) << "inside the window";
+            for (const auto& [other, unused] : ownPoints) {
+                if (other != name) {
+                    const QWidget& neighbour = Find(play, other);
+                    EXPECT_FALSE(QRect(neighbour.mapTo(&play, QPoint(0, 0)), neighbour.size())
+                                     .intersects(inWindow))
+                        << other;
+                }
+            }
+        }
+        EXPECT_GT(Find(play, "panText").geometry().top(),
+                  Find(play, "Frame3D1").geometry().bottom())
+            << "the story starts under the grown request";
+
+        QTest::keyClick(&play, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isFullScreen(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(Places(play), ownPlaces);
+        for (const auto& [name, points] : ownPoints) {
+            EXPECT_DOUBLE_EQ(Find(play, name).font().pointSizeF(), points) << name;
+        }
+    });
+}
+
 struct FullScreenButtonsCase {
     const char* what;
     int largerClicks;  // before full screen, from the smallest size
