@@ -269,6 +269,56 @@ TEST_F(PlayTogetherTest, EachAnswerIsMarkedInItsPlayersColourWithTheNameOverIt) 
     });
 }
 
+TEST_F(PlayTogetherTest, ScreenReadersHearEachAnswersPlayerAfterIt) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        StoryBox& box = Box(play);
+        QAccessibleTextInterface* text = Accessible(box).textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), kZooFinished)
+            << "the offsets are the box's";
+        int start = 0;
+        int end = 0;
+        qsizetype from = 0;
+        for (std::size_t player = 0; player < kZooAnswers.size(); ++player) {
+            const QString& answer = kZooAnswers[player];
+            SCOPED_TRACE(answer.toStdString());
+            const auto at = static_cast<int>(kZooFinished.indexOf(answer, from));
+            from = at + answer.size();
+            const QString name = QString::fromStdString(kPlayers[player]);
+            // Words of other scripts are cut by Qt's word rule, which may keep a space or a
+            // stop beside them; the name follows the answer, and is not counted in the offsets.
+            const QString word = text->textAtOffset(at, QAccessible::WordBoundary, &start, &end);
+            EXPECT_TRUE(word.contains(answer + " (" + name + ")")) << word.toStdString();
+            EXPECT_EQ(end - start, word.size() - name.size() - 3);
+            EXPECT_LE(start, at);
+            EXPECT_GE(end, from);
+            EXPECT_TRUE(text->textAtOffset(at, QAccessible::SentenceBoundary, &start, &end)
+                            .contains(answer + " (" + name + ")"));
+            const QColor colour = kPlayerColours[player];
+            EXPECT_TRUE(text->attributes(at, &start, &end)
+                            .contains(QString("color:rgb(%1,%2,%3)")
+                                          .arg(colour.red())
+                                          .arg(colour.green())
+                                          .arg(colour.blue())));
+            EXPECT_EQ(std::pair(start, end), std::pair(at, static_cast<int>(from)));
+            EXPECT_EQ(text->textAtOffset(at, QAccessible::CharBoundary, &start, &end),
+                      answer.left(answer.front().isHighSurrogate() ? 2 : 1))
+                << "a character is only itself";
+        }
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                  " Zoë ate 寿司 (Ana).  Olé (Ben)!  The 🐉 (Cy) and 🐉 ran.")
+            << "the repeat is nobody's word";
+        EXPECT_EQ(text->attributes(1, &start, &end), "");
+        EXPECT_EQ(std::pair(start, end),
+                  std::pair(0, static_cast<int>(kZooFinished.indexOf(kZooAnswers[0]))));
+
+        Click(Find(play, "cmdWho"));
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), kZooFinished)
+            << "with the marks off the names go too";
+    });
+}
+
 TEST_F(PlayTogetherTest, ALongStoryIsMarkedInEachPartAsItIsShown) {
     // Far past the first part shown: the answer lies beyond what the box shows at first.
     std::string story;
@@ -555,6 +605,46 @@ TEST_F(PlayTogetherTest, F11FillsTheScreenWithTheStoryAndBackEverythingIsWhereIt
         EXPECT_DOUBLE_EQ(box.font().pointSizeF(), 8.25);
         EXPECT_DOUBLE_EQ(Find(play, "lblCredits").font().pointSizeF(), 8.25);
         EXPECT_DOUBLE_EQ(Find(play, "lblLegend").font().pointSizeF(), 8.25);
+    });
+}
+
+TEST_F(PlayTogetherTest, FullScreenWhileAnsweringTheRequestAndTurnGrowAndBackTheyAreWhereTheyWere) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll({kZooAnswers[0]});
+        const auto ownPlaces = Places(play);
+        const std::vector<std::pair<const char*, double>> ownPoints{
+            {"panNeed", 8.25}, {"lblTurn", 13.5}, {"lblProgress", 8.25}};
+        QTest::keyClick(&play, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(LabelText(play, "lblTurn"), "Ben, your turn");
+        for (const auto& [name, points] : ownPoints) {
+            SCOPED_TRACE(name);
+            const QWidget& label = Find(play, name);
+            EXPECT_GT(label.font().pointSizeF(), 1.5 * points) << "grown with the screen";
+            EXPECT_LE(label.fontMetrics().height(), label.height()) << "and still whole";
+            const QRect inWindow(label.mapTo(&play, QPoint(0, 0)), label.size());
+            EXPECT_TRUE(play.rect().contains(inWindow)) << "inside the window";
+            for (const auto& [other, unused] : ownPoints) {
+                if (other != name) {
+                    const QWidget& neighbour = Find(play, other);
+                    EXPECT_FALSE(QRect(neighbour.mapTo(&play, QPoint(0, 0)), neighbour.size())
+                                     .intersects(inWindow))
+                        << other;
+                }
+            }
+        }
+        EXPECT_GT(Find(play, "panText").geometry().top(),
+                  Find(play, "Frame3D1").geometry().bottom())
+            << "the story starts under the grown request";
+
+        QTest::keyClick(&play, Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !play.isFullScreen(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(Places(play), ownPlaces);
+        for (const auto& [name, points] : ownPoints) {
+            EXPECT_DOUBLE_EQ(Find(play, name).font().pointSizeF(), points) << name;
+        }
     });
 }
 

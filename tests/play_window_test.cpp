@@ -375,17 +375,18 @@ TEST_F(PlayWindowTest, PlaysAFileWhateverItsNameAndRefusesOnesThatCannotBeRead) 
 TEST_F(PlayWindowTest, TheStoryBoxGrowsWithTheWindowAndTheButtonsKeepBesideIt) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
-        // Twice its own size: 569 x 406 more room, as a maximized or full-screen window has.
+        // Twice its own size: 569 x 406 more room, as a maximized or full-screen window has. The
+        // request frame takes a quarter of the extra height, 102 pixels, the story the rest.
         play.resize(2 * 569, 2 * 406);
         QApplication::processEvents();
         const std::vector<std::pair<const char*, QRect>> places{
-            {"panText", QRect(16, 168, 461 + 569, 233 + 406)},
-            {"lblText", QRect(5, 5, 451 + 569, 223 + 406)},
-            {"cmdBig", QRect(488 + 569, 168, 57, 57)},
-            {"cmdSmall", QRect(488 + 569, 224, 57, 57)},
-            {"cmdPrint", QRect(488 + 569, 288, 57, 57)},
+            {"panText", QRect(16, 168 + 102, 461 + 569, 233 + 305)},
+            {"lblText", QRect(5, 5, 451 + 569, 223 + 305)},
+            {"cmdBig", QRect(488 + 569, 168 + 102, 57, 57)},
+            {"cmdSmall", QRect(488 + 569, 224 + 102, 57, 57)},
+            {"cmdPrint", QRect(488 + 569, 288 + 102, 57, 57)},
             {"cmdDone", QRect(488 + 569, 344 + 406, 57, 57)},
-            {"Frame3D1", QRect(200, 8, 345, 153)},
+            {"Frame3D1", QRect(200, 8, 345 + 569, 153 + 102)},
             {"Image1", QRect(16, 4, 183, 154)}};
         for (const auto& [name, place] : places)
             EXPECT_EQ(Find(play, name).geometry(), place) << name;

@@ -64,11 +64,36 @@ constexpr double kSizeTolerance = 0.01;
 // In together mode the credits and the legend each take this share of the height past the
 // window's own, so that they grow with the story and their type with them.
 constexpr double kRowShare = 0.08;
-constexpr Grip kStoryOverTheRows{0, 0, 1, 1 - 2 * kRowShare};
+// The request frame takes this share of the height past the window's own, so that what is asked
+// and whose turn it is grow with the screen; the story and the buttons beside it start below it.
+constexpr double kRequestShare = 0.25;
+constexpr Grip kRequestOverTheStory{0, 0, 1, kRequestShare};
+constexpr Grip kStoryUnderTheRequest{0, kRequestShare, 1, 1 - kRequestShare};
+constexpr Grip kStoryOverTheRows{0, kRequestShare, 1, 1 - 2 * kRowShare - kRequestShare};
+constexpr Grip kKeepsRightUnderTheRequest{1, kRequestShare, 0, 0};
 constexpr Grip kCreditsUnderTheStory{0, 1 - 2 * kRowShare, 1, kRowShare};
 constexpr Grip kButtonsUnderTheCredits{0, 1 - kRowShare, 0, 0};
 constexpr Grip kLegendAtTheBottom{0, 1 - kRowShare, 1, kRowShare};
 constexpr double kPartyRowPoints = 8.25;
+// Inside the request frame as it grows: the turn, the request under it and the progress under
+// that share the extra height; the answer box and the buttons keep theirs and go to its bottom.
+constexpr Grip kTurnGrip{0, 0, 1, 0.25};
+constexpr Grip kRequestCaptionGrip{0, 0.25, 0, 0};
+constexpr Grip kRequestGrip{0, 0.25, 1, 0.5};
+constexpr Grip kProgressGrip{0, 0.75, 1, 0.25};
+constexpr Grip kAtTheFramesBottom{0, 1, 0, 0};
+constexpr Grip kWidensAtTheFramesBottom{0, 1, 1, 0};
+constexpr Grip kWidens{0, 0, 1, 0};
+constexpr Grip kAtTheFramesBottomRight{1, 1, 0, 0};
+constexpr double kRequestPoints = 8.25;
+const QRect kRequestPlace = TwipsRect(120, 420, 4635, 375);
+const QRect kTurnPlace(157, 3, 160, 24);
+const QRect kProgressPlace(157, 67, 160, 16);
+
+// `points` grown by how much taller `row` is than its own `ownHeight`, and never shrunk.
+double GrownPoints(double points, const QWidget& row, int ownHeight) {
+    return points * std::max(1.0, static_cast<double>(row.height()) / ownHeight);
+}
 
 QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -209,9 +234,10 @@ void PlayWindow::BuildStoryBox() {
     QFrame* panText = MakePanel(this, "panText", QFrame::Raised, TwipsRect(240, 2520, 6915, 3495));
     // The box keeps its place and size; a story longer than it scrolls.
     lblText_ = new StoryBox(panText, "lblText", TwipsRect(75, 75, 6765, 3345));
-    const Grip storyGrip = Together() ? kStoryOverTheRows : kGrows;
+    const Grip storyGrip = Together() ? kStoryOverTheRows : kStoryUnderTheRequest;
     Growth().Add(*panText, storyGrip);
-    Growth().Add(*lblText_, storyGrip);
+    // Inside the panel, the box keeps its place there and grows as the panel does.
+    Growth().Add(*lblText_, {0, 0, storyGrip.width, storyGrip.height});
     connect(lblText_->SaveTextAction(), &QAction::triggered, this, &PlayWindow::SaveAsText);
     connect(lblText_->SavePdfAction(), &QAction::triggered, this, &PlayWindow::SaveAsPdf);
     lblText_->WhenCopied([this] { storyKept_ = true; });
@@ -221,20 +247,29 @@ void PlayWindow::BuildRequestArea() {
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame3D1");
     frame->setGeometry(TwipsRect(3000, 120, 5175, 2295));
-    MakeLabel(frame, "Label1", "Type of response needed", TwipsRect(120, 180, 2235, 255));
+    Growth().Add(*frame, kRequestOverTheStory);
+    auto& inside = *new GrowingLayout(*frame, frame->size());
+    inside.Add(
+        *MakeLabel(frame, "Label1", "Type of response needed", TwipsRect(120, 180, 2235, 255)),
+        kRequestCaptionGrip);
     QLabel* responseLabel =
         MakeLabel(frame, "Label2", kResponseName, TwipsRect(120, 1020, 4095, 315));
 
-    panNeed_ = new FittedLabel(frame, "panNeed", TwipsRect(120, 420, 4635, 375));
+    inside.Add(*responseLabel, kAtTheFramesBottom);
+
+    panNeed_ = new FittedLabel(frame, "panNeed", kRequestPlace);
+    inside.Add(*panNeed_, kRequestGrip);
     panNeed_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panNeed_->setAlignment(Qt::AlignCenter);
     panNeed_->SetText("XXXXXXX");
     SetTextColour(*panNeed_, kBlue);
 
     QFrame* panUser = MakePanel(frame, "panUser", QFrame::Sunken, TwipsRect(120, 1260, 4635, 375));
+    inside.Add(*panUser, kWidensAtTheFramesBottom);
     txtUser_ = new QLineEdit(panUser);
     txtUser_->setObjectName("txtUser");
     txtUser_->setGeometry(TwipsRect(15, 15, 4605, 345));
+    (new GrowingLayout(*panUser, panUser->size()))->Add(*txtUser_, kWidens);
     txtUser_->setFrame(false);  // the panel around it is the bevel
     txtUser_->setMaxLength(std::numeric_limits<int>::max());
     QPalette palette = txtUser_->palette();
@@ -249,24 +284,28 @@ void PlayWindow::BuildRequestArea() {
     cmdNext_->setGeometry(TwipsRect(120, 1740, 1995, 435));
     cmdNext_->setDefault(true);
     connect(cmdNext_, &QPushButton::clicked, this, &PlayWindow::NextResponse);
+    inside.Add(*cmdNext_, kAtTheFramesBottom);
 
     cmdHelp_ = new QPushButton("Parts of Speach &Help", frame);
     cmdHelp_->setObjectName("cmdHelp");
     cmdHelp_->setGeometry(TwipsRect(2760, 1740, 1995, 435));
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { ShowEnglish(this); });
-    BuildProgress(*frame);
+    inside.Add(*cmdHelp_, kAtTheFramesBottomRight);
+    BuildProgress(*frame, inside);
 }
 
-void PlayWindow::BuildProgress(QWidget& frame) {
+void PlayWindow::BuildProgress(QWidget& frame, GrowingLayout& inside) {
     // To the right of "Your response please", ending where the request does.
-    lblProgress_ = MakeLabel(&frame, "lblProgress", {}, QRect(157, 67, 160, 16));
+    lblProgress_ = MakeLabel(&frame, "lblProgress", {}, kProgressPlace);
     lblProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    inside.Add(*lblProgress_, kProgressGrip);
     if (!Together()) return;
     // To the right of "Type of response needed", over the request.
-    lblTurn_ = MakeLabel(&frame, "lblTurn", {}, QRect(157, 3, 160, 24));
+    lblTurn_ = MakeLabel(&frame, "lblTurn", {}, kTurnPlace);
     lblTurn_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTurn_->setFont(ClassicFont(kTurnPoints));
     SetTextColour(*lblTurn_, kBlue);
+    inside.Add(*lblTurn_, kTurnGrip);
 }
 
 void PlayWindow::BuildButtonColumn() {
@@ -286,7 +325,9 @@ void PlayWindow::BuildButtonColumn() {
                                  "Done: close this story and go back to the list",
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) Growth().Add(*button, kKeepsRight);
+    for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) {
+        Growth().Add(*button, kKeepsRightUnderTheRequest);
+    }
     ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
     playAgain_ = new QAction("Play &again with new words", this);
@@ -396,17 +437,22 @@ void PlayWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // The growing layout has fitted the story box to the new size by now.
     FitTypeToScreen();
+    FitRequestType();
     FitPartyRowsType();
+}
+
+void PlayWindow::FitRequestType() {
+    panNeed_->setFont(ClassicFont(GrownPoints(kRequestPoints, *panNeed_, kRequestPlace.height())));
+    lblProgress_->setFont(
+        ClassicFont(GrownPoints(kRequestPoints, *lblProgress_, kProgressPlace.height())));
+    if (Together() && !turn_.isEmpty()) ShowTurn(turn_);
 }
 
 void PlayWindow::FitPartyRowsType() {
     if (!Together()) return;
-    const auto grown = [](const QWidget& row, int ownHeight) {
-        return ClassicFont(kPartyRowPoints *
-                           std::max(1.0, static_cast<double>(row.height()) / ownHeight));
-    };
-    lblCredits_->setFont(grown(*lblCredits_, kCreditsHeight));
-    legend_->setFont(grown(*legend_, kLegendHeight - kLegendGap));
+    lblCredits_->setFont(ClassicFont(GrownPoints(kPartyRowPoints, *lblCredits_, kCreditsHeight)));
+    legend_->setFont(
+        ClassicFont(GrownPoints(kPartyRowPoints, *legend_, kLegendHeight - kLegendGap)));
 }
 
 void PlayWindow::FitTypeToScreen() {
@@ -453,9 +499,11 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
 }
 
 void PlayWindow::ShowTurn(const QString& name) {
-    lblTurn_->setFont(ClassicFont(kTurnPoints));
+    turn_ = name;
+    const double growth = GrownPoints(1, *lblTurn_, kTurnPlace.height());
+    lblTurn_->setFont(ClassicFont(kTurnPoints * growth));
     lblTurn_->setText(name + kYourTurn);
-    ShrinkToFit(*lblTurn_, kReadableTurnPoints);
+    ShrinkToFit(*lblTurn_, kReadableTurnPoints * growth);
     // A long name still too wide loses its middle, not its size: the tooltip gives all of it.
     const QFontMetrics metrics(lblTurn_->font());
     const QString shown = metrics.elidedText(
@@ -481,6 +529,7 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
             names.push_back(QString::fromStdString(player.name));
         }
         lblTurn_->clear();
+        turn_.clear();
         lblCredits_->setText(QString::fromStdString(CreditsLine(session_.CreditedNames())));
         std::vector<SaidBy> said = WhoSaidWhat(answers);
         legend_->ShowPlayers(names);

@@ -97,7 +97,7 @@ class PlayWindow : public QDialog, public StoryView {
     void BuildStoryBox();
     void BuildRequestArea();
     // Whose turn it is and how far the story has gone, in the free room of the request frame.
-    void BuildProgress(QWidget& frame);
+    void BuildProgress(QWidget& frame, GrowingLayout& inside);
     void BuildButtonColumn();
     // The credits line and the party's buttons in the row under the story.
     void BuildPartyRow();
@@ -152,6 +152,8 @@ class PlayWindow : public QDialog, public StoryView {
     QString KeptStory() const;
     // The story as printed: marked and credited as the window shows it.
     PrintedStory StoryToPrint() const;
+    // Full screen, the request, the progress and whose turn it is grow with their places.
+    void FitRequestType();
     // The credits' and the legend's type grows with their rows, which grow with the story.
     void FitPartyRowsType();
     // How much larger the finished story is shown: in full screen, enough to fill the box.
@@ -197,6 +199,7 @@ class PlayWindow : public QDialog, public StoryView {
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdDone_ = nullptr;
     QLabel* lblTurn_ = nullptr;  // together mode only
+    QString turn_;               // whose turn lblTurn_ says, "" once the story is finished
     QLabel* lblProgress_ = nullptr;
     QLabel* lblCredits_ = nullptr;         // together mode only
     WhoSaidWhatLegend* legend_ = nullptr;  // together mode only

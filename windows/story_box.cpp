@@ -4,6 +4,7 @@
 #include "windows/story_box.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -122,7 +123,170 @@ std::size_t ShownLength(const std::string& text, std::size_t limit) {
     return cut;
 }
 
+namespace {
+
+// The underline styles as Qt's own text widgets name them to screen readers.
+QString UnderlineName(QTextCharFormat::UnderlineStyle style) {
+    switch (style) {
+        case QTextCharFormat::DashUnderline:
+            return "dashed";
+        case QTextCharFormat::DotLine:
+            return "dotted";
+        case QTextCharFormat::DashDotLine:
+            return "dot-dash";
+        case QTextCharFormat::DashDotDotLine:
+            return "dot-dot-dash";
+        case QTextCharFormat::WaveUnderline:
+            return "wave";
+        default:
+            return "solid";
+    }
+}
+
+// The story box to screen readers: its text and caret as the box has them, but read a word, line
+// or sentence at a time each player's word is followed by their name, "wobbly (Ana)", since
+// screen readers speak text and leave colours and underlines unsaid.
+class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit AccessibleStoryBox(StoryBox& box)
+        : QAccessibleWidget(&box, QAccessible::EditableText), box_(box) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = state.multiLine = state.selectableText = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Value ? box_.toPlainText() : QAccessibleWidget::text(kind);
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const QTextCursor cursor = box_.textCursor();
+        const bool selected = selectionIndex == 0 && cursor.hasSelection();
+        *startOffset = selected ? cursor.selectionStart() : 0;
+        *endOffset = selected ? cursor.selectionEnd() : 0;
+    }
+    int selectionCount() const override { return box_.textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) setCursorPosition(cursorPosition());
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex != 0) return;
+        QTextCursor cursor = box_.textCursor();
+        cursor.setPosition(startOffset);
+        cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+        box_.setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return box_.textCursor().position(); }
+    void setCursorPosition(int position) override {
+        QTextCursor cursor = box_.textCursor();
+        cursor.setPosition(position);
+        box_.setTextCursor(cursor);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        return box_.toPlainText().mid(startOffset, endOffset - startOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        if (boundary == QAccessible::LineBoundary) {
+            // The line as wrapped on the screen, as the arrow keys go through it.
+            QTextCursor line(box_.document());
+            line.setPosition(std::clamp(offset, 0, characterCount()));
+            line.movePosition(QTextCursor::StartOfLine);
+            *startOffset = line.position();
+            line.movePosition(QTextCursor::EndOfLine);
+            *endOffset = line.position();
+        } else {
+            const QString plain =
+                QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+            if (boundary == QAccessible::CharBoundary) return plain;
+        }
+        return SpokenText(*startOffset, *endOffset);
+    }
+    int characterCount() const override { return box_.document()->characterCount() - 1; }
+
+    QRect characterRect(int offset) const override {
+        QTextCursor cursor(box_.document());
+        cursor.setPosition(std::clamp(offset, 0, characterCount()));
+        const QRect caret = box_.cursorRect(cursor);
+        const QString character = text(offset, offset + 1);
+        return {box_.viewport()->mapToGlobal(caret.topLeft()),
+                QSize(box_.fontMetrics().horizontalAdvance(character), caret.height())};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return box_.cursorForPosition(box_.viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        setSelection(0, startIndex, endIndex);
+        box_.ensureCursorVisible();
+    }
+
+    // A player's word is bold and underlined in their colour; the text between is plain.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        for (const ColouredSpan& mark : box_.ShownMarks()) {
+            const auto markEnd = static_cast<int>(mark.start + mark.length);
+            if (markEnd <= offset) {
+                *startOffset = markEnd;
+                continue;
+            }
+            if (mark.start > offset) {
+                *endOffset = static_cast<int>(mark.start);
+                break;
+            }
+            *startOffset = static_cast<int>(mark.start);
+            *endOffset = markEnd;
+            return QString(
+                       "font-weight:bold;color:rgb(%1,%2,%3);text-underline-style:%4;"
+                       "text-underline-type:single;")
+                .arg(mark.colour.red())
+                .arg(mark.colour.green())
+                .arg(mark.colour.blue())
+                .arg(UnderlineName(mark.underline));
+        }
+        return {};
+    }
+
+  private:
+    // The shown text from `startOffset` to `endOffset`, each player's word in it followed by
+    // their name.
+    QString SpokenText(int startOffset, int endOffset) const {
+        const QString shown = box_.toPlainText();
+        QString spoken;
+        qsizetype from = startOffset;
+        for (const ColouredSpan& mark : box_.ShownMarks()) {
+            const qsizetype markEnd = std::min<qsizetype>(mark.start + mark.length, endOffset);
+            if (mark.start >= endOffset) break;
+            if (markEnd <= from) continue;
+            spoken += shown.mid(from, markEnd - from) + " (" + mark.name + ")";
+            from = markEnd;
+        }
+        return spoken + shown.mid(from, endOffset - from);
+    }
+
+    StoryBox& box_;
+};
+
+QAccessibleInterface* AccessibleFor(const QString& /*className*/, QObject* object) {
+    auto* box = dynamic_cast<StoryBox*>(object);
+    return box != nullptr ? new AccessibleStoryBox(*box) : nullptr;
+}
+
+}  // namespace
+
 StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPlainTextEdit(parent) {
+    // Installed once, before any box is asked for; a box is asked for once it is built.
+    static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
+    static_cast<void>(accessible);
     setObjectName(name);
     setGeometry(place);
     setFrameStyle(QFrame::NoFrame);
@@ -263,6 +427,11 @@ void StoryBox::PaintMarks() {
                            QTextCursor::KeepAnchor);
         cursor.setCharFormat(said);
     }
+}
+
+std::span<const ColouredSpan> StoryBox::ShownMarks() const {
+    if (!ShowsWhoSaidWhat()) return {};
+    return marks_;
 }
 
 std::vector<ColouredSpan> StoryBox::KeptMarks() const {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,8 @@ class StoryBox : public QPlainTextEdit {
     bool ShowsWhoSaidWhat() const { return whoSaidWhat_->isEnabled() && whoSaidWhat_->isChecked(); }
     // The players' words as marked now, in UTF-16 positions of KeptStory(); none while unmarked.
     std::vector<ColouredSpan> KeptMarks() const;
+    // The same in the positions of the text shown, in story order.
+    std::span<const ColouredSpan> ShownMarks() const;
 
     // The window's own commands, put at the end of the context menu in place of any before.
     void SetMenuActions(std::vector<QAction*> actions);
