@@ -74,7 +74,21 @@ def play_to_end(page, title, together):
     tale = page.find_element(By.ID, "tale").text
     if "word0" not in tale or f"word{words - 1}" not in tale:
         sys.exit(f"the answers are missing from the tale: {tale[:200]!r}")
+    check_marks(page, words, together)
     return words
+
+
+def check_marks(page, words, together):
+    # Every answer marked, alone as well as together, and only together with a player's colour.
+    marks = page.find_elements(By.CSS_SELECTOR, "#tale .answer")
+    marked = [mark.text for mark in marks]
+    if marked != [f"word{n}" for n in range(words)]:
+        sys.exit(f"the marked answers are not the answers given: {marked[:5]!r}")
+    coloured = [mark for mark in marks if "slot-" in mark.get_attribute("class")]
+    if len(coloured) != (words if together else 0):
+        sys.exit(f"{len(coloured)} of {words} answers coloured, playing together: {together}")
+    if marks[0].value_of_css_property("font-weight") != "700":
+        sys.exit("an answer is not shown in bold")
 
 
 def main(folder, shots):
