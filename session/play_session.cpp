@@ -170,7 +170,7 @@ std::vector<TalePiece> PlaySession::Pieces() const {
         if (span.start > at) pieces.push_back({std::string(text.substr(at, span.start - at))});
         // Answer i answers request i + 1.
         pieces.push_back({std::string(text.substr(span.start, span.length)),
-                          Request(static_cast<int>(i) + 1).answeredBy});
+                          Request(static_cast<int>(i) + 1).answeredBy, true});
         at = span.start + span.length;
     }
     if (at < text.size()) pieces.push_back({std::string(text.substr(at))});

@@ -38,10 +38,12 @@ struct SessionRequest {
     PlayerId answeredBy = kNobody;  // who gave the answer; nobody until it is given
 };
 
-// A stretch of the finished tale: the story's own words (kNobody) or one player's answer.
+// A stretch of the finished tale: the story's own words or an answer. Whose answer is told
+// apart, because in a game of one an answer has no player either.
 struct TalePiece {
     std::string text;
-    PlayerId player = kNobody;
+    PlayerId player = kNobody;  // who gave the answer; nobody for the story's words and solo
+    bool answer = false;
     bool operator==(const TalePiece&) const = default;
 };
 

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 # The phone page in a real browser: three headless Chromium pages join a headless host on
 # 127.0.0.1, play a story to its end in turn, and each shows the finished story with who said
-# what; an answer that looks like markup is shown as text; then the host view removes a player,
-# whose page offers the join form saying why. A second party: a duplicated tab, a phone gone on
-# its turn, a Hebrew name and answer shown isolated, the legend at 360 px, and the host stopping
-# and starting again with a new code. Exits 77 (skipped) without Chromium. Screenshots go to
-# $ZT_PARTY_SCREENSHOTS when it is set.
+# what; an answer that looks like markup is shown as text; the host view's room code fits 360 px;
+# then the host view removes a player, whose page offers the join form saying why. A second
+# party: a duplicated tab, a phone gone on its turn, a Hebrew name and answer shown isolated, the
+# legend at 360 px, and the host stopping and starting again with a new code. Exits 77 (skipped)
+# without Chromium. Screenshots go to $ZT_PARTY_SCREENSHOTS when it is set.
 import os
 import re
 import shutil
@@ -69,8 +69,7 @@ def browser(webdriver, profiles):
     from selenium.webdriver.chrome.service import Service
     driver = webdriver.Chrome(service=Service(DRIVER), options=options)
     # Headless Chromium keeps its window at least 500 px wide: the page is given a phone's 360.
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 360, "height": 800, "deviceScaleFactor": 1, "mobile": True})
+    phone_size(driver, 360, 800, True)
     return driver
 
 
@@ -196,6 +195,33 @@ def screenshot(page, name):
     if folder:
         os.makedirs(folder, exist_ok=True)
         page.save_screenshot(os.path.join(folder, name + ".png"))
+
+
+def phone_size(page, width, height, mobile):
+    page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": height, "deviceScaleFactor": 1,
+                          "mobile": mobile})
+
+
+def host_view_fits(page, host_view):
+    """The host view waiting for players: the room code within a phone's 360 px, no wider than
+    the page, and in its full size on a television."""
+    from selenium.webdriver.common.by import By
+    page.get(host_view)
+    wait_for(lambda: text_of(page, "code") != "", "the host view's room code")
+    # Measured with the widest code its letters can make, not the one this party drew.
+    page.execute_script("document.getElementById('code').textContent = 'WWWWWW'")
+    width = page.execute_script("return document.documentElement.scrollWidth")
+    code = page.find_element(By.ID, "code").rect
+    if width > 360 or code["x"] + code["width"] > 360:
+        fail("the host view is %d px wide at 360, the code %r" % (width, code))
+    screenshot(page, "host-360")
+    phone_size(page, 1920, 1080, False)
+    size = page.find_element(By.ID, "code").value_of_css_property("font-size")
+    screenshot(page, "host-1920")
+    phone_size(page, 360, 800, True)
+    if size != "64px":
+        fail("the room code is %s on a television, not 64px" % size)
 
 
 def duplicated_tab(page):
@@ -336,6 +362,7 @@ def main():
     pages = []
     try:
         pages = [browser(webdriver, work) for _ in NAMES]
+        host_view_fits(pages[0], host_view)
         for page, name in zip(pages, NAMES):
             join(page, address, code, name)
         # A page that reloads, as a phone's browser may after a lock, takes its seat back.

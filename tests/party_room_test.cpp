@@ -227,7 +227,7 @@ TEST_F(RoomTest, FinishedStorySaysWhoSaidWhat) {
         if (piece.player >= 0) answers.push_back(piece);
     }
     const std::vector<TalePiece> expected = {
-        {"green", 0}, {"<img src=x onerror=alert(1)>", 1}, {"Cy's pal", 2}};
+        {"green", 0, true}, {"<img src=x onerror=alert(1)>", 1, true}, {"Cy's pal", 2, true}};
     EXPECT_EQ(answers, expected) << "a repeat is no answer of its own";
     // Each name isolated, so a right-to-left name leaves the line's order alone.
     EXPECT_EQ(tale.credits, "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");

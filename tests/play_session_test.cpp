@@ -213,6 +213,20 @@ TEST_F(PlaySessionTest, SharedAnswersFollowThePlayersRuleAndAGameOfOneTakesThemA
     EXPECT_EQ(soloView.finished, " Once a\xE2\x80\x8B.  ") << "the story's own trimming alone";
 }
 
+TEST_F(PlaySessionTest, ASoloTaleTellsItsAnswersFromTheStorysWordsThoughNoPlayerGaveThem) {
+    ToldView soloView;
+    PlaySession solo(soloView, Seating::OnePlayer);
+    solo.Play(
+        StorySource{"Tale", "tale.ZTB", std::vector<std::string>{"Q", "A [a noun/1][a verb] {1}"}});
+    for (const char* word : {"cat", "ran"}) solo.Answer(word);
+    ASSERT_EQ(solo.Phase(), SessionPhase::Finished);
+    const std::vector<TalePiece> expected = {{" A ", kNobody, false},
+                                             {"cat", kNobody, true},
+                                             {"ran", kNobody, true},
+                                             {" cat", kNobody, false}};
+    EXPECT_EQ(solo.Pieces(), expected) << "two answers side by side stay two; a repeat is none";
+}
+
 TEST_F(PlaySessionTest, AStoryThatCannotBePlayedStopsAndAnotherCanFollow) {
     SeatOne("Ana");
     session.Play(StorySource{"Gone", "gone.ZTB", std::nullopt, OpenFailure::NotFound});

@@ -1,6 +1,7 @@
 # Plays the web edition's page in headless Chromium: a sample story alone and together to the end,
 # a faulty file with its line and column, a reload with the server stopped, no console error, and
-# screenshots at 360 and 1920 pixels. Usage: page_test.py PAGE_FOLDER SCREENSHOT_FOLDER
+# screenshots at 360 and 1920 pixels, no page wider than its screen.
+# Usage: page_test.py PAGE_FOLDER SCREENSHOT_FOLDER
 import functools
 import http.server
 import os
@@ -43,7 +44,13 @@ def browser(width, height, profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    page = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    # A headless window is at least 500 pixels wide: the page is drawn at the width asked, as on a
+    # phone when it is narrow.
+    page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": height, "deviceScaleFactor": 1,
+                          "mobile": width < 800})
+    return page
 
 
 def wait_for(page, check, what):
@@ -55,6 +62,14 @@ def wait_for(page, check, what):
 
 def visible(page, element):
     return page.find_element(By.ID, element).is_displayed()
+
+
+def shoot(page, shots, name, width):
+    # Nothing wider than the screen, so no page scrolls sideways.
+    wide = page.execute_script("return document.documentElement.scrollWidth")
+    if wide > width:
+        sys.exit(f"{name}: the page is {wide} px wide on a {width} px screen")
+    page.save_screenshot(f"{shots}/{name}-{width}.png")
 
 
 def play_to_end(page, title, together):
@@ -74,7 +89,21 @@ def play_to_end(page, title, together):
     tale = page.find_element(By.ID, "tale").text
     if "word0" not in tale or f"word{words - 1}" not in tale:
         sys.exit(f"the answers are missing from the tale: {tale[:200]!r}")
+    check_marks(page, words, together)
     return words
+
+
+def check_marks(page, words, together):
+    # Every answer marked, alone as well as together, and only together with a player's colour.
+    marks = page.find_elements(By.CSS_SELECTOR, "#tale .answer")
+    marked = [mark.text for mark in marks]
+    if marked != [f"word{n}" for n in range(words)]:
+        sys.exit(f"the marked answers are not the answers given: {marked[:5]!r}")
+    coloured = [mark for mark in marks if "slot-" in mark.get_attribute("class")]
+    if len(coloured) != (words if together else 0):
+        sys.exit(f"{len(coloured)} of {words} answers coloured, playing together: {together}")
+    if marks[0].value_of_css_property("font-weight") != "700":
+        sys.exit("an answer is not shown in bold")
 
 
 def main(folder, shots):
@@ -85,7 +114,7 @@ def main(folder, shots):
         page = browser(360, 740, profiles + "/narrow")
         page.get(address)
         wait_for(page, lambda: page.find_elements(By.CSS_SELECTOR, "#shelf button"), "the shelf")
-        page.save_screenshot(f"{shots}/choose-360.png")
+        shoot(page, shots, "choose", 360)
         play_to_end(page, "Our Trip To The Zoo", False)
         size = page.find_element(By.ID, "tale").value_of_css_property("font-size")
         if float(size.removesuffix("px")) < 10:
@@ -93,7 +122,7 @@ def main(folder, shots):
         page.find_element(By.ID, "larger").click()
         if page.find_element(By.ID, "tale").value_of_css_property("font-size") == size:
             sys.exit("Larger type did not change the type")
-        page.save_screenshot(f"{shots}/finished-360.png")
+        shoot(page, shots, "finished", 360)
         page.find_element(By.ID, "another").click()
         for name in ["Ana", "Ben"]:
             page.find_element(By.ID, "player-name").send_keys(name + "\n")
@@ -104,7 +133,7 @@ def main(folder, shots):
         credits = page.find_element(By.ID, "credits").text
         if "Ana" not in credits or "Ben" not in credits:
             sys.exit(f"credits without the players: {credits!r}")
-        page.save_screenshot(f"{shots}/together-360.png")
+        shoot(page, shots, "together", 360)
         page.find_element(By.ID, "another").click()
         faulty = Path(profiles) / "BAD.ZTB"
         faulty.write_bytes(b"Bad\nMe\nA [noun and more\n")
@@ -126,9 +155,9 @@ def main(folder, shots):
         server = serve(folder)
         wide.get(f"http://127.0.0.1:{server.server_address[1]}/")
         wait_for(wide, lambda: wide.find_elements(By.CSS_SELECTOR, "#shelf button"), "the shelf")
-        wide.save_screenshot(f"{shots}/choose-1920.png")
+        shoot(wide, shots, "choose", 1920)
         play_to_end(wide, "Our Trip To The Zoo", False)
-        wide.save_screenshot(f"{shots}/finished-1920.png")
+        shoot(wide, shots, "finished", 1920)
         wide.quit()
         server.shutdown()
     print("played alone, together, offline; faults shown; no console error")

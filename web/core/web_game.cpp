@@ -24,7 +24,8 @@ struct PlayerOut {
     int colour = 0;
 };
 
-// A stretch of the finished tale: the story's words (player "") or one player's answer.
+// A stretch of the finished tale: the story's words or an answer, with the name of the player
+// who gave it ("" in a game of one).
 struct PieceOut {
     std::string text;
     std::string player;
@@ -160,7 +161,7 @@ class WebGame : private zt::StoryView {
             for (const zt::TalePiece& piece : session_.Pieces()) {
                 const zt::SessionPlayer* player = session_.Find(piece.player);
                 state.pieces.push_back({piece.text, player ? player->name : "",
-                                        player ? player->colour : -1, player != nullptr});
+                                        player ? player->colour : -1, piece.answer});
             }
             state.credits = zt::CreditsLine(session_.CreditedNames());
         }
