@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/app_values.h"
+#include "tests/colour_vision.h"
 #include "tests/fake_speaker.h"
 #include "tests/play_fixture.h"
 #include "tests/temporary_settings.h"
@@ -754,16 +755,8 @@ TEST(PlayWindowProgress, SoloPlayShowsHowFarTheStoryHasGoneWithoutCoveringAContr
 
 // The WCAG contrast ratio of two colours.
 double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
+    return testing::Contrast(testing::FromHex(a.name().toStdString()),
+                             testing::FromHex(b.name().toStdString()));
 }
 
 TEST(PlayerColours, ReadWellOnTheStoryBoxAndDifferFromEachOtherAndTheText) {
@@ -788,62 +781,14 @@ TEST(PlayerColours, ReadWellOnTheStoryBoxAndDifferFromEachOtherAndTheText) {
     EXPECT_NEAR(ContrastRatio(kWhite, kBlue), 8.59, 0.01) << "the story's own white on blue";
 }
 
-// The colour blindness simulations of Machado, Oliveira and Fernandes (2009) at full severity,
-// applied to linear RGB.
-using Simulation = std::array<std::array<double, 3>, 3>;
-const std::vector<std::pair<const char*, Simulation>> kSimulations{
-    {"usual sight", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-    {"protanopia",
-     {{{0.152286, 1.052583, -0.204868},
-       {0.114503, 0.786281, 0.099216},
-       {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia",
-     {{{0.367322, 0.860646, -0.227968},
-       {0.280085, 0.672501, 0.047413},
-       {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia",
-     {{{1.255528, -0.076749, -0.178779},
-       {-0.078411, 0.930809, 0.147602},
-       {0.004733, 0.691367, 0.303900}}}}};
-
-// `colour` as seen through `simulation`, in CIE L*a*b* under D65.
-std::array<double, 3> SeenAsLab(const QColor& colour, const Simulation& simulation) {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    const std::array<double, 3> rgb{linear(colour.redF()), linear(colour.greenF()),
-                                    linear(colour.blueF())};
-    std::array<double, 3> seen{};
-    for (std::size_t row = 0; row < 3; ++row) {
-        for (std::size_t column = 0; column < 3; ++column) {
-            seen[row] += simulation[row][column] * rgb[column];
-        }
-        seen[row] = std::clamp(seen[row], 0.0, 1.0);
-    }
-    const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
-    const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
-    const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
-    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
-    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
-}
-
 TEST(PlayerColours, StayApartFromEachOtherAndTheTextUnderEachCommonColourBlindness) {
-    // A CIE76 difference of 10 is plain at a glance; the bold and the underlines do the rest.
-    constexpr double kApart = 10;
-    std::vector<QColor> colours(kPlayerColours.begin(), kPlayerColours.end());
-    colours.push_back(kWhite);  // the unmarked text
-    for (const auto& [sight, simulation] : kSimulations) {
-        SCOPED_TRACE(sight);
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            for (std::size_t j = i + 1; j < colours.size(); ++j) {
-                const auto a = SeenAsLab(colours[i], simulation);
-                const auto b = SeenAsLab(colours[j], simulation);
-                EXPECT_GT(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), kApart)
-                    << colours[i].name().toStdString() << " and "
-                    << colours[j].name().toStdString();
-            }
-        }
-    }
+    // The bold and the underlines do the rest.
+    std::vector<std::string> names;
+    for (const QColor& colour : kPlayerColours) names.push_back(colour.name().toStdString());
+    names.push_back(kWhite.name().toStdString());  // the unmarked text
+    const std::vector<std::string_view> colours(names.begin(), names.end());
+    std::string which;
+    EXPECT_GE(testing::ClosestPair(colours, &which), testing::kClosest) << which;
 }
 
 }  // namespace
