@@ -159,38 +159,38 @@ std::string ErrorJson(std::string_view reason, std::string_view text) {
     return Dump({{"type", "error"}, {"reason", reason}, {"text", text}});
 }
 
-std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits) {
+std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits) {
     switch (refusal) {
-        case JoinRefusal::None:
+        case SeatRefusal::None:
             return "";
-        case JoinRefusal::BlankName:
+        case SeatRefusal::Blank:
             return "Please type your name.";
-        case JoinRefusal::NameTooLong:
+        case SeatRefusal::TooLong:
             return "A name may have at most " + std::to_string(kLongestPlayerName) + " characters.";
-        case JoinRefusal::NameNotText:
+        case SeatRefusal::Hidden:
             return "A name may hold letters, digits, spaces and marks, but no control or invisible "
                    "characters.";
-        case JoinRefusal::NameTaken:
+        case SeatRefusal::NameTaken:
             return "Someone in the room already has that name: please choose another.";
-        case JoinRefusal::RoomFull:
+        case SeatRefusal::Full:
             return "The room is full: at most " + std::to_string(limits.maxPlayers) + " players.";
     }
     return "";
 }
 
-std::string AnswerRefusalText(AnswerOutcome outcome) {
+std::string AnswerRefusalText(AnswerVerdict outcome) {
     switch (outcome) {
-        case AnswerOutcome::Taken:
+        case AnswerVerdict::Taken:
             return "";
-        case AnswerOutcome::NotPlaying:
+        case AnswerVerdict::NotPlaying:
             return "No story is being played just now.";
-        case AnswerOutcome::NotYourTurn:
+        case AnswerVerdict::NotYourTurn:
             return "It is not your turn.";
-        case AnswerOutcome::Blank:
+        case AnswerVerdict::Blank:
             return "Please type a word first.";
-        case AnswerOutcome::TooLong:
+        case AnswerVerdict::TooLong:
             return RefusedAnswerText(AnswerVerdict::TooLong);
-        case AnswerOutcome::NotText:
+        case AnswerVerdict::Hidden:
             return RefusedAnswerText(AnswerVerdict::Hidden);
     }
     return "";

@@ -79,8 +79,8 @@ std::string HostStateJson(const Room& room, const HostDetails& details);
 // {"type":"error","reason":REASON,"text":TEXT}.
 std::string ErrorJson(std::string_view reason, std::string_view text);
 
-std::string JoinRefusalText(JoinRefusal refusal, const PartyLimits& limits);
-std::string AnswerRefusalText(AnswerOutcome outcome);
+std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits);
+std::string AnswerRefusalText(AnswerVerdict outcome);
 // "lobby", "playing", "finished", "stopped".
 std::string_view PhaseName(RoomPhase phase);
 

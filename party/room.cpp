@@ -8,45 +8,6 @@
 #include "wording/together_words.h"
 
 namespace zt {
-namespace {
-
-JoinRefusal RefusalOf(SeatRefusal refusal) {
-    switch (refusal) {
-        case SeatRefusal::None:
-            return JoinRefusal::None;
-        case SeatRefusal::Blank:
-            return JoinRefusal::BlankName;
-        case SeatRefusal::TooLong:
-            return JoinRefusal::NameTooLong;
-        case SeatRefusal::Hidden:
-            return JoinRefusal::NameNotText;
-        case SeatRefusal::NameTaken:
-            return JoinRefusal::NameTaken;
-        case SeatRefusal::Full:
-            return JoinRefusal::RoomFull;
-    }
-    return JoinRefusal::NameNotText;
-}
-
-AnswerOutcome OutcomeOf(AnswerVerdict verdict) {
-    switch (verdict) {
-        case AnswerVerdict::Taken:
-            return AnswerOutcome::Taken;
-        case AnswerVerdict::NotPlaying:
-            return AnswerOutcome::NotPlaying;
-        case AnswerVerdict::NotYourTurn:
-            return AnswerOutcome::NotYourTurn;
-        case AnswerVerdict::Blank:
-            return AnswerOutcome::Blank;
-        case AnswerVerdict::TooLong:
-            return AnswerOutcome::TooLong;
-        case AnswerVerdict::Hidden:
-            return AnswerOutcome::NotText;
-    }
-    return AnswerOutcome::NotText;
-}
-
-}  // namespace
 
 // The story's reports, put in the play window's words for the phones.
 class Room::Listener : public StoryView {
@@ -87,12 +48,11 @@ bool Room::CodeMatches(std::string_view typed) const {
     return !code_.empty() && ToUpperAscii(std::move(cleaned)) == code_;
 }
 
-JoinOutcome Room::Join(std::string_view name) {
+SeatOutcome Room::Join(std::string_view name) {
     const SeatOutcome seated = session_.Seat(name);
-    if (seated.refusal != SeatRefusal::None) return {kNobody, RefusalOf(seated.refusal)};
     // A player taking their entry back gets a new token: the old one may be on a lost phone.
-    tokens_[seated.player] = NewToken();
-    return {seated.player, JoinRefusal::None};
+    if (seated.refusal == SeatRefusal::None) tokens_[seated.player] = NewToken();
+    return seated;
 }
 
 PlayerId Room::Rejoin(std::string_view token) {
@@ -153,9 +113,9 @@ bool Room::PlayAgain(StorySource source) {
     return true;
 }
 
-AnswerOutcome Room::Answer(PlayerId player, std::string_view text) {
-    if (player == kNobody) return AnswerOutcome::NotYourTurn;
-    return OutcomeOf(session_.Answer(text, player));
+AnswerVerdict Room::Answer(PlayerId player, std::string_view text) {
+    if (player == kNobody) return AnswerVerdict::NotYourTurn;
+    return session_.Answer(text, player);
 }
 
 RoomPhase Room::Phase() const {

@@ -47,29 +47,6 @@ enum class RoomPhase {
     Stopped,   // the story could not be played; Problem() says why
 };
 
-enum class JoinRefusal {
-    None,
-    BlankName,
-    NameTooLong,
-    NameNotText,  // not UTF-8, or holding control, format or other unseen characters
-    NameTaken,
-    RoomFull,
-};
-
-struct JoinOutcome {
-    PlayerId player = kNobody;
-    JoinRefusal refusal = JoinRefusal::None;
-};
-
-enum class AnswerOutcome {
-    Taken,
-    NotPlaying,
-    NotYourTurn,
-    Blank,
-    TooLong,
-    NotText,  // not UTF-8, or holding control, format or other unseen characters
-};
-
 // What the player whose turn it is is asked.
 struct PendingRequest {
     std::string prompt;
@@ -97,7 +74,7 @@ class Room {
     const PartyLimits& Limits() const { return limits_; }
 
     // At any time: a player seated mid-story takes the next turns that fall to them.
-    JoinOutcome Join(std::string_view name);
+    SeatOutcome Join(std::string_view name);
     // The player holding `token`, marked connected again; kNobody for a token no player present
     // holds.
     PlayerId Rejoin(std::string_view token);
@@ -118,7 +95,7 @@ class Room {
     // Another story, once this one is over; it begins with the next player. False unless
     // CanPlayAgain.
     bool PlayAgain(StorySource source);
-    AnswerOutcome Answer(PlayerId player, std::string_view text);
+    AnswerVerdict Answer(PlayerId player, std::string_view text);
 
     RoomPhase Phase() const;
     // Whether the room came back to its lobby because everyone left its story; until a start.

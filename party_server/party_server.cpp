@@ -377,7 +377,7 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
                "Too many players joined from this device: please wait a minute.");
         return;
     }
-    const JoinOutcome joined = room_.Join(message.name);
+    const SeatOutcome joined = room_.Join(message.name);
     if (joined.player == kNobody) {
         Refuse(connection, "refused-name", JoinRefusalText(joined.refusal, room_.Limits()));
         return;
@@ -411,8 +411,8 @@ void PartyServer::Seat(Connection& connection, PlayerId player) {
 }
 
 void PartyServer::Answer(Connection& connection, const std::string& text) {
-    const AnswerOutcome outcome = room_.Answer(connection.player, text);
-    if (outcome != AnswerOutcome::Taken) {
+    const AnswerVerdict outcome = room_.Answer(connection.player, text);
+    if (outcome != AnswerVerdict::Taken) {
         Refuse(connection, "refused-answer", AnswerRefusalText(outcome));
         return;
     }

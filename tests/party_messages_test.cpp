@@ -108,7 +108,7 @@ TEST_F(StateTest, OnlyThePlayerWhoseTurnItIsSeesTheRequest) {
 }
 
 TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
-    ASSERT_EQ(room.Answer(0, "mauve"), AnswerOutcome::Taken);
+    ASSERT_EQ(room.Answer(0, "mauve"), AnswerVerdict::Taken);
     const json ben = json::parse(PlayerStateJson(room, 1));
     EXPECT_EQ(ben["phase"], "finished");
     EXPECT_EQ(ben["tale"]["credits"], "Words by \u2068Ana\u2069");
@@ -127,13 +127,13 @@ TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
     room.Leave(ana);  // gone with no word, so off the list: everyone after her moves up
     ASSERT_TRUE(room.Start(StorySource{
         "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] [a hat]."}}));
-    ASSERT_EQ(room.Answer(ben, "mauve"), AnswerOutcome::Taken);
+    ASSERT_EQ(room.Answer(ben, "mauve"), AnswerVerdict::Taken);
     const json toCy = json::parse(PlayerStateJson(room, cy));
     EXPECT_EQ(toCy["you"], 1);
     EXPECT_EQ(toCy["players"][1]["name"], "Cy");
     EXPECT_EQ(toCy["turn"]["player"], 1);
     EXPECT_EQ(json::parse(JoinedJson(room, cy))["you"], 1);
-    ASSERT_EQ(room.Answer(cy, "fez"), AnswerOutcome::Taken);
+    ASSERT_EQ(room.Answer(cy, "fez"), AnswerVerdict::Taken);
     const json pieces = json::parse(SharedStateJson(room))["tale"]["pieces"];
     EXPECT_EQ(pieces[1]["player"], 0);
     EXPECT_EQ(pieces[3]["player"], 1);
@@ -141,11 +141,10 @@ TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
 
 TEST(RefusalTexts, NameTheLimit) {
     const PartyLimits limits;
-    EXPECT_EQ(JoinRefusalText(JoinRefusal::RoomFull, limits),
-              "The room is full: at most 12 players.");
-    EXPECT_EQ(JoinRefusalText(JoinRefusal::NameTooLong, limits),
+    EXPECT_EQ(JoinRefusalText(SeatRefusal::Full, limits), "The room is full: at most 12 players.");
+    EXPECT_EQ(JoinRefusalText(SeatRefusal::TooLong, limits),
               "A name may have at most 24 characters.");
-    EXPECT_EQ(AnswerRefusalText(AnswerOutcome::TooLong),
+    EXPECT_EQ(AnswerRefusalText(AnswerVerdict::TooLong),
               "An answer may have at most 200 characters.");
     EXPECT_EQ(json::parse(ErrorJson("wrong-code", "No."))["reason"], "wrong-code");
 }

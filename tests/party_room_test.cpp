@@ -32,7 +32,7 @@ class RoomTest : public ::testing::Test {
     }
     // The current player answers `word`.
     void AnswerInTurn(const std::string& word) {
-        ASSERT_EQ(room.Answer(room.CurrentPlayer(), word), AnswerOutcome::Taken) << word;
+        ASSERT_EQ(room.Answer(room.CurrentPlayer(), word), AnswerVerdict::Taken) << word;
     }
     std::string Joined(const FinishedTale& tale) {
         std::string text;
@@ -56,20 +56,20 @@ TEST_F(RoomTest, JoinRefusesWhatItCannotShow) {
     Seat({"Ana"});
     struct Case {
         std::string name;
-        JoinRefusal refusal;
+        SeatRefusal refusal;
     };
     const std::vector<Case> cases = {
-        {"   ", JoinRefusal::BlankName},
-        {std::string(25, 'x'), JoinRefusal::NameTooLong},
-        {"Ana\x1b[31m", JoinRefusal::NameNotText},
-        {"Bad\xff", JoinRefusal::NameNotText},
+        {"   ", SeatRefusal::Blank},
+        {std::string(25, 'x'), SeatRefusal::TooLong},
+        {"Ana\x1b[31m", SeatRefusal::Hidden},
+        {"Bad\xff", SeatRefusal::Hidden},
         {"\xE2\x80\xAE"
          "Ana",
-         JoinRefusal::NameNotText},
-        {"Ana\xE2\x80\x8B", JoinRefusal::NameNotText},
-        {"ana", JoinRefusal::NameTaken},
-        {"ANA", JoinRefusal::NameTaken},
-        {"  Ana ", JoinRefusal::NameTaken},
+         SeatRefusal::Hidden},
+        {"Ana\xE2\x80\x8B", SeatRefusal::Hidden},
+        {"ana", SeatRefusal::NameTaken},
+        {"ANA", SeatRefusal::NameTaken},
+        {"  Ana ", SeatRefusal::NameTaken},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(room.Join(c.name).refusal, c.refusal) << c.name;
@@ -77,7 +77,7 @@ TEST_F(RoomTest, JoinRefusesWhatItCannotShow) {
     // 24 characters are taken, counted as characters, not bytes.
     std::string accented;
     for (int i = 0; i < 24; ++i) accented += "\xC3\xA9";
-    EXPECT_EQ(room.Join(accented).refusal, JoinRefusal::None);
+    EXPECT_EQ(room.Join(accented).refusal, SeatRefusal::None);
     EXPECT_EQ(room.Players().size(), 2u);
 }
 
@@ -86,43 +86,43 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
     const auto refusalOf = [](TextVerdict verdict) {
         switch (verdict) {
             case TextVerdict::Taken:
-                return JoinRefusal::None;
+                return SeatRefusal::None;
             case TextVerdict::Blank:
-                return JoinRefusal::BlankName;
+                return SeatRefusal::Blank;
             case TextVerdict::TooLong:
-                return JoinRefusal::NameTooLong;
+                return SeatRefusal::TooLong;
             case TextVerdict::Hidden:
-                return JoinRefusal::NameNotText;
+                return SeatRefusal::Hidden;
         }
-        return JoinRefusal::None;
+        return SeatRefusal::None;
     };
     for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
         Room fresh{"ABCDEF"};
-        const JoinOutcome joined = fresh.Join(test.typed);
+        const SeatOutcome joined = fresh.Join(test.typed);
         EXPECT_EQ(joined.refusal, refusalOf(test.verdict)) << test.what;
-        if (joined.refusal == JoinRefusal::None) {
+        if (joined.refusal == SeatRefusal::None) {
             EXPECT_EQ(fresh.NameOf(joined.player), test.text) << test.what;
         }
     }
     for (const testing::SameNameCase& test : testing::kSameNameCases) {
         Room fresh{"ABCDEF"};
-        ASSERT_EQ(fresh.Join(test.a).refusal, JoinRefusal::None) << test.a;
-        EXPECT_EQ(fresh.Join(test.b).refusal == JoinRefusal::NameTaken, test.same)
+        ASSERT_EQ(fresh.Join(test.a).refusal, SeatRefusal::None) << test.a;
+        EXPECT_EQ(fresh.Join(test.b).refusal == SeatRefusal::NameTaken, test.same)
             << test.a << " / " << test.b;
     }
 
     const auto outcomeOf = [](TextVerdict verdict) {
         switch (verdict) {
             case TextVerdict::Taken:
-                return AnswerOutcome::Taken;
+                return AnswerVerdict::Taken;
             case TextVerdict::Blank:
-                return AnswerOutcome::Blank;
+                return AnswerVerdict::Blank;
             case TextVerdict::TooLong:
-                return AnswerOutcome::TooLong;
+                return AnswerVerdict::TooLong;
             case TextVerdict::Hidden:
-                return AnswerOutcome::NotText;
+                return AnswerVerdict::Hidden;
         }
-        return AnswerOutcome::Taken;
+        return AnswerVerdict::Taken;
     };
     Seat({"Ana"});
     for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
@@ -130,8 +130,8 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
             ASSERT_TRUE(room.Start(ThreeRequests()));
         }
         // Answers may be longer than names: the name table's overlong row is an answer.
-        const AnswerOutcome expected =
-            test.verdict == TextVerdict::TooLong ? AnswerOutcome::Taken : outcomeOf(test.verdict);
+        const AnswerVerdict expected =
+            test.verdict == TextVerdict::TooLong ? AnswerVerdict::Taken : outcomeOf(test.verdict);
         EXPECT_EQ(room.Answer(0, test.typed), expected) << test.what;
         if (room.Phase() == RoomPhase::Finished) {
             ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
@@ -141,10 +141,10 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
 
 TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
     for (int i = 0; i < 12; ++i) ASSERT_EQ(room.Join("P" + std::to_string(i)).player, i);
-    EXPECT_EQ(room.Join("Late").refusal, JoinRefusal::RoomFull);
+    EXPECT_EQ(room.Join("Late").refusal, SeatRefusal::Full);
     room.Leave(3);
     EXPECT_EQ(room.Join("Late").player, 12);
-    EXPECT_EQ(room.Join("P3").refusal, JoinRefusal::RoomFull) << "still twelve present";
+    EXPECT_EQ(room.Join("P3").refusal, SeatRefusal::Full) << "still twelve present";
 }
 
 TEST_F(RoomTest, PlayersGetTokensAndTheirOwnColours) {
@@ -167,8 +167,8 @@ TEST_F(RoomTest, ANewcomerMidStoryTakesTheNextTurnThatFallsToThem) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     AnswerInTurn("green");
-    const JoinOutcome cy = room.Join("Cy");
-    ASSERT_EQ(cy.refusal, JoinRefusal::None);
+    const SeatOutcome cy = room.Join("Cy");
+    ASSERT_EQ(cy.refusal, SeatRefusal::None);
     EXPECT_EQ(room.CurrentPlayer(), 1) << "Ben's turn stays his";
     AnswerInTurn("cat");
     EXPECT_EQ(room.CurrentPlayer(), cy.player) << "Cy is dealt the next request";
@@ -186,7 +186,7 @@ TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
     EXPECT_EQ(room.PendingFor(0)->number, 1);
     EXPECT_EQ(room.PendingFor(0)->count, 3);
     EXPECT_FALSE(room.PendingFor(1)) << "Ben sees no request of Ana's";
-    EXPECT_EQ(room.Answer(1, "green"), AnswerOutcome::NotYourTurn);
+    EXPECT_EQ(room.Answer(1, "green"), AnswerVerdict::NotYourTurn);
     AnswerInTurn("green");
     EXPECT_EQ(room.CurrentPlayer(), 1);
     EXPECT_EQ(room.PendingFor(1)->prompt, "a noun");
@@ -195,17 +195,17 @@ TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
 
 TEST_F(RoomTest, AnswersAreCheckedBeforeTheStoryTakesThem) {
     Seat({"Ana"});
-    EXPECT_EQ(room.Answer(0, "early"), AnswerOutcome::NotPlaying);
+    EXPECT_EQ(room.Answer(0, "early"), AnswerVerdict::NotPlaying);
     ASSERT_TRUE(room.Start(ThreeRequests()));
-    EXPECT_EQ(room.Answer(0, "  "), AnswerOutcome::Blank);
-    EXPECT_EQ(room.Answer(0, std::string(201, 'w')), AnswerOutcome::TooLong);
-    EXPECT_EQ(room.Answer(0, "new\nline"), AnswerOutcome::NotText);
+    EXPECT_EQ(room.Answer(0, "  "), AnswerVerdict::Blank);
+    EXPECT_EQ(room.Answer(0, std::string(201, 'w')), AnswerVerdict::TooLong);
+    EXPECT_EQ(room.Answer(0, "new\nline"), AnswerVerdict::Hidden);
     EXPECT_EQ(room.Answer(0,
                           "ana-\xE2\x80\xAE"
                           "evil"),
-              AnswerOutcome::NotText);
+              AnswerVerdict::Hidden);
     EXPECT_EQ(room.RequestNumber(), 1) << "no refused answer moves the story on";
-    EXPECT_EQ(room.Answer(0, std::string(200, 'w')), AnswerOutcome::Taken);
+    EXPECT_EQ(room.Answer(0, std::string(200, 'w')), AnswerVerdict::Taken);
     EXPECT_EQ(room.RequestNumber(), 2);
 }
 
@@ -274,8 +274,8 @@ TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {
     EXPECT_TRUE(room.Players().empty());
     EXPECT_FALSE(room.CanStart()) << "nobody to play";
     EXPECT_FALSE(room.CanPlayAgain());
-    const JoinOutcome cy = room.Join("Cy");
-    ASSERT_EQ(cy.refusal, JoinRefusal::None) << "the room takes joins again";
+    const SeatOutcome cy = room.Join("Cy");
+    ASSERT_EQ(cy.refusal, SeatRefusal::None) << "the room takes joins again";
     EXPECT_TRUE(room.CanStart());
     ASSERT_TRUE(room.Start(ThreeRequests()));
     EXPECT_FALSE(room.EveryoneLeft());
