@@ -2,6 +2,7 @@
 #include "wording/together_words.h"
 
 namespace zt {
+namespace {
 
 std::string NamesInASentence(const std::vector<std::string>& names) {
     std::string sentence;
@@ -11,6 +12,8 @@ std::string NamesInASentence(const std::vector<std::string>& names) {
     }
     return sentence;
 }
+
+}  // namespace
 
 std::string CreditsLine(const std::vector<std::string>& names) {
     return names.empty() ? std::string() : "Words by " + NamesInASentence(names);

@@ -9,10 +9,8 @@
 
 namespace zt {
 
-// "Ana", "Ana and Ben", "Ana, Ben and Cy": the players named as a sentence names them.
-std::string NamesInASentence(const std::vector<std::string>& names);
-
-// "Words by Ana, Ben and Cy", or "" when nobody gave a word.
+// "Words by Ana, Ben and Cy", the players named as a sentence names them, or "" when nobody
+// gave a word.
 std::string CreditsLine(const std::vector<std::string>& names);
 
 // Why a shared answer too long or holding unseen characters was refused; "" for any other verdict,
