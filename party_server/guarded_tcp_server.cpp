@@ -3,7 +3,11 @@
 // reader comes second on every readyRead, so each byte is looked at here once, before it reads.
 #include "party_server/guarded_tcp_server.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "party_server/answer_headers.h"
 
@@ -49,7 +53,11 @@ struct GuardedTcpServer::Watch {
 };
 
 GuardedTcpServer::GuardedTcpServer(ConnectionLimits limits, PartyClock& clock, QObject* parent)
-    : QTcpServer(parent), limits_(limits), clock_(clock) {}
+    : QTcpServer(parent), limits_(limits), clock_(clock) {
+    // An accept the system refuses (no descriptor or memory left) pauses Qt's accepting, and
+    // nothing would resume it.
+    connect(this, &QTcpServer::acceptError, this, &GuardedTcpServer::Rest);
+}
 
 const QList<GuardedTcpServer::Open>& GuardedTcpServer::StillOpen() {
     open_.removeIf([](const Open& open) {
@@ -82,6 +90,7 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor) {
     // A WebSocket frame may go out in more than one write; waiting to merge them would hold a
     // turn up until the phone acknowledges the last packet.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!DescriptorsFree(limits_.spareDescriptors)) Rest();
     if (StillOpen().size() >= limits_.total) {
         SendRefusal(*socket, "503 Service Unavailable",
                     "The host has too many connections: please try again in a moment.");
@@ -179,6 +188,55 @@ bool GuardedTcpServer::RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QB
         return true;
     }
     return false;
+}
+
+bool GuardedTcpServer::DescriptorsFree(int count) const {
+    std::vector<int> taken;
+    for (int i = 0; i < count; ++i) {
+        const int spare = ::fcntl(static_cast<int>(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+        if (spare < 0) break;
+        taken.push_back(spare);
+    }
+    for (const int spare : taken) ::close(spare);
+    return static_cast<int>(taken.size()) == count;
+}
+
+void GuardedTcpServer::Rest() {
+    if (resting_) return;
+    resting_ = true;
+    // Pausing alone would not end the round of accepts under way, and taking a connection
+    // turns accepting back on: with room for no pending connection, none is accepted.
+    pendingRoom_ = maxPendingConnections();
+    setMaxPendingConnections(0);
+    pauseAccepting();
+    AwaitRestEnd();
+}
+
+void GuardedTcpServer::AwaitRestEnd() {
+    clock_.Schedule(std::chrono::milliseconds(limits_.restMs), this, [this] { EndRest(); });
+}
+
+void GuardedTcpServer::EndRest() {
+    if (!isListening()) return;
+    ShedQuietSince(clock_.Now() - std::chrono::milliseconds(limits_.restMs));
+    // One more than the spare, for the connection that is accepted next.
+    if (!DescriptorsFree(limits_.spareDescriptors + 1)) {
+        AwaitRestEnd();
+        return;
+    }
+    resting_ = false;
+    setMaxPendingConnections(pendingRoom_);
+    resumeAccepting();
+}
+
+void GuardedTcpServer::ShedQuietSince(PartyClock::TimePoint since) {
+    for (const Open& open : QList<Open>(StillOpen())) {
+        if (open.socket.isNull() || open.watch->HandedOver() || open.watch->lastByte > since ||
+            open.socket->bytesToWrite() > 0)
+            continue;
+        open.watch->done = true;
+        open.socket->abort();  // its descriptor is free at once
+    }
 }
 
 }  // namespace zt

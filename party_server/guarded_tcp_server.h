@@ -1,7 +1,8 @@
 // The listening socket under the HTTP server: it turns away an address holding too many open
 // connections, or anyone once the host holds too many; it reads every request's header ahead of
 // the HTTP server and refuses one too large, too slow, with a body or of a method no route takes;
-// it closes a connection idle between requests, and rides out a shortage of file descriptors.
+// it closes a connection idle between requests, and rides out a shortage of file descriptors
+// without spinning.
 #pragma once
 
 #include <QList>
@@ -20,6 +21,10 @@ struct ConnectionLimits {
     qint64 headerBytes = 8192;  // each request's header, up to its blank line
     int headerMs = 10'000;      // to send it, from the connection or the request's first byte
     int idleMs = 30'000;        // an HTTP connection's wait for its next request
+    // Files the process keeps free for itself (a story, a page, the sanitizers' pipes): when a
+    // connection leaves fewer, accepting rests this long, and the quiet connections are shed.
+    int spareDescriptors = 16;
+    int restMs = 1'000;
 };
 
 class GuardedTcpServer : public QTcpServer {
@@ -51,11 +56,24 @@ class GuardedTcpServer : public QTcpServer {
     static bool RefuseUnwanted(QTcpSocket& socket, Watch& watch, const QByteArray& header);
     static void Refuse(QTcpSocket& socket, Watch& watch, const char* status, const char* text,
                        const QByteArray& extraHeaders = {});
+    // Whether the process could open `count` more files now.
+    bool DescriptorsFree(int count) const;
+    // Accepting with no descriptor to give fails at once, again and again: the host would spin.
+    // So it stops accepting for a rest, then sheds what stayed quiet all the rest and accepts
+    // again, or rests once more while descriptors are still short.
+    void Rest();
+    void AwaitRestEnd();
+    void EndRest();
+    // Closes every plain HTTP connection that has sent nothing since `since` and is not being
+    // answered; WebSockets are players and stay.
+    void ShedQuietSince(PartyClock::TimePoint since);
 
     ConnectionLimits limits_;
     PartyClock& clock_;
     // Every connection handed on; an upgraded one lives on inside its WebSocket.
     QList<Open> open_;
+    bool resting_ = false;  // accepting is paused until the rest is over
+    int pendingRoom_ = 0;   // the pending connections allowed before the rest
 };
 
 }  // namespace zt

@@ -17,6 +17,12 @@ if(TARGET zt_party_server)
   target_include_directories(zt_party_phone PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   zt_add_test(party_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_server_test.cpp
     LIBS zt_party_phone)
+  # A host in a child process with few files to spare: the process limit stays the child's own.
+  add_executable(party_host_process ${CMAKE_CURRENT_LIST_DIR}/party_host_process.cpp)
+  target_link_libraries(party_host_process PRIVATE zt_party_phone zt_options)
+  target_compile_definitions(party_server_test PRIVATE
+    ZT_PARTY_HOST_PROCESS="$<TARGET_FILE:party_host_process>")
+  add_dependencies(party_server_test party_host_process)
 endif()
 if(TARGET zanytales-party)
   # Three headless Chromium pages play through a real host; skipped where Chromium is missing.

@@ -8,13 +8,18 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -55,6 +60,86 @@ std::string WriteStory(const std::string& folder, const char* text) {
 
 StoryQueue StoryFile(const std::string& folder, const char* text) {
     return StoryQueue::OfFile(WriteStory(folder, text));
+}
+
+// The host in a child process that may open only `spare` more files once listening, its clock
+// turned by Ask("turn MS") (see party_host_process.cpp); stopped when this goes.
+class HostProcess {
+  public:
+    HostProcess(const std::string& story, int spare) {
+        const std::string spareText = std::to_string(spare);
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toChild[0], STDIN_FILENO);
+            ::dup2(fromChild[1], STDOUT_FILENO);
+            for (const int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(end);
+            ::execl(ZT_PARTY_HOST_PROCESS, "party_host_process", story.c_str(), spareText.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+        port_ = static_cast<quint16>(std::atoi(Line().c_str()));
+    }
+    ~HostProcess() {
+        ::close(to_);  // the child quits at the end of its input
+        ::close(from_);
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    quint16 Port() const { return port_; }
+    // The child's answer to `command`.
+    std::string Ask(const std::string& command) {
+        const std::string line = command + "\n";
+        if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+        return Line();
+    }
+    long long Number(const std::string& command) { return std::atoll(Ask(command).c_str()); }
+
+  private:
+    // The child's next line; empty when none comes within 30 s.
+    std::string Line() {
+        std::string line;
+        char c = 0;
+        pollfd ready{from_, POLLIN, 0};
+        while (::poll(&ready, 1, 30000) == 1 && ::read(from_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+    quint16 port_ = 0;
+};
+
+// A TCP connection to `port` on loopback from the address 127.0.0.`from`, or -1.
+int ConnectFrom(int from, quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<in_addr_t>(from - 1));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the other end has closed `fd`, without waiting.
+bool ClosedByPeer(int fd) {
+    char byte = 0;
+    const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 // `token` with its first character changed to another hex digit: a forgery one character off,
@@ -468,13 +553,8 @@ TEST_F(PartyServerTest, AHugeBodyIsNeverReadAndTheHostsMemoryStaysFlat) {
     const quint16 port = server->Port();
     // Sent from another thread, as fast as the host takes it, until the host closes.
     std::thread sender([&] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0) {
+        const int fd = ConnectFrom(1, port);
+        if (fd >= 0 && ::send(fd, header.data(), header.size(), MSG_NOSIGNAL) > 0) {
             const std::vector<char> chunk(1 << 20, 'b');
             while (sent < (256LL << 20)) {
                 const ssize_t out = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
@@ -482,7 +562,7 @@ TEST_F(PartyServerTest, AHugeBodyIsNeverReadAndTheHostsMemoryStaysFlat) {
                 sent += out;
             }
         }
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         done = true;
     });
     const bool stopped = WaitUntil([&] { return done.load(); }, 60000);
@@ -627,6 +707,50 @@ TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
     QObject::connect(&phone, &QWebSocket::textMessageReceived,
                      [&](const QString& text) { joined = joined || text.contains("\"joined\""); });
     EXPECT_TRUE(WaitUntil([&] { return joined; })) << "the page's own Origin was refused";
+}
+
+TEST_F(PartyServerTest, AHostShortOfFilesRestsWithoutSpinningShedsQuietConnectionsAndServesOn) {
+    const int spare = ConnectionLimits{}.spareDescriptors;
+    HostProcess host(WriteStory(folder_.string(), kTwoRequests), spare + 8);
+    ASSERT_NE(host.Port(), 0) << "the host did not start";
+    // Four times as many quiet connections as the host has files for, from addresses each under
+    // its own cap, and an honest page behind them.
+    std::vector<int> quiet;
+    for (int from = 2; from <= 5; ++from) {
+        for (int i = 0; i < 8; ++i) quiet.push_back(ConnectFrom(from, host.Port()));
+    }
+    ASSERT_EQ(std::count(quiet.begin(), quiet.end(), -1), 0);
+    ASSERT_TRUE(WaitUntil([&] { return host.Number("free") < spare; }))
+        << "the host never took the connections";
+    const int honest = ConnectFrom(6, host.Port());
+    ASSERT_GE(honest, 0);
+    const std::string get =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.Port()) + "\r\n\r\n";
+    ASSERT_EQ(::send(honest, get.data(), get.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(get.size()));
+
+    // Short of files, it sleeps until its rest is over, however long that takes.
+    const long long wakes = host.Number("wakes");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(host.Number("wakes") - wakes, 20) << "the host spun while short of files";
+
+    // Each rest sheds what stayed quiet all through it and takes the next ones waiting, until
+    // the honest page's turn comes: well before its header's deadline.
+    std::string answer;
+    for (int rest = 0; rest < 6 && answer.find("\r\n") == std::string::npos; ++rest) {
+        host.Ask("turn " + std::to_string(ConnectionLimits{}.restMs));
+        WaitUntil([&] {
+            char bytes[512];
+            const ssize_t got = ::recv(honest, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got > 0) answer.append(bytes, static_cast<std::size_t>(got));
+            return !answer.empty() || host.Number("free") < spare;
+        });
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK", 0), 0u) << answer;
+    EXPECT_GT(std::count_if(quiet.begin(), quiet.end(), ClosedByPeer), 8)
+        << "the quiet connections were not shed";
+    for (const int fd : quiet) ::close(fd);
+    ::close(honest);
 }
 
 TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
