@@ -1,5 +1,5 @@
 // The party's messages: what the parser takes and refuses, and that each phone's state holds its
-// own request only and the host's none.
+// own request only and the host's none, and the host view offers joining while a seat is free.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -137,6 +137,19 @@ TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
     const json pieces = json::parse(SharedStateJson(room))["tale"]["pieces"];
     EXPECT_EQ(pieces[1]["player"], 0);
     EXPECT_EQ(pieces[3]["player"], 1);
+}
+
+TEST(HostState, OffersTheJoinLineUntilTheRoomIsFullMidStoryToo) {
+    Room room{"ABCDEF", PartyLimits{2}};
+    const auto joinOpen = [&] { return json::parse(HostStateJson(room, {}))["joinOpen"]; };
+    const PlayerId ana = room.Join("Ana").player;
+    ASSERT_TRUE(room.Start(
+        StorySource{"Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
+    EXPECT_EQ(joinOpen(), true) << "a newcomer may still join the story";
+    room.Join("Ben");
+    EXPECT_EQ(joinOpen(), false) << "the room is full";
+    room.Leave(ana);
+    EXPECT_EQ(joinOpen(), true) << "a seat came free";
 }
 
 TEST(RefusalTexts, NameTheLimit) {
