@@ -16,6 +16,9 @@ using testing::PtySession;
 using testing::StoryBytes;
 using testing::TempDir;
 
+// Each answer's keys, and the answer they are to leave in the story.
+using KeysAndAnswers = std::vector<std::pair<std::string, std::string>>;
+
 const std::string kLeft = "\x1b[D";
 const std::string kRight = "\x1b[C";
 const std::string kDelete = "\x1b[3~";
@@ -74,7 +77,7 @@ class TerminalPtyTest : public ::testing::Test {
 TEST_F(TerminalPtyTest, ArrowsHomeEndAndHistoryEditTheAnswer) {
     PtySession session(
         Command(StoryBytes({"Edit", "Ann", "One [a] two [b] three [c] four [d] five [e]."})), 80);
-    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+    const KeysAndAnswers keysAndAnswers = {
         {"lam" + kLeft + kLeft + "X", "lXam"},
         {"bc" + kHome + "a" + kEnd + "d", "abcd"},
         {kUp + kUp + "!", "lXam!"},
@@ -112,8 +115,20 @@ std::string AnswerEach(PtySession& session, const std::vector<std::string>& keys
     return lines.empty() ? "" : lines[0];
 }
 
+// Types each pair's keys as one answer of a StoryOfRequests story, and expects the finished
+// story to hold each pair's answer in turn.
+void ExpectEachAnswer(PtySession& session, const KeysAndAnswers& keysAndAnswers) {
+    std::vector<std::string> keys;
+    std::string expected;
+    for (const auto& [typed, answer] : keysAndAnswers) {
+        keys.push_back(typed);
+        expected += answer + " .";
+    }
+    EXPECT_EQ(AnswerEach(session, keys), expected);
+}
+
 TEST_F(TerminalPtyTest, WordMovesAndEveryTerminalsHomeAndEnd) {
-    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+    const KeysAndAnswers keysAndAnswers = {
         {"one two three" + kCtrlLeft + kCtrlLeft + "X", "one Xtwo three"},
         {"one two three" + kHome + kCtrlRight + "X", "oneX two three"},
         {"one two three" + kAltB + "X", "one two Xthree"},
@@ -122,13 +137,7 @@ TEST_F(TerminalPtyTest, WordMovesAndEveryTerminalsHomeAndEnd) {
         {"mid" + std::string("\x1b[1~") + "<" + std::string("\x1b[4~") + ">", "<mid>"},
     };
     PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
-    std::vector<std::string> keys;
-    std::string expected;
-    for (const auto& [typed, answer] : keysAndAnswers) {
-        keys.push_back(typed);
-        expected += answer + " .";
-    }
-    EXPECT_EQ(AnswerEach(session, keys), expected);
+    ExpectEachAnswer(session, keysAndAnswers);
     session.Type("\r");
     EXPECT_EQ(session.WaitForExit(), 0);
 }
@@ -141,7 +150,7 @@ TEST_F(TerminalPtyTest, EditsByTheCharactersAPersonSees) {
     const std::string acute = "\xCC\x81";   // U+0301, combining
     const std::string family =
         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
-    const std::vector<std::pair<std::string, std::string>> keysAndAnswers = {
+    const KeysAndAnswers keysAndAnswers = {
         {"xe" + acute + kBackspace, "x"},
         {"xe" + acute, "x" + eAcute},
         {"ae" + acute + "b" + kHome + kRight + kRight + "X", "a" + eAcute + "Xb"},
@@ -158,13 +167,7 @@ TEST_F(TerminalPtyTest, EditsByTheCharactersAPersonSees) {
          "abcdef"},
     };
     PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
-    std::vector<std::string> keys;
-    std::string expected;
-    for (const auto& [typed, answer] : keysAndAnswers) {
-        keys.push_back(typed);
-        expected += answer + " .";
-    }
-    EXPECT_EQ(AnswerEach(session, keys), expected);
+    ExpectEachAnswer(session, keysAndAnswers);
     // Saved as it was shown, the accent as one character.
     session.Type(dir_.PathOf("saved.txt") + "\r");
     ASSERT_TRUE(session.WaitFor("Saved in")) << session.PlainOutput();
@@ -191,13 +194,9 @@ TEST_F(TerminalPtyTest, KeysBoundToNothingDoNothing) {
         "\x1bx",      // Alt+X
     };
     PtySession session(Command(StoryOfRequests(unbound.size())), 80);
-    std::vector<std::string> keys;
-    std::string expected;
-    for (const std::string& key : unbound) {
-        keys.push_back("a" + key + "b");
-        expected += "ab .";
-    }
-    EXPECT_EQ(AnswerEach(session, keys), expected);
+    KeysAndAnswers keysAndAnswers;
+    for (const std::string& key : unbound) keysAndAnswers.push_back({"a" + key + "b", "ab"});
+    ExpectEachAnswer(session, keysAndAnswers);
 }
 
 // The terminal is asked to mark a paste, and a marked paste is inserted as text: its line ends (a
