@@ -4,13 +4,13 @@
 // standard input with one line: "turn MS" moves the clock on, "free" tells how many more files it
 // could open now, "wakes" how many times its event loop has woken.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
