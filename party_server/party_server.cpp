@@ -327,14 +327,20 @@ bool PartyServer::IsHostToken(const std::string& token) const {
     return difference == 0;
 }
 
+std::string PartyServer::AddressOf(const Connection& connection) {
+    return connection.peer.toString().toStdString();
+}
+
+bool PartyServer::LockedOut(Connection& connection) {
+    if (!guard_.Refused(AddressOf(connection), clock_.Now())) return false;
+    Refuse(connection, "refused", kTooManyWrongCodes);
+    return true;
+}
+
 bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) {
-    const std::string address = connection.peer.toString().toStdString();
-    if (guard_.Refused(address, clock_.Now())) {
-        Refuse(connection, "refused", kTooManyWrongCodes);
-        return false;
-    }
+    if (LockedOut(connection)) return false;
     if (room_.CodeMatches(code)) {
-        guard_.Succeeded(address);
+        guard_.Succeeded(AddressOf(connection));
         return true;
     }
     AnswerWrongGuess(connection, "wrong-code", "That is not the room code: please look again.");
@@ -345,18 +351,13 @@ bool PartyServer::HostTokenAccepted(Connection& connection, const std::string& t
                                     const std::string& text) {
     if (IsHostToken(token)) return true;
     // A guessed token counts as a wrong code, so it is slowed down and refused alike.
-    if (guard_.Refused(connection.peer.toString().toStdString(), clock_.Now())) {
-        Refuse(connection, "refused", kTooManyWrongCodes);
-    } else {
-        AnswerWrongGuess(connection, "not-host", text);
-    }
+    if (!LockedOut(connection)) AnswerWrongGuess(connection, "not-host", text);
     return false;
 }
 
 void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& reason,
                                    const std::string& text) {
-    const std::chrono::milliseconds wait =
-        guard_.Failed(connection.peer.toString().toStdString(), clock_.Now());
+    const std::chrono::milliseconds wait = guard_.Failed(AddressOf(connection), clock_.Now());
     connection.held = true;
     const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
     clock_.Schedule(wait, connection.socket, [this, kept, reason, text] {
@@ -371,7 +372,7 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
         return;
     }
     if (!CodeAccepted(connection, message.code)) return;
-    const std::string address = connection.peer.toString().toStdString();
+    const std::string address = AddressOf(connection);
     if (joins_.Spent(address, clock_.Now())) {
         Refuse(connection, "too-many-joins",
                "Too many players joined from this device: please wait a minute.");

@@ -122,6 +122,10 @@ class PartyServer : public QObject {
     void Host(Connection& connection, const std::string& token);
     // The host's removal of the player present named `name`; the host is told of no such player.
     void Remove(Connection& host, const std::string& name);
+    // The connection's address, as the wrong-code guard and the join pace count it.
+    static std::string AddressOf(const Connection& connection);
+    // True, after telling the connection, while its address is refused for wrong guesses.
+    bool LockedOut(Connection& connection);
     // False, after telling the connection, when `code` is wrong or the address is refused; a
     // wrong code's answer is held back as long as the guard says.
     bool CodeAccepted(Connection& connection, const std::string& code);
