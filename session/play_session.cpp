@@ -53,11 +53,8 @@ bool PlaySession::Leave(PlayerId player) {
     if (!GaveAWord(player)) players_.erase(players_.begin() + index);
     if (Present() > 0) return false;
     // Nobody is left to play the story or to read the tale.
-    story_.reset();
-    ForgetRequests();
-    title_.clear();
+    PutStoryAway();
     phase_ = SessionPhase::Idle;
-    DropGonePlayers();
     return true;
 }
 
@@ -88,10 +85,7 @@ void PlaySession::Replay(StorySource source) {
 
 void PlaySession::Begin(StorySource source, PlayerId starter) {
     // The old story goes before the new one shows its title.
-    story_.reset();
-    ForgetRequests();
-    title_.clear();
-    DropGonePlayers();
+    PutStoryAway();
     starter_ = Shared() ? starter : kNobody;
     phase_ = SessionPhase::Playing;
     story_ = std::make_unique<Story>(static_cast<StoryView&>(*this), std::move(source));
@@ -244,9 +238,12 @@ std::uint32_t PlaySession::PromptNumber(std::string_view prompt, int tag) {
     return last;
 }
 
-void PlaySession::ForgetRequests() {
+void PlaySession::PutStoryAway() {
+    story_.reset();
     prompts_.clear();
     turns_.clear();
+    title_.clear();
+    DropGonePlayers();
 }
 
 PlayerId PlaySession::NextPresent(PlayerId player) const {

@@ -142,7 +142,8 @@ class PlaySession : private StoryView {
     void Begin(StorySource source, PlayerId starter);
     // The number of `prompt`, asked under `tag` (-1 for none), added when it is new.
     std::uint32_t PromptNumber(std::string_view prompt, int tag);
-    void ForgetRequests();
+    // Ends the story and forgets its requests, its title and the players gone from it.
+    void PutStoryAway();
     // The next player present after `player` in the round (or the first present for nobody).
     PlayerId NextPresent(PlayerId player) const;
     int IndexOf(PlayerId player) const;
