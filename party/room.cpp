@@ -98,19 +98,21 @@ bool Room::CanPlayAgain() const {
 
 bool Room::Start(StorySource source) {
     if (!CanStart()) return false;
-    everyoneLeft_ = false;
-    problem_.clear();
-    listener_->path = source.path;
-    session_.Play(std::move(source));
+    Play(std::move(source));
     return true;
 }
 
 bool Room::PlayAgain(StorySource source) {
     if (!CanPlayAgain()) return false;
+    Play(std::move(source));
+    return true;
+}
+
+void Room::Play(StorySource source) {
+    everyoneLeft_ = false;
     problem_.clear();
     listener_->path = source.path;
     session_.Play(std::move(source));
-    return true;
 }
 
 AnswerVerdict Room::Answer(PlayerId player, std::string_view text) {

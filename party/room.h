@@ -122,6 +122,9 @@ class Room {
   private:
     class Listener;
 
+    // Plays `source` in the session, the room's last story and its report forgotten.
+    void Play(StorySource source);
+
     std::string code_;
     PartyLimits limits_;
     std::unique_ptr<Listener> listener_;
