@@ -98,7 +98,7 @@ class JsonView : public StoryView {
         const QuotedRequest& prompt = Quoted(request.number);
         events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
-        WritePlayer(session_->Request(request.number).asked);
+        WritePlayer(session_->Request(request.number).value().asked);
         events_.Raw(prompt.inPrompt);
         events_.EndEvent();
     }
@@ -190,7 +190,7 @@ class JsonView : public StoryView {
             events_.Raw(i == 0 ? "{\"length\":" : "},{\"length\":");
             events_.Number(static_cast<std::int64_t>(characterCount(answered)));
             const int number = static_cast<int>(i) + 1;
-            WritePlayer(session_->Request(number).answeredBy);
+            WritePlayer(session_->Request(number).value().answeredBy);
             events_.Raw(Quoted(number).inAnswer);
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
@@ -220,7 +220,7 @@ class JsonView : public StoryView {
 
     // The text of request `number` as JSON, made once for each prompt the session keeps.
     const QuotedRequest& Quoted(int number) {
-        const std::uint32_t prompt = session_->Request(number).prompt;
+        const std::uint32_t prompt = session_->Request(number).value().prompt;
         while (quotedRequests_.size() <= prompt) {
             const std::string quoted =
                 QuotedJson(session_->Prompt(static_cast<std::uint32_t>(quotedRequests_.size())));

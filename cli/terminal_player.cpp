@@ -186,17 +186,14 @@ std::string SaveStoryText(const std::string& path, const TerminalView& window) {
 }
 
 // Who gave which word, in story order, and the players who gave one credited.
-void PrintWhoSaidWhat(const Screen& screen, const TerminalView& window,
-                      const PlaySession& session) {
+void PrintWhoSaidWhat(const Screen& screen, const PlaySession& session) {
     screen.Blank();
     screen.Print("Who said what");
-    const std::string_view text = window.StoryText();
-    for (std::size_t i = 0; i < window.Answers().size(); ++i) {
-        const AnswerSpan& answer = window.Answers()[i];
-        const SessionRequest request = session.Request(static_cast<int>(i) + 1);
-        screen.PrintItem("  " + session.NameOf(request.answeredBy) + ": ",
-                         Joined({text.substr(answer.start, answer.length), " (",
-                                 session.Prompt(request.prompt), ")"}));
+    for (const TalePiece& piece : session.Pieces()) {
+        const std::optional<SessionRequest> request = session.Request(piece.request);
+        if (!piece.answer || !request) continue;
+        screen.PrintItem("  " + session.NameOf(piece.player) + ": ",
+                         Joined({piece.text, " (", session.Prompt(request->prompt), ")"}));
     }
     screen.Blank();
     screen.Print(CreditsLine(session.CreditedNames()));
@@ -262,7 +259,7 @@ class TerminalGame {
             return PlayEnd::Unplayable;
         }
         if (session_.Shared() && !window_.Answers().empty()) {
-            PrintWhoSaidWhat(screen_, window_, session_);
+            PrintWhoSaidWhat(screen_, session_);
         }
         return OfferSave(window_, afterwards);
     }

@@ -174,6 +174,9 @@ std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits) {
             return "Someone in the room already has that name: please choose another.";
         case SeatRefusal::Full:
             return "The room is full: at most " + std::to_string(limits.maxPlayers) + " players.";
+        case SeatRefusal::FullUntilNextStory:
+            return "The room is full until this story is over: the words of a player who left "
+                   "are still in it.";
     }
     return "";
 }

@@ -170,8 +170,9 @@ int Room::RequestCount() const {
 std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
     if (player == kNobody || player != CurrentPlayer()) return std::nullopt;
     const int number = RequestNumber();
-    return PendingRequest{std::string(session_.Prompt(session_.Request(number).prompt)), number,
-                          RequestCount()};
+    const std::optional<SessionRequest> request = session_.Request(number);
+    if (!request) return std::nullopt;
+    return PendingRequest{session_.Prompt(request->prompt), number, RequestCount()};
 }
 
 FinishedTale Room::Tale() const {

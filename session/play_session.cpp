@@ -8,9 +8,41 @@
 namespace zt {
 
 PlaySession::PlaySession(StoryView& view, Seating seating, std::size_t mostPlayers)
-    : view_(view), seating_(seating), mostPlayers_(mostPlayers) {}
+    : view_(&view), seating_(seating), mostPlayers_(mostPlayers) {}
+
+PlaySession::PlaySession(Seating seating, std::size_t mostPlayers)
+    : view_(nullptr), seating_(seating), mostPlayers_(mostPlayers) {}
 
 PlaySession::~PlaySession() = default;
+
+void PlaySession::ShowTo(StoryView* view) {
+    view_ = view;
+}
+
+NameListCheck PlaySession::SetPlayers(const std::vector<std::string>& names) {
+    NameListCheck check =
+        CheckPlayerNames(names, BlankNames::Refused, kFewestPlayers, mostPlayers_);
+    if (names.empty()) check.problem = NameListProblem::None;
+    if (check.problem != NameListProblem::None) return check;
+    PutStoryAway();
+    phase_ = SessionPhase::Idle;
+    std::vector<SessionPlayer> kept;
+    for (const std::string& name : check.names) {
+        const auto same =
+            std::find_if(players_.begin(), players_.end(),
+                         [&](const SessionPlayer& p) { return SamePlayerName(p.name, name); });
+        kept.push_back(same != players_.end() ? *same
+                                              : SessionPlayer{nextId_, name, -1, true, false});
+        if (same == players_.end()) nextId_ = PlayerId{IdNumber(nextId_) + 1};
+        kept.back().name = name;
+    }
+    players_ = std::move(kept);
+    for (SessionPlayer& player : players_) {
+        if (player.colour < 0) player.colour = FreeColour();
+    }
+    seating_ = names.empty() ? Seating::OnePlayer : Seating::Players;
+    return check;
+}
 
 SeatOutcome PlaySession::Seat(std::string_view typedName) {
     const CheckedText name = CheckPlayerText(typedName, kLongestPlayerName);
@@ -34,13 +66,13 @@ SeatOutcome PlaySession::Seat(std::string_view typedName) {
         same->away = false;
         return {same->id, SeatRefusal::None};
     }
-    // The list never grows past the most players: a gone player's entry makes room, oldest first.
-    if (players_.size() >= mostPlayers_) {
-        players_.erase(std::find_if(players_.begin(), players_.end(),
-                                    [](const SessionPlayer& p) { return !p.present; }));
-    }
-    players_.push_back({nextId_, name.text, FreeColour(), true, false});
-    return {nextId_++, SeatRefusal::None};
+    // The list never grows past the most players, and a gone player listed has words in the tale
+    // on show: their credit stays until the tale is put away.
+    if (players_.size() >= mostPlayers_) return {kNobody, SeatRefusal::FullUntilNextStory};
+    const PlayerId seated = nextId_;
+    nextId_ = PlayerId{IdNumber(nextId_) + 1};
+    players_.push_back({seated, name.text, FreeColour(), true, false});
+    return {seated, SeatRefusal::None};
 }
 
 bool PlaySession::Leave(PlayerId player) {
@@ -143,10 +175,15 @@ const std::string& PlaySession::NameOf(PlayerId player) const {
     return found != nullptr ? found->name : kNoName;
 }
 
-SessionRequest PlaySession::Request(int number) const {
+std::optional<SessionRequest> PlaySession::Request(int number) const {
+    if (number < 1 || number > RequestsAsked()) return std::nullopt;
     const auto index = static_cast<std::size_t>(number - 1);
     const Turn turn = Shared() ? turns_[index] : Turn{};
-    return {prompts_[index], turn.asked, turn.answeredBy};
+    return SessionRequest{prompts_[index], turn.asked, turn.answeredBy};
+}
+
+std::string PlaySession::Prompt(std::uint32_t prompt) const {
+    return prompt < promptTexts_.size() ? promptTexts_[prompt] : std::string();
 }
 
 PlayerId PlaySession::Asked() const {
@@ -163,8 +200,9 @@ std::vector<TalePiece> PlaySession::Pieces() const {
         const AnswerSpan& span = answers[i];
         if (span.start > at) pieces.push_back({std::string(text.substr(at, span.start - at))});
         // Answer i answers request i + 1.
-        pieces.push_back({std::string(text.substr(span.start, span.length)),
-                          Request(static_cast<int>(i) + 1).answeredBy, true});
+        const PlayerId player = Shared() && i < turns_.size() ? turns_[i].answeredBy : kNobody;
+        pieces.push_back({std::string(text.substr(span.start, span.length)), player, true,
+                          static_cast<int>(i) + 1});
         at = span.start + span.length;
     }
     if (at < text.size()) pieces.push_back({std::string(text.substr(at))});
@@ -187,11 +225,11 @@ std::vector<std::string> PlaySession::CreditedNames() const {
 
 void PlaySession::ShowTitle(const std::string& title) {
     title_ = title;
-    view_.ShowTitle(title);
+    if (view_ != nullptr) view_->ShowTitle(title);
 }
 
 void PlaySession::ShowAuthor(const std::string& author) {
-    view_.ShowAuthor(author);
+    if (view_ != nullptr) view_->ShowAuthor(author);
 }
 
 void PlaySession::ShowRequest(const RequestOnShow& request) {
@@ -202,16 +240,16 @@ void PlaySession::ShowRequest(const RequestOnShow& request) {
         // The turn goes to the one after whoever was asked last, so a leaver's turns go round.
         turns_.push_back({turns_.empty() ? starter_ : NextPresent(turns_.back().asked), kNobody});
     }
-    view_.ShowRequest(request);
+    if (view_ != nullptr) view_->ShowRequest(request);
 }
 
 void PlaySession::ShowFinished(const FinishedStory& story) {
     phase_ = SessionPhase::Finished;
-    view_.ShowFinished(story);
+    if (view_ != nullptr) view_->ShowFinished(story);
 }
 
 void PlaySession::ShowFontSize(double points) {
-    view_.ShowFontSize(points);
+    if (view_ != nullptr) view_->ShowFontSize(points);
 }
 
 void PlaySession::Report(const StoryProblem& problem) {
@@ -219,7 +257,7 @@ void PlaySession::Report(const StoryProblem& problem) {
         std::holds_alternative<StoryUnreadable>(problem)) {
         phase_ = SessionPhase::Stopped;
     }
-    view_.Report(problem);
+    if (view_ != nullptr) view_->Report(problem);
 }
 
 std::uint32_t PlaySession::PromptNumber(std::string_view prompt, int tag) {

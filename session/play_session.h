@@ -14,19 +14,26 @@
 
 #include "engine/story.h"
 #include "interfaces/story_view.h"
+#include "session/name_list.h"
 #include "session/play_limits.h"
 #include "session/player_text.h"
 
 namespace zt {
 
-// Names a player for a session's whole life, whoever comes and goes around them.
-using PlayerId = int;
-inline constexpr PlayerId kNobody = -1;
+// Names a player for a session's whole life, whoever comes and goes around them: a type of its
+// own, so that a player's place in a list or a count is never taken for one.
+enum class PlayerId : int {};
+inline constexpr PlayerId kNobody{-1};
+inline int IdNumber(PlayerId player) {
+    return static_cast<int>(player);
+}
 
 struct SessionPlayer {
     PlayerId id = kNobody;
     std::string name;
-    int colour = 0;  // a slot from 0, never shared by two players listed; each front end paints it
+    // A slot from 0, below the session's most players and never shared by two players listed:
+    // each front end paints slot n in the n-th colour of its one palette.
+    int colour = 0;
     bool present = true;  // false: gone, and listed only because the tale on hand has their words
     bool away = false;    // present but out of reach for now (a phone dropped)
 };
@@ -44,6 +51,7 @@ struct TalePiece {
     std::string text;
     PlayerId player = kNobody;  // who gave the answer; nobody for the story's words and solo
     bool answer = false;
+    int request = 0;  // the request an answer answers, from 1; 0 for the story's words
     bool operator==(const TalePiece&) const = default;
 };
 
@@ -54,7 +62,17 @@ enum class SessionPhase {
     Stopped,   // the story cannot be played on: a fault, or a file that could not be read
 };
 
-enum class SeatRefusal { None, Blank, TooLong, Hidden, NameTaken, Full };
+enum class SeatRefusal {
+    None,
+    Blank,
+    TooLong,
+    Hidden,
+    NameTaken,
+    Full,  // as many players as may play are present
+    // The list is full with players who left but whose words are in the tale on show: a seat
+    // is free again once that tale is put away.
+    FullUntilNextStory,
+};
 
 struct SeatOutcome {
     PlayerId player = kNobody;
@@ -75,14 +93,28 @@ enum class Seating {
     Players,    // seated players take turns, and answers follow the players' rule for text
 };
 
+// A game night: the players, who come and go, and one story after another, each begun by the
+// next player. It outlives every story and every window that shows one.
 class PlaySession : private StoryView {
   public:
     // `view` hears the story's outcomes as they happen, once the session has recorded them.
     PlaySession(StoryView& view, Seating seating,
                 std::size_t mostPlayers = kMostPlayersAtOneScreen);
+    // A session told nothing until a view is given with ShowTo.
+    explicit PlaySession(Seating seating, std::size_t mostPlayers = kMostPlayersAtOneScreen);
     ~PlaySession() override;
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
+
+    // From now on the story's outcomes go to `view`; nullptr: to no one, as when the window that
+    // showed them has closed. The session and its story carry on.
+    void ShowTo(StoryView* view);
+
+    // Other players for the stories to come, checked as a whole (blanks refused, two to the
+    // most): the story on hand is put away, players keeping their names keep their ids and
+    // colours, and the next story begins with the player after the one who began the last, when
+    // they are still playing. An empty list plays alone. Nothing changes unless the check passes.
+    NameListCheck SetPlayers(const std::vector<std::string>& names);
 
     // Seats a player at the end of the round, or gives a gone player of that name their own entry
     // back. Allowed at any time: a player seated mid-story takes the next turns that fall to them.
@@ -118,10 +150,12 @@ class PlaySession : private StoryView {
     // The story on hand, while there is one.
     const Story* CurrentStory() const { return story_.get(); }
     const std::string& Title() const { return title_; }
-    // The requests put so far, by number from 1: Request(1) is the first.
-    SessionRequest Request(int number) const;
+    // The requests put so far, by number from 1: Request(1) is the first; nothing for a number
+    // not put.
+    std::optional<SessionRequest> Request(int number) const;
     int RequestsAsked() const { return static_cast<int>(prompts_.size()); }
-    std::string_view Prompt(std::uint32_t prompt) const { return promptTexts_[prompt]; }
+    // The text of prompt number `prompt` (see SessionRequest), "" for one never asked.
+    std::string Prompt(std::uint32_t prompt) const;
     // The player asked the request on show; nobody outside play or in a game of one.
     PlayerId Asked() const;
     // The finished tale, in pieces with who gave each answer: complete once Finished.
@@ -153,11 +187,11 @@ class PlaySession : private StoryView {
     // Gives the request on show to `player`, the first request making them the starter.
     void Deal(PlayerId player);
 
-    StoryView& view_;
+    StoryView* view_;
     Seating seating_;
     std::size_t mostPlayers_;
     std::vector<SessionPlayer> players_;
-    PlayerId nextId_ = 0;
+    PlayerId nextId_{0};
     PlayerId starter_ = kNobody;  // who is, or was, asked the first request of the story on hand
     SessionPhase phase_ = SessionPhase::Idle;
     std::unique_ptr<Story> story_;

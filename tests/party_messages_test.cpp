@@ -82,8 +82,8 @@ TEST(ParseClientMessage, RefusesAMessageOverFourKibibytes) {
 class StateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(room.Join("Ana").player, 0);
-        ASSERT_EQ(room.Join("Ben").player, 1);
+        ASSERT_EQ(room.Join("Ana").player, PlayerId{0});
+        ASSERT_EQ(room.Join("Ben").player, PlayerId{1});
         ASSERT_TRUE(room.Start(StorySource{
             "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
     }
@@ -91,8 +91,8 @@ class StateTest : public ::testing::Test {
 };
 
 TEST_F(StateTest, OnlyThePlayerWhoseTurnItIsSeesTheRequest) {
-    const json ana = json::parse(PlayerStateJson(room, 0));
-    const json ben = json::parse(PlayerStateJson(room, 1));
+    const json ana = json::parse(PlayerStateJson(room, PlayerId{0}));
+    const json ben = json::parse(PlayerStateJson(room, PlayerId{1}));
     EXPECT_EQ(ana["phase"], "playing");
     EXPECT_EQ(ana["request"]["prompt"], "a colour");
     EXPECT_EQ(ana["request"]["number"], 1);
@@ -108,8 +108,8 @@ TEST_F(StateTest, OnlyThePlayerWhoseTurnItIsSeesTheRequest) {
 }
 
 TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
-    ASSERT_EQ(room.Answer(0, "mauve"), AnswerVerdict::Taken);
-    const json ben = json::parse(PlayerStateJson(room, 1));
+    ASSERT_EQ(room.Answer(PlayerId{0}, "mauve"), AnswerVerdict::Taken);
+    const json ben = json::parse(PlayerStateJson(room, PlayerId{1}));
     EXPECT_EQ(ben["phase"], "finished");
     EXPECT_EQ(ben["tale"]["credits"], "Words by \u2068Ana\u2069");
     const json pieces = ben["tale"]["pieces"];

@@ -28,7 +28,7 @@ class RoomTest : public ::testing::Test {
   protected:
     // Seats the players named, in order.
     void Seat(std::initializer_list<const char*> names) {
-        for (const char* name : names) ASSERT_GE(room.Join(name).player, 0) << name;
+        for (const char* name : names) ASSERT_GE(room.Join(name).player, PlayerId{0}) << name;
     }
     // The current player answers `word`.
     void AnswerInTurn(const std::string& word) {
@@ -132,7 +132,7 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
         // Answers may be longer than names: the name table's overlong row is an answer.
         const AnswerVerdict expected =
             test.verdict == TextVerdict::TooLong ? AnswerVerdict::Taken : outcomeOf(test.verdict);
-        EXPECT_EQ(room.Answer(0, test.typed), expected) << test.what;
+        EXPECT_EQ(room.Answer(PlayerId{0}, test.typed), expected) << test.what;
         if (room.Phase() == RoomPhase::Finished) {
             ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
         }
@@ -140,10 +140,10 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
 }
 
 TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(room.Join("P" + std::to_string(i)).player, i);
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(room.Join("P" + std::to_string(i)).player, PlayerId{i});
     EXPECT_EQ(room.Join("Late").refusal, SeatRefusal::Full);
-    room.Leave(3);
-    EXPECT_EQ(room.Join("Late").player, 12);
+    room.Leave(PlayerId{3});
+    EXPECT_EQ(room.Join("Late").player, PlayerId{12});
     EXPECT_EQ(room.Join("P3").refusal, SeatRefusal::Full) << "still twelve present";
 }
 
@@ -152,8 +152,8 @@ TEST_F(RoomTest, PlayersGetTokensAndTheirOwnColours) {
     const std::vector<Player> players = room.Players();
     EXPECT_NE(players[0].colour, players[1].colour);
     EXPECT_NE(players[1].colour, players[2].colour);
-    EXPECT_NE(room.TokenOf(0), room.TokenOf(1));
-    EXPECT_EQ(room.TokenOf(0).size(), 32u) << "128 bits in hexadecimal";
+    EXPECT_NE(room.TokenOf(PlayerId{0}), room.TokenOf(PlayerId{1}));
+    EXPECT_EQ(room.TokenOf(PlayerId{0}).size(), 32u) << "128 bits in hexadecimal";
 }
 
 TEST_F(RoomTest, StartNeedsAPlayerAndTheLobby) {
@@ -169,7 +169,7 @@ TEST_F(RoomTest, ANewcomerMidStoryTakesTheNextTurnThatFallsToThem) {
     AnswerInTurn("green");
     const SeatOutcome cy = room.Join("Cy");
     ASSERT_EQ(cy.refusal, SeatRefusal::None);
-    EXPECT_EQ(room.CurrentPlayer(), 1) << "Ben's turn stays his";
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{1}) << "Ben's turn stays his";
     AnswerInTurn("cat");
     EXPECT_EQ(room.CurrentPlayer(), cy.player) << "Cy is dealt the next request";
     AnswerInTurn("Bo");
@@ -180,32 +180,32 @@ TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     EXPECT_EQ(room.Phase(), RoomPhase::Playing);
-    EXPECT_EQ(room.CurrentPlayer(), 0);
-    ASSERT_TRUE(room.PendingFor(0));
-    EXPECT_EQ(room.PendingFor(0)->prompt, "an adjective");
-    EXPECT_EQ(room.PendingFor(0)->number, 1);
-    EXPECT_EQ(room.PendingFor(0)->count, 3);
-    EXPECT_FALSE(room.PendingFor(1)) << "Ben sees no request of Ana's";
-    EXPECT_EQ(room.Answer(1, "green"), AnswerVerdict::NotYourTurn);
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{0});
+    ASSERT_TRUE(room.PendingFor(PlayerId{0}));
+    EXPECT_EQ(room.PendingFor(PlayerId{0})->prompt, "an adjective");
+    EXPECT_EQ(room.PendingFor(PlayerId{0})->number, 1);
+    EXPECT_EQ(room.PendingFor(PlayerId{0})->count, 3);
+    EXPECT_FALSE(room.PendingFor(PlayerId{1})) << "Ben sees no request of Ana's";
+    EXPECT_EQ(room.Answer(PlayerId{1}, "green"), AnswerVerdict::NotYourTurn);
     AnswerInTurn("green");
-    EXPECT_EQ(room.CurrentPlayer(), 1);
-    EXPECT_EQ(room.PendingFor(1)->prompt, "a noun");
-    EXPECT_FALSE(room.PendingFor(0));
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{1});
+    EXPECT_EQ(room.PendingFor(PlayerId{1})->prompt, "a noun");
+    EXPECT_FALSE(room.PendingFor(PlayerId{0}));
 }
 
 TEST_F(RoomTest, AnswersAreCheckedBeforeTheStoryTakesThem) {
     Seat({"Ana"});
-    EXPECT_EQ(room.Answer(0, "early"), AnswerVerdict::NotPlaying);
+    EXPECT_EQ(room.Answer(PlayerId{0}, "early"), AnswerVerdict::NotPlaying);
     ASSERT_TRUE(room.Start(ThreeRequests()));
-    EXPECT_EQ(room.Answer(0, "  "), AnswerVerdict::Blank);
-    EXPECT_EQ(room.Answer(0, std::string(201, 'w')), AnswerVerdict::TooLong);
-    EXPECT_EQ(room.Answer(0, "new\nline"), AnswerVerdict::Hidden);
-    EXPECT_EQ(room.Answer(0,
+    EXPECT_EQ(room.Answer(PlayerId{0}, "  "), AnswerVerdict::Blank);
+    EXPECT_EQ(room.Answer(PlayerId{0}, std::string(201, 'w')), AnswerVerdict::TooLong);
+    EXPECT_EQ(room.Answer(PlayerId{0}, "new\nline"), AnswerVerdict::Hidden);
+    EXPECT_EQ(room.Answer(PlayerId{0},
                           "ana-\xE2\x80\xAE"
                           "evil"),
               AnswerVerdict::Hidden);
     EXPECT_EQ(room.RequestNumber(), 1) << "no refused answer moves the story on";
-    EXPECT_EQ(room.Answer(0, std::string(200, 'w')), AnswerVerdict::Taken);
+    EXPECT_EQ(room.Answer(PlayerId{0}, std::string(200, 'w')), AnswerVerdict::Taken);
     EXPECT_EQ(room.RequestNumber(), 2);
 }
 
@@ -224,40 +224,41 @@ TEST_F(RoomTest, FinishedStorySaysWhoSaidWhat) {
               "onerror=alert(1)> ran.  ");
     std::vector<TalePiece> answers;
     for (const TalePiece& piece : tale.pieces) {
-        if (piece.player >= 0) answers.push_back(piece);
+        if (piece.player != kNobody) answers.push_back(piece);
     }
-    const std::vector<TalePiece> expected = {
-        {"green", 0, true}, {"<img src=x onerror=alert(1)>", 1, true}, {"Cy's pal", 2, true}};
+    const std::vector<TalePiece> expected = {{"green", PlayerId{0}, true, 1},
+                                             {"<img src=x onerror=alert(1)>", PlayerId{1}, true, 2},
+                                             {"Cy's pal", PlayerId{2}, true, 3}};
     EXPECT_EQ(answers, expected) << "a repeat is no answer of its own";
     // Each name isolated, so a right-to-left name leaves the line's order alone.
     EXPECT_EQ(tale.credits, "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");
-    EXPECT_EQ(room.CurrentPlayer(), -1);
+    EXPECT_EQ(room.CurrentPlayer(), kNobody);
 }
 
 TEST_F(RoomTest, ADroppedPhoneKeepsItsTurnAndRejoinsWithItsToken) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
-    room.Disconnect(0);
+    room.Disconnect(PlayerId{0});
     EXPECT_FALSE(room.Players()[0].connected);
-    EXPECT_EQ(room.CurrentPlayer(), 0) << "the turn waits for the phone";
-    EXPECT_EQ(room.Rejoin("not a token"), -1);
-    EXPECT_EQ(room.Rejoin(room.TokenOf(0)), 0);
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{0}) << "the turn waits for the phone";
+    EXPECT_EQ(room.Rejoin("not a token"), kNobody);
+    EXPECT_EQ(room.Rejoin(room.TokenOf(PlayerId{0})), PlayerId{0});
     EXPECT_TRUE(room.Players()[0].connected);
-    EXPECT_EQ(room.PendingFor(0)->prompt, "an adjective") << "the request comes back";
+    EXPECT_EQ(room.PendingFor(PlayerId{0})->prompt, "an adjective") << "the request comes back";
 }
 
 TEST_F(RoomTest, ALeaverPassesTheTurnOnAndCannotRejoin) {
     Seat({"Ana", "Ben", "Cy"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     AnswerInTurn("green");
-    const std::string bensToken = room.TokenOf(1);
-    room.Leave(1);
-    EXPECT_EQ(room.CurrentPlayer(), 2) << "Ben's turn passes to Cy";
-    EXPECT_EQ(room.PendingFor(2)->prompt, "a noun");
-    EXPECT_EQ(room.Rejoin(bensToken), -1);
+    const std::string bensToken = room.TokenOf(PlayerId{1});
+    room.Leave(PlayerId{1});
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{2}) << "Ben's turn passes to Cy";
+    EXPECT_EQ(room.PendingFor(PlayerId{2})->prompt, "a noun");
+    EXPECT_EQ(room.Rejoin(bensToken), kNobody);
     EXPECT_EQ(room.Players().size(), 2u) << "Ben gave no word, so he leaves the list";
     AnswerInTurn("cat");
-    EXPECT_EQ(room.CurrentPlayer(), 0) << "the turns go round the players present";
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{0}) << "the turns go round the players present";
     AnswerInTurn("Bo");
     EXPECT_EQ(room.Tale().credits, "Words by \u2068Ana\u2069 and \u2068Cy\u2069");
 }
@@ -266,9 +267,9 @@ TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     AnswerInTurn("green");
-    room.Leave(0);
+    room.Leave(PlayerId{0});
     EXPECT_EQ(room.Phase(), RoomPhase::Playing);
-    room.Leave(1);
+    room.Leave(PlayerId{1});
     EXPECT_EQ(room.Phase(), RoomPhase::Lobby);
     EXPECT_TRUE(room.EveryoneLeft()) << "the host is told why the story went";
     EXPECT_TRUE(room.Players().empty());
@@ -285,12 +286,12 @@ TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {
 TEST_F(RoomTest, TheHostSkipsAnAwayPlayersTurn) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
-    room.Disconnect(0);
+    room.Disconnect(PlayerId{0});
     EXPECT_TRUE(room.SkipTurn());
-    EXPECT_EQ(room.CurrentPlayer(), 1);
-    EXPECT_FALSE(room.PendingFor(0));
-    EXPECT_EQ(room.PendingFor(1)->prompt, "an adjective");
-    room.Leave(0);
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{1});
+    EXPECT_FALSE(room.PendingFor(PlayerId{0}));
+    EXPECT_EQ(room.PendingFor(PlayerId{1})->prompt, "an adjective");
+    room.Leave(PlayerId{0});
     EXPECT_FALSE(room.SkipTurn()) << "nobody else to pass to";
 }
 
@@ -300,13 +301,13 @@ TEST_F(RoomTest, PlayAgainBeginsWithTheNextPlayer) {
     ASSERT_TRUE(room.Start(ThreeRequests()));
     EXPECT_FALSE(room.PlayAgain(ThreeRequests())) << "not while the story is on";
     for (const char* word : {"a", "b", "c"}) AnswerInTurn(word);
-    EXPECT_EQ(room.Join("Cy").player, 2) << "players join between stories";
+    EXPECT_EQ(room.Join("Cy").player, PlayerId{2}) << "players join between stories";
     ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
     EXPECT_EQ(room.Phase(), RoomPhase::Playing);
-    EXPECT_EQ(room.CurrentPlayer(), 1);
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{1});
     EXPECT_TRUE(room.Tale().pieces.empty()) << "the last story is gone";
     AnswerInTurn("x");
-    EXPECT_EQ(room.CurrentPlayer(), 2);
+    EXPECT_EQ(room.CurrentPlayer(), PlayerId{2});
 }
 
 TEST_F(RoomTest, AFaultyStoryStopsWithTheWindowsReportAndCanBeLeftBehind) {
@@ -315,7 +316,7 @@ TEST_F(RoomTest, AFaultyStoryStopsWithTheWindowsReportAndCanBeLeftBehind) {
     AnswerInTurn("green");
     EXPECT_EQ(room.Phase(), RoomPhase::Stopped);
     EXPECT_NE(room.Problem().find("{3}"), std::string::npos) << room.Problem();
-    EXPECT_EQ(room.CurrentPlayer(), -1);
+    EXPECT_EQ(room.CurrentPlayer(), kNobody);
     ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
     EXPECT_EQ(room.Phase(), RoomPhase::Playing);
 }

@@ -314,7 +314,9 @@ TEST_F(PartyServerTest, EveryGuessedHostTokenIsAWrongCodeAndDoesNothing) {
         {{"type", "start"}, {"token", guess}},
         {{"type", "again"}, {"token", "guess"}},
         {{"type", "skip"}, {"token", guess}},
-        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(0)}, {"name", "Ana"}},
+        {{"type", "remove"},
+         {"token", server->CurrentRoom().TokenOf(PlayerId{0})},
+         {"name", "Ana"}},
     };
     for (const json& message : guesses) {
         const std::uint64_t mark = clock.Scheduled();
@@ -893,7 +895,7 @@ TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().PresentPlayers() == 1; }));
     auto ben = Joined("Ben");
     ASSERT_TRUE(server->StartStory());
-    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0);
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{0});
     // Three unanswered pings are borne; the fourth round closes the silent phone.
     for (int round = 1; round <= 4; ++round) {
         EXPECT_TRUE(server->CurrentRoom().Players()[0].connected)
@@ -927,10 +929,10 @@ TEST_F(PartyServerTest, APhoneThatDropsTwiceKeepsItsSeatForTheWholeWaitOfTheLast
     back.reset();  // the second, at 300 ms
     ASSERT_TRUE(WaitUntil(dropped));
     clock.Advance(599ms);  // past the first drop's wait, a moment before the second's ends
-    EXPECT_TRUE(server->CurrentRoom().IsPresent(0))
+    EXPECT_TRUE(server->CurrentRoom().IsPresent(PlayerId{0}))
         << "the wait of the first drop ended the second one's early";
     clock.Advance(1ms);
-    EXPECT_FALSE(server->CurrentRoom().IsPresent(0));
+    EXPECT_FALSE(server->CurrentRoom().IsPresent(PlayerId{0}));
 }
 
 TEST_F(PartyServerTest, AnExplicitLeavePassesTheTurnAtOnce) {
@@ -963,10 +965,10 @@ TEST_F(PartyServerTest, TheHostSkipsTheTurnOfAPlayerWhoIsAway) {
     const json shown = host->NextState(
         [](const json& s) { return s.contains("turn") && s["turn"]["player"] == 1; });
     EXPECT_FALSE(shown.is_null()) << "the host view did not hear of the skip";
-    ASSERT_TRUE(server->RemovePlayer(0));
-    EXPECT_FALSE(server->RemovePlayer(0)) << "Ana is gone already";
+    ASSERT_TRUE(server->RemovePlayer(PlayerId{0}));
+    EXPECT_FALSE(server->RemovePlayer(PlayerId{0})) << "Ana is gone already";
     EXPECT_FALSE(server->SkipTurn()) << "no one else is present to take Ben's turn";
-    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 1);
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{1});
 }
 
 TEST_F(PartyServerTest, TheHostRemovesAPlayerWhosePhoneIsClosedAndWhoseNameLeavesTheList) {
@@ -1010,7 +1012,9 @@ TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
         {{"type", "skip"}, {"token", wrong}},
         {{"type", "skip"}, {"token", ""}},
         {{"type", "remove"}, {"token", wrong}, {"name", "Ana"}},
-        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(1)}, {"name", "Ana"}},
+        {{"type", "remove"},
+         {"token", server->CurrentRoom().TokenOf(PlayerId{1})},
+         {"name", "Ana"}},
     };
     for (const json& message : messages) {
         const std::uint64_t mark = clock.Scheduled();
@@ -1018,7 +1022,7 @@ TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
         AdvanceOnceWaiting(mark, 0ms);
         EXPECT_EQ(ben->Next("error")["reason"], "not-host") << message.dump();
     }
-    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn was skipped";
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{0}) << "the turn was skipped";
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 2) << "a player was removed";
     EXPECT_FALSE(ana->closed);
     ana->Send({{"type", "answer"}, {"text", "red"}});
@@ -1075,10 +1079,12 @@ TEST_F(PartyServerTest, AnAwayPlayersTurnPassesOnAfterTheTurnWaitAndTheSeatStays
     clock.Advance(milliseconds(limits.turnWaitMs) - 1ms);
     rejoinAna();
     clock.Advance(1ms);
-    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn passed though she came back";
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{0})
+        << "the turn passed though she came back";
     dropAna();
     clock.Advance(milliseconds(limits.turnWaitMs) - 1ms);
-    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), 0) << "the turn passed before its wait";
+    EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{0})
+        << "the turn passed before its wait";
     clock.Advance(1ms);
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null()) << "the away turn never passed on";

@@ -53,14 +53,14 @@ class PlaySessionTest : public ::testing::Test {
     std::vector<std::string> AskedNames() {
         std::vector<std::string> names;
         for (int n = 1; n <= session.RequestsAsked(); ++n) {
-            names.push_back(session.NameOf(session.Request(n).asked));
+            names.push_back(session.NameOf(session.Request(n)->asked));
         }
         return names;
     }
     std::vector<std::string> AnsweredNames() {
         std::vector<std::string> names;
         for (int n = 1; n <= session.RequestsAsked(); ++n) {
-            names.push_back(session.NameOf(session.Request(n).answeredBy));
+            names.push_back(session.NameOf(session.Request(n)->answeredBy));
         }
         return names;
     }
@@ -86,7 +86,7 @@ TEST_F(PlaySessionTest, ALeaverKeepsTheirWordsAndTheirTurnsGoRoundThePlayersPres
     session.Play(Story(8));
     AnswerInTurn();  // Ana
     AnswerInTurn();  // Ben
-    const PlayerId ben = session.Request(2).answeredBy;
+    const PlayerId ben = session.Request(2)->answeredBy;
     EXPECT_FALSE(session.Leave(ben));
     while (session.Phase() == SessionPhase::Playing) AnswerInTurn();
     EXPECT_EQ(AnsweredNames(),
@@ -221,8 +221,8 @@ TEST_F(PlaySessionTest, ASoloTaleTellsItsAnswersFromTheStorysWordsThoughNoPlayer
     for (const char* word : {"cat", "ran"}) solo.Answer(word);
     ASSERT_EQ(solo.Phase(), SessionPhase::Finished);
     const std::vector<TalePiece> expected = {{" A ", kNobody, false},
-                                             {"cat", kNobody, true},
-                                             {"ran", kNobody, true},
+                                             {"cat", kNobody, true, 1},
+                                             {"ran", kNobody, true, 2},
                                              {" cat", kNobody, false}};
     EXPECT_EQ(solo.Pieces(), expected) << "two answers side by side stay two; a repeat is none";
 }
@@ -244,9 +244,9 @@ TEST_F(PlaySessionTest, EachPromptIsKeptOnceHoweverOftenItIsAsked) {
                           std::vector<std::string>{"Q", "[a noun] [a verb] [a noun] [a noun/2]"}});
     for (const char* word : {"cat", "ran", "dog"}) solo.Answer(word);
     ASSERT_EQ(solo.RequestsAsked(), 4);
-    EXPECT_EQ(solo.Request(1).prompt, solo.Request(3).prompt);
-    EXPECT_EQ(solo.Request(3).prompt, solo.Request(4).prompt) << "the tag is no part of the text";
-    EXPECT_EQ(solo.Prompt(solo.Request(2).prompt), "a verb");
+    EXPECT_EQ(solo.Request(1)->prompt, solo.Request(3)->prompt);
+    EXPECT_EQ(solo.Request(3)->prompt, solo.Request(4)->prompt) << "the tag is no part of the text";
+    EXPECT_EQ(solo.Prompt(solo.Request(2)->prompt), "a verb");
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ class PlayTogetherTest : public ::testing::Test {
                       const std::vector<std::string>& players,
                       const std::function<void(PlayWindow&)>& act) {
         const std::string path = folder_.Write("STORY.ZTB", StoryBytes(lines));
-        PlayWindow play(path, lines[0], messages_, nullptr, players);
+        PlaySession night(Seating::Players);
+        ASSERT_EQ(night.SetPlayers(players).problem, NameListProblem::None);
+        PlayWindow play(path, lines[0], messages_, nullptr, night);
         auto speaker = std::make_unique<FakeSpeaker>(speech_, true, QStringList{});
         speaker_ = speaker.get();
         play.ReadThrough(std::move(speaker));

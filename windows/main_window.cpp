@@ -283,8 +283,9 @@ void MainWindow::PlayChosenStoryTogether() {
     const std::optional<std::vector<std::string>> players =
         AskForPlayers(this, [this] { HostParty(); });
     if (!players) return;
-    PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this,
-                    *players);
+    // The dialog has checked the names with the same rule.
+    if (night_.SetPlayers(*players).problem != NameListProblem::None) return;
+    PlayWindow play(catalogue_.SelectedPath(), catalogue_.SelectedTitle(), messages_, this, night_);
     play.ShowModal();
 }
 

@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
+#include "session/play_session.h"
 
 class QFileSystemWatcher;
 class QLabel;
@@ -90,6 +91,9 @@ class MainWindow : public QMainWindow {
     MessageBoxService& messages_;
     std::vector<std::string> folders_;
     Catalogue catalogue_;
+    // The players at this screen for the whole game night: each story played together begins
+    // with the player after the one who began the last.
+    PlaySession night_{Seating::Players};
     int pictureMonth_ = 0;  // 0 until the test spot is first clicked
     PictureBox* imgA_ = nullptr;
     PictureBox* imgB_ = nullptr;

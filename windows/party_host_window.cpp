@@ -262,7 +262,7 @@ void PartyHostWindow::ShowPlayers() {
             line += " (away)";
         auto* item = new QListWidgetItem(line, players_);
         item->setForeground(QColor(QString::fromStdString(player.colour)));
-        item->setData(Qt::UserRole, player.id);
+        item->setData(Qt::UserRole, IdNumber(player.id));
         if (player.id == selected) players_->setCurrentItem(item);
     }
     EnableRemove();
@@ -270,7 +270,7 @@ void PartyHostWindow::ShowPlayers() {
 
 PlayerId PartyHostWindow::SelectedPlayer() const {
     const QList<QListWidgetItem*> selected = players_->selectedItems();
-    return selected.isEmpty() ? kNobody : selected.front()->data(Qt::UserRole).toInt();
+    return selected.isEmpty() ? kNobody : PlayerId{selected.front()->data(Qt::UserRole).toInt()};
 }
 
 void PartyHostWindow::EnableRemove() {

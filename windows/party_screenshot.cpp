@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
         const zt::Room& room = server.CurrentRoom();
         const int answers = state == "finished" ? room.RequestCount() : 2;
         for (int number = 1; number <= answers; ++number) {
-            const int player = room.CurrentPlayer();
+            const int player = IdNumber(room.CurrentPlayer());
             const std::string word = kWords[static_cast<std::size_t>(number - 1) % kWords.size()];
             phones[static_cast<std::size_t>(player)]->sendTextMessage(
                 QString::fromStdString(nlohmann::json{{"type", "answer"}, {"text", word}}.dump()));

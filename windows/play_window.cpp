@@ -106,16 +106,25 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
 }  // namespace
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
-                       QWidget* parent, const std::vector<std::string>& players)
+                       QWidget* parent)
+    : PlayWindow(std::move(path), std::move(title), messages, parent,
+                 std::make_unique<PlaySession>(Seating::OnePlayer), nullptr) {}
+
+PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
+                       QWidget* parent, PlaySession& night)
+    : PlayWindow(std::move(path), std::move(title), messages, parent, nullptr, &night) {}
+
+PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
+                       QWidget* parent, std::unique_ptr<PlaySession> own, PlaySession* night)
     : QDialog(parent),
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
       chosenPoints_(kSmallestStoryTypeSize),
       relay_(*this),
-      session_(relay_, players.empty() ? Seating::OnePlayer : Seating::Players) {
-    // The players dialog has checked the names already.
-    for (const std::string& player : players) session_.Seat(player);
+      ownSession_(std::move(own)),
+      session_(night != nullptr ? *night : *ownSession_) {
+    session_.ShowTo(&relay_);
     setObjectName("Play");
     setWindowTitle("ZANYTALES");
     UseClassicFrame(*this);
@@ -131,6 +140,13 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     SetFocusOrder();
     connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
             &PlayWindow::ToggleFullScreen);
+}
+
+PlayWindow::~PlayWindow() {
+    // The session outlives the window: its story must have stopped working for the window and
+    // must tell it nothing more.
+    if (background_.valid()) background_.wait();
+    session_.ShowTo(nullptr);
 }
 
 QSize PlayWindow::OwnSize() const {
@@ -487,8 +503,7 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     txtUser_->setAccessibleDescription(progress);
     // The answer box is named by the request, so a screen reader says what to type, and whom.
     if (Together()) {
-        const QString name =
-            QString::fromStdString(session_.NameOf(session_.Request(request.number).asked));
+        const QString name = QString::fromStdString(session_.NameOf(session_.Asked()));
         ShowTurn(name);
         txtUser_->setAccessibleName(name + "'s word please: " + prompt);
     } else {
@@ -524,9 +539,13 @@ void PlayWindow::ShowFinished(const FinishedStory& story) {
 void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers) {
     ClearAnswerBox();
     if (Together()) {
+        // Each player's name at their colour slot: the story box and the legend paint slot n in
+        // the n-th colour.
         std::vector<QString> names;
         for (const SessionPlayer& player : session_.Players()) {
-            names.push_back(QString::fromStdString(player.name));
+            const auto slot = static_cast<std::size_t>(player.colour);
+            if (names.size() <= slot) names.resize(slot + 1);
+            names[slot] = QString::fromStdString(player.name);
         }
         lblTurn_->clear();
         turn_.clear();
@@ -561,17 +580,17 @@ void PlayWindow::SayTheEnd() {
 }
 
 std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answers) const {
-    const std::vector<SessionPlayer>& players = session_.Players();
     std::vector<SaidBy> said;
     said.reserve(answers.size());
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        // Answer i answers request i + 1; its player's place in the list names and colours it.
-        const PlayerId player = session_.Request(static_cast<int>(i) + 1).answeredBy;
-        const auto at = std::find_if(players.begin(), players.end(),
-                                     [player](const SessionPlayer& p) { return p.id == player; });
-        if (at != players.end()) {
-            said.push_back({answers[i], static_cast<std::size_t>(at - players.begin())});
+    std::size_t answer = 0;
+    for (const TalePiece& piece : session_.Pieces()) {
+        if (!piece.answer) continue;
+        // The pieces' answers are the story's spans, in order; each is marked in its player's slot.
+        const SessionPlayer* player = session_.Find(piece.player);
+        if (player != nullptr && answer < answers.size()) {
+            said.push_back({answers[answer], static_cast<std::size_t>(player->colour)});
         }
+        ++answer;
     }
     return said;
 }

@@ -39,11 +39,15 @@ using ProblemWording =
 
 class PlayWindow : public QDialog, public StoryView {
   public:
-    // Builds the window for the story file at `path`, chosen under `title`; nothing is loaded
-    // until ShowModal. With `players`, they share the story, taking turns in that order: the
-    // window is taller by a row under the story for the credits and the party's buttons.
+    // Builds the window for the story file at `path`, chosen under `title`, played alone;
+    // nothing is loaded until ShowModal.
+    PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent);
+    // The same, played in `night`, the game night that outlives the window: its players share
+    // the story, taking turns, and the next story it is asked for begins with the next player.
+    // The window is taller by a row under the story for the credits and the party's buttons.
     PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent,
-               const std::vector<std::string>& players = {});
+               PlaySession& night);
+    ~PlayWindow() override;
     // Builds the window for a story given as its lines, read from no file: the workshop's text,
     // whose problems are put in `wording`'s words. Its request box starts empty.
     PlayWindow(StorySource source, ProblemWording wording, MessageBoxService& messages,
@@ -93,6 +97,9 @@ class PlayWindow : public QDialog, public StoryView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Plays in `night` when given, else in `own`.
+    PlayWindow(std::string path, std::string title, MessageBoxService& messages, QWidget* parent,
+               std::unique_ptr<PlaySession> own, PlaySession* night);
     void BuildTitleCard();
     void BuildStoryBox();
     void BuildRequestArea();
@@ -180,7 +187,8 @@ class PlayWindow : public QDialog, public StoryView {
     double chosenPoints_;           // the finished story's type size as the player chose it
     double fullScreenGrowth_ = 1;   // how much larger full screen shows it
     StoryRelay<PlayWindow> relay_;  // the story's view
-    PlaySession session_;           // plays the story, told through the relay
+    std::unique_ptr<PlaySession> ownSession_;  // a story played alone: its own session
+    PlaySession& session_;  // plays the story, told through the relay; outlives the window
     // What the play session said of an answer taken in the background.
     AnswerVerdict backgroundVerdict_ = AnswerVerdict::Taken;
     // Valid while the story works in the background; declared after what that work uses, so

@@ -89,10 +89,12 @@ WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWid
 void WhoSaidWhatLegend::ShowPlayers(std::vector<QString> players) {
     players_ = std::move(players);
     QStringList names;
-    for (const QString& player : players_) names.append(player);
+    for (const QString& player : players_) {
+        if (!player.isEmpty()) names.append(player);
+    }
     setAccessibleName("Who said what: each player's words in their colour and underline");
     setAccessibleDescription(names.join(", "));
-    setVisible(!players_.empty());
+    setVisible(!names.empty());
     update();
 }
 
@@ -105,6 +107,7 @@ void WhoSaidWhatLegend::paintEvent(QPaintEvent*) {
     const int baseline = (height() + metrics.ascent() - metrics.descent()) / 2 - 1;
     int left = StoryBox::kInnerMargin;
     for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (players_[i].isEmpty()) continue;  // a free colour slot
         const int width = metrics.horizontalAdvance(players_[i]);
         painter.setPen(QPen(kPlayerColours[i % kPlayerColours.size()], 1));
         painter.drawText(left, baseline, players_[i]);

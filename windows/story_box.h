@@ -42,7 +42,7 @@ inline const std::array<QTextCharFormat::UnderlineStyle, 8> kPlayerUnderlines{
 // One player's answer in the finished story: `span` in bytes of its UTF-8 text.
 struct SaidBy {
     AnswerSpan span;
-    std::size_t player = 0;  // an index into the players' names and kPlayerColours
+    std::size_t player = 0;  // the player's colour slot: into the names and kPlayerColours
 };
 
 // A stretch of the text marked in a colour: `length` UTF-16 code units from `start`.
@@ -59,7 +59,7 @@ struct ColouredSpan {
 class WhoSaidWhatLegend : public QWidget {
   public:
     WhoSaidWhatLegend(QWidget* parent, const QRect& place);
-    // `players` in their order, which is the order of their colours.
+    // Each player's name at their colour slot; "" for a slot no player holds.
     void ShowPlayers(std::vector<QString> players);
 
   protected:

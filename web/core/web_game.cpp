@@ -76,6 +76,7 @@ std::string RefusalName(zt::SeatRefusal refusal) {
         case zt::SeatRefusal::NameTaken:
             return "name-taken";
         case zt::SeatRefusal::Full:
+        case zt::SeatRefusal::FullUntilNextStory:
             return "full";
     }
     return "";
