@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "common/text.h"
+#include "session/name_list.h"
 #include "session/play_limits.h"
-#include "session/player_text.h"
 
 namespace zt {
 namespace {
@@ -63,47 +63,39 @@ bool TakesPlayers(CliMode mode) {
     return mode == CliMode::Play || mode == CliMode::Json;
 }
 
-// Why the name typed as `typed` cannot be a player's, or nothing when `verdict` takes it.
-std::optional<std::string> NameRefusal(TextVerdict verdict, const std::string& typed) {
-    switch (verdict) {
-        case TextVerdict::Taken:
-            return std::nullopt;
-        case TextVerdict::Blank:
+// What keeps the players `names` from playing, in --players' words.
+std::string PlayersRefusal(const NameListCheck& check, const std::vector<std::string>& names) {
+    switch (check.problem) {
+        case NameListProblem::None:
+            return "";
+        case NameListProblem::Blank:
             return kPlayersOption + ": a name is empty; separate the names by single commas";
-        case TextVerdict::Hidden:
+        case NameListProblem::Hidden:
             return kPlayersOption +
                    ": a name must be UTF-8 text without control characters or invisible ones";
-        case TextVerdict::TooLong:
-            return kPlayersOption + ": \"" + typed + "\" is longer than " +
+        case NameListProblem::TooLong:
+            return kPlayersOption + ": \"" + names[check.index] + "\" is longer than " +
                    std::to_string(kLongestPlayerName) + " characters";
+        case NameListProblem::SameName:
+            return kPlayersOption + ": two players are called \"" + check.sameName +
+                   "\"; give each player a different name";
+        case NameListProblem::TooFew:
+        case NameListProblem::TooMany:
+            break;
     }
-    return std::nullopt;
+    return kPlayersOption + " takes " + std::to_string(kFewestPlayers) + " to " +
+           std::to_string(kMostPlayersAtOneScreen) +
+           " names separated by commas, as in --players Ana,Ben";
 }
 
 // The players `names` stand for, each name as checked, or what keeps them from playing.
 std::variant<std::vector<std::string>, CliUsageError> CheckedPlayers(
     const std::vector<std::string>& names) {
-    if (names.size() < kFewestPlayers || names.size() > kMostPlayersAtOneScreen) {
-        return CliUsageError{kPlayersOption + " takes " + std::to_string(kFewestPlayers) + " to " +
-                             std::to_string(kMostPlayersAtOneScreen) +
-                             " names separated by commas, as in --players Ana,Ben"};
+    NameListCheck check = CheckPlayerNames(names, BlankNames::Refused);
+    if (check.problem != NameListProblem::None) {
+        return CliUsageError{PlayersRefusal(check, names)};
     }
-    std::vector<std::string> players;
-    for (const std::string& name : names) {
-        CheckedText checked = CheckPlayerText(name, kLongestPlayerName);
-        if (std::optional<std::string> refusal = NameRefusal(checked.verdict, name)) {
-            return CliUsageError{std::move(*refusal)};
-        }
-        const auto same = [&checked](const std::string& other) {
-            return SamePlayerName(other, checked.text);
-        };
-        if (std::any_of(players.begin(), players.end(), same)) {
-            return CliUsageError{kPlayersOption + ": two players are called \"" + checked.text +
-                                 "\"; give each player a different name"};
-        }
-        players.push_back(std::move(checked.text));
-    }
-    return players;
+    return std::move(check.names);
 }
 
 // The names of a --players value: separated by commas, each without the spaces around it.

@@ -286,9 +286,9 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
     StorySource source = LoadStorySource(path, "");
     const std::string title = source.title;
     JsonView view(events, title, path);
-    PlaySession session(view, players.empty() ? Seating::OnePlayer : Seating::Players);
-    // The command line has checked the names already.
-    for (const std::string& player : players) session.Seat(player);
+    PlaySession session(view, Seating::OnePlayer);
+    // The command line has checked the names with the session's rule already.
+    session.SetPlayers(players);
     view.Follow(session);
     session.Play(std::move(source));
 

@@ -205,12 +205,9 @@ class TerminalGame {
   public:
     // With `players`, the requests are dealt to them in turn; with none, one player answers all.
     TerminalGame(const TerminalIo& io, const std::vector<std::string>& players)
-        : screen_(io),
-          io_(io),
-          window_(screen_),
-          session_(window_, players.empty() ? Seating::OnePlayer : Seating::Players) {
-        // The command line has checked the names already.
-        for (const std::string& player : players) session_.Seat(player);
+        : screen_(io), io_(io), window_(screen_), session_(window_, Seating::OnePlayer) {
+        // The command line has checked the names with the session's rule already.
+        session_.SetPlayers(players);
     }
 
     // Plays the story at `path` and offers to save it, as often as the players ask to play it

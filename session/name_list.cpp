@@ -26,6 +26,16 @@ NameListProblem ProblemOf(TextVerdict verdict) {
 NameListCheck CheckPlayerNames(const std::vector<std::string>& typed, BlankNames blanks,
                                std::size_t fewest, std::size_t most) {
     NameListCheck check;
+    // Where no blank is skipped, how many names there are is known before any is read, and a
+    // wrong count is the mistake to name first.
+    if (blanks == BlankNames::Refused && typed.size() < fewest) {
+        check.problem = NameListProblem::TooFew;
+        return check;
+    }
+    if (blanks == BlankNames::Refused && typed.size() > most) {
+        check.problem = NameListProblem::TooMany;
+        return check;
+    }
     for (std::size_t index = 0; index < typed.size(); ++index) {
         CheckedText name = CheckPlayerText(typed[index], kLongestPlayerName);
         if (name.verdict == TextVerdict::Blank && blanks == BlankNames::Skipped) continue;

@@ -33,7 +33,8 @@ struct NameListCheck {
     std::string sameName;            // for SameName: the name given twice, as checked
 };
 
-// Checks each name in order, then how many there are: `fewest` to `most` names not blank.
+// Checks how many names there are, `fewest` to `most` not blank, and each name in order: the
+// count first where blanks are refused, after the names where they are skipped.
 NameListCheck CheckPlayerNames(const std::vector<std::string>& typed, BlankNames blanks,
                                std::size_t fewest = kFewestPlayers,
                                std::size_t most = kMostPlayersAtOneScreen);

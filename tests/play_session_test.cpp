@@ -251,3 +251,134 @@ TEST_F(PlaySessionTest, EachPromptIsKeptOnceHoweverOftenItIsAsked) {
 
 }  // namespace
 }  // namespace zt
+
+namespace zt {
+namespace {
+
+// A list of three, full of players present or of leavers whose words the tale on show holds.
+TEST(PlaySessionCreditTest, ALeaverKeepsTheirCreditUntilTheTaleIsPutAwayAndANewcomerWaits) {
+    struct Case {
+        const char* what;
+        bool finishFirst;  // the leaver goes after the tale is finished, or in the middle of it
+    };
+    for (const Case test : {Case{"leaves mid-story", false}, Case{"leaves at the end", true}}) {
+        SCOPED_TRACE(test.what);
+        ToldView view;
+        PlaySession session(view, Seating::Players, 3);
+        for (const char* name : {"Ana", "Ben", "Cy"}) session.Seat(name);
+        session.Play(Story(test.finishFirst ? 3 : 4));
+        const PlayerId ana = session.Asked();
+        ASSERT_EQ(session.Answer("owl", ana), AnswerVerdict::Taken);
+        while (test.finishFirst && session.Phase() == SessionPhase::Playing) {
+            ASSERT_EQ(session.Answer("x", session.Asked()), AnswerVerdict::Taken);
+        }
+        session.Leave(ana);
+        EXPECT_EQ(session.Seat("Dee").refusal, SeatRefusal::FullUntilNextStory);
+        while (session.Phase() == SessionPhase::Playing) {
+            ASSERT_EQ(session.Answer("x", session.Asked()), AnswerVerdict::Taken);
+        }
+        EXPECT_EQ(session.CreditedNames(), (std::vector<std::string>{"Ana", "Ben", "Cy"}));
+        const std::vector<TalePiece> pieces = session.Pieces();
+        ASSERT_GE(pieces.size(), 2u);
+        EXPECT_EQ(pieces[1], (TalePiece{"owl", ana, true, 1})) << "the word keeps its player";
+        EXPECT_EQ(session.NameOf(ana), "Ana");
+
+        session.Play(Story(1));
+        const SeatOutcome dee = session.Seat("Dee");
+        EXPECT_EQ(dee.refusal, SeatRefusal::None) << "the tale is put away, and Ana with it";
+        EXPECT_EQ(session.Find(ana), nullptr);
+        EXPECT_EQ(session.Find(dee.player)->colour, 0) << "Dee takes the colour Ana left free";
+    }
+}
+
+TEST(PlaySessionNightTest, OtherPlayersKeepTheirIdsColoursAndTheTurnGoesOn) {
+    ToldView view;
+    PlaySession session(view, Seating::OnePlayer);
+    ASSERT_EQ(session.SetPlayers({"Ana", "Ben"}).problem, NameListProblem::None);
+    EXPECT_TRUE(session.Shared());
+    const std::vector<SessionPlayer> before = session.Players();
+    std::vector<std::string> starters;
+    for (int story = 0; story < 3; ++story) {
+        // Each story the same players are set again, as the desktop does after its dialog.
+        ASSERT_EQ(session.SetPlayers({"Ana", "ben"}).problem, NameListProblem::None);
+        session.Play(Story(1));
+        starters.push_back(session.NameOf(session.Asked()));
+        ASSERT_EQ(session.Answer("x"), AnswerVerdict::Taken);
+    }
+    EXPECT_EQ(starters, (std::vector<std::string>{"Ana", "ben", "Ana"}));
+    EXPECT_EQ(session.Players()[1].id, before[1].id);
+    EXPECT_EQ(session.Players()[1].name, "ben") << "the name as typed this time";
+
+    const NameListCheck refused = session.SetPlayers({"Ana", "ANA"});
+    EXPECT_EQ(refused.problem, NameListProblem::SameName);
+    EXPECT_EQ(session.Phase(), SessionPhase::Finished) << "a refused list changes nothing";
+    EXPECT_EQ(session.Players().size(), 2u);
+
+    ASSERT_EQ(session.SetPlayers({"Cy", "Ana"}).problem, NameListProblem::None);
+    EXPECT_EQ(session.Phase(), SessionPhase::Idle) << "the finished tale is put away";
+    EXPECT_EQ(session.Players()[1].id, before[0].id);
+    EXPECT_EQ(session.Players()[0].colour, 1) << "Cy takes the slot Ben left";
+
+    ASSERT_EQ(session.SetPlayers({}).problem, NameListProblem::None);
+    EXPECT_FALSE(session.Shared()) << "no names: one player answers every request";
+    session.Play(Story(1));
+    EXPECT_EQ(session.Asked(), kNobody);
+}
+
+TEST(PlaySessionNightTest, RequestsAndPromptsOutsideThoseAskedAreNothing) {
+    ToldView view;
+    PlaySession session(view, Seating::OnePlayer);
+    EXPECT_FALSE(session.Request(1)) << "before any story";
+    session.Play(Story(2));
+    EXPECT_FALSE(session.Request(0));
+    EXPECT_TRUE(session.Request(1));
+    EXPECT_FALSE(session.Request(2)) << "not yet asked";
+    EXPECT_EQ(session.Prompt(session.Request(1)->prompt), "word 1");
+    EXPECT_EQ(session.Prompt(99), "");
+}
+
+// The one check behind the players dialog, --players and the browser page.
+TEST(PlayerNamesTest, AListIsCheckedNameByNameAndCounted) {
+    struct Case {
+        std::vector<std::string> typed;
+        BlankNames blanks;
+        NameListProblem problem;
+        std::size_t index;
+        std::vector<std::string> names;
+    };
+    const std::string tooLong(25, 'n');
+    const std::vector<Case> cases = {
+        {{"Ana", " Ben "}, BlankNames::Refused, NameListProblem::None, 0, {"Ana", "Ben"}},
+        {{"Ana", "", "Ben", ""}, BlankNames::Skipped, NameListProblem::None, 0, {"Ana", "Ben"}},
+        {{"Ana", ""}, BlankNames::Refused, NameListProblem::Blank, 1, {"Ana"}},
+        {{"Ana", ""}, BlankNames::Skipped, NameListProblem::TooFew, 0, {"Ana"}},
+        {{"Ana"}, BlankNames::Refused, NameListProblem::TooFew, 0, {}},
+        {{"A", "B", "C", "D", "E", "F", "G", "H", "I"},
+         BlankNames::Refused,
+         NameListProblem::TooMany,
+         0,
+         {}},
+        {{"Ana", tooLong}, BlankNames::Skipped, NameListProblem::TooLong, 1, {"Ana"}},
+        {{"", "B\tn", "Ana"}, BlankNames::Skipped, NameListProblem::Hidden, 1, {}},
+        {{"Stra\xC3\x9F"
+          "e",
+          "Ben", "STRASSE"},
+         BlankNames::Refused,
+         NameListProblem::SameName,
+         2,
+         {"Stra\xC3\x9F"
+          "e",
+          "Ben"}},
+    };
+    for (const Case& test : cases) {
+        const NameListCheck check = CheckPlayerNames(test.typed, test.blanks);
+        SCOPED_TRACE(test.typed.size());
+        EXPECT_EQ(check.problem, test.problem);
+        EXPECT_EQ(check.index, test.index);
+        EXPECT_EQ(check.names, test.names);
+    }
+    EXPECT_EQ(CheckPlayerNames({"Ana", "ANA"}, BlankNames::Refused).sameName, "ANA");
+}
+
+}  // namespace
+}  // namespace zt

@@ -9,9 +9,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "session/player_text.h"
+#include "session/name_list.h"
 #include "windows/classic_look.h"
 #include "windows/game_settings.h"
 
@@ -82,8 +81,8 @@ PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
 
 std::vector<std::string> PlayersDialog::Names() const {
     std::vector<std::string> names;
-    for (const Row& row : rows_) {
-        CheckedText name = CheckPlayerText(row.name->text().toStdString(), kLongestPlayerName);
+    for (const std::string& typed : Typed()) {
+        CheckedText name = CheckPlayerText(typed, kLongestPlayerName);
         if (name.verdict == TextVerdict::Taken) names.push_back(std::move(name.text));
     }
     return names;
@@ -155,39 +154,38 @@ void PlayersDialog::NumberRows() {
 }
 
 QString PlayersDialog::Problem() const {
-    std::vector<std::string> named;
-    for (int index = 0; index < Rows(); ++index) {
-        const QString typed = rows_[static_cast<std::size_t>(index)].name->text();
-        const CheckedText name = CheckPlayerText(typed.toStdString(), kLongestPlayerName);
-        if (name.verdict == TextVerdict::Blank) continue;
+    const NameListCheck check = CheckPlayerNames(Typed(), BlankNames::Skipped);
+    const int row = static_cast<int>(check.index);
+    switch (check.problem) {
+        case NameListProblem::None:
+            return {};
         // A refused name is not quoted: what it hides would act on the message too.
-        if (name.verdict == TextVerdict::Hidden) {
+        case NameListProblem::Hidden:
             return Numbered(
                 "The name of player %1 holds a character that does not show: type it "
                 "again.",
-                index);
-        }
-        if (name.verdict == TextVerdict::TooLong) {
-            return Numbered("The name of player %1 is longer than %2 characters: shorten it.",
-                            index)
+                row);
+        case NameListProblem::TooLong:
+            return Numbered("The name of player %1 is longer than %2 characters: shorten it.", row)
                 .arg(kLongestPlayerName);
-        }
         // "Ann" and "ann" would be told apart by no one at the table.
-        const auto same = [&name](const std::string& other) {
-            return SamePlayerName(other, name.text);
-        };
-        if (std::any_of(named.begin(), named.end(), same)) {
+        case NameListProblem::SameName:
             return QStringLiteral(
                        "Two players are called \u201c%1\u201d: give each player a "
                        "different name.")
-                .arg(QString::fromStdString(name.text));
-        }
-        named.push_back(name.text);
+                .arg(QString::fromStdString(check.sameName));
+        case NameListProblem::Blank:
+        case NameListProblem::TooFew:
+        case NameListProblem::TooMany:
+            break;
     }
-    if (static_cast<int>(named.size()) < kFewestPlayers) {
-        return QStringLiteral("Type at least two names to play together.");
-    }
-    return {};
+    return QStringLiteral("Type at least two names to play together.");
+}
+
+std::vector<std::string> PlayersDialog::Typed() const {
+    std::vector<std::string> typed;
+    for (const Row& row : rows_) typed.push_back(row.name->text().toStdString());
+    return typed;
 }
 
 void PlayersDialog::CheckNames() {

@@ -56,6 +56,8 @@ class PlayersDialog : public QDialog {
     void NumberRows();
     // What keeps the names from being played with, or "" when they can be.
     QString Problem() const;
+    // Each row's text as typed; an empty row is an unused one.
+    std::vector<std::string> Typed() const;
     void CheckNames();
 
     std::vector<Row> rows_;
