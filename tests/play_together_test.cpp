@@ -710,20 +710,23 @@ TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
                                                       MessageStyle::Information}}));
 
     ClickLine(Find<QListWidget>(main, "lstGames"), 0);
-    QString turn;
-    const int shown = RunModals([&] { Click(Find(main, "cmdTogether")); },
-                                {[](QDialog& players) {
-                                     Find<QLineEdit>(players, "txtPlayer1").setText("Ana");
-                                     Find<QLineEdit>(players, "txtPlayer2").setText("Ben");
-                                     Click(Find(players, "cmdPlay"));
-                                 },
-                                 [&](QDialog& play) {
-                                     ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
-                                     turn = LabelText(play, "lblTurn");
-                                     Click(Find(play, "cmdDone"));
-                                 }});
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(turn, "Ana, your turn");
+    // Story after story in new play windows, the game night goes on: each begins with the next.
+    QStringList turns;
+    for (int story = 0; story < 3; ++story) {
+        const int shown = RunModals([&] { Click(Find(main, "cmdTogether")); },
+                                    {[](QDialog& players) {
+                                         Find<QLineEdit>(players, "txtPlayer1").setText("Ana");
+                                         Find<QLineEdit>(players, "txtPlayer2").setText("Ben");
+                                         Click(Find(players, "cmdPlay"));
+                                     },
+                                     [&](QDialog& play) {
+                                         ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
+                                         turns.append(LabelText(play, "lblTurn"));
+                                         Click(Find(play, "cmdDone"));
+                                     }});
+        EXPECT_EQ(shown, 2);
+    }
+    EXPECT_EQ(turns, (QStringList{"Ana, your turn", "Ben, your turn", "Ana, your turn"}));
 }
 
 TEST(PlayWindowProgress, SoloPlayShowsHowFarTheStoryHasGoneWithoutCoveringAControl) {

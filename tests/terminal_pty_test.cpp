@@ -339,7 +339,7 @@ TEST_F(TerminalPtyTest, CtrlCAtTheReplaceQuestionGoesBackToTheSavePrompt) {
 }
 
 // Two players at one terminal: each request and the line it is answered on name whose turn it
-// is, the end says who gave which word, and :again plays the story again with Ben first.
+// is, the end says who gave which word, and each :again plays the story again with the next first.
 TEST_F(TerminalPtyTest, TwoPlayersTakeTurnsSeeWhoSaidWhatAndPlayAgain) {
     const std::string story = dir_.Write(
         "STORY.ZTB", StoryBytes({"Duet", "Ann", "A [colour/1] {1} [thing] and [verb]."}));
@@ -356,12 +356,17 @@ TEST_F(TerminalPtyTest, TwoPlayersTakeTurnsSeeWhoSaidWhatAndPlayAgain) {
         {{"Ben, your turn: colour  (word 1 of 3)", "Ben's word: ", "blue"},
          {"Ana, your turn: thing  (word 2 of 3)", "Ana's word: ", "bag"},
          {"Ben, your turn: verb  (word 3 of 3)", "Ben's word: ", "hid"}},
+        {{"Ana, your turn: colour  (word 1 of 3)", "Ana's word: ", "tan"},
+         {"Ben, your turn: thing  (word 2 of 3)", "Ben's word: ", "cup"},
+         {"Ana, your turn: verb  (word 3 of 3)", "Ana's word: ", "sat"}},
     };
     const std::vector<std::vector<std::string>> ends = {
         {"A red red box and ran.", "Who said what", "  Ana: red (colour)", "  Ben: box (thing)",
          "  Ana: ran (verb)", "Words by Ana and Ben"},
         {"A blue blue bag and hid.", "Who said what", "  Ben: blue (colour)", "  Ana: bag (thing)",
          "  Ben: hid (verb)", "Words by Ana and Ben"},
+        {"A tan tan cup and sat.", "Who said what", "  Ana: tan (colour)", "  Ben: cup (thing)",
+         "  Ana: sat (verb)", "Words by Ana and Ben"},
     };
     std::map<std::string, std::size_t> prompted;  // how often each prompt has been shown
     for (std::size_t game = 0; game < games.size(); ++game) {
