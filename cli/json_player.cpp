@@ -152,21 +152,15 @@ class JsonView : public StoryView {
     bool Unreadable() const { return unreadable_; }
     // Why an answer of a shared game was refused, in the words the other front ends use.
     void Refused(AnswerVerdict verdict) const {
-        switch (verdict) {
-            case AnswerVerdict::Taken:
-            case AnswerVerdict::NotPlaying:
-            case AnswerVerdict::NotYourTurn:
-                return;
-            case AnswerVerdict::Blank:
-                (*this)(EmptyAnswer{});
-                return;
-            case AnswerVerdict::TooLong:
-                WriteRefusal("response-too-long", RefusedAnswerText(verdict));
-                return;
-            case AnswerVerdict::Hidden:
-                WriteRefusal("response-hidden-characters", RefusedAnswerText(verdict));
-                return;
+        if (verdict == AnswerVerdict::Blank) {
+            (*this)(EmptyAnswer{});
+            return;
         }
+        const std::string text = RefusedAnswerText(verdict);
+        if (text.empty()) return;
+        WriteRefusal(verdict == AnswerVerdict::TooLong ? "response-too-long"
+                                                       : "response-hidden-characters",
+                     text);
     }
 
   private:

@@ -263,19 +263,12 @@ class TerminalGame {
 
     // Why an answer of a shared game was refused; the request stays on show.
     void ShowRefusal(AnswerVerdict verdict) const {
-        switch (verdict) {
-            case AnswerVerdict::Taken:
-            case AnswerVerdict::NotPlaying:
-            case AnswerVerdict::NotYourTurn:
-                return;
-            case AnswerVerdict::Blank:
-                screen_.Print("Type a word and press Enter.");
-                return;
-            case AnswerVerdict::TooLong:
-            case AnswerVerdict::Hidden:
-                screen_.Print(RefusedAnswerText(verdict));
-                return;
+        if (verdict == AnswerVerdict::Blank) {
+            screen_.Print("Type a word and press Enter.");
+            return;
         }
+        const std::string text = RefusedAnswerText(verdict);
+        if (!text.empty()) screen_.Print(text);
     }
 
     // "Ana, your turn: a noun  (word 3 of 14)" when playing together.

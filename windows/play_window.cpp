@@ -647,20 +647,14 @@ void PlayWindow::NextResponse() {
 }
 
 void PlayWindow::ShowRefusal(AnswerVerdict verdict) {
-    switch (verdict) {
-        case AnswerVerdict::Taken:
-        case AnswerVerdict::NotPlaying:
-        case AnswerVerdict::NotYourTurn:
-            return;
-        case AnswerVerdict::Blank:
-            // The same message as a blank answer in a game of one.
-            Report(EmptyAnswer{});
-            return;
-        case AnswerVerdict::TooLong:
-        case AnswerVerdict::Hidden:
-            messages_.Show(RefusedAnswerText(verdict), MakerTitle, MessageStyle::Information);
-            break;
+    if (verdict == AnswerVerdict::Blank) {
+        // The same message as a blank answer in a game of one.
+        Report(EmptyAnswer{});
+        return;
     }
+    const std::string text = RefusedAnswerText(verdict);
+    if (text.empty()) return;
+    messages_.Show(text, MakerTitle, MessageStyle::Information);
     txtUser_->setFocus();
 }
 

@@ -13,8 +13,9 @@ namespace zt {
 // gave a word.
 std::string CreditsLine(const std::vector<std::string>& names);
 
-// Why a shared answer too long or holding unseen characters was refused; "" for any other verdict,
-// which each front end words its own way (a blank answer as a game of one does).
+// Why a shared answer too long or holding unseen characters was refused; "" for any other verdict:
+// a blank answer each front end words as a game of one does, and the rest are not refusals to tell
+// at one screen.
 std::string RefusedAnswerText(AnswerVerdict verdict);
 
 }  // namespace zt
