@@ -1,7 +1,8 @@
 # Plays the web edition's page in headless Chromium: sample stories alone and together to the end,
 # one game night whose stories are begun by each player in turn and whose colours follow the
-# players' slots, a faulty file with its line and column, a reload with the server stopped, no
-# console error, and screenshots at 360 and 1920 pixels, no page wider than its screen.
+# players' slots, a faulty file with its line and column, a file that cannot be written, a reload
+# with the server stopped, no console error, and screenshots at 360 and 1920 pixels, no page wider
+# than its screen.
 # Usage: page_test.py PAGE_FOLDER SCREENSHOT_FOLDER
 import functools
 import http.server
@@ -180,6 +181,12 @@ def check_game_night(page, profiles, shots):
     wait_for(page, lambda: visible(page, "diagnostics"), "the faults")
     if "Line 3, column 3" not in page.find_element(By.ID, "diagnostic-list").text:
         sys.exit("the fault's line and column are not shown")
+    # The module keeps a folder named tmp, so a story file of that name cannot be written.
+    open_file(page, profiles, "tmp", b"Cannot\nBe\nWritten [a noun]\n")
+    wait_for(page, lambda: "Error opening" in page.find_element(By.ID, "status").text,
+             "the file that could not be written")
+    if visible(page, "play") or visible(page, "diagnostics"):
+        sys.exit("a story file that was not written is played or checked")
     open_shelf_story(page, "Dear Tooth Fairy")
     if page.find_element(By.ID, "turn").text != "Ben, your turn":
         sys.exit("a story that could not be played took a turn to begin")
@@ -259,8 +266,8 @@ def main(folder, shots):
         shoot(wide, shots, "finished", 1920)
         wide.quit()
         server.shutdown()
-    print("played alone, together, a game night round the players, offline; faults shown; "
-          "no console error")
+    print("played alone, together, a game night round the players, offline; faults and an "
+          "unwritten file shown; no console error")
 
 
 if __name__ == "__main__":

@@ -106,6 +106,14 @@ std::string VerdictName(zt::AnswerVerdict verdict) {
     return "taken";
 }
 
+// Writes `bytes` whole to `path`; false when the file could not be made or written to the end.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
 // The page's story file, kept in the module's memory file system so the file layer reads it as
 // it reads any other: its decoding, its lines and its limits.
 std::string StoryPath(std::string name) {
@@ -140,11 +148,19 @@ class WebGame : private zt::StoryView {
         return players;
     }
 
-    // Writes the story file `bytes` was read from, named `name`, for Check and Play.
-    void Open(const std::string& bytes, const std::string& name) {
-        path_ = StoryPath(name);
-        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+    // Writes the story file `bytes` was read from, named `name`, for Check and Play: "" when
+    // written, else the message the page shows; a file not written whole is never played.
+    std::string Open(const std::string& bytes, const std::string& name) {
+        const std::string path = StoryPath(name);
         title_.clear();
+        if (!WriteWhole(path, bytes)) {
+            path_.clear();
+            return zt::ClassicMessage(zt::StoryUnreadable{zt::OpenFailure::Unreadable},
+                                      {name, path})
+                ->text;
+        }
+        path_ = path;
+        return "";
     }
 
     // The checker's diagnostics of the open story, one JSON object a line, as zanytales-cli
@@ -236,7 +252,7 @@ class WebGame : private zt::StoryView {
     }
 
     zt::PlaySession session_;
-    std::string path_ = StoryPath("");
+    std::string path_;  // the story file written last, "" when none was written whole
     std::string title_;
     GameState state_;
 };

@@ -79,10 +79,15 @@ function showFaults(faults) {
   }));
 }
 
-// A story is played only once it is checked free of faults, so one that cannot be played takes
-// no one's turn to begin.
+// A story is played only once its file is written whole and checked free of faults, so one that
+// cannot be played takes no one's turn to begin.
 function openStory(bytes, name) {
-  game.open(bytes, name);
+  const failure = game.open(bytes, name);
+  if (failure) {
+    showFaults([]);
+    say(failure);
+    return;
+  }
   const faults = diagnosticsOf(game.check());
   showFaults(faults);
   if (faults.length) {
