@@ -196,8 +196,15 @@ def check_game_night(page, profiles, shots):
     add_players(page, ["Dan"])
     if players(page) != [["Ben", "slot-1"], ["Cara", "slot-2"], ["Dan", "slot-0"]]:
         sys.exit(f"the newcomer did not take the free slot: {players(page)!r}")
-    play_to_end(page, "Dear Tooth Fairy")
-    page.find_element(By.ID, "another").click()
+    began = play_to_end(page, "Dear Tooth Fairy")[0]
+    # Play again is the night's next story too: the next player begins it.
+    names = [name for name, _ in players(page)]
+    page.find_element(By.ID, "again").click()
+    wait_for(page, lambda: visible(page, "play"), "the story played again")
+    again = page.find_element(By.ID, "turn").text
+    if again != f"{names[(names.index(began) + 1) % len(names)]}, your turn":
+        sys.exit(f"Play again after {began} began the story: {again!r}")
+    page.find_element(By.ID, "leave-play").click()
 
 
 def check_palette(page):
