@@ -18,8 +18,10 @@
 
 namespace {
 
-// A player as the page lists them: the colour slot is painted by the style sheet.
+// A player as the page lists them: the id the page removes them by, and the colour slot the
+// style sheet paints.
 struct PlayerOut {
+    int id = 0;
     std::string name;
     int colour = 0;
 };
@@ -41,7 +43,8 @@ struct GameState {
     std::string prompt;
     int number = 0;
     int count = 0;
-    std::string asked;  // whose turn it is; "" in a game of one
+    bool shared = false;  // players take turns
+    std::string asked;    // whose turn it is; "" in a game of one
     double fontSize = 0;
     std::string messageTitle;  // the last report, "" when none since the last call
     std::string messageText;
@@ -63,20 +66,23 @@ std::string PhaseName(zt::SessionPhase phase) {
     return "idle";
 }
 
-std::string RefusalName(zt::SeatRefusal refusal) {
-    switch (refusal) {
-        case zt::SeatRefusal::None:
+// Why a name was not taken, as the page words it: a list of names is checked whole, so each
+// problem is the newcomer's.
+std::string RefusalName(zt::NameListProblem problem) {
+    switch (problem) {
+        case zt::NameListProblem::None:
             return "";
-        case zt::SeatRefusal::Blank:
+        case zt::NameListProblem::Blank:
             return "blank";
-        case zt::SeatRefusal::TooLong:
+        case zt::NameListProblem::TooLong:
             return "too-long";
-        case zt::SeatRefusal::Hidden:
+        case zt::NameListProblem::Hidden:
             return "hidden";
-        case zt::SeatRefusal::NameTaken:
+        case zt::NameListProblem::SameName:
             return "name-taken";
-        case zt::SeatRefusal::Full:
-        case zt::SeatRefusal::FullUntilNextStory:
+        case zt::NameListProblem::TooFew:
+            return "too-few";
+        case zt::NameListProblem::TooMany:
             return "full";
     }
     return "";
@@ -100,6 +106,14 @@ std::string VerdictName(zt::AnswerVerdict verdict) {
     return "taken";
 }
 
+// Writes `bytes` whole to `path`; false when the file could not be made or written to the end.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
 // The page's story file, kept in the module's memory file system so the file layer reads it as
 // it reads any other: its decoding, its lines and its limits.
 std::string StoryPath(std::string name) {
@@ -109,28 +123,44 @@ std::string StoryPath(std::string name) {
     return "/" + (name.empty() ? std::string("story.ZTB") : name);
 }
 
+// The game night: one session for every story the page opens, so each story is begun by the
+// next player, and the players it keeps are the page's players.
 class WebGame : private zt::StoryView {
   public:
-    explicit WebGame(bool together)
-        : session_(*this, together ? zt::Seating::Players : zt::Seating::OnePlayer) {}
+    WebGame() : session_(*this, zt::Seating::OnePlayer) {}
 
-    // "" when seated, else why not: "blank", "too-long", "hidden", "name-taken" or "full".
-    std::string Seat(const std::string& name) { return RefusalName(session_.Seat(name).refusal); }
+    // Adds a player for the stories to come: "" when seated, else why not: "blank", "too-long",
+    // "hidden", "name-taken" or "full".
+    std::string Seat(const std::string& name) {
+        std::vector<std::string> names = NamesBut(zt::kNobody);
+        names.push_back(name);
+        return RefusalName(ChoosePlayers(names).problem);
+    }
+
+    // Takes the player `id` off the list for the stories to come.
+    void Remove(int id) { ChoosePlayers(NamesBut(zt::PlayerId{id})); }
 
     std::vector<PlayerOut> Players() const {
         std::vector<PlayerOut> players;
         for (const zt::SessionPlayer& player : session_.Players()) {
-            if (player.present) players.push_back({player.name, player.colour});
+            players.push_back({zt::IdNumber(player.id), player.name, player.colour});
         }
         return players;
     }
 
-    // Opens the story file `bytes` was read from, named `name`, and starts it.
-    void Open(const std::string& bytes, const std::string& name) {
-        path_ = StoryPath(name);
-        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+    // Writes the story file `bytes` was read from, named `name`, for Check and Play: "" when
+    // written, else the message the page shows; a file not written whole is never played.
+    std::string Open(const std::string& bytes, const std::string& name) {
+        const std::string path = StoryPath(name);
         title_.clear();
-        Start(false);
+        if (!WriteWhole(path, bytes)) {
+            path_.clear();
+            return zt::ClassicMessage(zt::StoryUnreadable{zt::OpenFailure::Unreadable},
+                                      {name, path})
+                ->text;
+        }
+        path_ = path;
+        return "";
     }
 
     // The checker's diagnostics of the open story, one JSON object a line, as zanytales-cli
@@ -151,12 +181,18 @@ class WebGame : private zt::StoryView {
         session_.ChangeTypeSize(larger ? zt::TypeSize::Larger : zt::TypeSize::Smaller);
     }
 
-    // A new game of the same story, begun by the next player.
-    void PlayAgain() { Start(false); }
+    // Starts the open story, begun by the player after the one who began the last: a story
+    // opened, or the same one played again.
+    void Play() {
+        zt::StorySource source = zt::LoadStorySource(path_, title_);
+        title_ = source.title;
+        session_.Play(std::move(source));
+    }
 
     GameState State() {
         GameState state = state_;
         state.phase = PhaseName(session_.Phase());
+        state.shared = session_.Shared();
         state.asked = session_.NameOf(session_.Asked());
         if (session_.Phase() == zt::SessionPhase::Finished) {
             for (const zt::TalePiece& piece : session_.Pieces()) {
@@ -172,14 +208,25 @@ class WebGame : private zt::StoryView {
     }
 
   private:
-    void Start(bool replay) {
-        zt::StorySource source = zt::LoadStorySource(path_, title_);
-        title_ = source.title;
-        if (replay) {
-            session_.Replay(std::move(source));
-        } else {
-            session_.Play(std::move(source));
+    // The players' names in the session's order, but for `leaving`.
+    std::vector<std::string> NamesBut(zt::PlayerId leaving) const {
+        std::vector<std::string> names;
+        for (const zt::SessionPlayer& player : session_.Players()) {
+            if (player.id != leaving) names.push_back(player.name);
         }
+        return names;
+    }
+
+    // Two or more names take turns. One name plays alone yet stays listed, which the session's
+    // turns do not take: it is checked on its own and seated in a game of one.
+    zt::NameListCheck ChoosePlayers(const std::vector<std::string>& names) {
+        if (names.size() != 1) return session_.SetPlayers(names);
+        zt::NameListCheck check = zt::CheckPlayerNames(names, zt::BlankNames::Refused, 1);
+        if (check.problem == zt::NameListProblem::None) {
+            session_.SetPlayers({});
+            session_.Seat(check.names.front());
+        }
+        return check;
     }
 
     // Each story starts afresh, at the type size of its first step.
@@ -205,7 +252,7 @@ class WebGame : private zt::StoryView {
     }
 
     zt::PlaySession session_;
-    std::string path_ = StoryPath("");
+    std::string path_;  // the story file written last, "" when none was written whole
     std::string title_;
     GameState state_;
 };
@@ -215,6 +262,7 @@ class WebGame : private zt::StoryView {
 EMSCRIPTEN_BINDINGS(zanytales) {
     using namespace emscripten;
     value_object<PlayerOut>("Player")
+        .field("id", &PlayerOut::id)
         .field("name", &PlayerOut::name)
         .field("colour", &PlayerOut::colour);
     value_object<PieceOut>("Piece")
@@ -231,6 +279,7 @@ EMSCRIPTEN_BINDINGS(zanytales) {
         .field("prompt", &GameState::prompt)
         .field("number", &GameState::number)
         .field("count", &GameState::count)
+        .field("shared", &GameState::shared)
         .field("asked", &GameState::asked)
         .field("fontSize", &GameState::fontSize)
         .field("messageTitle", &GameState::messageTitle)
@@ -238,13 +287,14 @@ EMSCRIPTEN_BINDINGS(zanytales) {
         .field("pieces", &GameState::pieces)
         .field("credits", &GameState::credits);
     class_<WebGame>("Game")
-        .constructor<bool>()
+        .constructor<>()
         .function("seat", &WebGame::Seat)
+        .function("remove", &WebGame::Remove)
         .function("players", &WebGame::Players)
         .function("open", &WebGame::Open)
         .function("check", &WebGame::Check)
         .function("answer", &WebGame::Answer)
         .function("changeTypeSize", &WebGame::ChangeTypeSize)
-        .function("playAgain", &WebGame::PlayAgain)
+        .function("play", &WebGame::Play)
         .function("state", &WebGame::State);
 }

@@ -3,10 +3,7 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-let core = null;
-let game = null;
-let names = [];
-let story = null;  // {bytes, name} of the story on hand
+let game = null;  // the game night: one for the page's whole life, its players and its stories
 
 function show(section) {
   for (const id of ['choose', 'play', 'finished']) $(id).hidden = id !== section;
@@ -16,26 +13,33 @@ function say(text) {
   $('status').textContent = text;
 }
 
+// The game's players, {id, name, colour}, in their order.
+function players() {
+  const list = game.players();
+  const seated = Array.from({length: list.size()}, (_, i) => list.get(i));
+  list.delete();
+  return seated;
+}
+
+// Draws the players as the game keeps them, each in their colour slot's colour.
 function listPlayers() {
-  const list = $('player-list');
-  list.replaceChildren();
-  names.forEach((name, i) => {
+  $('player-list').replaceChildren(...players().map((player) => {
     const item = document.createElement('li');
-    item.className = `slot-${i}`;
-    item.textContent = name;
+    item.className = `slot-${player.colour}`;
+    item.textContent = player.name;
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.className = 'quiet';
     remove.textContent = '×';
-    remove.setAttribute('aria-label', `Remove ${name}`);
+    remove.setAttribute('aria-label', `Remove ${player.name}`);
     remove.style.color = '#fff';
     remove.addEventListener('click', () => {
-      names.splice(i, 1);
+      game.remove(player.id);
       listPlayers();
     });
     item.append(' ', remove);
-    list.append(item);
-  });
+    return item;
+  }));
 }
 
 const refusals = {
@@ -46,32 +50,19 @@ const refusals = {
   'full': 'No more players fit at one screen.',
 };
 
-// The session checks each name: a trial session seats everyone named so far, then the new name.
+// The game checks the name and seats the player last, under the name as it keeps it.
 function addPlayer(event) {
   event.preventDefault();
   const input = $('player-name');
-  const trial = new core.Game(true);
-  for (const name of names) trial.seat(name);
-  const refusal = trial.seat(input.value);
-  const seated = trial.players();
-  trial.delete();
+  const refusal = game.seat(input.value);
   if (refusal) {
     $('player-problem').textContent = refusals[refusal] || refusal;
     return;
   }
   $('player-problem').textContent = '';
-  names.push(seated.get(seated.size() - 1).name);
-  seated.delete();
   input.value = '';
   listPlayers();
-  say(`${names.at(-1)} will play.`);
-}
-
-function newGame() {
-  if (game) game.delete();
-  const together = names.length >= 2;
-  game = new core.Game(together);
-  if (together) for (const name of names) game.seat(name);
+  say(`${players().at(-1).name} will play.`);
 }
 
 function diagnosticsOf(checkLines) {
@@ -79,22 +70,31 @@ function diagnosticsOf(checkLines) {
     .filter((entry) => entry.event === 'diagnostic' && entry.severity === 'error');
 }
 
-function openStory(bytes, name) {
-  story = {bytes, name};
-  newGame();
-  game.open(bytes, name);
-  const faults = diagnosticsOf(game.check());
+function showFaults(faults) {
   $('diagnostics').hidden = faults.length === 0;
-  const list = $('diagnostic-list');
-  list.replaceChildren(...faults.map((fault) => {
+  $('diagnostic-list').replaceChildren(...faults.map((fault) => {
     const item = document.createElement('li');
     item.textContent = `Line ${fault.line}, column ${fault.column}: ${fault.message}`;
     return item;
   }));
+}
+
+// A story is played only once its file is written whole and checked free of faults, so one that
+// cannot be played takes no one's turn to begin.
+function openStory(bytes, name) {
+  const failure = game.open(bytes, name);
+  if (failure) {
+    showFaults([]);
+    say(failure);
+    return;
+  }
+  const faults = diagnosticsOf(game.check());
+  showFaults(faults);
   if (faults.length) {
     say(`${name} cannot be played: ${faults.length} fault${faults.length > 1 ? 's' : ''} found.`);
     return;
   }
+  game.play();
   draw();
 }
 
@@ -105,7 +105,7 @@ function draw() {
     show('play');
     $('story-title').textContent = state.title;
     $('story-author').textContent = `by ${state.author}`;
-    $('turn').textContent = state.asked ? `${state.asked}, your turn` : '';
+    $('turn').textContent = state.shared ? `${state.asked}, your turn` : '';
     $('word-count').textContent = `Word ${state.number} of ${state.count}`;
     $('answer-label').textContent = `Type ${state.prompt}`;
     $('answer').focus();
@@ -131,8 +131,8 @@ function drawTale(state) {
     const span = document.createElement('span');
     span.textContent = piece.text;
     if (piece.answer) {
-      span.className = 'answer' + (piece.player ? ` slot-${piece.colour}` : '');
-      if (piece.player) {
+      span.className = state.shared ? `answer slot-${piece.colour}` : 'answer';
+      if (state.shared) {
         span.title = `${piece.player} said this`;
         legend.set(piece.player, piece.colour);
       }
@@ -255,7 +255,7 @@ function wire() {
   $('save').addEventListener('click', saveText);
   $('print').addEventListener('click', () => window.print());
   $('read').addEventListener('click', readAloud);
-  $('again').addEventListener('click', () => { game.playAgain(); draw(); });
+  $('again').addEventListener('click', () => { game.play(); draw(); });
   for (const id of ['another', 'leave-play']) {
     $(id).addEventListener('click', () => { show('choose'); say(''); });
   }
@@ -275,7 +275,8 @@ function wire() {
 async function start() {
   wire();
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
-  core = await ZanyTalesCore();
+  const core = await ZanyTalesCore();
+  game = new core.Game();
   await loadShelf();
   say('Choose a story to play.');
 }
