@@ -20,8 +20,7 @@ void PlaySession::ShowTo(StoryView* view) {
 }
 
 NameListCheck PlaySession::SetPlayers(const std::vector<std::string>& names) {
-    NameListCheck check =
-        CheckPlayerNames(names, BlankNames::Refused, kFewestPlayers, mostPlayers_);
+    NameListCheck check = CheckPlayerNames(names, BlankNames::Refused, 1, mostPlayers_);
     if (names.empty()) check.problem = NameListProblem::None;
     if (check.problem != NameListProblem::None) return check;
     PutStoryAway();
@@ -40,7 +39,7 @@ NameListCheck PlaySession::SetPlayers(const std::vector<std::string>& names) {
     for (SessionPlayer& player : players_) {
         if (player.colour < 0) player.colour = FreeColour();
     }
-    seating_ = names.empty() ? Seating::OnePlayer : Seating::Players;
+    seating_ = names.size() >= kFewestPlayers ? Seating::Players : Seating::OnePlayer;
     return check;
 }
 

@@ -110,10 +110,11 @@ class PlaySession : private StoryView {
     // showed them has closed. The session and its story carry on.
     void ShowTo(StoryView* view);
 
-    // Other players for the stories to come, checked as a whole (blanks refused, two to the
+    // Other players for the stories to come, checked as a whole (blanks refused, at most the
     // most): the story on hand is put away, players keeping their names keep their ids and
     // colours, and the next story begins with the player after the one who began the last, when
-    // they are still playing. An empty list plays alone. Nothing changes unless the check passes.
+    // they are still playing. Two or more take turns; one name, or none, plays alone, the one
+    // name staying listed. Nothing changes unless the check passes.
     NameListCheck SetPlayers(const std::vector<std::string>& names);
 
     // Seats a player at the end of the round, or gives a gone player of that name their own entry

@@ -319,8 +319,13 @@ TEST(PlaySessionNightTest, OtherPlayersKeepTheirIdsColoursAndTheTurnGoesOn) {
     EXPECT_EQ(session.Players()[1].id, before[0].id);
     EXPECT_EQ(session.Players()[0].colour, 1) << "Cy takes the slot Ben left";
 
+    ASSERT_EQ(session.SetPlayers({"Ana"}).problem, NameListProblem::None);
+    EXPECT_FALSE(session.Shared()) << "one name plays alone";
+    ASSERT_EQ(session.Players().size(), 1u) << "and stays listed";
+    EXPECT_EQ(session.Players()[0].id, before[0].id);
     ASSERT_EQ(session.SetPlayers({}).problem, NameListProblem::None);
     EXPECT_FALSE(session.Shared()) << "no names: one player answers every request";
+    EXPECT_TRUE(session.Players().empty());
     session.Play(Story(1));
     EXPECT_EQ(session.Asked(), kNobody);
 }

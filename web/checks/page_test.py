@@ -181,15 +181,13 @@ def check_game_night(page, profiles, shots):
     wait_for(page, lambda: visible(page, "diagnostics"), "the faults")
     if "Line 3, column 3" not in page.find_element(By.ID, "diagnostic-list").text:
         sys.exit("the fault's line and column are not shown")
-    # The module keeps a folder named tmp, so a story file of that name cannot be written.
-    open_file(page, profiles, "tmp", b"Cannot\nBe\nWritten [a noun]\n")
-    wait_for(page, lambda: "Error opening" in page.find_element(By.ID, "status").text,
-             "the file that could not be written")
-    if visible(page, "play") or visible(page, "diagnostics"):
-        sys.exit("a story file that was not written is played or checked")
     open_shelf_story(page, "Dear Tooth Fairy")
     if page.find_element(By.ID, "turn").text != "Ben, your turn":
         sys.exit("a story that could not be played took a turn to begin")
+    page.find_element(By.ID, "leave-play").click()
+    # A story called "tmp" is a story like any other, kept apart from the module's own folders.
+    open_file(page, profiles, "tmp", b"Tmp\nMe\nA [noun].\n")
+    wait_for(page, lambda: visible(page, "play"), "the story called tmp")
     page.find_element(By.ID, "leave-play").click()
     add_players(page, ["Cara"])
     remove_player(page, "Ana")

@@ -2,6 +2,7 @@
 // the page draws what this reports and decides no rule of its own.
 #include <emscripten/bind.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -106,6 +107,8 @@ std::string VerdictName(zt::AnswerVerdict verdict) {
     return "taken";
 }
 
+constexpr const char* kStoryFolder = "/stories";
+
 // Writes `bytes` whole to `path`; false when the file could not be made or written to the end.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -115,12 +118,15 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 }
 
 // The page's story file, kept in the module's memory file system so the file layer reads it as
-// it reads any other: its decoding, its lines and its limits.
+// it reads any other: its decoding, its lines and its limits. A folder of its own keeps a file
+// called "tmp" or "dev" clear of the module's own folders.
 std::string StoryPath(std::string name) {
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    return "/" + (name.empty() ? std::string("story.ZTB") : name);
+    std::error_code ignored;  // a folder that cannot be made fails the write, which says so
+    std::filesystem::create_directory(kStoryFolder, ignored);
+    return std::string(kStoryFolder) + "/" + (name.empty() ? std::string("story.ZTB") : name);
 }
 
 // The game night: one session for every story the page opens, so each story is begun by the
@@ -217,16 +223,9 @@ class WebGame : private zt::StoryView {
         return names;
     }
 
-    // Two or more names take turns. One name plays alone yet stays listed, which the session's
-    // turns do not take: it is checked on its own and seated in a game of one.
+    // Two or more names take turns; one name plays alone and stays listed.
     zt::NameListCheck ChoosePlayers(const std::vector<std::string>& names) {
-        if (names.size() != 1) return session_.SetPlayers(names);
-        zt::NameListCheck check = zt::CheckPlayerNames(names, zt::BlankNames::Refused, 1);
-        if (check.problem == zt::NameListProblem::None) {
-            session_.SetPlayers({});
-            session_.Seat(check.names.front());
-        }
-        return check;
+        return session_.SetPlayers(names);
     }
 
     // Each story starts afresh, at the type size of its first step.
