@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -48,6 +50,18 @@ class StoryBoxTest : public PlayFixture {
                                         files.QDialog::accept();
                                     }});
         EXPECT_EQ(shown, 1);
+    }
+    // Prints through the Print button into the file at `path`. The print dialog's own look at the
+    // file is passed by, so that the printing itself meets what is in the way.
+    static void PrintToFile(QDialog& play, const QString& path) {
+        const ModalOutcome printing = RunModal([&] { Click(Find(play, "cmdPrint")); },
+                                               [&](QDialog& dialog) {
+                                                   auto& print =
+                                                       dynamic_cast<QPrintDialog&>(dialog);
+                                                   print.printer()->setOutputFileName(path);
+                                                   print.QDialog::accept();
+                                               });
+        EXPECT_TRUE(printing.opened && !printing.leftOpen);
     }
 };
 
@@ -264,21 +278,42 @@ TEST_F(SaveFolderTest, ANameTooLongForTheFileSystemIsExplainedInTheDialogAndTheM
         << messages_.shown[0].text;
 }
 
+// Each way of writing the story to a file says when the file cannot be written, and why; the
+// story box's tooltip then no longer says where an earlier save went.
 TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
     OpenWith(kDinner);
+    // Root may write anywhere, so the places fail by what stands in the way, not by permissions.
+    const QString folderInTheWay = QString::fromStdString(folder_.MakeFolder("taken.pdf"));
+    const QString underAFile = QString::fromStdString(folder_.Write("plain", "kept\n")) + "/t.pdf";
+    const QString writable = QString::fromStdString(folder_.PathOf("good.pdf"));
     Play([&](QDialog& play) {
         Answer("huge");
         Answer("pie");
-        // A folder stands where the file would go, so neither save can write it.
-        const QString taken = QString::fromStdString(folder_.MakeFolder("taken.out"));
-        for (const char* action : {"actSaveText", "actSavePdf"}) SaveThrough(play, action, taken);
+        const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways{
+            {"text", [&](const QString& path) { SaveThrough(play, "actSaveText", path); }},
+            {"pdf", [&](const QString& path) { SaveThrough(play, "actSavePdf", path); }},
+            {"print", [&](const QString& path) { PrintToFile(play, path); }},
+        };
+        for (const auto& [way, write] : ways) {
+            for (const QString& place : {folderInTheWay, underAFile}) {
+                SCOPED_TRACE(std::string(way) + " to " + place.toStdString());
+                write(writable);
+                ASSERT_TRUE(Box(play).toolTip().startsWith("Saved to "));
+                messages_.shown.clear();
+                write(place);
+                ASSERT_EQ(messages_.shown.size(), 1u);
+                const Message& said = messages_.shown.front();
+                EXPECT_EQ(said.style, MessageStyle::Stop);
+                const std::string opening =
+                    "The Zanytale could not be saved to \"" + place.toStdString() + "\": ";
+                EXPECT_TRUE(said.text.starts_with(opening)) << said.text;
+                EXPECT_GT(said.text.size(), opening.size()) << "a reason follows";
+                EXPECT_EQ(Box(play).toolTip(), "");
+            }
+        }
     });
-    ASSERT_EQ(messages_.shown.size(), 2u);
-    for (const Message& message : messages_.shown) {
-        EXPECT_EQ(message.style, MessageStyle::Stop);
-        EXPECT_NE(message.text.find("could not be saved"), std::string::npos) << message.text;
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.PathOf("taken.out")));
+    EXPECT_TRUE(std::filesystem::is_empty(folderInTheWay.toStdString()));
+    EXPECT_EQ(folder_.Read("plain"), "kept\n");
 }
 
 TEST_F(StoryBoxTest, ALongStoryScrollsAt24PointsButAShortOneShowsNoScrollBar) {

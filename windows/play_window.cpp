@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -693,10 +693,22 @@ void PlayWindow::StepFullScreenType(double factor) {
 }
 
 void PlayWindow::PrintStory() {
-    const std::optional<QString> file = PrintFinishedStory(this, StoryToPrint());
-    if (!file) return;
-    storyKept_ = true;
-    if (!file->isEmpty()) ShowSaved(*file);
+    const PrintOutcome printed = PrintFinishedStory(this, StoryToPrint());
+    switch (printed.result) {
+        case PrintOutcome::Result::Cancelled:
+            return;
+        case PrintOutcome::Result::Failed:
+            if (printed.file.isEmpty()) {
+                ReportPrintFailure();
+            } else {
+                ReportSaveFailure(printed.file, "the file could not be written");
+            }
+            return;
+        case PrintOutcome::Result::Printed:
+            storyKept_ = true;
+            if (!printed.file.isEmpty()) ShowSaved(printed.file);
+            return;
+    }
 }
 
 PrintedStory PlayWindow::StoryToPrint() const {
@@ -753,21 +765,37 @@ void PlayWindow::SaveAsText() {
 void PlayWindow::SaveAsPdf() {
     const QString path = AskSavePath("dlgSavePdf", "PDF files (*.pdf);;All files (*)", "pdf");
     if (path.isEmpty()) return;
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        ReportSaveFailure(path, probe.errorString());
+    // Written through a save file, so that a failed write is known and leaves any older file be.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportSaveFailure(path, file.errorString());
         return;
     }
-    probe.close();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(lblTitle_->text());
-    RenderStory(printer, StoryToPrint());
+    {
+        // The document is whole once rendered; the writer goes before its file is committed.
+        QPdfWriter pdf(&file);
+        pdf.setTitle(lblTitle_->text());
+        RenderStory(pdf, StoryToPrint());
+    }
+    if (!file.commit()) {
+        ReportSaveFailure(path, file.errorString());
+        return;
+    }
     ShowSaved(path);
 }
 
+void PlayWindow::ReportPrintFailure() {
+    ForgetTheLastSave();
+    messages_.Show("The Zanytale could not be printed.", MakerTitle, MessageStyle::Stop);
+}
+
+void PlayWindow::ForgetTheLastSave() {
+    lblText_->setToolTip({});
+    QToolTip::hideText();
+}
+
 void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    ForgetTheLastSave();
     // The system's own words for an overlong name do not say what the limit is.
     const std::string why = WhyNameIsRefused(path.toStdString());
     messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +

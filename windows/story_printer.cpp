@@ -88,7 +88,7 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     document.print(&device);
 }
 
-std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
+PrintOutcome PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     QPrinter printer(QPrinter::HighResolution);
     const QString folder = StartingSaveFolder();
     // The dialog makes its file name from the document's name, so that name must fit too.
@@ -100,11 +100,15 @@ std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& s
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
         file->setText(QDir(folder).filePath(name));
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return {};
     RenderStory(printer, story);
-    if (printer.outputFileName().isEmpty()) return QString();
-    RememberSaveFolder(printer.outputFileName());
-    return printer.outputFileName();
+    const QString file = printer.outputFileName();
+    // A printer or a file that could not be opened leaves the printer in its error state.
+    if (printer.printerState() == QPrinter::Error) {
+        return {PrintOutcome::Result::Failed, file};
+    }
+    if (!file.isEmpty()) RememberSaveFolder(file);
+    return {PrintOutcome::Result::Printed, file};
 }
 
 }  // namespace zt
