@@ -103,6 +103,28 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
     return panel;
 }
 
+// Writes all of `bytes` to `file`. A write cut short, as at a full disk, says why only when the
+// rest is tried again.
+bool WriteAll(QIODevice& file, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0) return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+// Commits `file` if every byte written reached it; returns "" then, or why not. Qt's commit takes
+// a failed last flush for success and forgets why an earlier write failed, so both are looked at
+// first, the flush tried twice for the reason as above; a file left uncommitted is dropped,
+// leaving any older one as it was.
+QString CommitWhole(QSaveFile& file) {
+    if (file.error() != QFileDevice::NoError || !(file.flush() || file.flush())) {
+        return file.errorString();
+    }
+    return file.commit() ? QString() : file.errorString();
+}
+
 }  // namespace
 
 PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& messages,
@@ -749,14 +771,18 @@ void PlayWindow::SaveAsText() {
     const QString path = AskSavePath("dlgSaveText", "Text files (*.txt);;All files (*)", "txt");
     if (path.isEmpty()) return;
     QSaveFile file(path);
-    const QByteArray heading = (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8();
-    const std::string_view story = lblText_->KeptStory();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(heading) == heading.size() &&
-                         file.write(story.data(), static_cast<qint64>(story.size())) ==
-                             static_cast<qint64>(story.size()) &&
-                         file.write("\n") == 1 && file.commit();
-    if (!written) {
+    if (!file.open(QIODevice::WriteOnly)) {
         ReportSaveFailure(path, file.errorString());
+        return;
+    }
+    const std::string_view story = lblText_->KeptStory();
+    const bool written =
+        WriteAll(file, (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8()) &&
+        WriteAll(file, QByteArrayView(story.data(), static_cast<qsizetype>(story.size()))) &&
+        WriteAll(file, "\n");
+    if (const QString failure = written ? CommitWhole(file) : file.errorString();
+        !failure.isEmpty()) {
+        ReportSaveFailure(path, failure);
         return;
     }
     ShowSaved(path);
@@ -765,7 +791,6 @@ void PlayWindow::SaveAsText() {
 void PlayWindow::SaveAsPdf() {
     const QString path = AskSavePath("dlgSavePdf", "PDF files (*.pdf);;All files (*)", "pdf");
     if (path.isEmpty()) return;
-    // Written through a save file, so that a failed write is known and leaves any older file be.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         ReportSaveFailure(path, file.errorString());
@@ -777,8 +802,8 @@ void PlayWindow::SaveAsPdf() {
         pdf.setTitle(lblTitle_->text());
         RenderStory(pdf, StoryToPrint());
     }
-    if (!file.commit()) {
-        ReportSaveFailure(path, file.errorString());
+    if (const QString failure = CommitWhole(file); !failure.isEmpty()) {
+        ReportSaveFailure(path, failure);
         return;
     }
     ShowSaved(path);

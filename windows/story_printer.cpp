@@ -2,6 +2,7 @@
 #include "windows/story_printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,6 +59,15 @@ void AddMarkedText(QTextCursor& cursor, const QString& text, const std::vector<C
     insert(at, text.size(), plain);
 }
 
+// Whether the PDF file at `path` was written to its end, which is its trailer's last line. The
+// printer says nothing of a write that fails part-way, as on a full disk.
+bool WrittenToTheEnd(const QString& path) {
+    QFile file(path);
+    const QByteArray end = "%%EOF\n";
+    return file.open(QIODevice::ReadOnly) && file.size() >= end.size() &&
+           file.seek(file.size() - end.size()) && file.read(end.size()) == end;
+}
+
 }  // namespace
 
 void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
@@ -103,8 +113,9 @@ PrintOutcome PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     if (dialog.exec() != QDialog::Accepted) return {};
     RenderStory(printer, story);
     const QString file = printer.outputFileName();
-    // A printer or a file that could not be opened leaves the printer in its error state.
-    if (printer.printerState() == QPrinter::Error) {
+    // A printer or a file that could not be opened leaves the printer in its error state; a file
+    // cut short does not.
+    if (printer.printerState() == QPrinter::Error || (!file.isEmpty() && !WrittenToTheEnd(file))) {
         return {PrintOutcome::Result::Failed, file};
     }
     if (!file.isEmpty()) RememberSaveFolder(file);
