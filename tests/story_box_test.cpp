@@ -72,7 +72,7 @@ class StoryBoxTest : public PlayFixture {
         const char* name;
         void (*write)(QDialog& play, const QString& path);
         // A save: a failed write says the system's reason and leaves the file it would have
-        // replaced as it was.
+        // replaced as it was. Printing, asked before, has replaced it.
         bool save;
     };
     inline static const WayToWrite kWaysToWrite[] = {
@@ -80,7 +80,6 @@ class StoryBoxTest : public PlayFixture {
          true},
         {"pdf", [](QDialog& play, const QString& path) { SaveThrough(play, "actSavePdf", path); },
          true},
-        // The print dialog has asked before the file is replaced.
         {"print", &PrintToFile, false},
     };
     // Checks that the one message shown says that the story could not be saved to `path`, and
@@ -358,8 +357,8 @@ TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
     EXPECT_EQ(folder_.Read("plain"), "kept\n");
 }
 
-// A write that stops part-way, as on a full disk, is said as well, and a save leaves the file it
-// would have replaced as it was.
+// A write that stops part-way, as on a full disk, is said as well; a save leaves the file it would
+// have replaced as it was, and printing leaves no file cut short.
 TEST_F(StoryBoxTest, AWriteThatStopsPartWayIsReported) {
     std::string barn;
     for (int line = 0; line < 200; ++line) barn += "The hen laid an egg in the barn. ";
@@ -385,6 +384,8 @@ TEST_F(StoryBoxTest, AWriteThatStopsPartWayIsReported) {
                 EXPECT_TRUE(messages_.shown.front().text.ends_with(std::strerror(EFBIG)))
                     << messages_.shown.front().text;
                 EXPECT_TRUE(folder_.Read("barn.pdf") == older) << "the older file as it was";
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(path)) << "no PDF cut short is left";
             }
         }
     });

@@ -113,9 +113,11 @@ PrintOutcome PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     if (dialog.exec() != QDialog::Accepted) return {};
     RenderStory(printer, story);
     const QString file = printer.outputFileName();
-    // A printer or a file that could not be opened leaves the printer in its error state; a file
-    // cut short does not.
-    if (printer.printerState() == QPrinter::Error || (!file.isEmpty() && !WrittenToTheEnd(file))) {
+    // A printer or a file that could not be opened leaves the printer in its error state.
+    if (printer.printerState() == QPrinter::Error) return {PrintOutcome::Result::Failed, file};
+    if (!file.isEmpty() && !WrittenToTheEnd(file)) {
+        // A PDF without its end does not open, so none is left to be taken for the story.
+        QFile::remove(file);
         return {PrintOutcome::Result::Failed, file};
     }
     if (!file.isEmpty()) RememberSaveFolder(file);
