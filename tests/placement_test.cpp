@@ -2,6 +2,7 @@
 // outer frame, title bar included, in the middle of the screen from its first appearance on, and
 // the About window keeps its panel in the middle, maximized and restored.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "tests/test_support.h"
@@ -16,6 +18,7 @@
 #include "windows/about_window.h"
 #include "windows/help_windows.h"
 #include "windows/main_window.h"
+#include "windows/window_frame.h"
 
 namespace zt::testing {
 namespace {
@@ -52,10 +55,55 @@ bool WaitUntilFramed(QWidget& window) {
         [&] { return window.isVisible() && window.frameGeometry() != window.geometry(); }, 3000);
 }
 
+// Returns once the program has run what it had posted to itself before.
+void RunWhatWasPosted() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }));
+}
+
+// Returns once the window manager has dealt with everything asked of it so far. It deals with
+// what it is sent in order, so once it has answered a frame request for a fresh window, every
+// move asked of it before has been made.
+void WaitForTheWindowManager() {
+    QWidget fresh;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ExpectedFrame(fresh).isNull(); }))
+        << "the window manager did not answer";
+}
+
+// Where the X server has the client area of `window`, in screen coordinates.
+QPoint ServerPosition(const QWidget& window) {
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window.winId()), root,
+                                      0, 0),
+            nullptr),
+        &std::free);
+    return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
+// Returns once `window` has been framed and drawn and every move of it that the program or the
+// window manager had in hand by then has been made and heard of by the program.
+void WaitUntilSettled(QWidget& window) {
+    ASSERT_TRUE(WaitUntilFramed(window)) << window.objectName().toStdString();
+    // Qt draws a window as it is exposed, so this is its first paint too.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
+    RunWhatWasPosted();  // a move the program had put off has been asked for
+    WaitForTheWindowManager();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return window.geometry().topLeft() == ServerPosition(window);
+    })) << window.objectName().toStdString()
+        << " never heard where the window went";
+}
+
 // Checks that the outer frame of `window` is centred on its screen, to a pixel of rounding.
 void ExpectCentred(QWidget& window) {
-    ASSERT_TRUE(WaitUntilFramed(window)) << window.objectName().toStdString();
-    QTest::qWait(200);  // a late move by the window manager or by the program would show by now
+    WaitUntilSettled(window);
     const QRect frame = window.frameGeometry();
     const QRect screen = window.screen()->geometry();
     EXPECT_LE(std::abs((frame.left() + frame.right()) - (screen.left() + screen.right())), 2)

@@ -34,6 +34,23 @@ double StoryPoints(const QWidget& window) {
     return Find(window, "lblText").font().pointSizeF();
 }
 
+// Opens the Parts of Speech window with `press` and closes it with its OK button. An access key
+// clicks its button a moment later, in the event loop, so the press is followed by a wait for the
+// window to have come.
+ModalOutcome OpenEnglish(const std::function<void()>& press) {
+    bool came = false;
+    return RunModal(
+        [&] {
+            press();
+            static_cast<void>(QTest::qWaitFor([&] { return came; }));  // the outcome says whether
+        },
+        [&](QDialog& help) {
+            came = true;
+            EXPECT_EQ(help.objectName(), "English");
+            Click(Find(help, "cmdOK"));
+        });
+}
+
 // What a story says while it works in the background reaches the window afterwards, all of it
 // and in its order, messages among the window's calls.
 TEST(StoryRelayTest, PassesStraightOnOrKeepsEveryCallInOrderUntilReleased) {
@@ -155,20 +172,11 @@ TEST_F(PlayWindowTest, SizeButtonsStepTheStoryTypeBeforeAndAfterTheEnd) {
 TEST_F(PlayWindowTest, HelpButtonOpensThePartsOfSpeechWindow) {
     OpenWith(kDinner);
     Play([](QDialog& play) {
-        const auto opensEnglish = [](const std::function<void()>& press) {
-            return RunModal(press, [](QDialog& help) {
-                EXPECT_EQ(help.objectName(), "English");
-                Click(Find(help, "cmdOK"));
-            });
-        };
-        // The access key clicks the button a moment later, in the event loop.
-        const ModalOutcome byKey = opensEnglish([&] {
-            QTest::keyClick(&play, Qt::Key_H, Qt::AltModifier);
-            QTest::qWait(300);
-        });
+        const ModalOutcome byKey =
+            OpenEnglish([&] { QTest::keyClick(&play, Qt::Key_H, Qt::AltModifier); });
         EXPECT_TRUE(byKey.opened);
         EXPECT_TRUE(byKey.discarded && !byKey.leftOpen);
-        const ModalOutcome byClick = opensEnglish([&] { Click(Find(play, "cmdHelp")); });
+        const ModalOutcome byClick = OpenEnglish([&] { Click(Find(play, "cmdHelp")); });
         EXPECT_TRUE(byClick.opened && byClick.discarded && !byClick.leftOpen);
         EXPECT_TRUE(play.isVisible());
     });
@@ -321,7 +329,10 @@ TEST_F(PlayWindowTest, AFinishedStoryTakesNoMoreAnswers) {
         Answer("more words");
         QTest::keyClick(&play, Qt::Key_N, Qt::AltModifier);
         Click(Find(play, "cmdNext"));
-        QTest::qWait(100);
+        // Alt+H, pressed after Alt+N, clicks Help after any click Alt+N started, so once the Parts
+        // of Speech window has come such a click would have landed.
+        ASSERT_TRUE(
+            OpenEnglish([&] { QTest::keyClick(&play, Qt::Key_H, Qt::AltModifier); }).opened);
         EXPECT_EQ(Find<QLineEdit>(play, "txtUser").text(), "");
         EXPECT_EQ(Text(play, "lblText").toStdString(), kDinnerFinished);
         EXPECT_EQ(Text(play, "panNeed"), "The story is finished.");

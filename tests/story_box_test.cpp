@@ -3,6 +3,7 @@
 #include "windows/story_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,12 +15,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -49,6 +55,67 @@ class StoryBoxTest : public PlayFixture {
                                     }});
         EXPECT_EQ(shown, 1);
     }
+    // Prints through the Print button into the file at `path`. The print dialog's own look at the
+    // file is passed by, so that the printing itself meets what is in the way.
+    static void PrintToFile(QDialog& play, const QString& path) {
+        const ModalOutcome printing = RunModal([&] { Click(Find(play, "cmdPrint")); },
+                                               [&](QDialog& dialog) {
+                                                   auto& print =
+                                                       dynamic_cast<QPrintDialog&>(dialog);
+                                                   print.printer()->setOutputFileName(path);
+                                                   print.QDialog::accept();
+                                               });
+        EXPECT_TRUE(printing.opened && !printing.leftOpen);
+    }
+    // The ways the finished story is written to a file: the two saves, and printing to a file.
+    struct WayToWrite {
+        const char* name;
+        void (*write)(QDialog& play, const QString& path);
+        // A save: a failed write says the system's reason and leaves the file it would have
+        // replaced as it was. Printing, asked before, has replaced it.
+        bool save;
+    };
+    inline static const WayToWrite kWaysToWrite[] = {
+        {"text", [](QDialog& play, const QString& path) { SaveThrough(play, "actSaveText", path); },
+         true},
+        {"pdf", [](QDialog& play, const QString& path) { SaveThrough(play, "actSavePdf", path); },
+         true},
+        {"print", &PrintToFile, false},
+    };
+    // Checks that the one message shown says that the story could not be saved to `path`, and
+    // why, and that the story box no longer says where an earlier save went.
+    void ExpectSaveFailureSaid(const QDialog& play, const QString& path) const {
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        const Message& said = messages_.shown.front();
+        EXPECT_EQ(said.style, MessageStyle::Stop);
+        const std::string opening =
+            "The Zanytale could not be saved to \"" + path.toStdString() + "\": ";
+        EXPECT_TRUE(said.text.starts_with(opening)) << said.text;
+        EXPECT_GT(said.text.size(), opening.size()) << "a reason follows";
+        EXPECT_EQ(Find(play, "lblText").toolTip(), "");
+    }
+};
+
+// While it lasts, no file grows past `bytes`, as on a full disk. The signal that would end the
+// program at the limit is ignored, so that the write fails instead.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : oldSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    void (*oldSignal_)(int);
+    rlimit old_{};
 };
 
 StoryBox& Box(const QDialog& play) {
@@ -264,21 +331,64 @@ TEST_F(SaveFolderTest, ANameTooLongForTheFileSystemIsExplainedInTheDialogAndTheM
         << messages_.shown[0].text;
 }
 
+// Each way of writing the story to a file says when the file cannot be written, and why; the
+// story box's tooltip then no longer says where an earlier save went.
 TEST_F(StoryBoxTest, AFailedSaveIsReportedAndWritesNothing) {
     OpenWith(kDinner);
+    // Root may write anywhere, so the places fail by what stands in the way, not by permissions.
+    const QString folderInTheWay = QString::fromStdString(folder_.MakeFolder("taken.pdf"));
+    const QString underAFile = QString::fromStdString(folder_.Write("plain", "kept\n")) + "/t.pdf";
+    const QString writable = QString::fromStdString(folder_.PathOf("good.pdf"));
     Play([&](QDialog& play) {
         Answer("huge");
         Answer("pie");
-        // A folder stands where the file would go, so neither save can write it.
-        const QString taken = QString::fromStdString(folder_.MakeFolder("taken.out"));
-        for (const char* action : {"actSaveText", "actSavePdf"}) SaveThrough(play, action, taken);
+        for (const WayToWrite& way : kWaysToWrite) {
+            for (const QString& place : {folderInTheWay, underAFile}) {
+                SCOPED_TRACE(std::string(way.name) + " to " + place.toStdString());
+                way.write(play, writable);
+                ASSERT_TRUE(Box(play).toolTip().startsWith("Saved to "));
+                messages_.shown.clear();
+                way.write(play, place);
+                ASSERT_NO_FATAL_FAILURE(ExpectSaveFailureSaid(play, place));
+            }
+        }
     });
-    ASSERT_EQ(messages_.shown.size(), 2u);
-    for (const Message& message : messages_.shown) {
-        EXPECT_EQ(message.style, MessageStyle::Stop);
-        EXPECT_NE(message.text.find("could not be saved"), std::string::npos) << message.text;
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.PathOf("taken.out")));
+    EXPECT_TRUE(std::filesystem::is_empty(folderInTheWay.toStdString()));
+    EXPECT_EQ(folder_.Read("plain"), "kept\n");
+}
+
+// A write that stops part-way, as on a full disk, is said as well; a save leaves the file it would
+// have replaced as it was, and printing leaves no file cut short.
+TEST_F(StoryBoxTest, AWriteThatStopsPartWayIsReported) {
+    std::string barn;
+    for (int line = 0; line < 200; ++line) barn += "The hen laid an egg in the barn. ";
+    OpenWith({"Barn", "Ann", barn + "Then came the [noun]."});
+    const QString path = QString::fromStdString(folder_.PathOf("barn.pdf"));
+    // Room for the settings written meanwhile, but not for the story in any of its forms.
+    constexpr rlim_t kRoom = 4096;
+    Play([&](QDialog& play) {
+        Answer("fox");
+        for (const WayToWrite& way : kWaysToWrite) {
+            SCOPED_TRACE(way.name);
+            way.write(play, path);
+            ASSERT_TRUE(Box(play).toolTip().startsWith("Saved to "));
+            const std::string older = folder_.Read("barn.pdf");
+            ASSERT_GT(older.size(), kRoom);
+            messages_.shown.clear();
+            {
+                const FileSizeLimit limit(kRoom);
+                way.write(play, path);
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSaveFailureSaid(play, path));
+            if (way.save) {
+                EXPECT_TRUE(messages_.shown.front().text.ends_with(std::strerror(EFBIG)))
+                    << messages_.shown.front().text;
+                EXPECT_TRUE(folder_.Read("barn.pdf") == older) << "the older file as it was";
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(path)) << "no PDF cut short is left";
+            }
+        }
+    });
 }
 
 TEST_F(StoryBoxTest, ALongStoryScrollsAt24PointsButAShortOneShowsNoScrollBar) {

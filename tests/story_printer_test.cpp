@@ -112,9 +112,11 @@ TEST(StoryPrinter, ALongStoryRunsOnToFurtherPages) {
     EXPECT_TRUE(text.contains(QStringLiteral("word1500")));
 }
 
-// Opens the print dialog for kStory, points its file name at `pdf` and presses `button`.
-testing::ModalOutcome PrintThroughDialog(const QString& pdf, const QString& button) {
-    return testing::RunModal([] { PrintFinishedStory(nullptr, kStory); },
+// Opens the print dialog for kStory, points its file name at `pdf` and presses `button`; `printed`
+// is what the printing said became of the story.
+testing::ModalOutcome PrintThroughDialog(const QString& pdf, const QString& button,
+                                         PrintOutcome& printed) {
+    return testing::RunModal([&] { printed = PrintFinishedStory(nullptr, kStory); },
                              [&](QDialog& dialog) {
                                  auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
                                  ASSERT_NE(printDialog, nullptr);
@@ -139,16 +141,22 @@ TEST(StoryPrinter, PrintsOnlyWhatThePlayerConfirmsInThePrintDialog) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString cancelled = folder.filePath(QStringLiteral("cancelled.pdf"));
-    const testing::ModalOutcome cancel = PrintThroughDialog(cancelled, QStringLiteral("Cancel"));
+    PrintOutcome outcome{PrintOutcome::Result::Printed, {}};
+    const testing::ModalOutcome cancel =
+        PrintThroughDialog(cancelled, QStringLiteral("Cancel"), outcome);
     EXPECT_TRUE(cancel.opened);
     EXPECT_FALSE(cancel.leftOpen);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(outcome.result, PrintOutcome::Result::Cancelled);
 
     const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
-    const testing::ModalOutcome print = PrintThroughDialog(printed, QStringLiteral("&Print"));
+    const testing::ModalOutcome print =
+        PrintThroughDialog(printed, QStringLiteral("&Print"), outcome);
     EXPECT_TRUE(print.opened);
     EXPECT_FALSE(print.leftOpen);
     EXPECT_TRUE(PdfText(printed).simplified().startsWith("The Picnic by Ada Example We packed"));
+    EXPECT_EQ(outcome.result, PrintOutcome::Result::Printed);
+    EXPECT_EQ(outcome.file, printed);
 }
 
 }  // namespace

@@ -467,6 +467,42 @@ TEST_F(StoryWorkshopTest, SaveAsksBeforeReplacingAnotherFileOfTheSameName) {
     }
 }
 
+// Save without a folder for the player's own stories says why there is none, and the status line
+// no longer says where an earlier save went.
+TEST_F(StoryWorkshopTest, SaveWithNoStoryFolderSaysWhy) {
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray home = qgetenv("HOME");
+    const std::string blocked = dir_.Write("plain", "not a folder\r\n") + "/data";
+    const struct {
+        QByteArray dataHome;
+        QByteArray home;
+        std::string said;
+    } cases[] = {
+        {QByteArray::fromStdString(blocked), home,
+         "The folder for your own stories, " + blocked +
+             "/zanytales/stories/, could not be made.  Please use Save As."},
+        {"", "", "There is no folder for your own stories: HOME is not set.  Please use Save As."},
+    };
+    const auto workshop = OpenWorkshop();
+    TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(workshop->statusBar()->currentMessage().startsWith("Saved to "));
+        QTest::keyClicks(&Find(*workshop, "txtStory"), " Red.");
+        messages_.shown.clear();
+        qputenv("XDG_DATA_HOME", c.dataHome);
+        qputenv("HOME", c.home);
+        QTest::keyClick(workshop.get(), Qt::Key_S, Qt::ControlModifier);
+        qputenv("XDG_DATA_HOME", dataHome);
+        qputenv("HOME", home);
+        EXPECT_EQ(messages_.shown,
+                  (std::vector<Message>{{c.said, MakerTitle, MessageStyle::Stop}}));
+        EXPECT_EQ(workshop->statusBar()->currentMessage(), "");
+        EXPECT_TRUE(workshop->isWindowModified());
+    }
+}
+
 TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListSkips) {
     const auto workshop = OpenWorkshop();
     TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
@@ -491,10 +527,13 @@ TEST_F(StoryWorkshopTest, SaveAsWritesWhereTheWriterChoosesAndNotesANameTheListS
                           "space"});
 }
 
-TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyTheNameIsRefused) {
+TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyItDidNot) {
     const auto workshop = OpenWorkshop();
     TypeLines(Find(*workshop, "txtStory"), {"Hat", "Ann", "My hat is [a colour]."});
     dir_.MakeFolder("elsewhere");
+    // Root may write anywhere, so these places fail by what stands in the way.
+    dir_.MakeFolder("elsewhere/FOLDER.ZTB");
+    dir_.Write("elsewhere/PLAIN", "not a folder\r\n");
     const struct {
         std::string name;
         std::string status;   // the status line afterwards
@@ -504,9 +543,13 @@ TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyTheNameIsRefused) {
         // No word of the earlier save stays to suggest that this one happened.
         {std::string(300, 'h') + ".ZTB", "",
          ": the name is longer than the file system allows (255 bytes)"},
+        {"HAT.ZTB", "Saved to " + dir_.PathOf("elsewhere/HAT.ZTB"), ""},
+        {"FOLDER.ZTB", "", ": Path/File access error"},
+        {"HAT.ZTB", "Saved to " + dir_.PathOf("elsewhere/HAT.ZTB"), ""},
+        {"PLAIN/HAT.ZTB", "", ": Path not found"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.size());
+        SCOPED_TRACE(c.name);
         messages_.shown.clear();
         ASSERT_TRUE(Activate(*workshop));
         const ModalOutcome outcome = RunModal(

@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -101,6 +101,28 @@ QFrame* MakePanel(QWidget* parent, const char* name, QFrame::Shadow bevel, const
     panel->setFrameStyle(QFrame::Panel | bevel);
     panel->setGeometry(place);
     return panel;
+}
+
+// Writes all of `bytes` to `file`. A write cut short, as at a full disk, says why only when the
+// rest is tried again.
+bool WriteAll(QIODevice& file, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0) return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
+// Commits `file` if every byte written reached it; returns "" then, or why not. Qt's commit takes
+// a failed last flush for success and forgets why an earlier write failed, so both are looked at
+// first, the flush tried twice for the reason as above; a file left uncommitted is dropped,
+// leaving any older one as it was.
+QString CommitWhole(QSaveFile& file) {
+    if (file.error() != QFileDevice::NoError || !(file.flush() || file.flush())) {
+        return file.errorString();
+    }
+    return file.commit() ? QString() : file.errorString();
 }
 
 }  // namespace
@@ -687,10 +709,22 @@ void PlayWindow::StepFullScreenType(double factor) {
 }
 
 void PlayWindow::PrintStory() {
-    const std::optional<QString> file = PrintFinishedStory(this, StoryToPrint());
-    if (!file) return;
-    storyKept_ = true;
-    if (!file->isEmpty()) ShowSaved(*file);
+    const PrintOutcome printed = PrintFinishedStory(this, StoryToPrint());
+    switch (printed.result) {
+        case PrintOutcome::Result::Cancelled:
+            return;
+        case PrintOutcome::Result::Failed:
+            if (printed.file.isEmpty()) {
+                ReportPrintFailure();
+            } else {
+                ReportSaveFailure(printed.file, "the file could not be written");
+            }
+            return;
+        case PrintOutcome::Result::Printed:
+            storyKept_ = true;
+            if (!printed.file.isEmpty()) ShowSaved(printed.file);
+            return;
+    }
 }
 
 PrintedStory PlayWindow::StoryToPrint() const {
@@ -731,14 +765,18 @@ void PlayWindow::SaveAsText() {
     const QString path = AskSavePath("dlgSaveText", "Text files (*.txt);;All files (*)", "txt");
     if (path.isEmpty()) return;
     QSaveFile file(path);
-    const QByteArray heading = (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8();
-    const std::string_view story = lblText_->KeptStory();
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(heading) == heading.size() &&
-                         file.write(story.data(), static_cast<qint64>(story.size())) ==
-                             static_cast<qint64>(story.size()) &&
-                         file.write("\n") == 1 && file.commit();
-    if (!written) {
+    if (!file.open(QIODevice::WriteOnly)) {
         ReportSaveFailure(path, file.errorString());
+        return;
+    }
+    const std::string_view story = lblText_->KeptStory();
+    const bool written =
+        WriteAll(file, (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8()) &&
+        WriteAll(file, QByteArrayView(story.data(), static_cast<qsizetype>(story.size()))) &&
+        WriteAll(file, "\n");
+    if (const QString failure = written ? CommitWhole(file) : file.errorString();
+        !failure.isEmpty()) {
+        ReportSaveFailure(path, failure);
         return;
     }
     ShowSaved(path);
@@ -747,21 +785,36 @@ void PlayWindow::SaveAsText() {
 void PlayWindow::SaveAsPdf() {
     const QString path = AskSavePath("dlgSavePdf", "PDF files (*.pdf);;All files (*)", "pdf");
     if (path.isEmpty()) return;
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        ReportSaveFailure(path, probe.errorString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ReportSaveFailure(path, file.errorString());
         return;
     }
-    probe.close();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(lblTitle_->text());
-    RenderStory(printer, StoryToPrint());
+    {
+        // The document is whole once rendered; the writer goes before its file is committed.
+        QPdfWriter pdf(&file);
+        pdf.setTitle(lblTitle_->text());
+        RenderStory(pdf, StoryToPrint());
+    }
+    if (const QString failure = CommitWhole(file); !failure.isEmpty()) {
+        ReportSaveFailure(path, failure);
+        return;
+    }
     ShowSaved(path);
 }
 
+void PlayWindow::ReportPrintFailure() {
+    ForgetTheLastSave();
+    messages_.Show("The Zanytale could not be printed.", MakerTitle, MessageStyle::Stop);
+}
+
+void PlayWindow::ForgetTheLastSave() {
+    lblText_->setToolTip({});
+    QToolTip::hideText();
+}
+
 void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    ForgetTheLastSave();
     // The system's own words for an overlong name do not say what the limit is.
     const std::string why = WhyNameIsRefused(path.toStdString());
     messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +

@@ -154,6 +154,9 @@ class PlayWindow : public QDialog, public StoryView {
     // Asks where to save, starting from the story's title and `suffix`; "" when cancelled.
     QString AskSavePath(const char* dialogName, const QString& filter, const QString& suffix);
     void ReportSaveFailure(const QString& path, const QString& reason);
+    void ReportPrintFailure();
+    // No word of an earlier save stays to suggest that a failed one happened.
+    void ForgetTheLastSave();
     // Says where the story went, briefly over the story box and in its tooltip after.
     void ShowSaved(const QString& path);
     QString KeptStory() const;

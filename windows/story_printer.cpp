@@ -2,6 +2,7 @@
 #include "windows/story_printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -58,6 +59,15 @@ void AddMarkedText(QTextCursor& cursor, const QString& text, const std::vector<C
     insert(at, text.size(), plain);
 }
 
+// Whether the PDF file at `path` was written to its end, which is its trailer's last line. The
+// printer says nothing of a write that fails part-way, as on a full disk.
+bool WrittenToTheEnd(const QString& path) {
+    QFile file(path);
+    const QByteArray end = "%%EOF\n";
+    return file.open(QIODevice::ReadOnly) && file.size() >= end.size() &&
+           file.seek(file.size() - end.size()) && file.read(end.size()) == end;
+}
+
 }  // namespace
 
 void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
@@ -88,7 +98,7 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     document.print(&device);
 }
 
-std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
+PrintOutcome PrintFinishedStory(QWidget* parent, const PrintedStory& story) {
     QPrinter printer(QPrinter::HighResolution);
     const QString folder = StartingSaveFolder();
     // The dialog makes its file name from the document's name, so that name must fit too.
@@ -100,11 +110,18 @@ std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& s
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
         file->setText(QDir(folder).filePath(name));
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return {};
     RenderStory(printer, story);
-    if (printer.outputFileName().isEmpty()) return QString();
-    RememberSaveFolder(printer.outputFileName());
-    return printer.outputFileName();
+    const QString file = printer.outputFileName();
+    // A printer or a file that could not be opened leaves the printer in its error state.
+    if (printer.printerState() == QPrinter::Error) return {PrintOutcome::Result::Failed, file};
+    if (!file.isEmpty() && !WrittenToTheEnd(file)) {
+        // A PDF without its end does not open, so none is left to be taken for the story.
+        QFile::remove(file);
+        return {PrintOutcome::Result::Failed, file};
+    }
+    if (!file.isEmpty()) RememberSaveFolder(file);
+    return {PrintOutcome::Result::Printed, file};
 }
 
 }  // namespace zt

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 #include "windows/story_box.h"
@@ -28,10 +27,16 @@ struct PrintedStory {
 // whenever the text runs past the bottom of one.
 void RenderStory(QPagedPaintDevice& device, const PrintedStory& story);
 
+// What became of a story sent through the print dialog.
+struct PrintOutcome {
+    enum class Result { Cancelled, Printed, Failed };
+    Result result = Result::Cancelled;
+    QString file;  // the file printed to, or that could not be written; "" for a printer
+};
+
 // Asks the player, through the system print dialog over `parent`, for a printer or a PDF file and
-// prints the story there; nothing is printed or written if the player cancels. Returns the file
-// printed to, "" for a printer, or nothing for a cancel. A file is proposed in the folder the save
-// dialogs start in, named after the title.
-std::optional<QString> PrintFinishedStory(QWidget* parent, const PrintedStory& story);
+// prints the story there; nothing is printed or written if the player cancels. A file is proposed
+// in the folder the save dialogs start in, named after the title.
+PrintOutcome PrintFinishedStory(QWidget* parent, const PrintedStory& story);
 
 }  // namespace zt

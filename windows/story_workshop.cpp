@@ -75,6 +75,17 @@ std::string StoryNameFitting(const std::string& folder, const std::string& title
                           LongestNameIn(folder), "STORY");
 }
 
+// Why Save has nowhere to put the story: no home to find the player's story folder by, or a
+// folder that could not be made, as when a file stands in its way.
+std::string WhyThereIsNoStoryFolder() {
+    const std::string folder = UserStoryFolder();
+    if (folder.empty()) {
+        return "There is no folder for your own stories: HOME is not set.  Please use Save As.";
+    }
+    return "The folder for your own stories, " + WithHomeAsTilde(folder) +
+           ", could not be made.  Please use Save As.";
+}
+
 QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
     auto* button = new QPushButton(text);
     button->setObjectName(name);
@@ -286,10 +297,8 @@ void StoryWorkshop::TryIt() {
 bool StoryWorkshop::Save() {
     const std::string folder = CreateUserStoryFolder();
     if (folder.empty()) {
-        messages_.Show(
-            "There is no folder for your own stories: HOME is not set.  Please use "
-            "Save As.",
-            MakerTitle, MessageStyle::Stop);
+        statusBar()->clearMessage();
+        messages_.Show(WhyThereIsNoStoryFolder(), MakerTitle, MessageStyle::Stop);
         return false;
     }
     const std::string replaced = SharedFolderOfStory();
