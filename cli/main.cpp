@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
         std::ios::sync_with_stdio(false);
         std::cin.tie(nullptr);
     }
+    // A reader gone from a pipe is a failed write like any other, said once at the end rather
+    // than a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // Every mode writes through one checked buffer, so a failed write is reported once, here.
     zt::CheckedOutput output(STDOUT_FILENO);
     std::streambuf* const standard = std::cout.rdbuf(&output);

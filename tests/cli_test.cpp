@@ -1459,8 +1459,8 @@ TEST(CommandLineTest, AnOverlongJsonLineIsRefusedWithinBoundedMemory) {
     EXPECT_NE(run.out.find("\"event\":\"prompt\""), std::string::npos) << run.out;
 }
 
-// Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as
-// though all had been written.
+// Every mode, its output on a full disk or in a pipe no one reads, says so in one line and fails,
+// instead of exiting 0 as though all had been written or dying silently of SIGPIPE.
 TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
     TempDir dir;
     const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
@@ -1474,16 +1474,27 @@ TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
         {{good}, "red\n\n"},
         {{dir.Folder()}, "1\nred\n\nq\n"},
     };
-    for (const auto& [args, input] : cases) {
-        SCOPED_TRACE(args.back());
-        std::string command = ZT_CLI_PATH;
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        command += " < '" + dir.Write("stdin.txt", input) + "' > /dev/full 2> '" +
-                   dir.PathOf("stderr.txt") + "'";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-        EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: No space left on device\n");
+    // The write end of a pipe whose reader has gone before the program starts.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"/dev/full", "No space left on device"},
+        {"&" + std::to_string(ends[1]), "Broken pipe"},
+    };
+    for (const auto& [output, reason] : outputs) {
+        for (const auto& [args, input] : cases) {
+            SCOPED_TRACE(args.back() + " > " + output);
+            std::string command = ZT_CLI_PATH;
+            for (const std::string& arg : args) command += " '" + arg + "'";
+            command += " < '" + dir.Write("stdin.txt", input) + "' >" + output + " 2> '" +
+                       dir.PathOf("stderr.txt") + "'";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+            EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: " + reason + "\n");
+        }
     }
+    ::close(ends[1]);
 }
 
 }  // namespace
