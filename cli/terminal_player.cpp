@@ -34,6 +34,7 @@ const std::string kAgainCommand = ":again";
 const std::string kPrompt = "> ";
 const std::string kChoicePrompt = "Your choice: ";
 const std::string kListPrompt = "Press Enter for the list";
+const std::string kNotSaved = "The story was not saved.";
 // Saved stories are wrapped for reading in any text editor.
 constexpr std::size_t kSavedColumns = 72;
 
@@ -222,7 +223,7 @@ class TerminalGame {
     }
 
     const Screen& Output() const { return screen_; }
-    // Whether the last story saved was not written, which the exit status tells a script.
+    // Whether the last save asked for did not happen, which the exit status tells a script.
     bool SaveFailed() const { return saveFailed_; }
 
   private:
@@ -303,20 +304,24 @@ class TerminalGame {
     }
 
     // Saves in `path` unless it is a folder or the player will not replace the file there;
-    // false when the input ended at the question.
+    // false when the input ended at the question. A save that does not happen says so, and
+    // counts as failed until one does.
     bool SaveUnlessRefused(const TerminalView& window, const std::string& path) {
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
+            saveFailed_ = true;
             screen_.Print("\"" + path + "\" is a folder; type a file name.");
+            // From a file or pipe no other name follows.
+            if (!io_.in.Interactive()) screen_.Print(kNotSaved);
             return true;
         }
         if (std::filesystem::exists(path, error)) {
             const ReplaceAnswer answer = AskToReplace(path);
-            if (answer == ReplaceAnswer::InputEnded) {
-                screen_.Print("The story was not saved.");
-                return false;
+            if (answer != ReplaceAnswer::Replace) {
+                saveFailed_ = true;
+                screen_.Print(kNotSaved);
+                return answer == ReplaceAnswer::Keep;
             }
-            if (answer == ReplaceAnswer::Keep) return true;
         }
         const std::string failure = SaveStoryText(path, window);
         saveFailed_ = !failure.empty();
