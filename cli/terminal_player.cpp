@@ -136,7 +136,7 @@ class TerminalView : public StoryView {
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
         screen_.Print(
             "This story cannot be played to its end. This command lists every fault in it:");
-        screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(path_));
+        screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(AsOperand(path_)));
     }
     void operator()(const StoryUnreadable& unreadable) const {
         screen_.Print("Cannot play \"" + path_ +
@@ -153,6 +153,11 @@ class TerminalView : public StoryView {
     const std::vector<AnswerSpan>& Answers() const { return answers_; }
 
   private:
+    // `path` as no command line takes it for an option: from "./" when it begins with "-".
+    static std::string AsOperand(const std::string& path) {
+        return path.starts_with('-') ? "./" + path : path;
+    }
+
     const Screen& screen_;
     std::string path_;
     std::string title_;

@@ -1504,5 +1504,35 @@ TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
     ::close(ends[1]);
 }
 
+// The --check command suggested for a faulty story lists its faults as suggested, even for a file
+// whose name begins with "-", which the command line would otherwise take for options.
+TEST(CommandLineTest, TheSuggestedCheckCommandWorksForAnyFileName) {
+    TempDir dir;
+    // Runs the program in the story's folder with `args` as a shell reads them; the exit status.
+    const auto runInFolder = [&](const std::string& args) {
+        const std::string command = "cd '" + dir.Path().string() + "' && " + ZT_CLI_PATH + " " +
+                                    args + " < /dev/null > '" + dir.PathOf("stdout.txt") +
+                                    "' 2> '" + dir.PathOf("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string kSuggestion = "\n  zanytales-cli ";
+    for (const std::string name : {"-bad.ZTB", "--my tale.ZTB"}) {
+        SCOPED_TRACE(name);
+        dir.Write(name, StoryBytes({"Hats", "Bea", "A [colour hat."}));
+        ASSERT_EQ(runInFolder("-- '" + name + "'"), 1);
+        const std::string shown = dir.Read("stdout.txt");
+        const std::size_t start = shown.find(kSuggestion);
+        ASSERT_NE(start, std::string::npos) << shown;
+        const std::size_t from = start + kSuggestion.size();
+        const std::string suggested = shown.substr(from, shown.find('\n', from) - from);
+        EXPECT_EQ(runInFolder(suggested), 1) << suggested;
+        EXPECT_NE(dir.Read("stdout.txt").find(name + ":3:3: error: "), std::string::npos)
+            << suggested << "\n"
+            << dir.Read("stdout.txt");
+        EXPECT_EQ(dir.Read("stderr.txt"), "") << suggested;
+    }
+}
+
 }  // namespace
 }  // namespace zt
