@@ -17,6 +17,9 @@ struct TerminalIo {
     std::ostream& out;
     // The columns to wrap at, asked again before every text so that a resize is followed.
     std::function<std::size_t()> columns;
+    // Where the finished stories go, with who said what, when `out` is the terminal and standard
+    // output a pipe or file: the transcript, as a log keeps it. Nothing when they go to `out`.
+    std::ostream* transcript = nullptr;
 };
 
 // Plays stories from `folders` until the player quits or the input ends; returns the exit status,
