@@ -19,6 +19,11 @@ class CheckedOutput : public std::streambuf {
     // The errno of the first failed write, or 0.
     int Failure() const { return failure_; }
 
+    // Makes every flush into a pipe wait until the program reading the pipe (a tee, say) has
+    // passed the text on, for at most a second, so that what is written to the terminal next
+    // cannot overtake it there.
+    void HandOverOnFlush() { handOver_ = true; }
+
   protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* text, std::streamsize count) override;
@@ -26,10 +31,12 @@ class CheckedOutput : public std::streambuf {
 
   private:
     bool Drain();
+    bool HandOver();
     bool WriteAll(const char* text, std::size_t count);
 
     int descriptor_;
     int failure_ = 0;
+    bool handOver_ = false;
     std::array<char, 16 * 1024> buffer_{};
 };
 

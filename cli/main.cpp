@@ -1,7 +1,9 @@
 // zanytales-cli: plays the stories in a terminal, or drives the engine from JSON commands.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -33,14 +35,31 @@ int Complain(const std::string& message, int status) {
     return status;
 }
 
-// Plays the story folder, one folder or one story file, reading lines with editing when the
-// player types at a terminal, even with the output going to a pipe; with `players`, the requests
+// The terminal typed at, open for writing while this lives, when standard output goes to a pipe
+// or file but the answers are typed at a terminal: the game's dialogue goes to the terminal, so
+// that nothing on the way to the pipe's end can reorder it, and standard output keeps the stories.
+class DialogueTerminal {
+  public:
+    explicit DialogueTerminal(const zt::LineReader& reader)
+        : descriptor_(reader.Interactive() && ::isatty(STDOUT_FILENO) != 1
+                          ? ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                          : -1) {}
+    DialogueTerminal(const DialogueTerminal&) = delete;
+    DialogueTerminal& operator=(const DialogueTerminal&) = delete;
+    ~DialogueTerminal() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    // -1 when the dialogue goes to standard output with the stories.
+    int Descriptor() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+// Plays the story folders, one folder or one story file on `io`; with `players`, the requests
 // are dealt to them in turn.
-int Play(const std::vector<std::string>& operands, const std::vector<std::string>& players) {
-    zt::UseUtf8Locale();
-    std::unique_ptr<zt::LineReader> reader = zt::MakeTerminalReader();
-    if (!reader) reader = zt::MakeStreamReader(std::cin, std::cout);
-    const zt::TerminalIo io{*reader, std::cout, &zt::TerminalWidth};
+int PlayOn(const std::vector<std::string>& operands, const std::vector<std::string>& players,
+           const zt::TerminalIo& io) {
     if (operands.empty()) return zt::RunTerminalCatalogue(zt::StoryFolders(), io, players);
     const std::string& path = operands[0];
     std::error_code error;
@@ -53,7 +72,25 @@ int Play(const std::vector<std::string>& operands, const std::vector<std::string
     return zt::RunTerminalStory(path, io, players);
 }
 
-int Run(const zt::CliRequest& request) {
+// Plays on standard output, reading lines with editing when the player types at a terminal; with
+// standard output going to a pipe or file, on that terminal, standard output getting the
+// finished stories alone.
+int Play(const std::vector<std::string>& operands, const std::vector<std::string>& players,
+         zt::CheckedOutput& output) {
+    zt::UseUtf8Locale();
+    std::unique_ptr<zt::LineReader> reader = zt::MakeTerminalReader();
+    if (!reader) reader = zt::MakeStreamReader(std::cin, std::cout);
+    const DialogueTerminal terminal(*reader);
+    if (terminal.Descriptor() < 0) {
+        return PlayOn(operands, players, {*reader, std::cout, &zt::TerminalWidth});
+    }
+    zt::CheckedOutput dialogueOutput(terminal.Descriptor());
+    std::ostream dialogue(&dialogueOutput);
+    output.HandOverOnFlush();
+    return PlayOn(operands, players, {*reader, dialogue, &zt::TerminalWidth, &std::cout});
+}
+
+int Run(const zt::CliRequest& request, zt::CheckedOutput& output) {
     const std::vector<std::string>& operands = request.operands;
     switch (request.mode) {
         case zt::CliMode::Help:
@@ -66,7 +103,7 @@ int Run(const zt::CliRequest& request) {
             zt::PrintJsonVersion(std::cout);
             return 0;
         case zt::CliMode::Play:
-            return Play(operands, request.players);
+            return Play(operands, request.players, output);
         case zt::CliMode::Json:
             return zt::RunJsonStory(operands[0], std::cin, std::cout, std::cerr, request.players);
         case zt::CliMode::JsonList:
@@ -96,10 +133,13 @@ int main(int argc, char** argv) {
         std::ios::sync_with_stdio(false);
         std::cin.tie(nullptr);
     }
+    // A reader gone from a pipe is a failed write like any other, said once at the end rather
+    // than a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // Every mode writes through one checked buffer, so a failed write is reported once, here.
     zt::CheckedOutput output(STDOUT_FILENO);
     std::streambuf* const standard = std::cout.rdbuf(&output);
-    const int status = Run(request);
+    const int status = Run(request, output);
     std::cout.flush();
     std::cout.rdbuf(standard);
     if (output.Failure() != 0) {

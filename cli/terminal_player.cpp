@@ -34,6 +34,7 @@ const std::string kAgainCommand = ":again";
 const std::string kPrompt = "> ";
 const std::string kChoicePrompt = "Your choice: ";
 const std::string kListPrompt = "Press Enter for the list";
+const std::string kNotSaved = "The story was not saved.";
 // Saved stories are wrapped for reading in any text editor.
 constexpr std::size_t kSavedColumns = 72;
 
@@ -47,14 +48,15 @@ bool IsListWord(std::string_view choice) {
     return word == "L" || word == "LIST";
 }
 
-// Prints text wrapped to the terminal, and prompts, control and invisible characters defused.
+// Prints text wrapped to the terminal on `out`, and prompts, control and invisible characters
+// defused.
 class Screen {
   public:
-    explicit Screen(const TerminalIo& io) : io_(io) {}
+    Screen(const TerminalIo& io, std::ostream& out) : io_(io), out_(out) {}
 
     void Print(std::string_view text) const {
         for (const std::string& line : WrapText(DefuseControls(text, true), io_.columns())) {
-            io_.out << line << '\n';
+            out_ << line << '\n';
         }
     }
     // `marker` starts the first line; the lines after it are indented as far.
@@ -64,30 +66,36 @@ class Screen {
         const std::vector<std::string> lines =
             WrapText(DefuseControls(text), columns > indent ? columns - indent : 1);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            io_.out << (i == 0 ? std::string(marker) : std::string(indent, ' ')) << lines[i]
-                    << '\n';
+            out_ << (i == 0 ? std::string(marker) : std::string(indent, ' ')) << lines[i] << '\n';
         }
-        if (lines.empty()) io_.out << marker << '\n';
+        if (lines.empty()) out_ << marker << '\n';
     }
-    void Blank() const { io_.out << '\n'; }
+    void Blank() const { out_ << '\n'; }
 
     // Reads a line; at the end of the input the cursor is moved off the prompt's line. Output
     // that cannot be written ends the input: nobody can play what is not shown.
     ReadLine Read(const std::string& prompt) const {
-        if (!(io_.out << std::flush)) return {};
+        if (!(out_ << std::flush)) return {};
         ReadLine line = io_.in.Read(DefuseControls(prompt));
-        if (line.status != LineStatus::Typed) io_.out << '\n' << std::flush;
+        if (line.status != LineStatus::Typed) out_ << '\n' << std::flush;
         return line;
     }
 
+    // Writes out what has been printed; false when it could not be written.
+    bool Flush() const { return static_cast<bool>(out_ << std::flush); }
+    bool SharesStreamWith(const Screen& other) const { return &out_ == &other.out_; }
+
   private:
     const TerminalIo& io_;
+    std::ostream& out_;
 };
 
-// The story's outcomes in a terminal's words: what to type, and where a fault lies in the file.
+// The story's outcomes in a terminal's words: what to type, and where a fault lies in the file;
+// the finished story goes to the transcript's screen.
 class TerminalView : public StoryView {
   public:
-    explicit TerminalView(const Screen& screen) : screen_(screen) {}
+    TerminalView(const Screen& screen, const Screen& transcript)
+        : screen_(screen), transcript_(transcript) {}
 
     // Forgets the last story, for the next one: the story file at `path`, which a report names.
     void Begin(std::string path) {
@@ -111,15 +119,16 @@ class TerminalView : public StoryView {
         progress_ =
             "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
     }
-    // The finished story, under its own heading once requests have scrolled it away.
+    // The finished story, under its own heading once requests have scrolled it away, and always
+    // in a transcript of its own, which has not shown the title.
     void ShowFinished(const FinishedStory& story) override {
-        if (!prompt_.empty()) {
-            screen_.Blank();
-            screen_.Print(title_);
-            screen_.Print("by " + author_);
+        if (!prompt_.empty() || !transcript_.SharesStreamWith(screen_)) {
+            transcript_.Blank();
+            transcript_.Print(title_);
+            transcript_.Print("by " + author_);
         }
-        screen_.Blank();
-        screen_.Print(story.text);
+        transcript_.Blank();
+        transcript_.Print(story.text);
         story_ = story.text;
         answers_ = story.answers;
     }
@@ -135,7 +144,7 @@ class TerminalView : public StoryView {
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
         screen_.Print(
             "This story cannot be played to its end. This command lists every fault in it:");
-        screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(path_));
+        screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(AsOperand(path_)));
     }
     void operator()(const StoryUnreadable& unreadable) const {
         screen_.Print("Cannot play \"" + path_ +
@@ -152,7 +161,13 @@ class TerminalView : public StoryView {
     const std::vector<AnswerSpan>& Answers() const { return answers_; }
 
   private:
+    // `path` as no command line takes it for an option: from "./" when it begins with "-".
+    static std::string AsOperand(const std::string& path) {
+        return path.starts_with('-') ? "./" + path : path;
+    }
+
     const Screen& screen_;
+    const Screen& transcript_;
     std::string path_;
     std::string title_;
     std::string author_;
@@ -205,7 +220,11 @@ class TerminalGame {
   public:
     // With `players`, the requests are dealt to them in turn; with none, one player answers all.
     TerminalGame(const TerminalIo& io, const std::vector<std::string>& players)
-        : screen_(io), io_(io), window_(screen_), session_(window_, Seating::OnePlayer) {
+        : screen_(io, io.out),
+          transcript_(io, io.transcript != nullptr ? *io.transcript : io.out),
+          io_(io),
+          window_(screen_, transcript_),
+          session_(window_, Seating::OnePlayer) {
         // The command line has checked the names with the session's rule already.
         session_.SetPlayers(players);
     }
@@ -222,7 +241,7 @@ class TerminalGame {
     }
 
     const Screen& Output() const { return screen_; }
-    // Whether the last story saved was not written, which the exit status tells a script.
+    // Whether the last save asked for did not happen, which the exit status tells a script.
     bool SaveFailed() const { return saveFailed_; }
 
   private:
@@ -256,8 +275,11 @@ class TerminalGame {
             return PlayEnd::Unplayable;
         }
         if (session_.Shared() && !window_.Answers().empty()) {
-            PrintWhoSaidWhat(screen_, session_);
+            PrintWhoSaidWhat(transcript_, session_);
         }
+        // The transcript reaches the terminal before the offer does; a transcript that cannot be
+        // written ends the game.
+        if (!transcript_.Flush()) return PlayEnd::InputEnded;
         return OfferSave(window_, afterwards);
     }
 
@@ -303,20 +325,24 @@ class TerminalGame {
     }
 
     // Saves in `path` unless it is a folder or the player will not replace the file there;
-    // false when the input ended at the question.
+    // false when the input ended at the question. A save that does not happen says so, and
+    // counts as failed until one does.
     bool SaveUnlessRefused(const TerminalView& window, const std::string& path) {
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
+            saveFailed_ = true;
             screen_.Print("\"" + path + "\" is a folder; type a file name.");
+            // From a file or pipe no other name follows.
+            if (!io_.in.Interactive()) screen_.Print(kNotSaved);
             return true;
         }
         if (std::filesystem::exists(path, error)) {
             const ReplaceAnswer answer = AskToReplace(path);
-            if (answer == ReplaceAnswer::InputEnded) {
-                screen_.Print("The story was not saved.");
-                return false;
+            if (answer != ReplaceAnswer::Replace) {
+                saveFailed_ = true;
+                screen_.Print(kNotSaved);
+                return answer == ReplaceAnswer::Keep;
             }
-            if (answer == ReplaceAnswer::Keep) return true;
         }
         const std::string failure = SaveStoryText(path, window);
         saveFailed_ = !failure.empty();
@@ -343,6 +369,7 @@ class TerminalGame {
     }
 
     Screen screen_;
+    Screen transcript_;
     const TerminalIo& io_;
     TerminalView window_;
     PlaySession session_;

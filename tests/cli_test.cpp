@@ -661,14 +661,15 @@ TEST(TerminalPlayerTest, SavesTheFinishedStoryAndAsksBeforeReplacing) {
     PlayInTerminal({dir.Folder()}, "1\nred\n" + saved + "\n\nq\n");
     EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\nA red hat.\n");
 
-    const std::vector<std::pair<std::string, std::string>> answers = {
-        {"n", "Hats\nby Bea\n\nA red hat.\n"},
-        {"y", "Hats\nby Bea\n\nA blue hat.\n"},
+    // Refusing to replace the file leaves the save asked for undone: status 1.
+    const std::vector<std::tuple<std::string, std::string, int>> answers = {
+        {"n", "Hats\nby Bea\n\nA red hat.\n", 1},
+        {"y", "Hats\nby Bea\n\nA blue hat.\n", 0},
     };
-    for (const auto& [answer, kept] : answers) {
+    for (const auto& [answer, kept, status] : answers) {
         SCOPED_TRACE(answer);
-        const std::string shown =
-            PlayInTerminal({dir.Folder()}, "1\nblue\n" + saved + "\n" + answer + "\n\nq\n");
+        const std::string shown = PlayInTerminal(
+            {dir.Folder()}, "1\nblue\n" + saved + "\n" + answer + "\n\nq\n", 80, {}, status);
         EXPECT_NE(shown.find("exists already.  Replace it?"), std::string::npos) << shown;
         EXPECT_EQ(dir.Read("kept.txt"), kept);
     }
@@ -728,7 +729,7 @@ TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
     PlayInTerminal({dir.Folder()}, "1\nred\n~/kept.txt\nq\n");
     EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\nA red hat.\n");
 
-    const std::string folder = PlayInTerminal({dir.Folder()}, "1\nred\n~\nq\n");
+    const std::string folder = PlayInTerminal({dir.Folder()}, "1\nred\n~\nq\n", 80, {}, 1);
     EXPECT_NE(folder.find("\"" + dir.Path().string() + "\" is a folder; type a file name."),
               std::string::npos)
         << folder;
@@ -738,18 +739,20 @@ TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
         std::string answers;  // typed at the replace question
         std::size_t retries;  // times the question is asked again
         std::string kept;
+        int status;  // 1 when the file was kept, the story not saved
     };
     const std::vector<Case> cases = {
-        {"maybe\nYES\n", 1, "A blue hat."},
-        {"\nyep\n No \n", 2, "A blue hat."},
-        {"n\n", 0, "A blue hat."},
-        {"y\n", 0, "A green hat."},
+        {"maybe\nYES\n", 1, "A blue hat.", 0},
+        {"\nyep\n No \n", 2, "A blue hat.", 1},
+        {"n\n", 0, "A blue hat.", 1},
+        {"y\n", 0, "A green hat.", 0},
     };
     const std::vector<std::string> colours = {"blue", "blue", "pink", "green"};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].answers);
         const std::string shown = PlayInTerminal(
-            {dir.Folder()}, "1\n" + colours[i] + "\n~/kept.txt\n" + cases[i].answers + "q\n");
+            {dir.Folder()}, "1\n" + colours[i] + "\n~/kept.txt\n" + cases[i].answers + "q\n", 80,
+            {}, cases[i].status);
         EXPECT_EQ(testing::CountOf(shown, "Please type y or n."), cases[i].retries) << shown;
         EXPECT_EQ(dir.Read("kept.txt"), "Hats\nby Bea\n\n" + cases[i].kept + "\n");
     }
@@ -760,9 +763,9 @@ TEST(TerminalPlayerTest, SavePromptReadsHomeRefusesFoldersAndAsksUntilYesOrNo) {
 TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
-    // A save that could not be written makes the status 1, for the script to see.
+    // A save that did not happen makes the status 1, for the script to see.
     const std::vector<std::pair<std::string, int>> firstAnswers = {
-        {dir.PathOf("first.txt"), 0}, {dir.Folder(), 0}, {dir.PathOf("none/x.txt"), 1}};
+        {dir.PathOf("first.txt"), 0}, {dir.Folder(), 1}, {dir.PathOf("none/x.txt"), 1}};
     for (const auto& [first, status] : firstAnswers) {
         SCOPED_TRACE(first);
         const std::string shown = PlayInTerminal(
@@ -775,8 +778,9 @@ TEST(TerminalPlayerTest, FromAPipeOneSaveAnswerEndsTheStory) {
     EXPECT_TRUE(std::filesystem::exists(dir.PathOf("first.txt")));
 }
 
-// From a pipe a save that fails ends the story with status 1 after its message, and input that
-// ends at the replace question says the story was not saved.
+// From a pipe a save that does not happen ends the story with status 1 after a message that says
+// so: the file could not be written, the name was a folder, or replacing was refused or never
+// answered.
 TEST(TerminalPlayerTest, ASaveNotWrittenSaysSoAndAFailedOneEndsWithStatusOne) {
     TempDir dir;
     const std::string story = dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
@@ -788,7 +792,10 @@ TEST(TerminalPlayerTest, ASaveNotWrittenSaysSoAndAFailedOneEndsWithStatusOne) {
     };
     const std::vector<Case> cases = {
         {"red\n" + dir.PathOf("none/x.txt") + "\n", 1, "Could not save \""},
-        {"red\n" + kept + "\n", 0, "Replace it?\n(y/n) \nThe story was not saved.\n"},
+        {"red\n" + kept + "\n", 1, "Replace it?\n(y/n) \nThe story was not saved.\n"},
+        {"red\n" + kept + "\nn\n", 1, "Replace it?\n(y/n) The story was not saved.\n"},
+        {"red\n" + dir.Folder() + "\n", 1,
+         "is a folder; type a file name.\nThe story was not saved.\n"},
         {"red\n" + dir.PathOf("new.txt") + "\n", 0, "Saved in \""},
     };
     for (const Case& test : cases) {
@@ -1459,8 +1466,8 @@ TEST(CommandLineTest, AnOverlongJsonLineIsRefusedWithinBoundedMemory) {
     EXPECT_NE(run.out.find("\"event\":\"prompt\""), std::string::npos) << run.out;
 }
 
-// Every mode, its output on a full disk, says so in one line and fails, instead of exiting 0 as
-// though all had been written.
+// Every mode, its output on a full disk or in a pipe no one reads, says so in one line and fails,
+// instead of exiting 0 as though all had been written or dying silently of SIGPIPE.
 TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
     TempDir dir;
     const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
@@ -1474,15 +1481,56 @@ TEST(CommandLineTest, EveryModeReportsAFailedWrite) {
         {{good}, "red\n\n"},
         {{dir.Folder()}, "1\nred\n\nq\n"},
     };
-    for (const auto& [args, input] : cases) {
-        SCOPED_TRACE(args.back());
-        std::string command = ZT_CLI_PATH;
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        command += " < '" + dir.Write("stdin.txt", input) + "' > /dev/full 2> '" +
-                   dir.PathOf("stderr.txt") + "'";
+    // The write end of a pipe whose reader has gone before the program starts.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"/dev/full", "No space left on device"},
+        {"&" + std::to_string(ends[1]), "Broken pipe"},
+    };
+    for (const auto& [output, reason] : outputs) {
+        for (const auto& [args, input] : cases) {
+            SCOPED_TRACE(args.back() + " > " + output);
+            std::string command = ZT_CLI_PATH;
+            for (const std::string& arg : args) command += " '" + arg + "'";
+            command += " < '" + dir.Write("stdin.txt", input) + "' >" + output + " 2> '" +
+                       dir.PathOf("stderr.txt") + "'";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+            EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: " + reason + "\n");
+        }
+    }
+    ::close(ends[1]);
+}
+
+// The --check command suggested for a faulty story lists its faults as suggested, even for a file
+// whose name begins with "-", which the command line would otherwise take for options.
+TEST(CommandLineTest, TheSuggestedCheckCommandWorksForAnyFileName) {
+    TempDir dir;
+    // Runs the program in the story's folder with `args` as a shell reads them; the exit status.
+    const auto runInFolder = [&](const std::string& args) {
+        const std::string command = "cd '" + dir.Path().string() + "' && " + ZT_CLI_PATH + " " +
+                                    args + " < /dev/null > '" + dir.PathOf("stdout.txt") +
+                                    "' 2> '" + dir.PathOf("stderr.txt") + "'";
         const int status = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-        EXPECT_EQ(dir.Read("stderr.txt"), "zanytales-cli: write error: No space left on device\n");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string kSuggestion = "\n  zanytales-cli ";
+    for (const std::string name : {"-bad.ZTB", "--my tale.ZTB"}) {
+        SCOPED_TRACE(name);
+        dir.Write(name, StoryBytes({"Hats", "Bea", "A [colour hat."}));
+        ASSERT_EQ(runInFolder("-- '" + name + "'"), 1);
+        const std::string shown = dir.Read("stdout.txt");
+        const std::size_t start = shown.find(kSuggestion);
+        ASSERT_NE(start, std::string::npos) << shown;
+        const std::size_t from = start + kSuggestion.size();
+        const std::string suggested = shown.substr(from, shown.find('\n', from) - from);
+        EXPECT_EQ(runInFolder(suggested), 1) << suggested;
+        EXPECT_NE(dir.Read("stdout.txt").find(name + ":3:3: error: "), std::string::npos)
+            << suggested << "\n"
+            << dir.Read("stdout.txt");
+        EXPECT_EQ(dir.Read("stderr.txt"), "") << suggested;
     }
 }
 

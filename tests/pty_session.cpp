@@ -96,12 +96,16 @@ int PtySession::WaitForExit() {
     }
     // Without a child, -1 or 0 would name every process, or the whole group, to waitpid and kill.
     if (child_ <= 0) return -1;
-    // A program still running after ten silent seconds is stuck: end it and fail.
-    if (::waitpid(child_, nullptr, WNOHANG) == 0) ::kill(child_, SIGKILL);
+    // A program still running after ten silent seconds is stuck: end it and fail. One that has
+    // ended is reaped by the first wait, which keeps its status.
     int status = 0;
-    ::waitpid(child_, &status, 0);
+    pid_t ended = ::waitpid(child_, &status, WNOHANG);
+    if (ended == 0) {
+        ::kill(child_, SIGKILL);
+        ended = ::waitpid(child_, &status, 0);
+    }
     child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void PtySession::Resize(unsigned short columns) {

@@ -1,6 +1,8 @@
 // The terminal player on a real pseudo-terminal: line editing, keys, wrapping by display width.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -223,21 +225,71 @@ TEST_F(TerminalPtyTest, ABidiOverrideInATitleIsShownEscaped) {
     EXPECT_EQ(shown.find("\xE2\x80\x8B"), std::string::npos) << shown;
 }
 
-// With the story's text going to a pipe and the player typing at a terminal, the line is still
-// edited, on the terminal itself, and the pipe gets the story without the keys' sequences.
-TEST_F(TerminalPtyTest, WithTheOutputPipedTheLineIsEditedOnTheTerminal) {
-    const std::string story = dir_.Write("STORY.ZTB", StoryBytes({"Edit", "Ann", "A [a] hat."}));
+// Where each of `parts` is found in `text`, one after the other; npos from the first not found
+// after the one before it.
+std::vector<std::size_t> PlacesInTurn(const std::string& text,
+                                      const std::vector<std::string>& parts) {
+    std::vector<std::size_t> places;
+    std::size_t from = 0;
+    for (const std::string& part : parts) {
+        from = from == std::string::npos ? from : text.find(part, from);
+        places.push_back(from);
+        if (from != std::string::npos) from += part.size();
+    }
+    return places;
+}
+
+// With standard output going to a pipe or file and the answers typed at the terminal, the game's
+// dialogue is on the terminal, in order, the line edited there, and standard output gets the
+// transcript alone; through tee the story reaches the terminal before the save offer.
+TEST_F(TerminalPtyTest, WithTheOutputPipedTheTerminalShowsTheGameInOrder) {
+    const std::string story =
+        dir_.Write("STORY.ZTB", StoryBytes({"Edit", "Ann", "A [a] hat and a [b]."}));
     const std::string log = dir_.PathOf("log.txt");
+    const std::string transcript = "\nEdit\nby Ann\n\nA lXam hat and a box.\n";
+    for (const bool teed : {true, false}) {
+        SCOPED_TRACE(teed ? "| tee" : ">");
+        const std::string into = teed ? " | tee '" + log + "'" : " > '" + log + "'";
+        PtySession session({"/bin/sh", "-c", std::string(ZT_CLI_PATH) + " '" + story + "'" + into},
+                           80);
+        ASSERT_TRUE(session.WaitFor(kAsked)) << session.PlainOutput();
+        session.Type("lam" + kLeft + kLeft + "X\r");
+        ASSERT_TRUE(session.WaitFor(kAsked, 2)) << session.PlainOutput();
+        session.Type("box\r");
+        ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
+        session.Type("\r");
+        EXPECT_EQ(session.WaitForExit(), 0);
+        const std::string shown = session.PlainOutput();
+        std::vector<std::string> parts = {"Type of response needed: a  (word 1 of 2)\n", kAsked,
+                                          "Type of response needed: b  (word 2 of 2)\n", kAsked};
+        if (teed) parts.push_back(transcript);
+        parts.push_back("To keep this story, type a file name to save it as text.\n");
+        parts.push_back("Press Enter to finish\n> ");
+        const std::vector<std::size_t> places = PlacesInTurn(shown, parts);
+        EXPECT_EQ(std::count(places.begin(), places.end(), std::string::npos), 0) << shown;
+        EXPECT_EQ(shown.find("A lXam hat") == std::string::npos, !teed) << shown;
+        EXPECT_EQ(dir_.Read("log.txt"), transcript);
+    }
+}
+
+// A reader gone from the pipe of standard output ends the game at the first story it cannot
+// take, with the write error said on standard error and status 1, not a silent SIGPIPE.
+TEST_F(TerminalPtyTest, AClosedPipeEndsTheGameWithAWriteError) {
+    const std::string story = dir_.Write("STORY.ZTB", StoryOfRequests(1));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
     PtySession session(
-        {"/bin/sh", "-c", std::string(ZT_CLI_PATH) + " '" + story + "' | tee '" + log + "'"}, 80);
+        {"/bin/sh", "-c",
+         "exec " + std::string(ZT_CLI_PATH) + " '" + story + "' >&" + std::to_string(ends[1])},
+        80);
+    ::close(ends[1]);
     ASSERT_TRUE(session.WaitFor(kAsked)) << session.PlainOutput();
-    session.Type("lam" + kLeft + kLeft + "X\r");
-    ASSERT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
-    session.Type("\r");
-    EXPECT_EQ(session.WaitForExit(), 0);
-    const std::string piped = dir_.Read("log.txt");
-    EXPECT_NE(piped.find("A lXam hat."), std::string::npos) << piped;
-    EXPECT_EQ(piped.find('\x1b'), std::string::npos) << piped;
+    session.Type("red\r");
+    EXPECT_EQ(session.WaitForExit(), 1) << session.PlainOutput();
+    const std::string shown = session.PlainOutput();
+    EXPECT_NE(shown.find("zanytales-cli: write error: Broken pipe\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("To keep this story"), std::string::npos) << shown;
 }
 
 // Ctrl+Z and fg as a player does them, in an interactive shell with job control: a program
