@@ -997,9 +997,9 @@ std::vector<std::string> FirstAsked(const std::string& shown) {
     return names;
 }
 
-// :again plays the story again with new words, and every finished game, played again or
-// followed by another from the list, hands the first word on to the next player; a story left
-// before its end hands nothing on.
+// :again plays the story again with new words, and every game, played again or followed by
+// another from the list, hands the first word on to the next player: one left before its end
+// counts as that player's start too, as at the desktop and the party.
 TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] [thing]."}));
@@ -1014,8 +1014,8 @@ TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
         {"red\nbox\n:again\nblue\nbag\n:again\npink\npig\n:again\nx\ny\n\nq\n",
          {"Ana", "Ben", "Cy", "Ana"}},
         {"red\nbox\n\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
-        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ana"}},
-        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ana", "Ben"}},
+        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
+        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ben", "Cy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
