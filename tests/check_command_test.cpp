@@ -201,7 +201,7 @@ TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInTheSortedOrderOfItsMemb
     EXPECT_EQ(run.out,
               "{\"code\":3,\"column\":3,\"event\":\"diagnostic\",\"file\":" + json(path).dump() +
                   ",\"line\":3,\"message\":\"the request \\\"[/4]\\\" is only a tag: write "
-                  "what to ask for before the \\\"/\\\"\",\"protocol\":3,\"severity\":\"error\"}\n"
+                  "what to ask for before the \\\"/\\\"\",\"protocol\":4,\"severity\":\"error\"}\n"
                   "{\"errors\":1,\"event\":\"summary\",\"files\":1,\"warnings\":0}\n");
 }
 
@@ -259,7 +259,7 @@ TEST(CheckCommandTest, WithJsonEveryUnreadablePathIsADiagnosticEvent) {
     json first = events[0];
     EXPECT_NE(first["message"].get<std::string>().find("cannot read"), std::string::npos);
     first.erase("message");
-    EXPECT_EQ(first, unreadable(missing, 3));
+    EXPECT_EQ(first, unreadable(missing, 4));
     EXPECT_EQ(events[1]["file"], faulty);
     EXPECT_FALSE(events[1].contains("protocol"));
     json third = events[2];

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "catalogue/catalogue.h"
 #include "cli/command_line.h"
+#include "cli/json_lines.h"
 #include "cli/json_player.h"
 #include "cli/save_prompt.h"
 #include "cli/terminal_player.h"
@@ -79,7 +82,7 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
                                 "{\"reload\": true}\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<json> expected = {
-        {{"event", "title"}, {"protocol", 3}, {"text", "Tale"}},
+        {{"event", "title"}, {"protocol", 4}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
         {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
@@ -142,12 +145,78 @@ TEST(JsonPlayerTest, HandsOverEachCommandsEventsBeforeWaitingForTheNext) {
     EXPECT_EQ(input.eventsBeforeEachRead, (std::vector<long>{3, 4, 5, 6, 7, 10}));
 }
 
+// A driver may wait for the events of each command: every command is answered by at least one
+// event, in every phase of a game, alone or together, on a faulty story too; a blank line, which
+// is passed over, by none.
+TEST(JsonPlayerTest, AnswersEveryCommandWithAnEventAndABlankLineWithNone) {
+    TempDir dir;
+    const std::vector<std::string> stories = {
+        dir.Write("GOOD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."})),
+        dir.Write("BAD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] {7} hat."})),
+    };
+    const std::vector<std::string> lines = {
+        "{\"font\": \"Big\"}",
+        "{\"response\": \" \"}",
+        "",
+        "{\"response\": \"red\"}",
+        " \t\r",
+        "{\"response\": \"box\", \"id\": 7}",
+        "{\"response\": \"more\"}",
+        "{\"font\": \"small\"}",
+        "{\"reload\": true}",
+        "{\"again\": true}",
+        "{\"response\": \"x\"}",
+    };
+    for (const std::vector<std::string>& players :
+         {std::vector<std::string>{}, std::vector<std::string>{"Ana", "Ben"}}) {
+        for (const std::string& story : stories) {
+            SCOPED_TRACE(story + (players.empty() ? " alone" : " together"));
+            std::ostringstream out;
+            LockStepInput input(lines, out);
+            std::istream in(&input);
+            std::ostringstream errors;
+            EXPECT_EQ(RunJsonStory(story, in, out, errors, players), 0) << errors.str();
+            ASSERT_EQ(input.eventsBeforeEachRead.size(), lines.size() + 1);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const long answered =
+                    input.eventsBeforeEachRead[i + 1] - input.eventsBeforeEachRead[i];
+                EXPECT_EQ(answered > 0, !IsBlankLine(lines[i])) << lines[i] << "\n" << out.str();
+            }
+        }
+    }
+}
+
+// Members a command does not know are passed over, so that a later version may add some, and
+// blank lines are no command at all: the game goes as without them.
+TEST(JsonPlayerTest, PassesOverUnknownMembersAndBlankLines) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."}));
+    const std::string plain =
+        "{\"response\": \"red\"}\n{\"font\": \"big\"}\n{\"reload\": true}\n{\"again\": true}\n";
+    const std::vector<std::string> inputs = {
+        "{\"response\": \"red\", \"id\": 7}\n{\"font\": \"big\", \"why\": [1, {\"a\": null}]}\n"
+        "{\"note\": \"x\", \"reload\": true}\n{\"again\": true, \"Again\": false}\n",
+        "\n" + plain,
+        "{\"response\": \"red\"}\n   \n\t\n{\"font\": \"big\"}\r\n\r\n{\"reload\": true}\n\n"
+        "{\"again\": true}\n\n",
+    };
+    const JsonRun expected = RunJson(path, plain, {"Ana", "Ben"});
+    ASSERT_EQ(expected.status, 0);
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const JsonRun run = RunJson(path, input, {"Ana", "Ben"});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.events, expected.events);
+    }
+}
+
 TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a] [b]"}));
     for (const std::string bad :
          {"not json", "[1]", "{}", "{\"response\": 4}", "{\"reload\": false}",
-          "{\"font\": \"Big\", \"reload\": true}", "{\"answer\": \"x\"}", ""}) {
+          "{\"font\": \"Big\", \"reload\": true}", "{\"answer\": \"x\"}",
+          "{\"response\": \"x\", \"response\": \"y\"}", "{\"font\": 1}"}) {
         SCOPED_TRACE(bad);
         const JsonRun run =
             RunJson(path, "{\"response\": \"x\"}\n" + bad + "\n{\"response\": \"y\"}\n");
@@ -175,7 +244,7 @@ TEST(JsonPlayerTest, NamesTheLineOfAMalformedCommandWhereverItLies) {
         {x + x + "nonsense", "line 3"},
         {x + "{\"response\": \"x\0\"}\n"s + x, "line 2"},
         {"{\"response\": \"x\"}\0\n"s + x, "line 1"},
-        {x + longButGood + "\n", "line 3"},
+        {x + longButGood + "nonsense\n", "line 3"},
     };
     for (const auto& [input, where] : cases) {
         SCOPED_TRACE(where);
@@ -199,7 +268,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.events.size(), 2u);
-    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
+    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 4}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
     EXPECT_EQ(missing.events[1]["reason"], "unreadable");
     EXPECT_EQ(missing.events[1]["failure"], "not-found");
@@ -290,6 +359,35 @@ TEST(JsonPlayerTest, AResponseAfterTheEndIsIgnoredAndChangesNothing) {
     EXPECT_EQ(run.events[5], ignored);
     EXPECT_EQ(run.events[6], (json{{"event", "title"}, {"text", "Tale"}}));
     EXPECT_EQ(run.events[8]["event"], "prompt");
+}
+
+// A response with no request on show changes nothing and is answered with why: together, the
+// ignored event saying whether the story finished or stopped at a fault; alone, as the story has
+// always answered, the fault's message again.
+TEST(JsonPlayerTest, AResponseWithNoRequestOnShowSaysWhy) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Tale", "Ann", "A [colour]."}));
+    const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] {7}."}));
+    struct Case {
+        std::string story;
+        std::vector<std::string> players;
+        json answer;  // the last event's event and reason
+    };
+    const std::vector<Case> cases = {
+        {good, {}, {{"event", "ignored"}, {"reason", "finished"}}},
+        {good, {"Ana", "Ben"}, {{"event", "ignored"}, {"reason", "finished"}}},
+        {faulty, {"Ana", "Ben"}, {{"event", "ignored"}, {"reason", "stopped"}}},
+        {faulty, {}, {{"event", "message"}, {"reason", "corrupt"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story + (c.players.empty() ? " alone" : " together"));
+        const JsonRun stopped = RunJson(c.story, "{\"response\": \"red\"}\n", c.players);
+        const JsonRun run =
+            RunJson(c.story, "{\"response\": \"red\"}\n{\"response\": \"more\"}\n", c.players);
+        ASSERT_EQ(run.events.size(), stopped.events.size() + 1);
+        EXPECT_EQ(run.events.back()["event"], c.answer["event"]);
+        EXPECT_EQ(run.events.back()["reason"], c.answer["reason"]);
+    }
 }
 
 // An answer's place in the finished event is counted in characters, as a script's strings are.
@@ -413,11 +511,60 @@ TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
     EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
     EXPECT_EQ(
         out.str(),
-        "{\"event\":\"title\",\"protocol\":3,\"text\":\"Tale\"}\n"
+        "{\"event\":\"title\",\"protocol\":4,\"text\":\"Tale\"}\n"
         "{\"event\":\"author\",\"text\":\"Ann\"}\n"
         "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
         "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
         "\"text\":\"red\"}],\"event\":\"finished\",\"text\":\" A red hat.  \"}\n");
+}
+
+// Input that does `before` when the player first waits for it, as a file changed while a driver
+// thinks, then holds `text`.
+class InputAfter : public std::streambuf {
+  public:
+    InputAfter(std::function<void()> before, std::string text)
+        : before_(std::move(before)), text_(std::move(text)) {}
+
+  protected:
+    int_type underflow() override {
+        if (before_) std::exchange(before_, nullptr)();
+        if (gptr() == text_.data() + text_.size()) return traits_type::eof();
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+        return text_.empty() ? traits_type::eof() : traits_type::to_int_type(text_[0]);
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+  private:
+    std::function<void()> before_;
+    std::string text_;
+};
+
+// Reload and again read the story file afresh: its title as it is now, in the title event and in
+// the heading of the message of a fault it now has.
+TEST(JsonPlayerTest, ReloadAndAgainReadTheTitleAfresh) {
+    for (const char* command : {"{\"reload\": true}\n", "{\"again\": true}\n"}) {
+        SCOPED_TRACE(command);
+        TempDir dir;
+        const std::string path = dir.Write("T.ZTB", StoryBytes({"Old", "Ann", "A [colour] hat."}));
+        InputAfter input(
+            [&] {
+                dir.Write("T.ZTB", StoryBytes({"New", "Bea", "A {5} hat."}));
+            },
+            command);
+        std::istream in(&input);
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(RunJsonStory(path, in, out, errors), 0);
+        const std::vector<json> events = Events(out.str());
+        ASSERT_EQ(events.size(), 6u) << out.str();
+        EXPECT_EQ(events[0]["text"], "Old");
+        EXPECT_EQ(events[3], (json{{"event", "title"}, {"text", "New"}}));
+        EXPECT_EQ(events[4], (json{{"event", "author"}, {"text", "Bea"}}));
+        EXPECT_EQ(events[5]["reason"], "corrupt");
+        EXPECT_TRUE(events[5]["text"].get<std::string>().starts_with(
+            "The Zanytale file for \"New\" is corrupt."))
+            << events[5];
+    }
 }
 
 // A reload opens the same game again, the same player first; "again" plays a new game of the
@@ -480,43 +627,73 @@ TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
         const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.events.size(), 2u);
-        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 4}, {"text", ""}}));
         EXPECT_EQ(run.events[1]["failure"], failure);
+        EXPECT_EQ(run.events[1]["path"], path);
         EXPECT_EQ(run.events[1]["reason"], "unreadable");
         EXPECT_EQ(run.events[1]["style"], 16);
         EXPECT_EQ(run.errors, "");
     }
 }
 
-TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
+// Each story is listed with its path, so that a driver can play it and tell two of one title
+// apart; an empty list is marked as no story, and a folder named that cannot be listed is an
+// error event with status 1.
+TEST(JsonPlayerTest, ListsEachStoryByItsPathAndEachUnlistableFolderByItsReason) {
     TempDir dir;
+    const std::string full = dir.MakeFolder("full") + "/";
+    dir.Write("full/A.ZTB", "Same\r\n");
+    dir.Write("full/B.ZTB", "Same\r\n");
+    const std::string empty = dir.MakeFolder("empty");
+    const std::string file = dir.Write("FILE.ZTB", "Story\r\n");
     const std::string missing = dir.PathOf("NONE");
-    std::ostringstream out;
-    EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
-    const json error = {{"event", "error"},
-                        {"folder", missing},
-                        {"protocol", 3},
-                        {"reason", "not-found"},
-                        {"text", "There is no folder \"" + missing + "\" to list."}};
-    EXPECT_EQ(Events(out.str()), std::vector<json>{error});
-}
-
-TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
-    TempDir dir;
-    std::ostringstream out;
-    RunJsonList({dir.Folder()}, true, out);
-    const std::vector<json> empty = Events(out.str());
-    ASSERT_EQ(empty.size(), 2u);
-    EXPECT_EQ(empty[0]["event"], "message");
-    EXPECT_EQ(empty[1], (json{{"event", "list"}, {"text", "(none available)"}}));
-
-    dir.Write("A.ZTB", "First\r\n");
-    dir.Write("B.ZTB", "Second\r\n");
-    std::ostringstream listed;
-    RunJsonList({dir.Folder()}, true, listed);
-    EXPECT_EQ(Events(listed.str()),
-              (std::vector<json>{{{"event", "list"}, {"protocol", 3}, {"text", "First"}},
-                                 {{"event", "list"}, {"text", "Second"}}}));
+    const auto error = [](const std::string& folder, const char* reason, const std::string& text) {
+        return json{{"event", "error"},
+                    {"folder", folder},
+                    {"protocol", 4},
+                    {"reason", reason},
+                    {"text", text}};
+    };
+    struct Case {
+        std::string folder;
+        int status;
+        std::vector<json> events;
+    };
+    std::vector<Case> cases = {
+        {full,
+         0,
+         {{{"event", "list"}, {"path", full + "A.ZTB"}, {"protocol", 4}, {"text", "Same"}},
+          {{"event", "list"}, {"path", full + "B.ZTB"}, {"text", "Same"}}}},
+        {empty,
+         0,
+         {{{"event", "message"},
+           {"protocol", 4},
+           {"reason", "no-stories"},
+           {"style", 16},
+           {"text", kNoStoriesMessage},
+           {"title", MakerTitle}},
+          {{"empty", true}, {"event", "list"}, {"text", "(none available)"}}}},
+        {missing,
+         1,
+         {error(missing, "not-found", "There is no folder \"" + missing + "\" to list.")}},
+        {file, 1, {error(file, "not-a-folder", "There is no folder \"" + file + "\" to list.")}},
+    };
+    // Root reads a folder whatever its permissions say.
+    if (::geteuid() != 0) {
+        const std::string locked = dir.MakeFolder("locked");
+        EXPECT_EQ(::chmod(locked.c_str(), 0), 0);
+        cases.push_back(
+            {locked,
+             1,
+             {error(locked, "unreadable",
+                    "The folder \"" + locked + "\" cannot be read: Permission denied.")}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::ostringstream out;
+        EXPECT_EQ(RunJsonList({c.folder}, true, out), c.status);
+        EXPECT_EQ(Events(out.str()), c.events);
+    }
 }
 
 // Every sample story, played by the real program to its end, draws no message at all.
@@ -1362,7 +1539,7 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         // line with 2.
         {{"--json", missing}, "", 1, "\"failure\":\"not-found\"", ""},
         {{"--json", good}, "nonsense\n", 2, "\"event\":\"prompt\"", "line 1"},
-        {{"--json", "--list", dir.Folder()}, "", 0, "{\"event\":\"list\",\"text\":\"Hats\"}", ""},
+        {{"--json", "--list", dir.Folder()}, "", 0, "\"text\":\"Hats\"}", ""},
         {{"--json", "--list", dir.PathOf("NONE")}, "", 1, "{\"event\":\"error\"", ""},
         // The name is not tested: a file named with a space plays like any other.
         {{spaced}, "red\n\n", 0, "A red hat.", ""},
@@ -1423,14 +1600,14 @@ TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
         const std::vector<json> events = Events(run.out);
         ASSERT_FALSE(events.empty()) << run.errors;
         EXPECT_EQ(events[0]["event"], first);
-        EXPECT_EQ(events[0]["protocol"], 3);
+        EXPECT_EQ(events[0]["protocol"], 4);
         for (std::size_t i = 1; i < events.size(); ++i)
             EXPECT_FALSE(events[i].contains("protocol"));
     }
     const std::vector<json> version = Events(RunProgram(dir, {"--json", "--version"}, "").out);
     EXPECT_EQ(version, std::vector<json>({{{"event", "version"},
                                            {"program", "zanytales-cli"},
-                                           {"protocol", 3},
+                                           {"protocol", 4},
                                            {"version", AppVersion}}}));
 }
 
