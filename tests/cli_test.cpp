@@ -9,8 +9,11 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <variant>
@@ -1571,6 +1574,262 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
             EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
         }
     }
+}
+
+// What zanytales-cli(6) says of one member of an event: whether every such event has it, and the
+// values it takes when the page lists them.
+struct MemberRule {
+    bool always = true;
+    std::set<std::string> values;  // none listed: any value
+};
+using EventRules = std::map<std::string, std::map<std::string, MemberRule>>;
+
+// The part of the manual page from the section `heading` to the next one.
+std::string ManPageSection(const std::string& heading) {
+    std::ifstream file(ZT_CLI_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t start = page.find("\n# " + heading + "\n");
+    if (start == std::string::npos) return "";
+    return page.substr(start, page.find("\n# ", start + 1) - start);
+}
+
+// The events of the manual page's JSON EVENTS, as a driver's writer reads them: "## NAME" heads
+// an event (or the objects of one's array), "*member*" alone on a line is a member of every such
+// event, "*member* (condition)" one there only then, and "<tab>*value*" under a member one of its
+// values.
+EventRules ManPageEvents() {
+    const std::regex heading(R"(^## ([a-z]+)$)");
+    const std::regex member(R"(^\*([a-z]+)\*( \(.+\))?$)");
+    const std::regex value(R"(^\t\*([^*]+)\*$)");
+    EventRules rules;
+    std::istringstream lines(ManPageSection("JSON EVENTS"));
+    std::string event;
+    std::string current;
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, heading)) {
+            event = match[1];
+            current.clear();
+            rules[event];
+        } else if (!event.empty() && std::regex_match(line, match, member)) {
+            current = match[1];
+            rules[event][current].always = !match[2].matched;
+        } else if (!current.empty() && std::regex_match(line, match, value)) {
+            rules[event][current].values.insert(match[1]);
+        }
+    }
+    return rules;
+}
+
+// The severity of each code in the manual page's CHECK CODES, read from the line that heads it:
+// "*6* error".
+std::map<int, std::string> ManPageCheckCodes() {
+    std::map<int, std::string> codes;
+    std::istringstream lines(ManPageSection("CHECK CODES"));
+    const std::regex heading(R"(^\*([0-9]+)\* (error|warning)$)");
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, heading)) codes[std::stoi(match[1])] = match[2];
+    }
+    return codes;
+}
+
+// A value as the manual page lists it: a string as it is, anything else as JSON writes it.
+std::string ListedForm(const nlohmann::ordered_json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Checks every event line of one run against the manual page, noting each breach in words and
+// every event and member it saw.
+class ManPageRules {
+  public:
+    ManPageRules()
+        : events_(ManPageEvents()),
+          codes_(ManPageCheckCodes()),
+          protocol_(std::stoi(ProtocolNamed())) {}
+
+    // The events of `output`, the standard output of one run named `run`.
+    void CheckRun(const std::string& run, const std::string& output) {
+        std::istringstream lines(output);
+        bool first = true;
+        for (std::string line; std::getline(lines, line); first = false) {
+            const auto event = nlohmann::ordered_json::parse(line, nullptr, false);
+            if (!event.is_object() || !event.contains("event")) {
+                faults.push_back(run + ": not an event: " + line);
+                continue;
+            }
+            nlohmann::ordered_json members = event;
+            // Named once, in the page's introduction: in the first event of a run, and only there.
+            if (members.contains("protocol") != first ||
+                (first && members["protocol"] != protocol_))
+                faults.push_back(run + ": the protocol member where it does not belong: " + line);
+            members.erase("protocol");
+            const std::string name = ListedForm(members["event"]);
+            members.erase("event");
+            CheckObject(run, name, members, line);
+            if (name == "finished" && members.contains("answers")) {
+                for (const auto& answer : members["answers"])
+                    CheckObject(run, "answer", answer, line);
+            }
+            if (name == "diagnostic") CheckCode(run, members, line);
+        }
+    }
+
+    // What the page names that no run showed as it says: every event and member should be met,
+    // and a member said to be there only at times should be missing from some event.
+    std::vector<std::string> NeverSeenAsNamed() const {
+        std::vector<std::string> missing;
+        for (const auto& [event, members] : events_) {
+            if (!seen_.count(event)) missing.push_back(event);
+            for (const auto& [member, rule] : members) {
+                const std::string name = event + "." + member;
+                if (!seen_.count(name)) missing.push_back(name);
+                if (!rule.always && !seenWithout_.count(name)) missing.push_back(name + " always");
+            }
+        }
+        return missing;
+    }
+
+    std::size_t EventsNamed() const { return events_.size(); }
+    std::vector<std::string> faults;
+
+  private:
+    static std::string ProtocolNamed() {
+        std::smatch match;
+        const std::string section = ManPageSection("JSON EVENTS");
+        return std::regex_search(section, match, std::regex(R"(\*"protocol":([0-9]+)\*)"))
+                   ? std::string(match[1])
+                   : "-1";
+    }
+
+    void CheckObject(const std::string& run, const std::string& name,
+                     const nlohmann::ordered_json& object, const std::string& line) {
+        const auto rules = events_.find(name);
+        if (rules == events_.end()) {
+            faults.push_back(run + ": an event the manual page does not name: " + line);
+            return;
+        }
+        seen_.insert(name);
+        std::vector<std::string> names;
+        for (const auto& [member, value] : object.items()) {
+            names.push_back(member);
+            const auto rule = rules->second.find(member);
+            if (rule == rules->second.end()) {
+                faults.push_back(run + ": " + name +
+                                 " has a member the manual page does not name, " + member + ": " +
+                                 line);
+                continue;
+            }
+            seen_.insert(name + "." + member);
+            if (!rule->second.values.empty() && !rule->second.values.count(ListedForm(value)))
+                faults.push_back(run + ": " + name + "." + member +
+                                 " has a value the manual page " + "does not list, " +
+                                 value.dump() + ": " + line);
+        }
+        for (const auto& [member, rule] : rules->second) {
+            if (object.contains(member)) continue;
+            seenWithout_.insert(name + "." + member);
+            if (rule.always)
+                faults.push_back(run + ": " + name + " without " + member + ": " + line);
+        }
+        if (!std::is_sorted(names.begin(), names.end()))
+            faults.push_back(run + ": members out of their sorted order: " + line);
+    }
+
+    void CheckCode(const std::string& run, const nlohmann::ordered_json& diagnostic,
+                   const std::string& line) {
+        const auto code = codes_.find(diagnostic.value("code", 0));
+        if (code == codes_.end() || code->second != diagnostic.value("severity", ""))
+            faults.push_back(run + ": a code or severity not in CHECK CODES: " + line);
+    }
+
+    EventRules events_;
+    std::map<int, std::string> codes_;
+    int protocol_;
+    std::set<std::string> seen_;         // events, and their members as "event.member"
+    std::set<std::string> seenWithout_;  // "event.member" where an event of the name lacked it
+};
+
+// A driver's lines for a story of `requests` requests: a blank answer, a type size step, with
+// players two answers they refuse, then every answer (one with a member a later version might
+// add, and a blank line), one answer too many, and the story opened again both ways.
+std::string DriverLinesFor(long requests, bool together) {
+    std::string lines = "{\"response\": \" \"}\n{\"font\": \"Big\"}\n";
+    if (together) {
+        lines += json{{"response", std::string(201, 'x')}}.dump() + "\n";
+        lines += "{\"response\": \"a\\u202eb\"}\n";
+    }
+    for (long i = 0; i < requests; ++i) {
+        lines += "{\"response\": \"word" + std::to_string(i) + "\", \"id\": " + std::to_string(i) +
+                 "}\n\n";
+    }
+    return lines + "{\"response\": \"more\"}\n{\"font\": \"small\"}\n{\"reload\": true}\n" +
+           "{\"again\": true}\n";
+}
+
+// A driver written from the manual page alone meets nothing else: every event of every sample
+// story, played alone and by three players, and of the list, the check and the version, is one
+// the page names, with the members and values it lists, in their sorted order, the protocol in
+// the first event alone; and everything the page names is sent by some run.
+TEST(JsonDriverTest, MeetsOnlyTheEventsAndMembersTheManPageNames) {
+    ManPageRules rules;
+    ASSERT_GE(rules.EventsNamed(), 12u) << "the manual page's event lists were not found";
+    TempDir dir;
+    int stories = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZT_STORIES_DIR)) {
+        if (entry.path().extension() != ".ZTB") continue;
+        ++stories;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const long requests = std::count(bytes.begin(), bytes.end(), '[');
+        for (const bool together : {false, true}) {
+            std::vector<std::string> args = {"--json", entry.path().string()};
+            if (together) args.insert(args.begin(), {"--players", "Ana,Ben,Cy"});
+            const ProgramRun run = RunProgram(dir, args, DriverLinesFor(requests, together));
+            const std::string name =
+                entry.path().filename().string() + (together ? " together" : "");
+            EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+            EXPECT_NE(run.out.find("\"event\":\"finished\""), std::string::npos) << name;
+            rules.CheckRun(name, run.out);
+        }
+    }
+    EXPECT_GE(stories, 6);
+
+    const std::string faulty =
+        dir.Write("FAULTY.ZTB", StoryBytes({"Hats", "Bea", "A [colour] {7}."}));
+    const std::string empty = dir.MakeFolder("EMPTY");
+    dir.Write("notes.txt", "not a story\n");
+    dir.Write("BLANK.ZTB", "");
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+        int status;  // as EXIT STATUS says
+    };
+    const std::vector<Run> runs = {
+        {{"--json", dir.PathOf("MISSING.ZTB")}, "", 1},
+        {{"--json", "--players", "Ana,Ben", faulty},
+         "{\"response\": \"red\"}\n{\"response\": \"x\"}\n",
+         0},
+        {{"--json", faulty}, "{\"response\": \"red\"}\n{\"response\": \"x\"}\n", 0},
+        {{"--json", "--list", ZT_STORIES_DIR}, "", 0},
+        {{"--json", "--list", empty}, "", 0},
+        {{"--json", "--list", dir.PathOf("MISSING")}, "", 1},
+        {{"--check", "--json", ZT_STORIES_DIR, faulty}, "", 1},
+        {{"--check", "--json", dir.Folder(), dir.PathOf("MISSING")}, "", 2},
+        {{"--json", "--version"}, "", 0},
+    };
+    for (const Run& run : runs) {
+        std::string name;
+        for (const std::string& arg : run.args) name += " " + arg;
+        const ProgramRun ran = RunProgram(dir, run.args, run.input);
+        EXPECT_EQ(ran.status, run.status) << name;
+        rules.CheckRun(name, ran.out);
+    }
+    // The first few say what is wrong; the rest would only repeat it for every story.
+    for (std::size_t i = 0; i < std::min<std::size_t>(rules.faults.size(), 20); ++i)
+        ADD_FAILURE() << rules.faults[i].substr(0, 400);
+    EXPECT_EQ(rules.faults.size(), 0u);
+    EXPECT_EQ(rules.NeverSeenAsNamed(), std::vector<std::string>{});
 }
 
 // A driver learns the protocol from the first event of every JSON run, whichever it is, or from
