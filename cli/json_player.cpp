@@ -135,9 +135,16 @@ class JsonView : public StoryView {
 
     // Whether the story file could not be read, which ends the player.
     bool Unreadable() const { return unreadable_; }
-    // Why an answer of a shared game was refused, in the words the other front ends use. A story
-    // stopped at a fault says nothing of it in a shared game, so the answer is said to be ignored.
+    // Why an answer of a shared game was refused, if it was. The taken answer, nearly every one,
+    // is decided here without a call.
     void Refused(AnswerVerdict verdict) const {
+        if (verdict != AnswerVerdict::Taken) SayWhyRefused(verdict);
+    }
+
+  private:
+    // In the words the other front ends use. A story stopped at a fault says nothing of it in a
+    // shared game, so the answer is said to be ignored.
+    void SayWhyRefused(AnswerVerdict verdict) const {
         if (verdict == AnswerVerdict::Blank) {
             (*this)(EmptyAnswer{});
             return;
@@ -154,7 +161,6 @@ class JsonView : public StoryView {
             text);
     }
 
-  private:
     StoryHeading Heading() const { return {session_->Title(), path_}; }
 
     // One object per answer in story order; its place counted in characters of the finished
