@@ -80,10 +80,12 @@ class Reporter {
         }
     }
 
-    // On standard error for a person; with JSON, a diagnostic event as well for the driver. The
-    // counts are of the files read, so the summary is not changed by it.
+    // On standard error for a person; with JSON, a diagnostic event as well for the driver. Either
+    // way it is an error in a file of the summary, as its diagnostic says.
     void Unreadable(const std::string& path, const std::string& why) {
         counts_.unreadable = true;
+        ++counts_.files;
+        ++counts_.errors;
         errors_ << "zanytales-cli: cannot read " << DefuseControls(path) << ": " << why << "\n";
         if (json_)
             PrintJson(path, {0, 0, Severity::Error, CheckCode::Unreadable, "cannot read: " + why});
@@ -91,7 +93,7 @@ class Reporter {
 
     int Finish() {
         if (json_) {
-            nlohmann::ordered_json summary = {{"event", "summary"}};
+            nlohmann::json summary = {{"event", "summary"}};
             NameProtocolInFirstEvent(summary);
             summary["errors"] = counts_.errors;
             summary["warnings"] = counts_.warnings;
@@ -106,14 +108,15 @@ class Reporter {
     }
 
   private:
-    // The first event of the run, whichever it is, says which protocol its lines follow.
-    void NameProtocolInFirstEvent(nlohmann::ordered_json& event) {
+    // The first event of the run, whichever it is, says which protocol its lines follow. Its
+    // members go out in the sorted order of their names, as the play events' do.
+    void NameProtocolInFirstEvent(nlohmann::json& event) {
         if (!eventWritten_) event["protocol"] = kJsonProtocol;
         eventWritten_ = true;
     }
 
     void PrintJson(const std::string& file, const Diagnostic& d) {
-        nlohmann::ordered_json event = {{"event", "diagnostic"}};
+        nlohmann::json event = {{"event", "diagnostic"}};
         NameProtocolInFirstEvent(event);
         event["file"] = file;
         event["line"] = d.line;

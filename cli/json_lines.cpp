@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -325,9 +327,17 @@ int StyleNumber(MessageStyle style) {
     return 0;
 }
 
-void JsonEventWriter::Message(std::string_view title, std::string_view text, MessageStyle style) {
+void JsonEventWriter::Message(std::string_view reason, std::string_view title,
+                              std::string_view text, MessageStyle style) {
     Raw("{\"event\":\"message\"");
     ProtocolMember();
+    MessageEnd(reason, title, text, style);
+}
+
+void JsonEventWriter::MessageEnd(std::string_view reason, std::string_view title,
+                                 std::string_view text, MessageStyle style) {
+    Raw(",\"reason\":");
+    String(reason);
     Raw(",\"style\":");
     Number(StyleNumber(style));
     Raw(",\"text\":");
@@ -516,15 +526,47 @@ std::optional<std::string_view> UnescapedResponse(std::string_view line) {
     return text;
 }
 
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 std::optional<Command> ParseCommandDocument(std::string_view line) {
-    const json parsed = json::parse(line.begin(), line.end(), nullptr, false);
-    if (!parsed.is_object() || parsed.size() != 1) return std::nullopt;
-    const auto member = parsed.begin();
+    // The parser keeps one member of a name given twice; the names of each object being read are
+    // noted, innermost last, so that a repeat is refused instead.
+    std::vector<std::unordered_set<std::string>> openObjects;
+    bool flawed = false;
+    const auto holdsNul = [](const json& text) {
+        return text.is_string() &&
+               text.get_ref<const std::string&>().find('\0') != std::string::npos;
+    };
+    const json::parser_callback_t note = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            openObjects.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            openObjects.pop_back();
+        } else if (event == json::parse_event_t::key) {
+            flawed = flawed || holdsNul(parsed) ||
+                     !openObjects.back().insert(parsed.get<std::string>()).second;
+        } else if (event == json::parse_event_t::value) {
+            flawed = flawed || holdsNul(parsed);
+        }
+        return true;
+    };
+    const json parsed = json::parse(line.begin(), line.end(), note, false);
+    if (flawed || !parsed.is_object()) return std::nullopt;
+    // Exactly one member names a command; any other is passed over.
+    const auto isCommand = [](const std::string& name) {
+        return name == "response" || name == "font" || name == "reload" || name == "again";
+    };
+    auto member = parsed.end();
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (!isCommand(it.key())) continue;
+        if (member != parsed.end()) return std::nullopt;
+        member = it;
+    }
+    if (member == parsed.end()) return std::nullopt;
     const std::string& key = member.key();
     const json& value = member.value();
-    if (value.is_string() && value.get_ref<const std::string&>().find('\0') != std::string::npos) {
-        return std::nullopt;
-    }
     if (key == "response" && value.is_string()) return ResponseCommand{value.get<std::string>()};
     if (key == "font" && value.is_string()) {
         return FontCommand{TypeSizeOfWord(value.get<std::string>())};

@@ -23,8 +23,9 @@ namespace zt {
 
 // The version of the events and commands, named in the first event of every run: each version
 // only adds members and events to the one before (2 the places of the answers and the players, 3
-// this member itself), so a driver written for an earlier one reads a later one as it always did.
-inline constexpr int kJsonProtocol = 3;
+// this member itself, 4 the paths, a reason in every message and the empty list's mark), so a
+// driver written for an earlier one reads a later one as it always did.
+inline constexpr int kJsonProtocol = 4;
 
 // The "style" number of a message event: the version-1 protocol's numbers of the old message box.
 int StyleNumber(MessageStyle style);
@@ -45,9 +46,14 @@ class JsonEventWriter {
     // {"event":EVENT,"text":TEXT}, EVENT being a plain lower-case word such as "prompt"; the
     // protocol member after EVENT when named.
     void Text(std::string_view event, std::string_view text);
-    // {"event":"message","style":STYLE,"text":TEXT,"title":TITLE}, the protocol member after
-    // "message" when named.
-    void Message(std::string_view title, std::string_view text, MessageStyle style);
+    // {"event":"message","reason":REASON,"style":STYLE,"text":TEXT,"title":TITLE}, the protocol
+    // member after "message" when named.
+    void Message(std::string_view reason, std::string_view title, std::string_view text,
+                 MessageStyle style);
+    // The members of a message event from "reason" on, and its end: what every message ends with,
+    // after the members that sort before "reason".
+    void MessageEnd(std::string_view reason, std::string_view title, std::string_view text,
+                    MessageStyle style);
     // {"event":"font","size":POINTS}
     void FontSize(double points);
 
@@ -89,8 +95,8 @@ class JsonEventWriter {
 
   private:
     static constexpr std::size_t kNumberBytes = 20;  // the digits and sign of any std::int64_t
-    static constexpr std::string_view kProtocolMember = ",\"protocol\":3";
-    static_assert(kJsonProtocol == 3, "kProtocolMember names the version");
+    static constexpr std::string_view kProtocolMember = ",\"protocol\":4";
+    static_assert(kJsonProtocol == 4, "kProtocolMember names the version");
 
     std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
     void MakeRoom(std::size_t bytes) {
@@ -172,9 +178,14 @@ struct AgainCommand {
 };
 using Command = std::variant<ResponseCommand, FontCommand, ReloadCommand, AgainCommand>;
 
-// A line that is one object with exactly one known member of the right type, or nothing. A NUL
-// anywhere makes the line malformed, a byte or a \u0000 in a string alike.
+// A line that is one object holding exactly one command member ("response", "font", "reload" or
+// "again") of the right type, or nothing. Other members are passed over, so that a later version
+// may add some; a name given twice in one object, or a NUL anywhere (a byte or a \u0000 in a
+// string alike), makes the line malformed.
 std::optional<Command> ParseCommand(std::string_view line);
+
+// Whether `line` holds nothing but JSON whitespace: a line that is passed over, no command at all.
+bool IsBlankLine(std::string_view line);
 
 // The common shape read by hand: {"response": TEXT} or {"font": TEXT} with a string free of \u
 // escapes. Nothing for every other line, which the full parser then decides; whatever this reads,
@@ -186,8 +197,8 @@ std::optional<Command> ParsePlainCommand(std::string_view line);
 // ParseCommand then reads; what this reads, ParseCommand reads the same.
 std::optional<std::string_view> UnescapedResponse(std::string_view line);
 
-// The full JSON parser's reading of `line` (nlohmann-json), whatever its shape; a string that
-// holds a NUL, escaped as \u0000, makes it nothing.
+// The full JSON parser's reading of `line` (nlohmann-json), whatever its shape, by the rules of
+// ParseCommand: a string that holds a NUL, escaped as \u0000, makes it nothing.
 std::optional<Command> ParseCommandDocument(std::string_view line);
 
 }  // namespace zt

@@ -58,19 +58,6 @@ bool StartsCharacter(std::string_view text, std::size_t pos) {
     return pos >= text.size() || !IsUtf8Continuation(text[pos]);
 }
 
-class JsonMessages : public MessageBoxService {
-  public:
-    explicit JsonMessages(JsonEventWriter& events) : events_(events) {}
-    MessageAnswer Show(const std::string& text, const std::string& title,
-                       MessageStyle style) override {
-        events_.Message(title, text, style);
-        return MessageAnswer::Ok;
-    }
-
-  private:
-    JsonEventWriter& events_;
-};
-
 // The members a request's text stands in, written out whole: around it, the members that come
 // before and after it in a prompt and in a finished story's answer.
 struct QuotedRequest {
@@ -80,10 +67,9 @@ struct QuotedRequest {
 
 class JsonView : public StoryView {
   public:
-    // Plays the story at `path`, listed under `title`; every request and answer names the player
-    // the session asked, when players take turns.
-    JsonView(JsonEventWriter& events, std::string title, std::string path)
-        : events_(events), title_(std::move(title)), path_(std::move(path)) {}
+    // Plays the story at `path`, listed under its own first line as read each time; every request
+    // and answer names the player the session asked, when players take turns.
+    JsonView(JsonEventWriter& events, std::string path) : events_(events), path_(std::move(path)) {}
     // The session this view is told by, seated with its players.
     void Follow(const PlaySession& session) {
         session_ = &session;
@@ -137,34 +123,45 @@ class JsonView : public StoryView {
     void operator()(const StoryUnreadable& unreadable) {
         events_.Raw("{\"event\":\"message\",\"failure\":");
         events_.String(FailureName(unreadable.reason));
+        events_.Raw(",\"path\":");
+        events_.String(path_);
         events_.ProtocolMember();
         WriteWords("unreadable", *ClassicMessage(unreadable, Heading()));
         unreadable_ = true;
     }
     void operator()(const AlreadyFinished&) const {
-        events_.Raw("{\"event\":\"ignored\",\"reason\":\"finished\",\"text\":");
-        events_.String("The story is finished: it takes no more responses.");
-        events_.Raw("}");
-        events_.EndEvent();
+        WriteIgnored("finished", "The story is finished: it takes no more responses.");
     }
 
     // Whether the story file could not be read, which ends the player.
     bool Unreadable() const { return unreadable_; }
-    // Why an answer of a shared game was refused, in the words the other front ends use.
+    // Why an answer of a shared game was refused, if it was. The taken answer, nearly every one,
+    // is decided here without a call.
     void Refused(AnswerVerdict verdict) const {
+        if (verdict != AnswerVerdict::Taken) SayWhyRefused(verdict);
+    }
+
+  private:
+    // In the words the other front ends use. A story stopped at a fault says nothing of it in a
+    // shared game, so the answer is said to be ignored.
+    void SayWhyRefused(AnswerVerdict verdict) const {
         if (verdict == AnswerVerdict::Blank) {
             (*this)(EmptyAnswer{});
             return;
         }
+        if (verdict == AnswerVerdict::NotPlaying && session_->Shared() &&
+            session_->Phase() == SessionPhase::Stopped) {
+            WriteIgnored("stopped", "The story stopped at a fault: it takes no more responses.");
+            return;
+        }
         const std::string text = RefusedAnswerText(verdict);
         if (text.empty()) return;
-        WriteRefusal(verdict == AnswerVerdict::TooLong ? "response-too-long"
-                                                       : "response-hidden-characters",
-                     text);
+        WriteRefusal(
+            verdict == AnswerVerdict::TooLong ? "response-too-long" : "response-hidden-characters",
+            text);
     }
 
-  private:
-    StoryHeading Heading() const { return {title_, path_}; }
+    StoryHeading Heading() const { return {session_->Title(), path_}; }
 
     // One object per answer in story order; its place counted in characters of the finished
     // text, as a script's strings count them.
@@ -231,27 +228,25 @@ class JsonView : public StoryView {
         events_.Raw(quotedNames_[static_cast<std::size_t>(player)]);
     }
 
+    void WriteIgnored(std::string_view reason, std::string_view text) const {
+        events_.Raw("{\"event\":\"ignored\",\"reason\":");
+        events_.String(reason);
+        events_.Raw(",\"text\":");
+        events_.String(text);
+        events_.Raw("}");
+        events_.EndEvent();
+    }
+
     void WriteRefusal(std::string_view reason, const std::string& text) const {
         events_.Raw("{\"event\":\"message\"");
         WriteWords(reason, {text, MakerTitle, MessageStyle::Information});
     }
 
-    // The members after "event" and the close: the reason, then the old message's fields.
     void WriteWords(std::string_view reason, const WordedMessage& words) const {
-        events_.Raw(",\"reason\":");
-        events_.String(reason);
-        events_.Raw(",\"style\":");
-        events_.Number(StyleNumber(words.style));
-        events_.Raw(",\"text\":");
-        events_.String(words.text);
-        events_.Raw(",\"title\":");
-        events_.String(words.title);
-        events_.Raw("}");
-        events_.EndEvent();
+        events_.MessageEnd(reason, words.title, words.text, words.style);
     }
 
     JsonEventWriter& events_;
-    const std::string title_;
     const std::string path_;
     const PlaySession* session_ = nullptr;
     std::vector<QuotedRequest> quotedRequests_;  // by the session's prompt numbers
@@ -261,14 +256,67 @@ class JsonView : public StoryView {
     bool unreadable_ = false;
 };
 
-class JsonList : public TitleList {
+// The list events are written from the catalogue, each title beside its path, so the titles the
+// catalogue hands its list are not needed.
+class NoList : public TitleList {
   public:
-    explicit JsonList(JsonEventWriter& events) : events_(events) {}
-    void AddItem(const std::string& text) override { events_.Text("list", text); }
-
-  private:
-    JsonEventWriter& events_;
+    void AddItem(const std::string&) override {}
 };
+
+// {"event":"error",...} for a folder `named` on the command line that cannot be listed: `reason`
+// as the protocol names it, `text` in words.
+void WriteFolderError(JsonEventWriter& events, const std::string& folder, std::string_view reason,
+                      const std::string& text) {
+    events.Raw("{\"event\":\"error\",\"folder\":");
+    events.String(folder);
+    events.ProtocolMember();
+    events.Raw(",\"reason\":");
+    events.String(reason);
+    events.Raw(",\"text\":");
+    events.String(text);
+    events.Raw("}");
+    events.EndEvent();
+}
+
+// Whether `folder` can be listed; if not, its error event is written.
+bool ListableFolder(JsonEventWriter& events, const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        const bool exists = std::filesystem::exists(folder, error);
+        WriteFolderError(events, folder, exists ? "not-a-folder" : "not-found",
+                         "There is no folder \"" + folder + "\" to list.");
+        return false;
+    }
+    [[maybe_unused]] const std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        WriteFolderError(events, folder, "unreadable",
+                         "The folder \"" + folder + "\" cannot be read: " + error.message() + ".");
+        return false;
+    }
+    return true;
+}
+
+// One list event per story, its title and the path to play it by; an empty catalogue's message
+// and placeholder line, marked as no story.
+void WriteList(JsonEventWriter& events, const Catalogue& catalogue) {
+    if (catalogue.GameCount < 1) {
+        events.Message("no-stories", MakerTitle, kNoStoriesMessage, MessageStyle::Stop);
+        events.Raw("{\"empty\":true,\"event\":\"list\",\"text\":");
+        events.String(kNoStoriesEntry);
+        events.Raw("}");
+        events.EndEvent();
+        return;
+    }
+    for (int i = 1; i <= catalogue.GameCount; ++i) {
+        events.Raw("{\"event\":\"list\",\"path\":");
+        events.String(catalogue.GamePaths[static_cast<std::size_t>(i)]);
+        events.ProtocolMember();
+        events.Raw(",\"text\":");
+        events.String(catalogue.GameTitles[static_cast<std::size_t>(i)]);
+        events.Raw("}");
+        events.EndEvent();
+    }
+}
 
 }  // namespace
 
@@ -276,10 +324,9 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
                  const std::vector<std::string>& players) {
     JsonEventWriter events(out);
     events.NameProtocolInNextEvent();
-    // A story played directly is listed under its own first line.
+    // A story played directly is listed under its own first line, read again at every reload.
     StorySource source = LoadStorySource(path, "");
-    const std::string title = source.title;
-    JsonView view(events, title, path);
+    JsonView view(events, path);
     PlaySession session(view, Seating::OnePlayer);
     // The command line has checked the names with the session's rule already.
     session.SetPlayers(players);
@@ -302,6 +349,7 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
             view.Refused(session.Answer(*text));
             continue;
         }
+        if (IsBlankLine(line)) continue;
         const std::optional<Command> command = ParseCommand(line);
         if (!command) {
             events.Flush();
@@ -317,10 +365,10 @@ int RunJsonStory(const std::string& path, std::istream& in, std::ostream& out, s
             session.ChangeTypeSize(font->direction);
         } else if (std::holds_alternative<AgainCommand>(*command)) {
             // Playing again is a new game, begun by the next player.
-            session.Play(LoadStorySource(path, title));
+            session.Play(LoadStorySource(path, ""));
         } else {
             // A reload opens the same game again.
-            session.Replay(LoadStorySource(path, title));
+            session.Replay(LoadStorySource(path, ""));
         }
     }
     return kExitUnplayable;
@@ -342,23 +390,11 @@ int RunJsonList(const std::vector<std::string>& folders, bool named, std::ostrea
     events.NameProtocolInNextEvent();
     if (named) {
         for (const std::string& folder : folders) {
-            std::error_code error;
-            if (std::filesystem::is_directory(folder, error)) continue;
-            events.Raw("{\"event\":\"error\",\"folder\":");
-            events.String(folder);
-            events.ProtocolMember();
-            events.Raw(",\"reason\":");
-            events.String(std::filesystem::exists(folder, error) ? "not-a-folder" : "not-found");
-            events.Raw(",\"text\":");
-            events.String("There is no folder \"" + folder + "\" to list.");
-            events.Raw("}");
-            events.EndEvent();
-            return kExitUnplayable;
+            if (!ListableFolder(events, folder)) return kExitUnplayable;
         }
     }
-    JsonMessages messages(events);
-    JsonList list(events);
-    BuildCatalogue(folders, list, messages);
+    NoList titles;
+    WriteList(events, BuildCatalogue(folders, std::string(), titles));
     return 0;
 }
 

@@ -230,12 +230,11 @@ class TerminalGame {
     }
 
     // Plays the story at `path` and offers to save it, as often as the players ask to play it
-    // again; each finished game hands the first request on to the next player.
+    // again; every game, finished or left, hands the first request on to the next player.
     PlayEnd PlayChosen(const std::string& path, const std::string& title,
                        const std::string& afterwards) {
         for (;;) {
             const PlayEnd end = PlayOnce(LoadStorySource(path, title), afterwards);
-            nextPlayerBegins_ = end == PlayEnd::Played || end == PlayEnd::Again;
             if (end != PlayEnd::Again) return end;
         }
     }
@@ -249,11 +248,7 @@ class TerminalGame {
     PlayEnd PlayOnce(StorySource source, const std::string& afterwards) {
         window_.Begin(source.path);
         io_.in.ForgetAll();
-        if (nextPlayerBegins_) {
-            session_.Play(std::move(source));
-        } else {
-            session_.Replay(std::move(source));
-        }
+        session_.Play(std::move(source));
         if (session_.Phase() == SessionPhase::Playing) {
             screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
         }
@@ -373,8 +368,6 @@ class TerminalGame {
     const TerminalIo& io_;
     TerminalView window_;
     PlaySession session_;
-    // Whether the last game was played to its end, so that the next one passes the first turn on.
-    bool nextPlayerBegins_ = true;
     bool saveFailed_ = false;
 };
 

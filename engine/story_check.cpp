@@ -175,9 +175,11 @@ class StoryChecker {
 void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& facts,
                 StoryChecker& checker) {
     if (!facts.skippedBecause.empty()) checker.Add(NameSkippedNote(facts.skippedBecause));
+    // An empty file is one fault of the whole file, which play stops at: no line to point to.
     if (lines.empty()) {
-        checker.Add(0, 0, Severity::Warning, CheckCode::EmptyFile,
-                    "the file is empty, so the story list leaves it out");
+        checker.Add(0, 0, Severity::Error, CheckCode::EmptyFile,
+                    "the file is empty: it holds no story to play, and the story list leaves it "
+                    "out");
     }
     if (!lines.empty() && Utf8CharCount(lines[0]) >= kLongTitleCharacters) {
         checker.Add(

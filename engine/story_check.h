@@ -11,8 +11,9 @@ namespace zt {
 
 enum class Severity { Error, Warning };
 
-// Error codes are the faults play reports, by their numbers; warnings have their own numbers from
-// 101, listed for writers in the README.
+// Error codes are the faults play reports, by their numbers; warnings, and the errors about a
+// file as a whole (an empty one, one not read), have their own numbers from 101, listed for
+// writers in zanytales-cli(6).
 enum class CheckCode {
     OpenBracket = static_cast<int>(MarkupFault::OpenBracket),
     EmptyBrackets = static_cast<int>(MarkupFault::EmptyBrackets),

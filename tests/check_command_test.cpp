@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -184,24 +185,24 @@ TEST(CheckCommandTest, TellsWhyTheListLeavesEachSkippedFileOut) {
         }
     }
     const std::vector<std::tuple<std::string, int, int, int>> expected = {
-        {".HIDDEN.ZTB", 0, 0, 108}, {"A+B.ztb", 0, 0, 108},     {"EMPTY.ZTB", 0, 0, 109},
-        {"EMPTY.ZTB", 3, 1, 7},     {"MY TALE.ZTB", 0, 0, 108}, {"MY TALE.ZTB", 3, 10, 6},
-        {"notes.txt", 0, 0, 108},
+        {".HIDDEN.ZTB", 0, 0, 108}, {"A+B.ztb", 0, 0, 108},    {"EMPTY.ZTB", 0, 0, 109},
+        {"MY TALE.ZTB", 0, 0, 108}, {"MY TALE.ZTB", 3, 10, 6}, {"notes.txt", 0, 0, 108},
     };
     EXPECT_EQ(found, expected);
     EXPECT_EQ(JsonLines(run.out).back(),
-              (json{{"event", "summary"}, {"errors", 2}, {"warnings", 5}, {"files", 6}}));
+              (json{{"event", "summary"}, {"errors", 2}, {"warnings", 4}, {"files", 6}}));
 }
 
-TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInItsFieldOrder) {
+// The members go out in the sorted order of their names, as the play events' do.
+TEST(CheckCommandTest, WritesOneJsonObjectPerDiagnosticInTheSortedOrderOfItsMembers) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"T", "A", "x [/4] y"}));
     const CheckRun run = Check({path}, true);
-    EXPECT_EQ(run.out, "{\"event\":\"diagnostic\",\"protocol\":3,\"file\":" + json(path).dump() +
-                           ",\"line\":3,\"column\":3,\"severity\":\"error\",\"code\":3,"
-                           "\"message\":\"the request \\\"[/4]\\\" is only a tag: write what to "
-                           "ask for before the \\\"/\\\"\"}\n"
-                           "{\"event\":\"summary\",\"errors\":1,\"warnings\":0,\"files\":1}\n");
+    EXPECT_EQ(run.out,
+              "{\"code\":3,\"column\":3,\"event\":\"diagnostic\",\"file\":" + json(path).dump() +
+                  ",\"line\":3,\"message\":\"the request \\\"[/4]\\\" is only a tag: write "
+                  "what to ask for before the \\\"/\\\"\",\"protocol\":4,\"severity\":\"error\"}\n"
+                  "{\"errors\":1,\"event\":\"summary\",\"files\":1,\"warnings\":0}\n");
 }
 
 TEST(CheckCommandTest, ExitsWithTheVerdictOfAllPaths) {
@@ -238,7 +239,7 @@ TEST(CheckCommandTest, ProgramTakesCheckAndJsonFromItsCommandLine) {
 }
 
 // With JSON a path that cannot be read is a diagnostic event too, in the order of the paths, and
-// only the first event names the protocol; the summary counts the files that were read.
+// only the first event names the protocol; the summary counts each as an error in a file.
 TEST(CheckCommandTest, WithJsonEveryUnreadablePathIsADiagnosticEvent) {
     TempDir dir;
     const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"T", "A", "A [noun."}));
@@ -258,15 +259,62 @@ TEST(CheckCommandTest, WithJsonEveryUnreadablePathIsADiagnosticEvent) {
     json first = events[0];
     EXPECT_NE(first["message"].get<std::string>().find("cannot read"), std::string::npos);
     first.erase("message");
-    EXPECT_EQ(first, unreadable(missing, 3));
+    EXPECT_EQ(first, unreadable(missing, 4));
     EXPECT_EQ(events[1]["file"], faulty);
     EXPECT_FALSE(events[1].contains("protocol"));
     json third = events[2];
     third.erase("message");
     EXPECT_EQ(third, unreadable("/dev/null", 0));
     EXPECT_EQ(events[3],
-              (json{{"event", "summary"}, {"errors", 1}, {"warnings", 0}, {"files", 1}}));
+              (json{{"event", "summary"}, {"errors", 3}, {"warnings", 0}, {"files", 3}}));
     EXPECT_NE(run.errors.find("cannot read " + missing), std::string::npos) << run.errors;
+}
+
+// The summary counts what the diagnostics say, in words and in JSON alike: a path that cannot be
+// read is an error in a file, and an empty file one error, not two diagnostics.
+TEST(CheckCommandTest, TheSummaryCountsWhatTheDiagnosticsSay) {
+    TempDir dir;
+    const std::string clean = dir.Write("CLEAN.ZTB", StoryBytes({"T", "A", "A [noun]."}));
+    const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"T", "A", "} A [noun."}));
+    const std::string empty = dir.Write("EMPTY.ZTB", "");
+    const std::string missing = dir.PathOf("NONE.ZTB");
+    struct Case {
+        std::vector<std::string> paths;
+        std::string words;  // the last line without JSON
+        json counts;        // the JSON summary's
+        int status;
+    };
+    const auto counts = [](int errors, int warnings, int files) {
+        return json{
+            {"event", "summary"}, {"errors", errors}, {"warnings", warnings}, {"files", files}};
+    };
+    const std::vector<Case> cases = {
+        {{missing}, "1 error, 0 warnings in 1 file", counts(1, 0, 1), 2},
+        {{empty}, "1 error, 0 warnings in 1 file", counts(1, 0, 1), 1},
+        {{clean, missing}, "1 error, 0 warnings in 2 files", counts(1, 0, 2), 2},
+        {{faulty, missing, empty}, "3 errors, 1 warning in 3 files", counts(3, 1, 3), 2},
+        {{clean}, "0 errors, 0 warnings in 1 file", counts(0, 0, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const CheckRun words = Check(c.paths);
+        EXPECT_EQ(words.status, c.status);
+        EXPECT_TRUE(("\n" + words.out).ends_with("\n" + c.words + "\n")) << words.out;
+        const CheckRun asJson = Check(c.paths, true);
+        EXPECT_EQ(asJson.status, c.status);
+        const std::vector<json> events = JsonLines(asJson.out);
+        ASSERT_FALSE(events.empty());
+        json summary = events.back();
+        summary.erase("protocol");  // there when the summary comes first
+        EXPECT_EQ(summary, c.counts);
+        // Every error and warning counted is a diagnostic of its own.
+        const auto severities = [&](const char* severity) {
+            return std::count_if(events.begin(), events.end() - 1,
+                                 [&](const json& e) { return e["severity"] == severity; });
+        };
+        EXPECT_EQ(severities("error"), c.counts["errors"]);
+        EXPECT_EQ(severities("warning"), c.counts["warnings"]);
+    }
 }
 
 // The program measures by the UTF-8 locale it sets itself, whatever the caller's locale.

@@ -8,13 +8,19 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "catalogue/catalogue.h"
 #include "cli/command_line.h"
+#include "cli/json_lines.h"
 #include "cli/json_player.h"
 #include "cli/save_prompt.h"
 #include "cli/terminal_player.h"
@@ -79,7 +85,7 @@ TEST(JsonPlayerTest, ReportsEveryEffectAsItHappens) {
                                 "{\"reload\": true}\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<json> expected = {
-        {{"event", "title"}, {"protocol", 3}, {"text", "Tale"}},
+        {{"event", "title"}, {"protocol", 4}, {"text", "Tale"}},
         {{"event", "author"}, {"text", "Ann"}},
         {{"count", 1}, {"event", "prompt"}, {"number", 1}, {"text", "colour"}},
         {{"event", "font"}, {"size", 9.75}},
@@ -142,12 +148,78 @@ TEST(JsonPlayerTest, HandsOverEachCommandsEventsBeforeWaitingForTheNext) {
     EXPECT_EQ(input.eventsBeforeEachRead, (std::vector<long>{3, 4, 5, 6, 7, 10}));
 }
 
+// A driver may wait for the events of each command: every command is answered by at least one
+// event, in every phase of a game, alone or together, on a faulty story too; a blank line, which
+// is passed over, by none.
+TEST(JsonPlayerTest, AnswersEveryCommandWithAnEventAndABlankLineWithNone) {
+    TempDir dir;
+    const std::vector<std::string> stories = {
+        dir.Write("GOOD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."})),
+        dir.Write("BAD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] {7} hat."})),
+    };
+    const std::vector<std::string> lines = {
+        "{\"font\": \"Big\"}",
+        "{\"response\": \" \"}",
+        "",
+        "{\"response\": \"red\"}",
+        " \t\r",
+        "{\"response\": \"box\", \"id\": 7}",
+        "{\"response\": \"more\"}",
+        "{\"font\": \"small\"}",
+        "{\"reload\": true}",
+        "{\"again\": true}",
+        "{\"response\": \"x\"}",
+    };
+    for (const std::vector<std::string>& players :
+         {std::vector<std::string>{}, std::vector<std::string>{"Ana", "Ben"}}) {
+        for (const std::string& story : stories) {
+            SCOPED_TRACE(story + (players.empty() ? " alone" : " together"));
+            std::ostringstream out;
+            LockStepInput input(lines, out);
+            std::istream in(&input);
+            std::ostringstream errors;
+            EXPECT_EQ(RunJsonStory(story, in, out, errors, players), 0) << errors.str();
+            ASSERT_EQ(input.eventsBeforeEachRead.size(), lines.size() + 1);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const long answered =
+                    input.eventsBeforeEachRead[i + 1] - input.eventsBeforeEachRead[i];
+                EXPECT_EQ(answered > 0, !IsBlankLine(lines[i])) << lines[i] << "\n" << out.str();
+            }
+        }
+    }
+}
+
+// Members a command does not know are passed over, so that a later version may add some, and
+// blank lines are no command at all: the game goes as without them.
+TEST(JsonPlayerTest, PassesOverUnknownMembersAndBlankLines) {
+    TempDir dir;
+    const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "A [colour] [thing]."}));
+    const std::string plain =
+        "{\"response\": \"red\"}\n{\"font\": \"big\"}\n{\"reload\": true}\n{\"again\": true}\n";
+    const std::vector<std::string> inputs = {
+        "{\"response\": \"red\", \"id\": 7}\n{\"font\": \"big\", \"why\": [1, {\"a\": null}]}\n"
+        "{\"note\": \"x\", \"reload\": true}\n{\"again\": true, \"Again\": false}\n",
+        "\n" + plain,
+        "{\"response\": \"red\"}\n   \n\t\n{\"font\": \"big\"}\r\n\r\n{\"reload\": true}\n\n"
+        "{\"again\": true}\n\n",
+    };
+    const JsonRun expected = RunJson(path, plain, {"Ana", "Ben"});
+    ASSERT_EQ(expected.status, 0);
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const JsonRun run = RunJson(path, input, {"Ana", "Ben"});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.events, expected.events);
+    }
+}
+
 TEST(JsonPlayerTest, RefusesAMalformedLineNamingIt) {
     TempDir dir;
     const std::string path = dir.Write("T.ZTB", StoryBytes({"Tale", "Ann", "[a] [b]"}));
     for (const std::string bad :
          {"not json", "[1]", "{}", "{\"response\": 4}", "{\"reload\": false}",
-          "{\"font\": \"Big\", \"reload\": true}", "{\"answer\": \"x\"}", ""}) {
+          "{\"font\": \"Big\", \"reload\": true}", "{\"answer\": \"x\"}",
+          "{\"response\": \"x\", \"response\": \"y\"}", "{\"font\": 1}"}) {
         SCOPED_TRACE(bad);
         const JsonRun run =
             RunJson(path, "{\"response\": \"x\"}\n" + bad + "\n{\"response\": \"y\"}\n");
@@ -175,7 +247,7 @@ TEST(JsonPlayerTest, NamesTheLineOfAMalformedCommandWhereverItLies) {
         {x + x + "nonsense", "line 3"},
         {x + "{\"response\": \"x\0\"}\n"s + x, "line 2"},
         {"{\"response\": \"x\"}\0\n"s + x, "line 1"},
-        {x + longButGood + "\n", "line 3"},
+        {x + longButGood + "nonsense\n", "line 3"},
     };
     for (const auto& [input, where] : cases) {
         SCOPED_TRACE(where);
@@ -199,7 +271,7 @@ TEST(JsonPlayerTest, EscapesControlCharactersAndReportsAMissingFile) {
     const JsonRun missing = RunJson(dir.Folder() + "NONE.ZTB", "{\"response\": \"x\"}\n");
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.events.size(), 2u);
-    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
+    EXPECT_EQ(missing.events[0], (json{{"event", "title"}, {"protocol", 4}, {"text", ""}}));
     EXPECT_EQ(missing.events[1]["style"], 16);
     EXPECT_EQ(missing.events[1]["reason"], "unreadable");
     EXPECT_EQ(missing.events[1]["failure"], "not-found");
@@ -290,6 +362,35 @@ TEST(JsonPlayerTest, AResponseAfterTheEndIsIgnoredAndChangesNothing) {
     EXPECT_EQ(run.events[5], ignored);
     EXPECT_EQ(run.events[6], (json{{"event", "title"}, {"text", "Tale"}}));
     EXPECT_EQ(run.events[8]["event"], "prompt");
+}
+
+// A response with no request on show changes nothing and is answered with why: together, the
+// ignored event saying whether the story finished or stopped at a fault; alone, as the story has
+// always answered, the fault's message again.
+TEST(JsonPlayerTest, AResponseWithNoRequestOnShowSaysWhy) {
+    TempDir dir;
+    const std::string good = dir.Write("GOOD.ZTB", StoryBytes({"Tale", "Ann", "A [colour]."}));
+    const std::string faulty = dir.Write("BAD.ZTB", StoryBytes({"Tale", "Ann", "A [colour] {7}."}));
+    struct Case {
+        std::string story;
+        std::vector<std::string> players;
+        json answer;  // the last event's event and reason
+    };
+    const std::vector<Case> cases = {
+        {good, {}, {{"event", "ignored"}, {"reason", "finished"}}},
+        {good, {"Ana", "Ben"}, {{"event", "ignored"}, {"reason", "finished"}}},
+        {faulty, {"Ana", "Ben"}, {{"event", "ignored"}, {"reason", "stopped"}}},
+        {faulty, {}, {{"event", "message"}, {"reason", "corrupt"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story + (c.players.empty() ? " alone" : " together"));
+        const JsonRun stopped = RunJson(c.story, "{\"response\": \"red\"}\n", c.players);
+        const JsonRun run =
+            RunJson(c.story, "{\"response\": \"red\"}\n{\"response\": \"more\"}\n", c.players);
+        ASSERT_EQ(run.events.size(), stopped.events.size() + 1);
+        EXPECT_EQ(run.events.back()["event"], c.answer["event"]);
+        EXPECT_EQ(run.events.back()["reason"], c.answer["reason"]);
+    }
 }
 
 // An answer's place in the finished event is counted in characters, as a script's strings are.
@@ -413,11 +514,60 @@ TEST(JsonPlayerTest, WritesThePlayerInTheSortedOrderOfTheMembers) {
     EXPECT_EQ(RunJsonStory(path, in, out, errors, {"Ana", "Ben"}), 0);
     EXPECT_EQ(
         out.str(),
-        "{\"event\":\"title\",\"protocol\":3,\"text\":\"Tale\"}\n"
+        "{\"event\":\"title\",\"protocol\":4,\"text\":\"Tale\"}\n"
         "{\"event\":\"author\",\"text\":\"Ann\"}\n"
         "{\"count\":1,\"event\":\"prompt\",\"number\":1,\"player\":\"Ana\",\"text\":\"colour\"}\n"
         "{\"answers\":[{\"length\":3,\"player\":\"Ana\",\"request\":\"colour\",\"start\":3,"
         "\"text\":\"red\"}],\"event\":\"finished\",\"text\":\" A red hat.  \"}\n");
+}
+
+// Input that does `before` when the player first waits for it, as a file changed while a driver
+// thinks, then holds `text`.
+class InputAfter : public std::streambuf {
+  public:
+    InputAfter(std::function<void()> before, std::string text)
+        : before_(std::move(before)), text_(std::move(text)) {}
+
+  protected:
+    int_type underflow() override {
+        if (before_) std::exchange(before_, nullptr)();
+        if (gptr() == text_.data() + text_.size()) return traits_type::eof();
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+        return text_.empty() ? traits_type::eof() : traits_type::to_int_type(text_[0]);
+    }
+    std::streamsize showmanyc() override { return 0; }
+
+  private:
+    std::function<void()> before_;
+    std::string text_;
+};
+
+// Reload and again read the story file afresh: its title as it is now, in the title event and in
+// the heading of the message of a fault it now has.
+TEST(JsonPlayerTest, ReloadAndAgainReadTheTitleAfresh) {
+    for (const char* command : {"{\"reload\": true}\n", "{\"again\": true}\n"}) {
+        SCOPED_TRACE(command);
+        TempDir dir;
+        const std::string path = dir.Write("T.ZTB", StoryBytes({"Old", "Ann", "A [colour] hat."}));
+        InputAfter input(
+            [&] {
+                dir.Write("T.ZTB", StoryBytes({"New", "Bea", "A {5} hat."}));
+            },
+            command);
+        std::istream in(&input);
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(RunJsonStory(path, in, out, errors), 0);
+        const std::vector<json> events = Events(out.str());
+        ASSERT_EQ(events.size(), 6u) << out.str();
+        EXPECT_EQ(events[0]["text"], "Old");
+        EXPECT_EQ(events[3], (json{{"event", "title"}, {"text", "New"}}));
+        EXPECT_EQ(events[4], (json{{"event", "author"}, {"text", "Bea"}}));
+        EXPECT_EQ(events[5]["reason"], "corrupt");
+        EXPECT_TRUE(events[5]["text"].get<std::string>().starts_with(
+            "The Zanytale file for \"New\" is corrupt."))
+            << events[5];
+    }
 }
 
 // A reload opens the same game again, the same player first; "again" plays a new game of the
@@ -480,43 +630,73 @@ TEST(JsonPlayerTest, AnUnreadableStoryEndsWithStatusOneAfterItsEvent) {
         const JsonRun run = RunJson(path, "{\"response\": \"x\"}\n{\"reload\": true}\n");
         EXPECT_EQ(run.status, 1);
         ASSERT_EQ(run.events.size(), 2u);
-        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 3}, {"text", ""}}));
+        EXPECT_EQ(run.events[0], (json{{"event", "title"}, {"protocol", 4}, {"text", ""}}));
         EXPECT_EQ(run.events[1]["failure"], failure);
+        EXPECT_EQ(run.events[1]["path"], path);
         EXPECT_EQ(run.events[1]["reason"], "unreadable");
         EXPECT_EQ(run.events[1]["style"], 16);
         EXPECT_EQ(run.errors, "");
     }
 }
 
-TEST(JsonPlayerTest, ListingAMissingFolderIsAnErrorWithStatusOne) {
+// Each story is listed with its path, so that a driver can play it and tell two of one title
+// apart; an empty list is marked as no story, and a folder named that cannot be listed is an
+// error event with status 1.
+TEST(JsonPlayerTest, ListsEachStoryByItsPathAndEachUnlistableFolderByItsReason) {
     TempDir dir;
+    const std::string full = dir.MakeFolder("full") + "/";
+    dir.Write("full/A.ZTB", "Same\r\n");
+    dir.Write("full/B.ZTB", "Same\r\n");
+    const std::string empty = dir.MakeFolder("empty");
+    const std::string file = dir.Write("FILE.ZTB", "Story\r\n");
     const std::string missing = dir.PathOf("NONE");
-    std::ostringstream out;
-    EXPECT_EQ(RunJsonList({dir.Folder(), missing}, true, out), 1);
-    const json error = {{"event", "error"},
-                        {"folder", missing},
-                        {"protocol", 3},
-                        {"reason", "not-found"},
-                        {"text", "There is no folder \"" + missing + "\" to list."}};
-    EXPECT_EQ(Events(out.str()), std::vector<json>{error});
-}
-
-TEST(JsonPlayerTest, ListsAFolderAndItsEmptyMessage) {
-    TempDir dir;
-    std::ostringstream out;
-    RunJsonList({dir.Folder()}, true, out);
-    const std::vector<json> empty = Events(out.str());
-    ASSERT_EQ(empty.size(), 2u);
-    EXPECT_EQ(empty[0]["event"], "message");
-    EXPECT_EQ(empty[1], (json{{"event", "list"}, {"text", "(none available)"}}));
-
-    dir.Write("A.ZTB", "First\r\n");
-    dir.Write("B.ZTB", "Second\r\n");
-    std::ostringstream listed;
-    RunJsonList({dir.Folder()}, true, listed);
-    EXPECT_EQ(Events(listed.str()),
-              (std::vector<json>{{{"event", "list"}, {"protocol", 3}, {"text", "First"}},
-                                 {{"event", "list"}, {"text", "Second"}}}));
+    const auto error = [](const std::string& folder, const char* reason, const std::string& text) {
+        return json{{"event", "error"},
+                    {"folder", folder},
+                    {"protocol", 4},
+                    {"reason", reason},
+                    {"text", text}};
+    };
+    struct Case {
+        std::string folder;
+        int status;
+        std::vector<json> events;
+    };
+    std::vector<Case> cases = {
+        {full,
+         0,
+         {{{"event", "list"}, {"path", full + "A.ZTB"}, {"protocol", 4}, {"text", "Same"}},
+          {{"event", "list"}, {"path", full + "B.ZTB"}, {"text", "Same"}}}},
+        {empty,
+         0,
+         {{{"event", "message"},
+           {"protocol", 4},
+           {"reason", "no-stories"},
+           {"style", 16},
+           {"text", kNoStoriesMessage},
+           {"title", MakerTitle}},
+          {{"empty", true}, {"event", "list"}, {"text", "(none available)"}}}},
+        {missing,
+         1,
+         {error(missing, "not-found", "There is no folder \"" + missing + "\" to list.")}},
+        {file, 1, {error(file, "not-a-folder", "There is no folder \"" + file + "\" to list.")}},
+    };
+    // Root reads a folder whatever its permissions say.
+    if (::geteuid() != 0) {
+        const std::string locked = dir.MakeFolder("locked");
+        EXPECT_EQ(::chmod(locked.c_str(), 0), 0);
+        cases.push_back(
+            {locked,
+             1,
+             {error(locked, "unreadable",
+                    "The folder \"" + locked + "\" cannot be read: Permission denied.")}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::ostringstream out;
+        EXPECT_EQ(RunJsonList({c.folder}, true, out), c.status);
+        EXPECT_EQ(Events(out.str()), c.events);
+    }
 }
 
 // Every sample story, played by the real program to its end, draws no message at all.
@@ -1004,9 +1184,9 @@ std::vector<std::string> FirstAsked(const std::string& shown) {
     return names;
 }
 
-// :again plays the story again with new words, and every finished game, played again or
-// followed by another from the list, hands the first word on to the next player; a story left
-// before its end hands nothing on.
+// :again plays the story again with new words, and every game, played again or followed by
+// another from the list, hands the first word on to the next player: one left before its end
+// counts as that player's start too, as at the desktop and the party.
 TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
     TempDir dir;
     dir.Write("A.ZTB", StoryBytes({"Hats", "Bea", "A [colour] [thing]."}));
@@ -1021,8 +1201,8 @@ TEST(TerminalPlayerTest, EachNewGameStartsWithTheNextPlayer) {
         {"red\nbox\n:again\nblue\nbag\n:again\npink\npig\n:again\nx\ny\n\nq\n",
          {"Ana", "Ben", "Cy", "Ana"}},
         {"red\nbox\n\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
-        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ana"}},
-        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ana", "Ben"}},
+        {":done\n1\nblue\nbag\n\nq\n", {"Ana", "Ben"}},
+        {"red\n:done\n1\nblue\nbag\n:again\n:done\nq\n", {"Ana", "Ben", "Cy"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -1369,7 +1549,7 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
         // line with 2.
         {{"--json", missing}, "", 1, "\"failure\":\"not-found\"", ""},
         {{"--json", good}, "nonsense\n", 2, "\"event\":\"prompt\"", "line 1"},
-        {{"--json", "--list", dir.Folder()}, "", 0, "{\"event\":\"list\",\"text\":\"Hats\"}", ""},
+        {{"--json", "--list", dir.Folder()}, "", 0, "\"text\":\"Hats\"}", ""},
         {{"--json", "--list", dir.PathOf("NONE")}, "", 1, "{\"event\":\"error\"", ""},
         // The name is not tested: a file named with a space plays like any other.
         {{spaced}, "red\n\n", 0, "A red hat.", ""},
@@ -1403,6 +1583,262 @@ TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
     }
 }
 
+// What zanytales-cli(6) says of one member of an event: whether every such event has it, and the
+// values it takes when the page lists them.
+struct MemberRule {
+    bool always = true;
+    std::set<std::string> values;  // none listed: any value
+};
+using EventRules = std::map<std::string, std::map<std::string, MemberRule>>;
+
+// The part of the manual page from the section `heading` to the next one.
+std::string ManPageSection(const std::string& heading) {
+    std::ifstream file(ZT_CLI_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t start = page.find("\n# " + heading + "\n");
+    if (start == std::string::npos) return "";
+    return page.substr(start, page.find("\n# ", start + 1) - start);
+}
+
+// The events of the manual page's JSON EVENTS, as a driver's writer reads them: "## NAME" heads
+// an event (or the objects of one's array), "*member*" alone on a line is a member of every such
+// event, "*member* (condition)" one there only then, and "<tab>*value*" under a member one of its
+// values.
+EventRules ManPageEvents() {
+    const std::regex heading(R"(^## ([a-z]+)$)");
+    const std::regex member(R"(^\*([a-z]+)\*( \(.+\))?$)");
+    const std::regex value(R"(^\t\*([^*]+)\*$)");
+    EventRules rules;
+    std::istringstream lines(ManPageSection("JSON EVENTS"));
+    std::string event;
+    std::string current;
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, heading)) {
+            event = match[1];
+            current.clear();
+            rules[event];
+        } else if (!event.empty() && std::regex_match(line, match, member)) {
+            current = match[1];
+            rules[event][current].always = !match[2].matched;
+        } else if (!current.empty() && std::regex_match(line, match, value)) {
+            rules[event][current].values.insert(match[1]);
+        }
+    }
+    return rules;
+}
+
+// The severity of each code in the manual page's CHECK CODES, read from the line that heads it:
+// "*6* error".
+std::map<int, std::string> ManPageCheckCodes() {
+    std::map<int, std::string> codes;
+    std::istringstream lines(ManPageSection("CHECK CODES"));
+    const std::regex heading(R"(^\*([0-9]+)\* (error|warning)$)");
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, heading)) codes[std::stoi(match[1])] = match[2];
+    }
+    return codes;
+}
+
+// A value as the manual page lists it: a string as it is, anything else as JSON writes it.
+std::string ListedForm(const nlohmann::ordered_json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Checks every event line of one run against the manual page, noting each breach in words and
+// every event and member it saw.
+class ManPageRules {
+  public:
+    ManPageRules()
+        : events_(ManPageEvents()),
+          codes_(ManPageCheckCodes()),
+          protocol_(std::stoi(ProtocolNamed())) {}
+
+    // The events of `output`, the standard output of one run named `run`.
+    void CheckRun(const std::string& run, const std::string& output) {
+        std::istringstream lines(output);
+        bool first = true;
+        for (std::string line; std::getline(lines, line); first = false) {
+            const auto event = nlohmann::ordered_json::parse(line, nullptr, false);
+            if (!event.is_object() || !event.contains("event")) {
+                faults.push_back(run + ": not an event: " + line);
+                continue;
+            }
+            nlohmann::ordered_json members = event;
+            // Named once, in the page's introduction: in the first event of a run, and only there.
+            if (members.contains("protocol") != first ||
+                (first && members["protocol"] != protocol_))
+                faults.push_back(run + ": the protocol member where it does not belong: " + line);
+            members.erase("protocol");
+            const std::string name = ListedForm(members["event"]);
+            members.erase("event");
+            CheckObject(run, name, members, line);
+            if (name == "finished" && members.contains("answers")) {
+                for (const auto& answer : members["answers"])
+                    CheckObject(run, "answer", answer, line);
+            }
+            if (name == "diagnostic") CheckCode(run, members, line);
+        }
+    }
+
+    // What the page names that no run showed as it says: every event and member should be met,
+    // and a member said to be there only at times should be missing from some event.
+    std::vector<std::string> NeverSeenAsNamed() const {
+        std::vector<std::string> missing;
+        for (const auto& [event, members] : events_) {
+            if (!seen_.count(event)) missing.push_back(event);
+            for (const auto& [member, rule] : members) {
+                const std::string name = event + "." + member;
+                if (!seen_.count(name)) missing.push_back(name);
+                if (!rule.always && !seenWithout_.count(name)) missing.push_back(name + " always");
+            }
+        }
+        return missing;
+    }
+
+    std::size_t EventsNamed() const { return events_.size(); }
+    std::vector<std::string> faults;
+
+  private:
+    static std::string ProtocolNamed() {
+        std::smatch match;
+        const std::string section = ManPageSection("JSON EVENTS");
+        return std::regex_search(section, match, std::regex(R"(\*"protocol":([0-9]+)\*)"))
+                   ? std::string(match[1])
+                   : "-1";
+    }
+
+    void CheckObject(const std::string& run, const std::string& name,
+                     const nlohmann::ordered_json& object, const std::string& line) {
+        const auto rules = events_.find(name);
+        if (rules == events_.end()) {
+            faults.push_back(run + ": an event the manual page does not name: " + line);
+            return;
+        }
+        seen_.insert(name);
+        std::vector<std::string> names;
+        for (const auto& [member, value] : object.items()) {
+            names.push_back(member);
+            const auto rule = rules->second.find(member);
+            if (rule == rules->second.end()) {
+                faults.push_back(run + ": " + name +
+                                 " has a member the manual page does not name, " + member + ": " +
+                                 line);
+                continue;
+            }
+            seen_.insert(name + "." + member);
+            if (!rule->second.values.empty() && !rule->second.values.count(ListedForm(value)))
+                faults.push_back(run + ": " + name + "." + member +
+                                 " has a value the manual page " + "does not list, " +
+                                 value.dump() + ": " + line);
+        }
+        for (const auto& [member, rule] : rules->second) {
+            if (object.contains(member)) continue;
+            seenWithout_.insert(name + "." + member);
+            if (rule.always)
+                faults.push_back(run + ": " + name + " without " + member + ": " + line);
+        }
+        if (!std::is_sorted(names.begin(), names.end()))
+            faults.push_back(run + ": members out of their sorted order: " + line);
+    }
+
+    void CheckCode(const std::string& run, const nlohmann::ordered_json& diagnostic,
+                   const std::string& line) {
+        const auto code = codes_.find(diagnostic.value("code", 0));
+        if (code == codes_.end() || code->second != diagnostic.value("severity", ""))
+            faults.push_back(run + ": a code or severity not in CHECK CODES: " + line);
+    }
+
+    EventRules events_;
+    std::map<int, std::string> codes_;
+    int protocol_;
+    std::set<std::string> seen_;         // events, and their members as "event.member"
+    std::set<std::string> seenWithout_;  // "event.member" where an event of the name lacked it
+};
+
+// A driver's lines for a story of `requests` requests: a blank answer, a type size step, with
+// players two answers they refuse, then every answer (one with a member a later version might
+// add, and a blank line), one answer too many, and the story opened again both ways.
+std::string DriverLinesFor(long requests, bool together) {
+    std::string lines = "{\"response\": \" \"}\n{\"font\": \"Big\"}\n";
+    if (together) {
+        lines += json{{"response", std::string(201, 'x')}}.dump() + "\n";
+        lines += "{\"response\": \"a\\u202eb\"}\n";
+    }
+    for (long i = 0; i < requests; ++i) {
+        lines += "{\"response\": \"word" + std::to_string(i) + "\", \"id\": " + std::to_string(i) +
+                 "}\n\n";
+    }
+    return lines + "{\"response\": \"more\"}\n{\"font\": \"small\"}\n{\"reload\": true}\n" +
+           "{\"again\": true}\n";
+}
+
+// A driver written from the manual page alone meets nothing else: every event of every sample
+// story, played alone and by three players, and of the list, the check and the version, is one
+// the page names, with the members and values it lists, in their sorted order, the protocol in
+// the first event alone; and everything the page names is sent by some run.
+TEST(JsonDriverTest, MeetsOnlyTheEventsAndMembersTheManPageNames) {
+    ManPageRules rules;
+    ASSERT_GE(rules.EventsNamed(), 12u) << "the manual page's event lists were not found";
+    TempDir dir;
+    int stories = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZT_STORIES_DIR)) {
+        if (entry.path().extension() != ".ZTB") continue;
+        ++stories;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const long requests = std::count(bytes.begin(), bytes.end(), '[');
+        for (const bool together : {false, true}) {
+            std::vector<std::string> args = {"--json", entry.path().string()};
+            if (together) args.insert(args.begin(), {"--players", "Ana,Ben,Cy"});
+            const ProgramRun run = RunProgram(dir, args, DriverLinesFor(requests, together));
+            const std::string name =
+                entry.path().filename().string() + (together ? " together" : "");
+            EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+            EXPECT_NE(run.out.find("\"event\":\"finished\""), std::string::npos) << name;
+            rules.CheckRun(name, run.out);
+        }
+    }
+    EXPECT_GE(stories, 6);
+
+    const std::string faulty =
+        dir.Write("FAULTY.ZTB", StoryBytes({"Hats", "Bea", "A [colour] {7}."}));
+    const std::string empty = dir.MakeFolder("EMPTY");
+    dir.Write("notes.txt", "not a story\n");
+    dir.Write("BLANK.ZTB", "");
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+        int status;  // as EXIT STATUS says
+    };
+    const std::vector<Run> runs = {
+        {{"--json", dir.PathOf("MISSING.ZTB")}, "", 1},
+        {{"--json", "--players", "Ana,Ben", faulty},
+         "{\"response\": \"red\"}\n{\"response\": \"x\"}\n",
+         0},
+        {{"--json", faulty}, "{\"response\": \"red\"}\n{\"response\": \"x\"}\n", 0},
+        {{"--json", "--list", ZT_STORIES_DIR}, "", 0},
+        {{"--json", "--list", empty}, "", 0},
+        {{"--json", "--list", dir.PathOf("MISSING")}, "", 1},
+        {{"--check", "--json", ZT_STORIES_DIR, faulty}, "", 1},
+        {{"--check", "--json", dir.Folder(), dir.PathOf("MISSING")}, "", 2},
+        {{"--json", "--version"}, "", 0},
+    };
+    for (const Run& run : runs) {
+        std::string name;
+        for (const std::string& arg : run.args) name += " " + arg;
+        const ProgramRun ran = RunProgram(dir, run.args, run.input);
+        EXPECT_EQ(ran.status, run.status) << name;
+        rules.CheckRun(name, ran.out);
+    }
+    // The first few say what is wrong; the rest would only repeat it for every story.
+    for (std::size_t i = 0; i < std::min<std::size_t>(rules.faults.size(), 20); ++i)
+        ADD_FAILURE() << rules.faults[i].substr(0, 400);
+    EXPECT_EQ(rules.faults.size(), 0u);
+    EXPECT_EQ(rules.NeverSeenAsNamed(), std::vector<std::string>{});
+}
+
 // A driver learns the protocol from the first event of every JSON run, whichever it is, or from
 // --json --version; no later event repeats it.
 TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
@@ -1430,14 +1866,14 @@ TEST(CommandLineTest, TheFirstEventOfEveryJsonRunNamesTheProtocol) {
         const std::vector<json> events = Events(run.out);
         ASSERT_FALSE(events.empty()) << run.errors;
         EXPECT_EQ(events[0]["event"], first);
-        EXPECT_EQ(events[0]["protocol"], 3);
+        EXPECT_EQ(events[0]["protocol"], 4);
         for (std::size_t i = 1; i < events.size(); ++i)
             EXPECT_FALSE(events[i].contains("protocol"));
     }
     const std::vector<json> version = Events(RunProgram(dir, {"--json", "--version"}, "").out);
     EXPECT_EQ(version, std::vector<json>({{{"event", "version"},
                                            {"program", "zanytales-cli"},
-                                           {"protocol", 3},
+                                           {"protocol", 4},
                                            {"version", AppVersion}}}));
 }
 

@@ -123,10 +123,11 @@ TEST(HostileInputTest, AnEndlessDevicePlayedDirectlyEndsCleanly) {
     std::ostringstream errors;
     EXPECT_EQ(RunJsonStory("/dev/zero", in, out, errors), 1);
     const std::string failure =
-        "{\"event\":\"message\",\"failure\":\"not-a-regular-file\",\"reason\":\"unreadable\","
+        "{\"event\":\"message\",\"failure\":\"not-a-regular-file\",\"path\":\"/dev/zero\","
+        "\"reason\":\"unreadable\","
         "\"style\":16,\"text\":\"Error opening the game file for "
         "\\\"\\\".  Sorry.  Please click Done/Cancel and try another.\",\"title\":\"Quorvane\"}\n";
-    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"protocol\":3,\"text\":\"\"}\n" + failure);
+    EXPECT_EQ(out.str(), "{\"event\":\"title\",\"protocol\":4,\"text\":\"\"}\n" + failure);
     EXPECT_EQ(errors.str(), "");
 }
 

@@ -95,8 +95,9 @@ TEST(JsonEventWriterTest, WritesEveryTextAsNlohmannDumpsIt) {
             for (const std::string& text : strings) {
                 events.Text("list", text);
                 expected += Dumped({{"event", "list"}, {"text", text}});
-                events.Message(text, "Body " + text, MessageStyle::Stop);
+                events.Message(text, text, "Body " + text, MessageStyle::Stop);
                 expected += Dumped({{"event", "message"},
+                                    {"reason", text},
                                     {"title", text},
                                     {"text", "Body " + text},
                                     {"style", 16}});
@@ -343,6 +344,8 @@ std::vector<std::string> CommandLines() {
         "{\"response\": \"x\",}",
         "{\"response\": \"x\", \"response\": \"y\"}",
         "{\"response\": \"x\", \"font\": \"y\"}",
+        "{\"response\": \"x\", \"id\": 7}",
+        "{\"id\": 7, \"response\": \"x\"}",
         "{\"response\": \"x\"} {}",
         "{\"response\": \"x\"",
         "{\"response\": \"x}",
@@ -450,7 +453,7 @@ TEST(ParseCommandTest, ReadsTheFontDirectionWordByTheClassicRule) {
     }
 }
 
-// The message events keep the style numbers of the protocol's first version.
+// The message events keep the style numbers of the protocol's first version, after the reason.
 TEST(JsonEventWriterTest, WritesEachMessageStyleAsItsVersionOneNumber) {
     const std::vector<std::pair<MessageStyle, int>> cases = {{MessageStyle::Stop, 16},
                                                              {MessageStyle::Information, 64},
@@ -460,10 +463,10 @@ TEST(JsonEventWriterTest, WritesEachMessageStyleAsItsVersionOneNumber) {
         std::ostringstream out;
         {
             JsonEventWriter events(out);
-            events.Message("T", "x", style);
+            events.Message("why", "T", "x", style);
         }
-        EXPECT_EQ(out.str(), "{\"event\":\"message\",\"style\":" + std::to_string(number) +
-                                 ",\"text\":\"x\",\"title\":\"T\"}\n");
+        EXPECT_EQ(out.str(), "{\"event\":\"message\",\"reason\":\"why\",\"style\":" +
+                                 std::to_string(number) + ",\"text\":\"x\",\"title\":\"T\"}\n");
     }
 }
 
@@ -482,13 +485,45 @@ TEST(ParseCommandTest, ReadsReloadAndAgainOnlyWithTrue) {
     for (const auto& [line, command] : cases) EXPECT_EQ(ParseCommand(line), command) << line;
 }
 
+// A line holds exactly one command member, of its type; any other member is passed over, however
+// it is written, and a name given twice in any object of the line makes it no command.
+TEST(ParseCommandTest, PassesOverUnknownMembersAndRefusesRepeatedNames) {
+    const std::vector<std::pair<std::string, std::optional<Command>>> cases = {
+        {"{\"response\": \"red\", \"id\": 7}", ResponseCommand{"red"}},
+        {"{\"id\": 7, \"font\": \"BIG\"}", FontCommand{TypeSize::Larger}},
+        {"{\"reload\": true, \"then\": {\"again\": true}}", ReloadCommand{}},
+        {"{\"response\": \"a\", \"Font\": \"big\"}", ResponseCommand{"a"}},
+        {"{\"again\": true, \"x\": [1, \"\\u00e9\", null, {}]}", AgainCommand{}},
+        {"{\"response\": \"a\", \"response\": \"b\"}", std::nullopt},
+        {"{\"response\": \"a\", \"respons\\u0065\": \"a\"}", std::nullopt},
+        {"{\"response\": \"a\", \"x\": {\"k\": 1, \"k\": 2}}", std::nullopt},
+        {"{\"x\": [{\"k\": 1}, {\"k\": 1}], \"response\": \"a\"}", ResponseCommand{"a"}},
+        {"{\"response\": \"a\", \"font\": \"big\"}", std::nullopt},
+        {"{\"font\": 1}", std::nullopt},
+        {"{\"response\": [\"a\"]}", std::nullopt},
+        {"{\"id\": 7}", std::nullopt},
+    };
+    for (const auto& [line, command] : cases) EXPECT_EQ(ParseCommand(line), command) << line;
+}
+
+// Only JSON's own whitespace makes a blank line: anything else is read as a command, or refused.
+TEST(ParseCommandTest, TellsABlankLineFromAnyOther) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},     {" ", true},   {"\t \r", true},     {"\f", false},
+        {" x ", false}, {"{}", false}, {"\xC2\xA0", false},
+    };
+    for (const auto& [line, blank] : cases) EXPECT_EQ(IsBlankLine(line), blank) << line;
+}
+
 // A NUL written as \u0000 is refused as the byte itself is; other escaped controls are taken.
 TEST(ParseCommandTest, RefusesALineHoldingANulByteOrEscape) {
     using namespace std::string_literals;
     for (const std::string& line :
          {"{\"response\":\"a\"}\0junk"s, "{\"response\":\"a\0b\"}"s, "\0{\"response\":\"a\"}"s,
           "{\"response\":\"a\" \0}"s, "{\"reload\": true}\0"s, "{\"response\":\"a\\u0000b\"}"s,
-          "{\"response\":\"\\u0000\"}"s, "{\"font\":\"big\\u0000\"}"s}) {
+          "{\"response\":\"\\u0000\"}"s, "{\"font\":\"big\\u0000\"}"s,
+          "{\"response\":\"a\",\"x\":\"\\u0000\"}"s, "{\"response\":\"a\",\"\\u0000\":1}"s,
+          "{\"response\":\"a\",\"x\":[\"\\u0000\"]}"s}) {
         EXPECT_EQ(ParseCommand(line), std::nullopt) << line;
     }
     EXPECT_EQ(ParseCommand("{\"response\":\"a\\u0001b\"}"), Command(ResponseCommand{"a\x01"

@@ -106,10 +106,8 @@ TEST(StoryCheckTest, FindsEachErrorAndWarningWhereItStands) {
          {"T", "A", "A [noun]."},
          {"its name holds a space", {}},
          {{0, 0, kWarning, CheckCode::NameSkipped}}},
-        {"empty file",
-         {},
-         {},
-         {{0, 0, kWarning, CheckCode::EmptyFile}, {3, 1, kError, CheckCode::BlankStory}}},
+        // One fault of the whole file, not a line 3 it does not have.
+        {"empty file", {}, {}, {{0, 0, kError, CheckCode::EmptyFile}}},
         {"Windows-1252 line",
          {"T", "A", "A [noun].", "Caf\xC3\xA9."},
          {"", {4}},
