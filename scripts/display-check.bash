@@ -47,5 +47,5 @@ terminal_only_reason() {
   fi
   [[ -n ${WAYLAND_DISPLAY:-} ]] && wayland_display_accepts "$WAYLAND_DISPLAY" && return
   [[ -n ${DISPLAY:-} ]] && x_display_accepts "$DISPLAY" && return
-  echo "The display does not open (${named[*]}): the terminal game alone (zanytales-cli)."
+  echo "No display opens (${named[*]}): the terminal game alone (zanytales-cli)."
 }
