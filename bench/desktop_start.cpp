@@ -32,9 +32,10 @@ class ExitAfterFirstPaint : public QObject {
     }
 };
 
-int Usage() {
-    std::fprintf(stderr, "usage: zt_desktop_start game FOLDER | plain WIDTH HEIGHT\n");
-    return 2;
+// The usage: on standard output for --help, on standard error after a wrong command line.
+int Usage(std::FILE* out, int status) {
+    std::fprintf(out, "usage: zt_desktop_start game FOLDER | plain WIDTH HEIGHT\n");
+    return status;
 }
 
 }  // namespace
@@ -42,7 +43,10 @@ int Usage() {
 int main(int argc, char* argv[]) {
     const bool game = argc == 3 && std::strcmp(argv[1], "game") == 0;
     const bool plain = argc == 4 && std::strcmp(argv[1], "plain") == 0;
-    if (!game && !plain) return Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        return Usage(stdout, 0);
+    }
+    if (!game && !plain) return Usage(stderr, 2);
     QApplication application(argc, argv);
     zt::QtMessageBox messages;
     std::unique_ptr<QMainWindow> window;

@@ -257,7 +257,18 @@ std::vector<double> BroadcastFloor(quint16 port, int answers, int stateBytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    if (argc > 1) {
+        const std::string option = argv[1];
+        const bool help = argc == 2 && (option == "--help" || option == "-h");
+        (help ? std::cout : std::cerr)
+            << "usage: zt_bench_party\n"
+               "Plays 50 simulated players through 20 stories against a party host in a child\n"
+               "process, on loopback, and prints the answer-to-next-request time (median and\n"
+               "99th percentile) and the host's memory per player, beside a bare WebSocket\n"
+               "echo's. It takes no options.\n";
+        return help ? 0 : 2;
+    }
     const std::string folder = WriteStories();
     const Child host = StartHost(folder);
     const Child broadcast = StartBroadcast();

@@ -9,9 +9,11 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zt_read_floor FILE\n");
-        return 2;
+    const bool help =
+        argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    if (argc != 2 || help) {
+        std::fprintf(help ? stdout : stderr, "usage: zt_read_floor FILE\n");
+        return help ? 0 : 2;
     }
     const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
     struct stat info {};

@@ -2,12 +2,12 @@
 # the page, script, style, core and the shelf's titles, and the time from navigation to the first
 # request on show with the CPU slowed 4x, beside a plain static page of the same size from the same
 # server. Usage: /usr/bin/python3 bench/web_first_visit.py build/web-edition/web/page [RUNS]
+import argparse
 import functools
 import gzip
 import http.server
 import os
 import statistics
-import sys
 import tempfile
 import threading
 from pathlib import Path
@@ -114,4 +114,10 @@ def main(folder, runs):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5)
+    parser = argparse.ArgumentParser(
+        description="The browser edition's first visit: its bytes sent gzip-compressed, and the "
+        "time to the first request on show with the CPU slowed 4x, beside a plain static page.")
+    parser.add_argument("page", help="the built page folder, such as build/web-edition/web/page")
+    parser.add_argument("runs", nargs="?", type=int, default=5, help="visits of each page (5)")
+    arguments = parser.parse_args()
+    main(arguments.page, arguments.runs)

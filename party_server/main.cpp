@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "common/app_values.h"
 #include "party/story_queue.h"
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
@@ -70,7 +71,11 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         "Hosts a ZanyTales party: phones on the home network join with the room code and give "
         "the words in turn.");
-    parser.addHelpOption();
+    // Qt's addHelpOption() adds --help-all too, which only process() answers, and parse() is used.
+    const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
+    parser.addOption(help);
+    const QCommandLineOption version({"V", "version"}, "Show the version and exit.");
+    parser.addOption(version);
     const QCommandLineOption bind("bind",
                                   "Listen on ADDRESS alone, IPv4 or IPv6 (default: the address of "
                                   "the default route's interface; 0.0.0.0 listens on every "
@@ -88,7 +93,16 @@ int main(int argc, char* argv[]) {
     parser.addOptions({bind, port, startAfter, turnWait});
     parser.addPositionalArgument("STORY", "A story file, or a folder whose stories play in turn.",
                                  "STORY.ZTB|FOLDER");
-    parser.process(app);
+    // Qt's process() exits 1 on a wrong command line; here, as in zanytales-cli, that is 2 and 1 is
+    // a failure while running.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        return Complain(parser.errorText() + " (see --help)", kExitUsage);
+    }
+    if (parser.isSet(help)) parser.showHelp(0);
+    if (parser.isSet(version)) {
+        std::cout << "zanytales-party (" << zt::AppName << ") " << zt::AppVersion << "\n";
+        return 0;
+    }
 
     if (parser.positionalArguments().size() != 1) {
         return Complain("give one story file or folder (see --help)", kExitUsage);
