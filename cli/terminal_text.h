@@ -34,11 +34,12 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
 std::string ShellQuoted(std::string_view word);
 
 // The columns `codePoint` takes after `previous`, drawn by a terminal that measures characters as
-// wcwidth does (tmux, xterm): East Asian wide characters and emoji two; combining marks, Indic
-// vowel signs and virama, joiners and variation selectors none (so U+FE0F leaves an emoji as
-// wide as it was: "❤️" one, as "❤"); a flag's two regional indicators one each; anything
-// else, or unknown to wcwidth, one. tmux draws a character other than ASCII that follows a zero
-// width joiner in the joiner's cell, so it takes none, and a ZWJ sequence the columns of its first
+// wcwidth does (tmux, xterm): East Asian wide characters and emoji two; combining marks (the Indic
+// virama and vowel signs above or below a letter among them), joiners and variation selectors
+// none, so U+FE0F leaves an emoji as wide as it was ("❤️" one, as "❤"); a flag's two regional
+// indicators one each; anything else, an Indic vowel sign beside its letter too, or a character
+// unknown to wcwidth, one. tmux draws a character other than ASCII that follows a zero width
+// joiner in the joiner's cell, so it takes none, and a ZWJ sequence the columns of its first
 // emoji.
 std::size_t CodePointColumns(char32_t codePoint, char32_t previous);
 
