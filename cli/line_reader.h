@@ -40,9 +40,10 @@ std::unique_ptr<LineReader> MakeStreamReader(std::istream& in, std::ostream& out
 // Editable lines on the terminal of standard input, drawn on standard output or, when that goes
 // to a pipe or file, on /dev/tty; nothing when standard input is no terminal or /dev/tty cannot
 // be opened. The cursor moves and deletes by the characters a person sees (a letter with its
-// accents, an emoji sequence), typed and pasted text is read in NFC and without the characters
-// that would hide or reorder the line (HidesOrReorders), a bracketed paste is inserted as text,
-// and a key bound to nothing does nothing. Ctrl+C is caught while the reader lives.
+// accents, an emoji sequence), and the line is drawn by them in the columns CodePointColumns
+// gives; typed and pasted text is read in NFC and without the characters that would hide or
+// reorder the line (HidesOrReorders), a bracketed paste is inserted as text, and a key bound to
+// nothing does nothing. Ctrl+C is caught while the reader lives.
 std::unique_ptr<LineReader> MakeTerminalReader();
 
 }  // namespace zt

@@ -23,6 +23,8 @@
 namespace zt {
 namespace {
 
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
 // The code point of the well-formed UTF-8 character of `length` bytes at `text[pos]`; a stray
 // byte is taken as the Latin-1 character of the same value.
 char32_t CodePointAt(std::string_view text, std::size_t pos, std::size_t length) {
@@ -33,14 +35,6 @@ char32_t CodePointAt(std::string_view text, std::size_t pos, std::size_t length)
         value = (value << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
     }
     return value;
-}
-
-// Columns of one character: a character the C library cannot measure takes one. Printable ASCII,
-// most of any text, takes one without asking.
-std::size_t CharColumns(char32_t codePoint) {
-    if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
-    const int columns = ::wcwidth(static_cast<wchar_t>(codePoint));
-    return columns < 0 ? 1u : static_cast<std::size_t>(columns);
 }
 
 // The length of the run of printable ASCII bytes at `text[pos]`, looking at most `limit` bytes
@@ -84,6 +78,7 @@ class LineBuilder {
     // A word wider than a whole line fills line after line, in one pass over its characters;
     // a combining mark stays with the character before it.
     void CutWord(std::string_view word) {
+        char32_t previous = 0;
         for (std::size_t pos = 0; pos < word.size();) {
             // Only as much as the line holds is looked at, so each byte is seen once; a full line
             // is ended below, character by character, so a combining mark can still join it.
@@ -92,13 +87,16 @@ class LineBuilder {
                 line_.append(word, pos, run);
                 used_ += run;
                 pos += run;
+                previous = static_cast<unsigned char>(word[pos - 1]);
                 continue;
             }
             const std::size_t length = Utf8CharLength(word, pos);
-            const std::size_t charColumns = CharColumns(CodePointAt(word, pos, length));
+            const char32_t codePoint = CodePointAt(word, pos, length);
+            const std::size_t charColumns = CodePointColumns(codePoint, previous);
             if (used_ + charColumns > columns_ && !line_.empty()) EndLine();
             line_.append(word, pos, length);
             used_ += charColumns;
+            previous = codePoint;
             pos += length;
         }
     }
@@ -212,15 +210,26 @@ std::string ShellQuoted(std::string_view word) {
     return quoted + "'";
 }
 
+std::size_t CodePointColumns(char32_t codePoint, char32_t previous) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) return 1;
+    if (previous == kZeroWidthJoiner) return 0;
+    const int columns = ::wcwidth(static_cast<wchar_t>(codePoint));
+    return columns < 0 ? 1u : static_cast<std::size_t>(columns);
+}
+
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t columns = 0;
+    char32_t previous = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t run = PrintableAsciiRun(text, pos);
         columns += run;
         pos += run;
+        if (run > 0) previous = static_cast<unsigned char>(text[pos - 1]);
         if (pos == text.size()) break;
         const std::size_t length = Utf8CharLength(text, pos);
-        columns += CharColumns(CodePointAt(text, pos, length));
+        const char32_t codePoint = CodePointAt(text, pos, length);
+        columns += CodePointColumns(codePoint, previous);
+        previous = codePoint;
         pos += length;
     }
     return columns;
@@ -229,11 +238,14 @@ std::size_t DisplayWidth(std::string_view text) {
 std::size_t ColumnPrefixBytes(std::string_view text, std::size_t columns) {
     std::size_t used = 0;
     std::size_t pos = 0;
+    char32_t previous = 0;
     while (pos < text.size()) {
         const std::size_t length = Utf8CharLength(text, pos);
-        const std::size_t charColumns = CharColumns(CodePointAt(text, pos, length));
+        const char32_t codePoint = CodePointAt(text, pos, length);
+        const std::size_t charColumns = CodePointColumns(codePoint, previous);
         if (used + charColumns > columns) break;
         used += charColumns;
+        previous = codePoint;
         pos += length;
     }
     return pos;

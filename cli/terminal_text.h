@@ -33,7 +33,17 @@ std::string DefuseControls(std::string_view text, bool keepLineFeeds = false);
 // treats specially, else in single quotes, each quote inside written '\''.
 std::string ShellQuoted(std::string_view word);
 
-// The columns that UTF-8 `text` takes on a terminal: wide characters two, combining marks none.
+// The columns `codePoint` takes after `previous`, drawn by a terminal that measures characters as
+// wcwidth does (tmux, xterm): East Asian wide characters and emoji two; combining marks (the Indic
+// virama and vowel signs above or below a letter among them), joiners and variation selectors
+// none, so U+FE0F leaves an emoji as wide as it was ("❤️" one, as "❤"); a flag's two regional
+// indicators one each; anything else, an Indic vowel sign beside its letter too, or a character
+// unknown to wcwidth, one. tmux draws a character other than ASCII that follows a zero width
+// joiner in the joiner's cell, so it takes none, and a ZWJ sequence the columns of its first
+// emoji.
+std::size_t CodePointColumns(char32_t codePoint, char32_t previous);
+
+// The columns that UTF-8 `text` takes on a terminal, by CodePointColumns.
 std::size_t DisplayWidth(std::string_view text);
 
 // The bytes of the longest start of `text` at most `columns` wide, with the marks of no width

@@ -1268,6 +1268,16 @@ TEST(TerminalTextTest, MeasuresColumnsNotCharacters) {
         {"\xE6\xBC\xA2\xE5\xAD\x97", 4},
         {"\xF0\x9F\x98\x80", 2},
         {"\xEF\xBC\xA1", 2},  // a fullwidth A
+        // As tmux draws them: Indic signs and virama take none, U+FE0F leaves its emoji as wide
+        // as it was, a flag is two regional indicators of one each, and what follows a zero width
+        // joiner is drawn in the joiner's cell, but for ASCII.
+        {"नमस्ते", 4},
+        {"\u1ECD\u0300", 1},
+        {"❤\uFE0F", 1},
+        {"🇳🇬", 2},
+        {"👩\u200D💻", 2},
+        {"👨\u200D👩\u200D👧", 2},
+        {"a\u200Db", 2},
     };
     UseUtf8Locale();
     for (const auto& [text, columns] : cases) EXPECT_EQ(DisplayWidth(text), columns) << text;

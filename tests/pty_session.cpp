@@ -1,4 +1,4 @@
-// Runs a program under forkpty and collects what it prints.
+// Runs a program under forkpty and collects what it prints, or in a tmux pane to read its screen.
 #include "tests/pty_session.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cli/terminal_text.h"
 
 namespace zt::testing {
 namespace {
@@ -20,6 +25,19 @@ namespace {
 // A generous bound for one silent stretch, so that a hung program fails the test instead of
 // hanging it; no test result depends on how fast anything runs.
 constexpr int kSilenceLimitMs = 10'000;
+
+// The tmux client's command line: `argv` in a new session of a server on `socket`, the status
+// line off so that the pane is the whole terminal. tmux is found on the PATH by the shell.
+std::vector<std::string> TmuxCommand(const std::vector<std::string>& argv,
+                                     const std::string& socket, const std::string& folder) {
+    const std::string settings = folder + "/tmux.conf";
+    std::ofstream(settings) << "set -g status off\n";
+    std::vector<std::string> command = {
+        "/bin/sh", "-c", "exec tmux \"$@\"", "tmux",       "-u", "-S",
+        socket,    "-f", settings,           "new-session"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
 
 }  // namespace
 
@@ -133,6 +151,62 @@ std::string PtySession::PlainOutput() const {
         }
     }
     return plain;
+}
+
+TmuxScreen::TmuxScreen(const std::vector<std::string>& argv, unsigned short columns,
+                       const std::string& folder)
+    : socket_(folder + "/tmux.socket"), client_(TmuxCommand(argv, socket_, folder), columns) {}
+
+TmuxScreen::~TmuxScreen() {
+    Tmux("kill-server");
+}
+
+void TmuxScreen::Type(std::string_view keys) const {
+    std::string bytes;
+    char hex[4];
+    for (const char c : keys) {
+        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(c));
+        bytes += hex;
+    }
+    Tmux("send-keys -H" + bytes);
+}
+
+bool TmuxScreen::WaitFor(const std::function<bool(const TmuxScreen&)>& shown) {
+    // tmux draws each change of the pane on the client's terminal once it is made, so a change
+    // that one look at the screen came too early for is followed by output, and another look.
+    while (!shown(*this)) {
+        if (!client_.ReadMore()) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TmuxScreen::Rows() const {
+    std::istringstream captured(Tmux("capture-pane -p"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(captured, row);) rows.push_back(row);
+    return rows;
+}
+
+std::pair<int, int> TmuxScreen::Cursor() const {
+    std::istringstream place(Tmux("display-message -p '#{cursor_x} #{cursor_y}'"));
+    std::pair<int, int> cursor{-1, -1};
+    place >> cursor.first >> cursor.second;
+    return cursor;
+}
+
+std::string TmuxScreen::Tmux(const std::string& arguments) const {
+    // Before the server is up, a command finds no socket: the screen is empty until it is.
+    const std::string command =
+        "tmux -u -S " + ShellQuoted(socket_) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string output;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, count);
+    }
+    ::pclose(pipe);
+    return output;
 }
 
 }  // namespace zt::testing

@@ -17,6 +17,7 @@ using testing::CountOf;
 using testing::PtySession;
 using testing::StoryBytes;
 using testing::TempDir;
+using testing::TmuxScreen;
 
 // Each answer's keys, and the answer they are to leave in the story.
 using KeysAndAnswers = std::vector<std::pair<std::string, std::string>>;
@@ -38,6 +39,14 @@ const std::string kAltB =
 const std::string kAltF =
     "\x1b"
     "f";
+const std::string kCtrlK = "\x0b";
+const std::string kCtrlL = "\x0c";
+const std::string kCtrlT = "\x14";
+const std::string kCtrlU = "\x15";
+const std::string kCtrlV = "\x16";
+const std::string kCtrlW = "\x17";
+const std::string kCtrlY = "\x19";
+const std::string kEscape = "\x1b";
 const std::string kInterrupt = "\x03";
 const std::string kSuspend = "\x1a";
 const std::string kEndOfInput = "\x04";
@@ -106,7 +115,8 @@ std::string StoryOfRequests(std::size_t count) {
     return StoryBytes({"Keys", "Ann", story});
 }
 
-// Types each line of keys as one answer; returns the finished story's text.
+// Types each line of keys as one answer; returns the finished story's text, its lines joined
+// again where they were wrapped.
 std::string AnswerEach(PtySession& session, const std::vector<std::string>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_TRUE(session.WaitFor(kAsked, i + 1)) << session.PlainOutput();
@@ -114,7 +124,9 @@ std::string AnswerEach(PtySession& session, const std::vector<std::string>& keys
     }
     EXPECT_TRUE(session.WaitFor("Press Enter to finish")) << session.PlainOutput();
     const std::vector<std::string> lines = FinishedLines(session.PlainOutput(), "by Ann\n");
-    return lines.empty() ? "" : lines[0];
+    std::string story;
+    for (const std::string& line : lines) story += (story.empty() ? "" : " ") + line;
+    return story;
 }
 
 // Types each pair's keys as one answer of a StoryOfRequests story, and expects the finished
@@ -193,11 +205,73 @@ TEST_F(TerminalPtyTest, KeysBoundToNothingDoNothing) {
         "\x1b[1;2C",  // Shift+Right
         "\x1b[1;5A",  // Ctrl+Up
         "\x1b[2;5~",  // Ctrl+Insert
-        "\x1bx",      // Alt+X
+        // The Linux console's F1 to F5.
+        "\x1b[[A",
+        "\x1b[[B",
+        "\x1b[[C",
+        "\x1b[[D",
+        "\x1b[[E",
+        // The control keys bound to nothing: no search (Ctrl+R), no bell (Tab, Ctrl+G), no quoted
+        // control character (Ctrl+V, Ctrl+@), no stopped output (Ctrl+S), no quit (Ctrl+\).
+        "\t",
+        "\x12",
+        "\x07",
+        kCtrlV,
+        std::string(1, '\0'),
+        "\x13",
+        "\x11",
+        "\x1c",
+        "\x0f",
+        "\x18\x18",
+        "\x1d",
+        "\x1e",
+        "\x1f",
     };
     PtySession session(Command(StoryOfRequests(unbound.size())), 80);
     KeysAndAnswers keysAndAnswers;
     for (const std::string& key : unbound) keysAndAnswers.push_back({"a" + key + "b", "ab"});
+    ExpectEachAnswer(session, keysAndAnswers);
+}
+
+// Escape and then a key is that key, as Alt and a key bound to nothing is: a terminal sends the
+// two alike. Only Alt+B, Alt+F and Alt+Backspace are keys of their own.
+TEST_F(TerminalPtyTest, EscapeThenAKeyIsThatKey) {
+    const KeysAndAnswers keysAndAnswers = {
+        {"a" + kEscape + "xb", "axb"},
+        {"ab" + kEscape + kCtrlA + "X", "Xab"},
+        {"a" + kEscape + kEscape + "xb", "axb"},
+        {"ab" + kEscape, "ab"},  // and then Enter
+        {"one two" + kEscape + kBackspace + "3", "one 3"},
+        // Ctrl+V does nothing, so no control character comes into the answer after it.
+        {"ab" + kCtrlV + kEscape + "c", "abc"},
+        {"ab" + kCtrlV + kCtrlA + "X", "Xab"},
+    };
+    PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
+    ExpectEachAnswer(session, keysAndAnswers);
+}
+
+// What Ctrl+W, Ctrl+U and Ctrl+K cut Ctrl+Y puts back, and Ctrl+W and Ctrl+T go by the characters
+// a person sees: a word in any script is cut whole, and two characters swap with their marks.
+TEST_F(TerminalPtyTest, CutPutBackAndSwapGoByTheCharactersAPersonSees) {
+    const std::string yoruba = "o\u0323\u0300";  // ọ̀ typed as a letter and two marks
+    const std::string yorubaNfc = "\u1ECD\u0300";
+    const std::string technologist = "👩\u200D💻";
+    const KeysAndAnswers keysAndAnswers = {
+        {"one two" + kCtrlW + "3", "one 3"},
+        {"one two" + kCtrlW + kCtrlY + kCtrlY, "one twotwo"},
+        {"a file-name.txt" + kCtrlW + "b", "a b"},
+        // A virama and a tone mark are no letters, yet they belong to the word they are in.
+        {"राम नमस्ते" + kCtrlW + "जी", "राम जी"},
+        {"ile\u0301 k" + yoruba + yoruba + "kan" + kCtrlW + "kan", "il\u00E9 kan"},
+        {"abc" + kHome + kRight + kCtrlK + "-" + kCtrlY, "a-bc"},
+        {"abc" + kLeft + kCtrlU + "x" + kCtrlY, "xabc"},
+        {"ab" + kCtrlT, "ba"},
+        {"abc" + kHome + kRight + kCtrlT, "bac"},
+        {"x" + yoruba + kCtrlT, yorubaNfc + "x"},
+        {"a" + technologist + kCtrlT + "b", technologist + "ab"},
+        {"ab" + kCtrlL + "c", "abc"},
+    };
+    PtySession session(Command(StoryOfRequests(keysAndAnswers.size())), 80);
     ExpectEachAnswer(session, keysAndAnswers);
 }
 
@@ -331,6 +405,171 @@ TEST_F(TerminalPtyTest, AResizeWhileTypingRedrawsTheLineAtTheNewWidth) {
               std::vector<std::string>{"hello wor-ld ."});
     session.Type("\r");
     EXPECT_EQ(session.WaitForExit(), 0);
+}
+
+// The screen through tmux, which draws what the editor writes as a terminal does and reads it
+// back (capture-pane, the cursor's place from display-message); tmux's rule of widths is the one
+// the editor follows. The rows from the last one the prompt starts on, and the cursor's place.
+struct PromptRows {
+    std::vector<std::string> rows;
+    std::pair<int, int> cursor;  // column, and row counted from the prompt's
+    std::size_t prompts = 0;     // rows that start with the prompt, the ones above too
+    std::string above;           // the row before the prompt's
+};
+
+PromptRows PromptRowsOf(const TmuxScreen& screen) {
+    std::vector<std::string> rows = screen.Rows();
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    const std::string prompt = kAsked.substr(0, kAsked.size() - 1);  // its trailing space trimmed
+    PromptRows shown;
+    std::size_t last = rows.size();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].rfind(prompt, 0) != 0) continue;
+        ++shown.prompts;
+        last = i;
+    }
+    if (last == rows.size()) return shown;
+    shown.rows.assign(rows.begin() + static_cast<std::ptrdiff_t>(last), rows.end());
+    if (last > 0) shown.above = rows[last - 1];
+    shown.cursor = screen.Cursor();
+    shown.cursor.second -= static_cast<int>(last);
+    return shown;
+}
+
+// Waits until the prompt's rows are `rows` with the cursor at `cursor`; says what was shown if not.
+::testing::AssertionResult ShowsPromptRows(TmuxScreen& screen, std::vector<std::string> rows,
+                                           std::pair<int, int> cursor) {
+    // As capture-pane shows them: without their trailing blanks, nor the blank rows after them.
+    rows.front() = kAsked + rows.front();
+    for (std::string& row : rows) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    if (screen.WaitFor([&](const TmuxScreen& s) {
+            const PromptRows shown = PromptRowsOf(s);
+            return shown.rows == rows && shown.cursor == cursor;
+        })) {
+        return ::testing::AssertionSuccess();
+    }
+    const PromptRows shown = PromptRowsOf(screen);
+    auto failure = ::testing::AssertionFailure() << "the cursor at " << shown.cursor.first << ","
+                                                 << shown.cursor.second << " under the rows:";
+    for (const std::string& row : screen.Rows()) failure << "\n|" << row;
+    return failure;
+}
+
+const std::string kTechnologist = "👩\u200D💻";
+const std::string kYoruba = "o\u0323\u0300";  // ọ̀ typed as a letter and two marks
+const std::string kYorubaNfc = "\u1ECD\u0300";
+const std::string kHeart = "❤\uFE0F";
+const std::string kFlag = "🇳🇬";
+
+// After each edit the answer's row shows what the line holds, every mark, sign and joiner in
+// its place, and the cursor stands where the next key acts: a ZWJ sequence takes the columns of
+// its first emoji, "❤️" one as "❤", a flag two and a CJK character two.
+TEST_F(TerminalPtyTest, TheScreenShowsTheLineAsHeldInEveryScript) {
+    struct Case {
+        std::string keys;
+        std::string shown;
+        int cursorColumn;
+    };
+    const std::string family = "👨\u200D👩\u200D👧";
+    const std::vector<Case> cases = {
+        {"नमस्ते", "नमस्ते", 26},
+        {"नमस्ते" + kHome + "X", "Xनमस्ते", 23},
+        {"नमस्ते" + kBackspace, "नम", 24},
+        {kTechnologist + "ok" + kHome + "X" + kRight + "Y", "X" + kTechnologist + "Yok", 26},
+        {kYoruba + "kan" + kHome + kRight + "X", kYorubaNfc + "Xkan", 24},
+        {kYoruba + "k" + kYoruba + kBackspace, kYorubaNfc + "k", 24},
+        {"a" + family + "b" + kHome + kRight + kDelete, "ab", 23},
+        {"a" + kFlag + "b" + kLeft + kLeft + "X", "aX" + kFlag + "b", 24},
+        {kHeart + "ok" + kHome + kRight + "X", kHeart + "Xok", 24},
+        {"漢字かな" + kHome + kDelete, "字かな", 22},
+        {"漢字かな" + kLeft + kLeft + "X", "漢字Xかな", 27},
+    };
+    TmuxScreen screen({ZT_CLI_PATH, dir_.Write("STORY.ZTB", StoryOfRequests(cases.size() + 1))}, 80,
+                      dir_.Folder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(ShowsPromptRows(screen, {""}, {22, 0}));
+        screen.Type(c.keys);
+        EXPECT_TRUE(ShowsPromptRows(screen, {c.shown}, {c.cursorColumn, 0}));
+        screen.Type("\r");
+    }
+    // Ctrl+L draws the prompt and the line at the top of a clear screen.
+    ASSERT_TRUE(ShowsPromptRows(screen, {""}, {22, 0}));
+    screen.Type(kTechnologist + kCtrlL);
+    ASSERT_TRUE(screen.WaitFor([](const TmuxScreen& s) {
+        const std::vector<std::string> rows = s.Rows();
+        return !rows.empty() && rows[0] == kAsked + kTechnologist && s.Cursor() == std::pair{24, 0};
+    }));
+}
+
+// A resize rewraps the screen, and the editor draws the line again at the new width from where
+// the prompt starts now, the row above kept: a wide character that does not fit at a row's end
+// starts the next row, and the keys act where the cursor is shown.
+TEST_F(TerminalPtyTest, AResizeRedrawsTheLineInEveryScriptAtTheNewWidth) {
+    const std::string line =
+        "नमस्ते " + kTechnologist + " " + kYoruba + "kan " + kFlag + " " + kHeart + " 漢字かな";
+    const std::string shown =
+        "नमस्ते " + kTechnologist + " " + kYorubaNfc + "kan " + kFlag + " " + kHeart + " 漢字かな";
+    TmuxScreen screen({ZT_CLI_PATH, dir_.Write("STORY.ZTB", StoryOfRequests(1))}, 80,
+                      dir_.Folder());
+    ASSERT_TRUE(ShowsPromptRows(screen, {""}, {22, 0}));
+    screen.Type(line + kLeft);
+    ASSERT_TRUE(ShowsPromptRows(screen, {shown}, {46, 0}));
+    screen.Resize(40);
+    // 22 columns of prompt and 18 of the line fill the first row, the space after the heart last.
+    const std::string firstRow =
+        "नमस्ते " + kTechnologist + " " + kYorubaNfc + "kan " + kFlag + " " + kHeart + " ";
+    EXPECT_TRUE(ShowsPromptRows(screen, {firstRow, "漢字かな"}, {6, 1}));
+    screen.Type(kHome + "X");
+    EXPECT_TRUE(ShowsPromptRows(
+        screen,
+        {"Xनमस्ते " + kTechnologist + " " + kYorubaNfc + "kan " + kFlag + " " + kHeart, " 漢字かな"},
+        {23, 0}));
+    screen.Type(kEnd + "漢字かな");
+    EXPECT_TRUE(ShowsPromptRows(
+        screen,
+        {"Xनमस्ते " + kTechnologist + " " + kYorubaNfc + "kan " + kFlag + " " + kHeart,
+         " 漢字かな漢字かな"},
+        {17, 1}));
+    // At 29 columns the technologist does not fit after 28 columns: a space fills the first row.
+    // The second row is then full, and the cursor at the line's end starts the third.
+    screen.Resize(29);
+    EXPECT_TRUE(ShowsPromptRows(screen,
+                                {"Xनमस्ते", kTechnologist + " " + kYorubaNfc + "kan " + kFlag + " " +
+                                              kHeart + " 漢字かな漢字かな"},
+                                {0, 2}));
+    const PromptRows after = PromptRowsOf(screen);
+    EXPECT_EQ(after.prompts, 1u);
+    EXPECT_EQ(after.above, "(word 1 of 1)");
+}
+
+// After Ctrl+Z and fg the line is drawn again below the shell's lines, and editing goes on where
+// the cursor is shown.
+TEST_F(TerminalPtyTest, AfterCtrlZAndFgTheLineInEveryScriptIsDrawnAgain) {
+    const std::string story = dir_.Write("STORY.ZTB", StoryOfRequests(1));
+    TmuxScreen screen({"/bin/bash", "--norc", "--noprofile", "-i"}, 80, dir_.Folder());
+    ASSERT_TRUE(screen.WaitFor([](const TmuxScreen& s) { return !s.Rows().empty(); }));
+    screen.Type(std::string(ZT_CLI_PATH) + " " + story + "\r");
+    ASSERT_TRUE(ShowsPromptRows(screen, {""}, {22, 0}));
+    const std::string line = kTechnologist + " नमस्ते " + kYoruba + " 漢字 " + kFlag;
+    const std::string shown = kTechnologist + " नमस्ते " + kYorubaNfc + " 漢字 " + kFlag;
+    screen.Type(line + kLeft + kLeft);
+    ASSERT_TRUE(ShowsPromptRows(screen, {shown}, {36, 0}));
+    screen.Type(kSuspend);
+    ASSERT_TRUE(screen.WaitFor([](const TmuxScreen& s) {
+        for (const std::string& row : s.Rows()) {
+            if (row.find("Stopped") != std::string::npos) return true;
+        }
+        return false;
+    }));
+    screen.Type("fg\r");
+    ASSERT_TRUE(screen.WaitFor([](const TmuxScreen& s) { return PromptRowsOf(s).prompts == 2; }));
+    EXPECT_TRUE(ShowsPromptRows(screen, {shown}, {36, 0}));
+    screen.Type(kHome + "X");
+    EXPECT_TRUE(ShowsPromptRows(screen, {"X" + shown}, {23, 0}));
 }
 
 TEST_F(TerminalPtyTest, WrapsWideCharactersByTheirColumnsAtThirty) {
