@@ -289,7 +289,8 @@ int main() {
                     ++joined;
                 Receive(game, player, text);
             });
-        socket->open(QUrl("ws://127.0.0.1:" + QString::number(port) + "/ws"));
+        socket->open(
+            QUrl("ws://127.0.0.1:" + QString::number(port) + zt::PartyServer::SocketPath()));
     }
     WaitUntil([&] { return joined == kPlayers; });
     const long joinedKib = ResidentKib(host.pid);
