@@ -1,5 +1,6 @@
-// The party's messages: what the parser takes and refuses, and that each phone's state holds its
-// own request only and the host's none, and the host view offers joining while a seat is free.
+// The party's messages: what the parser takes and refuses, that each phone's state holds its own
+// request only and the host's none, that players are named by id, the welcome's limits, and that
+// the host view offers joining while a seat is free.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>

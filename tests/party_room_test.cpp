@@ -1,5 +1,6 @@
-// The party core alone: joining and its limits, the turns of a story, leaving and rejoining, the
-// finished story with who said what, and playing again.
+// The party core alone: joining and its limits (a full room while a gone player's words are on
+// show), the turns of a story, leaving and rejoining, the finished story with who said what, and
+// playing again.
 #include <gtest/gtest.h>
 
 #include <algorithm>

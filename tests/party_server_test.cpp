@@ -1,8 +1,9 @@
 // The party's host over loopback with in-process WebSocket clients: wrong codes, oversized
 // messages, a flood of joins, the connection and header limits, the Origin check, reconnection,
-// a player who never answers and leaves, that no phone sees another's word before the end, and the
-// host skipping a turn, removing a player and starting again after everyone left. Time passes
-// only on the tests' hand-turned clock, so no case depends on the machine's speed.
+// a player who never answers and leaves, that no phone sees another's word before the end, the
+// host skipping a turn, removing a player by id and starting again after everyone left, the close
+// codes and the protocol's version a page is held to. Time passes only on the tests' hand-turned
+// clock, so no case depends on the machine's speed.
 #include "party_server/party_server.h"
 
 #include <arpa/inet.h>
@@ -1298,6 +1299,28 @@ TEST_F(PartyServerTest, ThePagesSpeakTheHostsProtocolAndCloseCodes) {
               ", reloadPage: " + code(PartyClose::ReloadPage) + "}"}) {
         EXPECT_NE(script.find(named), std::string::npos) << named;
     }
+}
+
+// What the phone shows a newcomer to a room full with a gone player's words on show.
+TEST_F(PartyServerTest, ANewcomerIsToldTheRoomIsFullUntilTheStoryIsOver) {
+    ServerLimits limits;
+    limits.joins.joins = kMostPlayersInARoom + 1;  // all from one address
+    StartServer(limits);
+    auto ana = Joined("Ana");
+    std::vector<std::unique_ptr<Phone>> others;
+    for (int i = 1; i < kMostPlayersInARoom; ++i) others.push_back(Joined("P" + std::to_string(i)));
+    ASSERT_TRUE(server->StartStory());
+    ana->Send({{"type", "answer"}, {"text", "green"}});
+    ana->Send({{"type", "leave"}});
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().PresentPlayers() == 11; }));
+    Phone late(*server);
+    ASSERT_TRUE(late.Open());
+    late.Send({{"type", "join"}, {"code", Code()}, {"name", "Late"}});
+    const json refusal = late.Next("error");
+    EXPECT_EQ(refusal["reason"], "refused-name");
+    EXPECT_EQ(refusal["text"],
+              "The room is full until this story is over: the words of a player who left are "
+              "still in it.");
 }
 
 // The room passes the first turn on from story to story, as the phones see it.
