@@ -17,11 +17,11 @@ inline constexpr std::size_t kMaxMessageBytes = 4096;
 
 // The version of these messages. A page names the one it speaks as it opens the socket
 // (/ws?protocol=N); one that speaks another, or none (the first, which named players by their
-// place in each list), is told to reload. party.protocol in pages/tale.js is the pages' own.
+// place in each list), is told to reload. Party.protocol in pages/tale.js is the pages' own.
 inline constexpr int kPartyProtocol = 2;
 
 // The codes the host closes a page's socket with, from the range WebSocket leaves to applications.
-// A page acts on the code alone (party.closeCodes in pages/tale.js names the same numbers) and only
+// A page acts on the code alone (Party.closeCodes in pages/tale.js names the same numbers) and only
 // shows the words that come with it.
 enum class PartyClose : int {
     Removed = 4001,           // the host removed the player: the page offers a new join
