@@ -1,8 +1,8 @@
-// zt_bench_party: 50 simulated players on loopback play 20 stories through a party host run in a
-// child process; prints the time from an answer sent to the next player's request received
-// (median and 99th percentile) and the host's memory per player, beside its floor measured in the
-// same run: a bare WebSocket server (a second child) that sends the same 50 clients each a message
-// of the party's size on each answer, the next player first.
+// zt_bench_party: a full room of simulated players (12) on loopback play 20 stories through a
+// party host run in a child process; prints the time from an answer sent to the next player's
+// request received (median and 99th percentile) and the host's memory per player, beside its floor
+// measured in the same run: a bare WebSocket server (a second child) that sends the same clients
+// each a message of the party's size on each answer, the next player first.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kPlayers = 50;
+constexpr int kPlayers = zt::kMostPlayersInARoom;  // a full room
 constexpr int kStories = 20;
 constexpr int kRequestsPerStory = 60;
 int argcForQt = 1;
@@ -119,8 +119,8 @@ std::string WriteStories() {
 Child StartHost(const std::string& folder) {
     return Spawn([&folder](int out) {
         zt::ServerLimits limits;
-        limits.party.maxPlayers = kPlayers;
         limits.connections.perAddress = kPlayers + 10;
+        limits.joins.joins = kPlayers;  // every simulated phone joins from 127.0.0.1
         auto* server = new zt::PartyServer(zt::StoryQueue::OfFolder(folder), limits);
         server->Listen(QHostAddress(QHostAddress::LocalHost), 0);
         const QString view = server->HostViewAddress();
@@ -300,7 +300,8 @@ int main(int argc, char* argv[]) {
                     ++joined;
                 Receive(game, player, text);
             });
-        socket->open(QUrl("ws://127.0.0.1:" + QString::number(port) + "/ws"));
+        socket->open(
+            QUrl("ws://127.0.0.1:" + QString::number(port) + zt::PartyServer::SocketPath()));
     }
     WaitUntil([&] { return joined == kPlayers; });
     const long joinedKib = ResidentKib(host.pid);

@@ -58,23 +58,24 @@ void CheckRoundTrip(const ClientMessage& message) {
 
 void CheckStates(const Room& room) {
     const std::string shared = SharedStateJson(room);
-    const std::vector<Player> players = room.Players();
+    const std::vector<SessionPlayer>& players = room.Players();
     Require(static_cast<int>(players.size()) <= room.Limits().maxPlayers,
             "the list of players stays within the room's limit");
-    std::set<std::string> colours;
-    for (const Player& player : players) colours.insert(player.colour);
+    std::set<std::string_view> colours;
+    for (const SessionPlayer& player : players) colours.insert(PartyColour(player));
     Require(colours.size() == players.size(), "no two players listed share a colour");
-    for (const Player& player : players) {
+    for (const SessionPlayer& player : players) {
         const PlayerId seat = player.id;
         const json state = json::parse(PlayerStateJson(room, seat, shared), nullptr, false);
         Require(state.is_object(), "a player's state is a JSON object");
         Require(state.contains("request") == (seat == room.CurrentPlayer()),
                 "only the player whose turn it is holds a request");
-        Require(state.contains("tale") == (room.Phase() == RoomPhase::Finished),
+        Require(state["you"] == IdNumber(seat), "a player's state names them by their id");
+        Require(state.contains("tale") == (room.Phase() == SessionPhase::Finished),
                 "the words are sent only once the story is finished");
     }
     for (const TalePiece& piece : room.Tale().pieces) {
-        Require(piece.player == kNobody || room.PositionOf(piece.player) >= 0,
+        Require(piece.player == kNobody || room.Find(piece.player) != nullptr,
                 "every answer belongs to a player listed");
     }
 }
@@ -96,9 +97,7 @@ void Apply(Room& room, PlayerId seat, bool host, const ClientMessage& message) {
     } else if (std::holds_alternative<SkipMessage>(message) && host) {
         room.SkipTurn();
     } else if (const auto* remove = std::get_if<RemoveMessage>(&message); remove && host) {
-        for (const Player& player : room.Players()) {
-            if (!player.left && player.name == remove->name) room.Leave(player.id);
-        }
+        room.Leave(remove->player);
     }
 }
 
@@ -115,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.empty()) continue;
         // The first byte names one of the first players listed, or the host.
         const int place = static_cast<unsigned char>(line[0]) % (zt::kSeats + 1) - 1;
-        const std::vector<zt::Player> players = room.Players();
+        const std::vector<zt::SessionPlayer>& players = room.Players();
         const zt::PlayerId sender = place >= 0 && place < static_cast<int>(players.size())
                                         ? players[static_cast<std::size_t>(place)].id
                                         : zt::kNobody;

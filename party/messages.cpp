@@ -1,8 +1,12 @@
 // Messages are read without exceptions and every member is checked before it is used.
 #include "party/messages.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <variant>
 
+#include "session/play_limits.h"
 #include "wording/together_words.h"
 
 namespace zt {
@@ -14,15 +18,31 @@ std::string Dump(const json& message) {
     return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The members of `message` besides "type", each a string, and no other: a message with a member
-// missing, of another kind or unknown is refused whole.
-bool TakeStrings(const json& message,
-                 std::initializer_list<std::pair<const char*, std::string*>> wanted) {
+// Where one member of a message is read to: a string, or an integer within int's range.
+using MemberInto = std::variant<std::string*, int*>;
+
+bool TakeMember(const json& member, MemberInto into) {
+    if (std::string** text = std::get_if<std::string*>(&into)) {
+        if (!member.is_string()) return false;
+        **text = member.get<std::string>();
+        return true;
+    }
+    if (!member.is_number_integer()) return false;
+    const auto number = member.get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return false;
+    *std::get<int*>(into) = static_cast<int>(number);
+    return true;
+}
+
+// The members of `message` besides "type", each of its kind, and no other: a message with a
+// member missing, of another kind or unknown is refused whole.
+bool TakeMembers(const json& message,
+                 std::initializer_list<std::pair<const char*, MemberInto>> wanted) {
     if (message.size() != wanted.size() + 1) return false;
     for (const auto& [name, into] : wanted) {
         const auto member = message.find(name);
-        if (member == message.end() || !member->is_string()) return false;
-        *into = member->get<std::string>();
+        if (member == message.end() || !TakeMember(*member, into)) return false;
     }
     return true;
 }
@@ -30,26 +50,26 @@ bool TakeStrings(const json& message,
 template <typename Message>
 ClientMessage TokenMessage(const json& message) {
     Message read;
-    if (!TakeStrings(message, {{"token", &read.token}})) return MalformedMessage{"bad members"};
+    if (!TakeMembers(message, {{"token", &read.token}})) return MalformedMessage{"bad members"};
     return read;
 }
 
 json PlayersJson(const Room& room) {
     json players = json::array();
-    for (const Player& player : room.Players()) {
-        players.push_back({{"name", player.name},
-                           {"colour", player.colour},
-                           {"connected", player.connected},
-                           {"left", player.left}});
+    for (const SessionPlayer& player : room.Players()) {
+        players.push_back({{"id", IdNumber(player.id)},
+                           {"name", player.name},
+                           {"colour", PartyColour(player)},
+                           {"connected", player.present && !player.away},
+                           {"left", !player.present}});
     }
     return players;
 }
 
-// Players are named on the wire by where they stand in the state's own list.
-json TaleJson(const Room& room, const FinishedTale& tale) {
+json TaleJson(const FinishedTale& tale) {
     json pieces = json::array();
     for (const TalePiece& piece : tale.pieces) {
-        pieces.push_back({{"text", piece.text}, {"player", room.PositionOf(piece.player)}});
+        pieces.push_back({{"text", piece.text}, {"player", IdNumber(piece.player)}});
     }
     return {{"title", tale.title},
             {"author", tale.author},
@@ -63,13 +83,13 @@ json SharedState(const Room& room) {
                   {"phase", PhaseName(room.Phase())},
                   {"title", room.Title()},
                   {"players", PlayersJson(room)}};
-    if (room.Phase() == RoomPhase::Playing) {
-        state["turn"] = {{"player", room.PositionOf(room.CurrentPlayer())},
+    if (room.Phase() == SessionPhase::Playing) {
+        state["turn"] = {{"player", IdNumber(room.CurrentPlayer())},
                          {"number", room.RequestNumber()},
                          {"count", room.RequestCount()}};
     }
-    if (room.Phase() == RoomPhase::Finished) state["tale"] = TaleJson(room, room.Tale());
-    if (room.Phase() == RoomPhase::Stopped) state["problem"] = room.Problem();
+    if (room.Phase() == SessionPhase::Finished) state["tale"] = TaleJson(room.Tale());
+    if (room.Phase() == SessionPhase::Stopped) state["problem"] = room.Problem();
     return state;
 }
 
@@ -85,15 +105,15 @@ ClientMessage ParseClientMessage(std::string_view text) {
     const std::string& kind = type->get_ref<const std::string&>();
     if (kind == "join") {
         JoinMessage join;
-        if (TakeStrings(message, {{"code", &join.code}, {"name", &join.name}})) return join;
+        if (TakeMembers(message, {{"code", &join.code}, {"name", &join.name}})) return join;
     } else if (kind == "rejoin") {
         RejoinMessage rejoin;
-        if (TakeStrings(message, {{"code", &rejoin.code}, {"token", &rejoin.token}})) return rejoin;
+        if (TakeMembers(message, {{"code", &rejoin.code}, {"token", &rejoin.token}})) return rejoin;
     } else if (kind == "answer") {
         AnswerMessage answer;
-        if (TakeStrings(message, {{"text", &answer.text}})) return answer;
+        if (TakeMembers(message, {{"text", &answer.text}})) return answer;
     } else if (kind == "leave") {
-        if (TakeStrings(message, {})) return LeaveMessage{};
+        if (TakeMembers(message, {})) return LeaveMessage{};
     } else if (kind == "host") {
         return TokenMessage<HostMessage>(message);
     } else if (kind == "start") {
@@ -104,20 +124,31 @@ ClientMessage ParseClientMessage(std::string_view text) {
         return TokenMessage<SkipMessage>(message);
     } else if (kind == "remove") {
         RemoveMessage remove;
-        if (TakeStrings(message, {{"token", &remove.token}, {"name", &remove.name}})) return remove;
+        int player = IdNumber(kNobody);
+        if (TakeMembers(message, {{"token", &remove.token}, {"player", &player}})) {
+            remove.player = PlayerId{player};
+            return remove;
+        }
     } else {
         return MalformedMessage{"unknown type"};
     }
     return MalformedMessage{"bad members"};
 }
 
+std::string WelcomeJson(const Room& room) {
+    return Dump({{"type", "welcome"},
+                 {"limits",
+                  {{"longestName", kLongestPlayerName},
+                   {"longestAnswer", kLongestSharedAnswer},
+                   {"roomSize", room.Limits().maxPlayers}}}});
+}
+
 std::string JoinedJson(const Room& room, PlayerId player) {
-    const int position = room.PositionOf(player);
-    const Player joined = room.Players().at(static_cast<std::size_t>(position));
+    const SessionPlayer& joined = *room.Find(player);
     return Dump({{"type", "joined"},
-                 {"you", position},
+                 {"you", IdNumber(player)},
                  {"name", joined.name},
-                 {"colour", joined.colour},
+                 {"colour", PartyColour(joined)},
                  {"token", room.TokenOf(player)}});
 }
 
@@ -133,7 +164,7 @@ std::string PlayerStateJson(const Room& room, PlayerId player, std::string_view 
     // The shared object is reopened and this player's members added before its closing brace,
     // so a broadcast builds the players' list once rather than once a player.
     std::string state(shared.substr(0, shared.size() - 1));
-    state += ",\"you\":" + std::to_string(room.PositionOf(player));
+    state += ",\"you\":" + std::to_string(IdNumber(player));
     if (const std::optional<PendingRequest> request = room.PendingFor(player)) {
         state += ",\"request\":" + Dump({{"prompt", request->prompt},
                                          {"number", request->number},
@@ -199,18 +230,32 @@ std::string AnswerRefusalText(AnswerVerdict outcome) {
     return "";
 }
 
-std::string_view PhaseName(RoomPhase phase) {
+std::string_view PhaseName(SessionPhase phase) {
     switch (phase) {
-        case RoomPhase::Lobby:
+        case SessionPhase::Idle:
             return "lobby";
-        case RoomPhase::Playing:
+        case SessionPhase::Playing:
             return "playing";
-        case RoomPhase::Finished:
+        case SessionPhase::Finished:
             return "finished";
-        case RoomPhase::Stopped:
+        case SessionPhase::Stopped:
             return "stopped";
     }
     return "lobby";
+}
+
+std::string_view CloseText(PartyClose code) {
+    switch (code) {
+        case PartyClose::Removed:
+            return "The host removed you from the room.";
+        case PartyClose::Replaced:
+            return "Joined from another page";
+        case PartyClose::NotThePartysPage:
+            return "This page is not the party's.";
+        case PartyClose::ReloadPage:
+            return "Please reload this page: the party has been updated.";
+    }
+    return "";
 }
 
 }  // namespace zt

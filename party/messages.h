@@ -15,6 +15,23 @@ namespace zt {
 // times over.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
 
+// The version of these messages. A page names the one it speaks as it opens the socket
+// (/ws?protocol=N); one that speaks another, or none (the first, which named players by their
+// place in each list), is told to reload. Party.protocol in pages/tale.js is the pages' own.
+inline constexpr int kPartyProtocol = 2;
+
+// The codes the host closes a page's socket with, from the range WebSocket leaves to applications.
+// A page acts on the code alone (Party.closeCodes in pages/tale.js names the same numbers) and only
+// shows the words that come with it.
+enum class PartyClose : int {
+    Removed = 4001,           // the host removed the player: the page offers a new join
+    Replaced = 4002,          // another page took the seat: this one waits to be asked back
+    NotThePartysPage = 4003,  // the socket's Origin is not the host's own page: it stays closed
+    ReloadPage = 4004,        // the page speaks another protocol: it asks to be reloaded
+};
+// The words a close comes with.
+std::string_view CloseText(PartyClose code);
+
 struct JoinMessage {
     std::string code;
     std::string name;
@@ -41,10 +58,10 @@ struct AgainMessage {
 struct SkipMessage {
     std::string token;
 };
-// The host removes the player present of that name.
+// The host removes the player present with that id.
 struct RemoveMessage {
     std::string token;
-    std::string name;
+    PlayerId player = kNobody;
 };
 struct MalformedMessage {
     std::string reason;  // in words, for the phone that sent it
@@ -54,7 +71,8 @@ using ClientMessage =
     std::variant<JoinMessage, RejoinMessage, AnswerMessage, LeaveMessage, HostMessage, StartMessage,
                  AgainMessage, SkipMessage, RemoveMessage, MalformedMessage>;
 
-// One message as sent: an object with a known "type" and exactly the string members of that type.
+// One message as sent: an object with a known "type" and exactly the members of that type, each
+// a string but remove's "player", an integer.
 ClientMessage ParseClientMessage(std::string_view text);
 
 // What the host shows beside the room.
@@ -63,9 +81,12 @@ struct HostDetails {
     bool moreStories = true;  // false when "play again" would end the story list
 };
 
-// Players are named on the wire by where they stand in the state's list of players ("you",
-// "turn", each piece's "player"), so a phone needs no table of its own.
-// {"type":"joined",...}: the player's place and the token to rejoin with.
+// Players are named on the wire by their ids (IdNumber), kept for the session's life: "you", the
+// turn's and each piece's "player" (-1 for the story's own words) and the remove message's.
+// {"type":"welcome","limits":{...}}, sent as a page connects: the limits the host holds names,
+// answers and the room to, so that no page keeps its own copy.
+std::string WelcomeJson(const Room& room);
+// {"type":"joined",...}: a player listed, their id and the token to rejoin with.
 std::string JoinedJson(const Room& room, PlayerId player);
 // {"type":"state",...}: the room as `player` may see it: the players, whose turn it is, their
 // own request only, and the finished story once it is finished.
@@ -81,7 +102,7 @@ std::string ErrorJson(std::string_view reason, std::string_view text);
 
 std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits);
 std::string AnswerRefusalText(AnswerVerdict outcome);
-// "lobby", "playing", "finished", "stopped".
-std::string_view PhaseName(RoomPhase phase);
+// The phases' names on the wire: "lobby" (the session's Idle), "playing", "finished", "stopped".
+std::string_view PhaseName(SessionPhase phase);
 
 }  // namespace zt

@@ -1,6 +1,8 @@
 // The room plays its story through a play session and keeps the seats' tokens beside it.
 #include "party/room.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "party/secrets.h"
 #include "session/player_text.h"
@@ -34,9 +36,10 @@ class Room::Listener : public StoryView {
 
 Room::Room(std::string code, PartyLimits limits)
     : code_(std::move(code)),
-      limits_(limits),
+      // No more players than the palette has colours.
+      limits_{std::clamp(limits.maxPlayers, 1, kMostPlayersInARoom)},
       listener_(std::make_unique<Listener>(*this)),
-      session_(*listener_, Seating::Players, static_cast<std::size_t>(limits.maxPlayers)) {}
+      session_(*listener_, Seating::Players, static_cast<std::size_t>(limits_.maxPlayers)) {}
 
 Room::~Room() = default;
 
@@ -56,12 +59,13 @@ SeatOutcome Room::Join(std::string_view name) {
 }
 
 PlayerId Room::Rejoin(std::string_view token) {
+    PlayerId holder = kNobody;
     for (const auto& [player, held] : tokens_) {
-        if (held != token || !IsPresent(player)) continue;
-        session_.SetAway(player, false);
-        return player;
+        if (SameSecret(token, held)) holder = player;
     }
-    return kNobody;
+    if (!IsPresent(holder)) return kNobody;
+    session_.SetAway(holder, false);
+    return holder;
 }
 
 const std::string& Room::TokenOf(PlayerId player) const {
@@ -88,12 +92,13 @@ bool Room::SkipTurn() {
 }
 
 bool Room::CanStart() const {
-    return Phase() == RoomPhase::Lobby && PresentPlayers() > 0;
+    return Phase() == SessionPhase::Idle && PresentPlayers() > 0;
 }
 
 bool Room::CanPlayAgain() const {
-    const RoomPhase phase = Phase();
-    return (phase == RoomPhase::Finished || phase == RoomPhase::Stopped) && PresentPlayers() > 0;
+    const SessionPhase phase = Phase();
+    return (phase == SessionPhase::Finished || phase == SessionPhase::Stopped) &&
+           PresentPlayers() > 0;
 }
 
 bool Room::Start(StorySource source) {
@@ -120,51 +125,17 @@ AnswerVerdict Room::Answer(PlayerId player, std::string_view text) {
     return session_.Answer(text, player);
 }
 
-RoomPhase Room::Phase() const {
-    switch (session_.Phase()) {
-        case SessionPhase::Idle:
-            return RoomPhase::Lobby;
-        case SessionPhase::Playing:
-            return RoomPhase::Playing;
-        case SessionPhase::Finished:
-            return RoomPhase::Finished;
-        case SessionPhase::Stopped:
-            return RoomPhase::Stopped;
-    }
-    return RoomPhase::Lobby;
-}
-
-std::vector<Player> Room::Players() const {
-    std::vector<Player> players;
-    for (const SessionPlayer& player : session_.Players()) {
-        players.push_back(
-            {player.id, player.name,
-             std::string(
-                 kPartyColours[static_cast<std::size_t>(player.colour) % kPartyColours.size()]),
-             player.present && !player.away, !player.present});
-    }
-    return players;
-}
-
-int Room::PositionOf(PlayerId player) const {
-    const std::vector<SessionPlayer>& players = session_.Players();
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        if (players[i].id == player) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool Room::IsPresent(PlayerId player) const {
     const SessionPlayer* found = session_.Find(player);
     return found != nullptr && found->present;
 }
 
 int Room::RequestNumber() const {
-    return Phase() == RoomPhase::Playing ? session_.RequestsAsked() : 0;
+    return Phase() == SessionPhase::Playing ? session_.RequestsAsked() : 0;
 }
 
 int Room::RequestCount() const {
-    return Phase() == RoomPhase::Playing ? session_.CurrentStory()->RequestCount() : 0;
+    return Phase() == SessionPhase::Playing ? session_.CurrentStory()->RequestCount() : 0;
 }
 
 std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
@@ -176,7 +147,7 @@ std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
 }
 
 FinishedTale Room::Tale() const {
-    if (Phase() != RoomPhase::Finished) return {};
+    if (Phase() != SessionPhase::Finished) return {};
     // The credits reach the pages as one line of text, so each name in it comes isolated.
     std::vector<std::string> names = session_.CreditedNames();
     for (std::string& name : names) name = Isolated(name);

@@ -20,31 +20,19 @@ namespace zt {
 // The players' colours by slot: the Okabe–Ito hues in their order (orange, sky blue, bluish green,
 // yellow, blue, vermillion, reddish purple, grey), darkened until each reads at 4.5:1 on white
 // and on the pages' grey and until no two meet under the three common colour blindnesses; then
-// four purples and violets for the slots beyond eight.
-inline constexpr std::array<std::string_view, 12> kPartyColours = {
+// four purples and violets for the slots beyond eight. One for each seat a room has.
+inline constexpr std::array<std::string_view, kMostPlayersInARoom> kPartyColours = {
     "#3c2600", "#102d3d", "#00402d", "#3c3909", "#005283", "#853800",
     "#573146", "#4d4d4d", "#7700bb", "#440099", "#440077", "#2200dd"};
 
+// The colour `player` is painted in: their slot is below the room's most players, so within the
+// palette.
+inline std::string_view PartyColour(const SessionPlayer& player) {
+    return kPartyColours[static_cast<std::size_t>(player.colour)];
+}
+
 struct PartyLimits {
-    int maxPlayers = kMostPlayersInARoom;
-};
-
-struct Player {
-    PlayerId id = kNobody;
-    std::string name;
-    std::string colour;  // "#rrggbb", never shared by two players listed
-    bool connected = true;
-    bool left = false;  // left for good; listed only while the tale on hand has their words
-};
-
-// Every phase a room can be in. The moves between them: Start (Lobby to Playing), the story's
-// end (to Finished) or fault (to Stopped), PlayAgain (Finished or Stopped to Playing), and
-// everyone leaving (any phase back to Lobby, the story put away).
-enum class RoomPhase {
-    Lobby,     // players join; no story is on hand
-    Playing,   // a request is out to the player whose turn it is
-    Finished,  // the finished story is on show
-    Stopped,   // the story could not be played; Problem() says why
+    int maxPlayers = kMostPlayersInARoom;  // at most kMostPlayersInARoom, one colour each
 };
 
 // What the player whose turn it is is asked.
@@ -61,6 +49,9 @@ struct FinishedTale {
     std::string credits;  // "Words by Ana, Ben and Cy"
 };
 
+// The room's phase is its session's: Idle is the lobby, where players join before the first story
+// or after everyone left one. Start moves it to Playing, the story's end to Finished, a fault to
+// Stopped, PlayAgain from either back to Playing, and everyone leaving back to Idle.
 class Room {
   public:
     explicit Room(std::string code, PartyLimits limits = {});
@@ -76,7 +67,7 @@ class Room {
     // At any time: a player seated mid-story takes the next turns that fall to them.
     SeatOutcome Join(std::string_view name);
     // The player holding `token`, marked connected again; kNobody for a token no player present
-    // holds.
+    // holds. Tokens are compared as secrets (SameSecret).
     PlayerId Rejoin(std::string_view token);
     const std::string& TokenOf(PlayerId player) const;
     // A phone dropped: the seat and its turn wait for it to rejoin.
@@ -97,12 +88,11 @@ class Room {
     bool PlayAgain(StorySource source);
     AnswerVerdict Answer(PlayerId player, std::string_view text);
 
-    RoomPhase Phase() const;
+    SessionPhase Phase() const { return session_.Phase(); }
     // Whether the room came back to its lobby because everyone left its story; until a start.
     bool EveryoneLeft() const { return everyoneLeft_; }
-    std::vector<Player> Players() const;
-    // Where `player` stands in Players(), or -1.
-    int PositionOf(PlayerId player) const;
+    const std::vector<SessionPlayer>& Players() const { return session_.Players(); }
+    const SessionPlayer* Find(PlayerId player) const { return session_.Find(player); }
     bool IsPresent(PlayerId player) const;
     // The name of `player`, "" for nobody.
     const std::string& NameOf(PlayerId player) const { return session_.NameOf(player); }

@@ -42,4 +42,13 @@ std::string NewToken(std::size_t bytes) {
     return token;
 }
 
+bool SameSecret(std::string_view offered, std::string_view secret) {
+    if (offered.size() != secret.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        difference |= static_cast<unsigned char>(offered[i] ^ secret[i]);
+    }
+    return difference == 0;
+}
+
 }  // namespace zt

@@ -1,4 +1,5 @@
-// Random room codes and tokens from the system's cryptographic generator (getrandom).
+// Random room codes and tokens from the system's cryptographic generator (getrandom), and the one
+// comparison a token offered is checked with.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,8 @@ inline constexpr std::size_t kRoomCodeLength = 6;
 std::string NewRoomCode();
 // `bytes` random bytes as lower-case hexadecimal, twice as many characters.
 std::string NewToken(std::size_t bytes = 16);
+// Whether `offered` is `secret`, compared in full whatever the first difference, so that the time
+// taken tells a guesser nothing of how near they came.
+bool SameSecret(std::string_view offered, std::string_view secret);
 
 }  // namespace zt

@@ -114,8 +114,11 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(startAfter)) {
         bool read = false;
         playersToStart = parser.value(startAfter).toInt(&read);
-        if (!read || playersToStart < 1)
-            return Complain("--start-after takes 1 or more", kExitUsage);
+        // A room seats at most kMostPlayersInARoom, so more would never start.
+        if (!read || playersToStart < 1 || playersToStart > zt::kMostPlayersInARoom) {
+            return Complain("--start-after takes 1 to " + QString::number(zt::kMostPlayersInARoom),
+                            kExitUsage);
+        }
     }
     zt::ServerLimits limits;
     bool turnWaitRead = false;
@@ -157,7 +160,7 @@ int main(int argc, char* argv[]) {
     if (playersToStart > 0) {
         QObject::connect(&server, &zt::PartyServer::RoomChanged, &server,
                          [&server, playersToStart] {
-                             if (server.CurrentRoom().Phase() == zt::RoomPhase::Lobby &&
+                             if (server.CurrentRoom().Phase() == zt::SessionPhase::Idle &&
                                  server.CurrentRoom().PresentPlayers() >= playersToStart) {
                                  server.StartStory();
                              }

@@ -110,6 +110,10 @@ QString PartyServer::HostViewAddress() const {
     return JoinAddress() + "host?token=" + QString::fromStdString(hostToken_);
 }
 
+QString PartyServer::SocketPath() {
+    return "/ws?protocol=" + QString::number(kPartyProtocol);
+}
+
 bool PartyServer::FromOurOwnHost(const QHttpServerRequest& request) const {
     // A page asked for under another name may be a web site's rebinding of it.
     return OwnHosts().contains(QString::fromLatin1(request.value("Host")));
@@ -233,7 +237,17 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     const QString origin = socket->origin();
     if (!OwnHosts().contains(origin.mid(QStringLiteral("http://").size())) ||
         !origin.startsWith("http://")) {
-        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, "This page is not the party's.");
+        Close(*socket, PartyClose::NotThePartysPage);
+        socket->deleteLater();
+        return;
+    }
+    // A page of another version of the messages, as one kept open while the host was updated, is
+    // told to reload. The first pages knew no close codes, only an error's words, so those too.
+    if (QUrlQuery(socket->requestUrl()).queryItemValue("protocol") !=
+        QString::number(kPartyProtocol)) {
+        socket->sendTextMessage(
+            QString::fromStdString(ErrorJson("reload", CloseText(PartyClose::ReloadPage))));
+        Close(*socket, PartyClose::ReloadPage);
         socket->deleteLater();
         return;
     }
@@ -247,10 +261,13 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { Receive(socket, text); });
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
-        Refuse(*connections_.value(socket), "malformed", "Messages are text.");
+        // A frame read after its connection dropped has no one to answer.
+        const std::shared_ptr<Connection> from = connections_.value(socket);
+        if (from) Refuse(*from, "malformed", "Messages are text.");
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
     connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
+    Send(*connection, WelcomeJson(room_));
 }
 
 void PartyServer::PingEveryRound() {
@@ -311,20 +328,14 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
         if (HostTokenAccepted(*connection, skip->token, "Only the host skips a turn.")) SkipTurn();
     } else if (const auto* remove = std::get_if<RemoveMessage>(&message)) {
         if (HostTokenAccepted(*connection, remove->token, "Only the host removes a player."))
-            Remove(*connection, remove->name);
+            Remove(*connection, remove->player);
     } else {
         Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
     }
 }
 
 bool PartyServer::IsHostToken(const std::string& token) const {
-    // Compared in full whatever the first difference, so the time taken tells nothing.
-    if (token.size() != hostToken_.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        difference |= static_cast<unsigned char>(token[i] ^ hostToken_[i]);
-    }
-    return difference == 0;
+    return SameSecret(token, hostToken_);
 }
 
 std::string PartyServer::AddressOf(const Connection& connection) {
@@ -366,11 +377,14 @@ void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& re
     });
 }
 
+bool PartyServer::RefusedAsJoined(Connection& connection) {
+    if (connection.player == kNobody && !connection.host) return false;
+    Refuse(connection, "already-joined", "This page has joined already.");
+    return true;
+}
+
 void PartyServer::Join(Connection& connection, const JoinMessage& message) {
-    if (connection.player != kNobody || connection.host) {
-        Refuse(connection, "already-joined", "This page has joined already.");
-        return;
-    }
+    if (RefusedAsJoined(connection)) return;
     if (!CodeAccepted(connection, message.code)) return;
     const std::string address = AddressOf(connection);
     if (joins_.Spent(address, clock_.Now())) {
@@ -391,6 +405,7 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
 void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
     // A seat's token proves its phone was let in before, so no lockout of its address (shared
     // behind a guest network) keeps it out; a token no seat holds is a guess like a code.
+    if (RefusedAsJoined(connection)) return;
     PlayerId player = room_.Rejoin(message.token);
     if (player == kNobody && !CodeAccepted(connection, message.code)) return;
     if (player == kNobody) {
@@ -402,13 +417,27 @@ void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
 }
 
 void PartyServer::Seat(Connection& connection, PlayerId player) {
-    for (const auto& other : std::as_const(connections_)) {
-        if (other.get() == &connection || other->player != player) continue;
-        other->player = kNobody;
-        other->socket->close(QWebSocketProtocol::CloseCodeNormal, kReplacedReason);
-    }
+    CloseSeat(player, PartyClose::Replaced, &connection);
+    seatWaits_.remove(player);  // the phone is back
     connection.player = player;
     Send(connection, JoinedJson(room_, player));
+}
+
+void PartyServer::CloseSeat(PlayerId player, PartyClose code, const Connection* keep) {
+    QList<QWebSocket*> closing;
+    for (const auto& connection : std::as_const(connections_)) {
+        if (connection.get() == keep || connection->player != player) continue;
+        connection->player = kNobody;
+        closing.append(connection->socket);
+    }
+    // Closed after the loop: a close may drop its connection from the table at once.
+    for (QWebSocket* socket : closing) Close(*socket, code);
+}
+
+void PartyServer::Close(QWebSocket& socket, PartyClose code) {
+    const std::string_view text = CloseText(code);
+    socket.close(static_cast<QWebSocketProtocol::CloseCode>(code),
+                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void PartyServer::Answer(Connection& connection, const std::string& text) {
@@ -422,9 +451,15 @@ void PartyServer::Answer(Connection& connection, const std::string& text) {
 
 void PartyServer::Leave(Connection& connection) {
     if (connection.player == kNobody) return;
-    room_.Leave(connection.player);
+    const PlayerId leaving = connection.player;
     connection.player = kNobody;
+    LetGo(leaving);
     Broadcast();
+}
+
+void PartyServer::LetGo(PlayerId player) {
+    seatWaits_.remove(player);
+    room_.Leave(player);
 }
 
 void PartyServer::Host(Connection& connection, const std::string& token) {
@@ -443,24 +478,20 @@ void PartyServer::Drop(QWebSocket* socket) {
 }
 
 void PartyServer::GiveUpSeatLater(PlayerId player) {
-    const int drop = ++drops_[player];
-    clock_.Schedule(std::chrono::milliseconds(limits_.rejoinGraceMs), this, [this, player, drop] {
-        if (drops_.value(player) != drop) return;  // it dropped again since: a later wait decides
-        for (const auto& connection : std::as_const(connections_)) {
-            if (connection->player == player) return;  // the phone came back
-        }
-        if (!room_.IsPresent(player)) return;
-        room_.Leave(player);
+    const std::uint64_t wait = ++seatWaitsBegun_;
+    seatWaits_.insert(player, wait);
+    clock_.Schedule(std::chrono::milliseconds(limits_.rejoinGraceMs), this, [this, player, wait] {
+        // The phone came back, or the player left, or it dropped again and a later wait decides.
+        if (seatWaits_.value(player) != wait) return;
+        LetGo(player);
         Broadcast();
     });
 }
 
 void PartyServer::PassAnAwayTurnLater() {
     const PlayerId turn = room_.CurrentPlayer();
-    const int position = room_.PositionOf(turn);
-    const bool away =
-        position >= 0 && !room_.Players()[static_cast<std::size_t>(position)].connected;
-    if (!away) {
+    const SessionPlayer* asked = room_.Find(turn);
+    if (asked == nullptr || !asked->away) {
         awayTurn_.player = kNobody;
         return;
     }
@@ -502,25 +533,14 @@ bool PartyServer::SkipTurn() {
     return true;
 }
 
-void PartyServer::Remove(Connection& host, const std::string& name) {
-    for (const Player& player : room_.Players()) {
-        if (!player.left && player.name == name) {
-            RemovePlayer(player.id);
-            return;
-        }
-    }
-    Refuse(host, "unknown-player", "No player of that name is in the room.");
+void PartyServer::Remove(Connection& host, PlayerId player) {
+    if (!RemovePlayer(player)) Refuse(host, "unknown-player", "That player is not in the room.");
 }
 
 bool PartyServer::RemovePlayer(PlayerId player) {
     if (!room_.IsPresent(player)) return false;
-    for (const auto& connection : std::as_const(connections_)) {
-        if (connection->player != player) continue;
-        // Let go first, so that the close is not taken for a drop whose seat waits.
-        connection->player = kNobody;
-        connection->socket->close(QWebSocketProtocol::CloseCodeNormal, kRemovedReason);
-    }
-    room_.Leave(player);
+    CloseSeat(player, PartyClose::Removed);
+    LetGo(player);
     Broadcast();
     return true;
 }

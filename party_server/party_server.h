@@ -8,6 +8,7 @@
 #include <QHttpServerResponder>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "party/join_pacer.h"
@@ -38,13 +39,6 @@ struct ServerLimits {
     qint64 messageBytes = 4096;  // the largest WebSocket message a phone may send
 };
 
-// The reason a removed player's phone is closed with, in words the phone page shows; the page
-// knows it (removedReason in pages/phone.js) so as to offer a new join rather than rejoin.
-inline constexpr char kRemovedReason[] = "The host removed you from the room.";
-// The reason an older page of a seat is closed with when another takes it (replacedReason in
-// pages/phone.js): that page waits to be asked back rather than rejoining.
-inline constexpr char kReplacedReason[] = "Joined from another page";
-
 class PartyServer : public QObject {
     Q_OBJECT
 
@@ -65,6 +59,8 @@ class PartyServer : public QObject {
     QString JoinAddress() const;
     // The host view's address, with the host token.
     QString HostViewAddress() const;
+    // The WebSocket's path as a page of this protocol opens it: /ws?protocol=N.
+    static QString SocketPath();
     const Room& CurrentRoom() const { return room_; }
     bool MoreStories() const { return stories_.HasMore(); }
 
@@ -120,8 +116,8 @@ class PartyServer : public QObject {
     void Answer(Connection& connection, const std::string& text);
     void Leave(Connection& connection);
     void Host(Connection& connection, const std::string& token);
-    // The host's removal of the player present named `name`; the host is told of no such player.
-    void Remove(Connection& host, const std::string& name);
+    // The host's removal of `player`; the host is told when no such player is present.
+    void Remove(Connection& host, PlayerId player);
     // The connection's address, as the wrong-code guard and the join pace count it.
     static std::string AddressOf(const Connection& connection);
     // True, after telling the connection, while its address is refused for wrong guesses.
@@ -138,11 +134,19 @@ class PartyServer : public QObject {
     void AnswerWrongGuess(Connection& connection, const std::string& reason,
                           const std::string& text);
     bool IsHostToken(const std::string& token) const;
+    // True, after telling the connection, when it holds a seat already or is the host's.
+    bool RefusedAsJoined(Connection& connection);
     void Send(Connection& connection, const std::string& json);
     void Refuse(Connection& connection, std::string_view reason, const std::string& text);
+    static void Close(QWebSocket& socket, PartyClose code);
     // Seats a connection as `player`, closing any older connection that held the seat.
     void Seat(Connection& connection, PlayerId player);
+    // Closes the sockets of `player` with `code`, letting go of them first so that no close is
+    // taken for a drop whose seat waits.
+    void CloseSeat(PlayerId player, PartyClose code, const Connection* keep = nullptr);
     void GiveUpSeatLater(PlayerId player);
+    // For good: the player leaves the room, and no wait for their phone is kept.
+    void LetGo(PlayerId player);
     // When the turn is an away player's, passes it on once `turnWaitMs` has passed, unless it
     // was taken or moved on by then.
     void PassAnAwayTurnLater();
@@ -166,9 +170,10 @@ class PartyServer : public QObject {
     QHash<QString, QString>
         webFiles_;  // the web edition's files on disk, by their names under /play/
     QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
-    // How often each seat has dropped: a wait for a phone to come back ends only the drop it
-    // was started for.
-    QHash<PlayerId, int> drops_;
+    // The wait begun for each dropped seat, by its number: a wait ends only the drop it was begun
+    // for, and the entry goes once its wait is decided or its player comes back or leaves.
+    QHash<PlayerId, std::uint64_t> seatWaits_;
+    std::uint64_t seatWaitsBegun_ = 0;
     // The away turn being waited on: its player and request, and which wait it is.
     struct AwayTurn {
         PlayerId player = kNobody;

@@ -25,6 +25,11 @@ if(TARGET zt_party_server)
   add_dependencies(party_server_test party_host_process)
 endif()
 if(TARGET zanytales-party)
+  # A room seats twelve, so a story waiting for a thirteenth would never start.
+  add_test(NAME PartyStartAfterIsBoundByTheRoom
+    COMMAND zanytales-party --start-after 13 ${CMAKE_SOURCE_DIR}/stories)
+  set_tests_properties(PartyStartAfterIsBoundByTheRoom PROPERTIES
+    PASS_REGULAR_EXPRESSION "^zanytales-party: --start-after takes 1 to 12\n$")
   # Three headless Chromium pages play through a real host; skipped where Chromium is missing.
   add_test(NAME PartyBrowserTest
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_browser_test.py

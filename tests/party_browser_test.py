@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # The phone page in a real browser: three headless Chromium pages join a headless host on
-# 127.0.0.1, play a story to its end in turn, and each shows the finished story with who said
-# what; an answer that looks like markup is shown as text; the host view's room code fits 360 px;
-# then the host view removes a player, whose page offers the join form saying why. A second
+# 127.0.0.1, play a story to its end in turn (a refused answer kept in its box), and each shows
+# the finished story with who said what; an answer that looks like markup is shown as text; the
+# host view's room code fits 360 px; then the host view removes a player, whose page offers the
+# join form saying why, and a page of an older protocol is asked to reload. A second
 # party: a duplicated tab, a phone gone on its turn, a Hebrew name and answer shown isolated, the
 # legend at 360 px, and the host stopping and starting again with a new code. Exits 77 (skipped)
 # without Chromium. Screenshots go to $ZT_PARTY_SCREENSHOTS when it is set.
@@ -30,14 +31,15 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(condition, what, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
+def wait_for(page, condition, what, seconds=20):
+    """What `condition` gives once it holds, polled through `page`'s driver; fails after
+    `seconds`."""
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.support.ui import WebDriverWait
+    try:
+        return WebDriverWait(page, seconds, poll_frequency=0.05).until(lambda _: condition())
+    except TimeoutException:
+        fail("timed out waiting for " + what)
 
 
 def start_host(party, story, port="0", players="3", turn_wait="20"):
@@ -86,39 +88,67 @@ def text_of(page, element_id):
 def join(page, address, code, name):
     from selenium.webdriver.common.by import By
     page.get(address)
-    wait_for(lambda: visible(page, "join"), name + "'s join form")
+    wait_for(page, lambda: visible(page, "join"), name + "'s join form")
     for label, value in [("Your name", name), ("Room code", code.lower())]:
         field_id = page.find_element(By.XPATH, "//label[text()='%s']" % label).get_attribute("for")
         page.find_element(By.ID, field_id).send_keys(value)
     page.find_element(By.XPATH, "//button[text()='Join']").click()
-    wait_for(lambda: visible(page, "room"), name + " joined")
+    wait_for(page, lambda: visible(page, "room"), name + " joined")
+
+
+def word_in_box(page):
+    return page.execute_script("return document.getElementById('word').value")
+
+
+def refused_answer_is_kept(page):
+    """An answer the host refuses stays in its box, counted in characters as the host counts them:
+    201 emoji are 402 UTF-16 units, which a page's maxlength of 200 would have cut to 100."""
+    from selenium.webdriver.common.by import By
+    too_long = "\U0001F600" * 201
+    # Set by script: ChromeDriver types only characters of the Basic Multilingual Plane.
+    page.execute_script("const word = document.getElementById('word'); word.value = arguments[0];"
+                        " word.dispatchEvent(new Event('input'));", too_long)
+    if text_of(page, "wordCount") != "201 of 200 characters":
+        fail("the answer's count reads %r" % text_of(page, "wordCount"))
+    page.find_element(By.XPATH, "//button[text()='Send']").click()
+    wait_for(page, lambda: text_of(page, "problem") == "An answer may have at most 200 characters.",
+             "the host to refuse the long answer")
+    if word_in_box(page) != too_long:
+        fail("the refused answer was not kept in its box")
+    page.find_element(By.ID, "word").clear()
 
 
 def play(pages):
-    """Answers each request on the page it is shown on, until every page shows the story."""
+    """Answers each request on the page it is shown on, one request at a time, until every page
+    shows the story; the first answer is refused once and kept, and each taken answer leaves its
+    box once the next request is out."""
     from selenium.webdriver.common.by import By
     answers = []
-    progress_seen = []
-    deadline = time.monotonic() + 60
-    while not all(visible(page, "story") for page in pages):
-        if time.monotonic() > deadline:
-            fail("the story did not finish")
-        for seat, page in enumerate(pages):
-            if not visible(page, "answer"):
-                continue
-            progress = text_of(page, "progress")
-            if progress in progress_seen:
-                continue  # already answered; the page has not heard back yet
-            progress_seen.append(progress)
-            others = [p for p in pages if p is not page]
-            if any(visible(p, "answer") for p in others):
-                fail("two pages were asked at once")
-            word = HOSTILE if not answers else "%s-word%d" % (NAMES[seat], len(answers) + 1)
-            answers.append((NAMES[seat], word, progress))
-            field_id = page.find_element(By.XPATH, "//label[text()='Your word']").get_attribute("for")
-            page.find_element(By.ID, field_id).send_keys(word)
-            page.find_element(By.XPATH, "//button[text()='Send']").click()
-        time.sleep(0.05)
+    number, count, answered = 1, None, None
+    while count is None or number <= count:
+        prefix = "Word %d of " % number
+        shown = wait_for(pages[0], lambda: [page for page in pages if visible(page, "answer") and
+                                            text_of(page, "progress").startswith(prefix)],
+                         "request %d on a page" % number, seconds=60)
+        if len(shown) != 1:
+            fail("%d pages were asked request %d at once" % (len(shown), number))
+        page = shown[0]
+        seat = pages.index(page)
+        progress = text_of(page, "progress")
+        count = int(progress.rsplit(" ", 1)[1])
+        if answered:
+            wait_for(answered, lambda: word_in_box(answered) == "",
+                     "the answer taken to leave its box")
+        if number == 1:
+            refused_answer_is_kept(page)
+        word = HOSTILE if not answers else "%s-word%d" % (NAMES[seat], len(answers) + 1)
+        answers.append((NAMES[seat], word, progress))
+        field_id = page.find_element(By.XPATH, "//label[text()='Your word']").get_attribute("for")
+        page.find_element(By.ID, field_id).send_keys(word)
+        page.find_element(By.XPATH, "//button[text()='Send']").click()
+        number, answered = number + 1, page
+    wait_for(pages[0], lambda: all(visible(page, "story") for page in pages),
+             "every page to show the story")
     return answers
 
 
@@ -161,14 +191,14 @@ def remove(host_view, page, name):
     """The host view removes a player, whose page offers the join form saying why."""
     from selenium.webdriver.common.by import By
     host_view.find_element(By.CSS_SELECTOR, "button[aria-label='Remove %s']" % name).click()
-    wait_for(lambda: visible(page, "join"), name + "'s page to offer the join form")
-    wait_for(lambda: text_of(page, "problem") == "The host removed you from the room.",
+    wait_for(page, lambda: visible(page, "join"), name + "'s page to offer the join form")
+    wait_for(page, lambda: text_of(page, "problem") == "The host removed you from the room.",
              name + "'s page to say why")
     if not page.find_element(By.XPATH, "//button[text()='Join']").is_enabled():
         fail(name + "'s page cannot join again")
     # Their words are in the story on show, so they stay listed, as gone.
-    wait_for(lambda: name + " (left)" in [item.text for item in
-                                          host_view.find_elements(By.CSS_SELECTOR, "#players li")],
+    wait_for(host_view, lambda: name + " (left)" in [
+        item.text for item in host_view.find_elements(By.CSS_SELECTOR, "#players li")],
              name + " to be listed as gone in the host view")
     if host_view.find_elements(By.CSS_SELECTOR, "button[aria-label='Remove %s']" % name):
         fail("the host view still offers to remove " + name)
@@ -182,6 +212,7 @@ NEW_CODE_TEXT = ("The party has a new room code: please type the code shown on t
 LIVING_ROOM = ("Living Room\nQuorvane\n"
                "The [an animal] sat by the fire. Then [a name] sang [a song] at [a place].\n")
 TURN_WAIT = 2  # seconds; the host's --turn-wait for this party
+RELOAD_TEXT = "Please reload this page: the party has been updated."
 
 
 def answer(page, word):
@@ -208,7 +239,7 @@ def host_view_fits(page, host_view):
     the page, and in its full size on a television."""
     from selenium.webdriver.common.by import By
     page.get(host_view)
-    wait_for(lambda: text_of(page, "code") != "", "the host view's room code")
+    wait_for(page, lambda: text_of(page, "code") != "", "the host view's room code")
     # Measured with the widest code its letters can make, not the one this party drew.
     page.execute_script("document.getElementById('code').textContent = 'WWWWWW'")
     width = page.execute_script("return document.documentElement.scrollWidth")
@@ -224,20 +255,33 @@ def host_view_fits(page, host_view):
         fail("the room code is %s on a television, not 64px" % size)
 
 
+def no_reopen_pending(page):
+    """Counts, from now on, the page's timers: Party.connect reopens a closed socket only through
+    one, so a count of 0 after a close proves that no reopen is coming."""
+    page.execute_script("window.timersSet = 0; const later = window.setTimeout;"
+                        " window.setTimeout = (...what) => { window.timersSet += 1;"
+                        " return later(...what); };")
+
+
 def duplicated_tab(page):
     """A second tab of the seat takes it; the first says so and waits, and the two never loop."""
     first = page.current_window_handle
+    no_reopen_pending(page)
     page.execute_script("window.open(location.href)")
     second = [handle for handle in page.window_handles if handle != first][0]
     page.switch_to.window(second)
-    wait_for(lambda: visible(page, "room") and text_of(page, "you") == "You are " + HEBREW_NAME,
+    wait_for(page,
+             lambda: visible(page, "room") and text_of(page, "you") == "You are " + HEBREW_NAME,
              "the second tab to take the seat")
     page.switch_to.window(first)
-    wait_for(lambda: visible(page, "elsewhere"), "the first tab to say it is open elsewhere")
+    wait_for(page, lambda: visible(page, "elsewhere"), "the first tab to say it is open elsewhere")
     if text_of(page, "elsewhere") != "This game is open in another tab.\nPlay here":
         fail("the first tab says %r" % text_of(page, "elsewhere"))
     screenshot(page, "another-tab")
-    time.sleep(3)  # long enough for several rounds of a loop, were there one
+    # The close that showed "open in another tab" set no timer, so no reopen is coming: the first
+    # tab cannot take the seat back by itself, now or later.
+    if page.execute_script("return window.timersSet") != 0:
+        fail("the first tab means to open its socket again by itself")
     if not visible(page, "elsewhere") or visible(page, "room"):
         fail("the first tab took the seat back by itself")
     page.switch_to.window(second)
@@ -246,9 +290,9 @@ def duplicated_tab(page):
     page.switch_to.window(first)
     from selenium.webdriver.common.by import By
     page.find_element(By.XPATH, "//button[text()='Play here']").click()
-    wait_for(lambda: visible(page, "room"), "the first tab to play here again")
+    wait_for(page, lambda: visible(page, "room"), "the first tab to play here again")
     page.switch_to.window(second)
-    wait_for(lambda: visible(page, "elsewhere"), "the second tab to give the seat up")
+    wait_for(page, lambda: visible(page, "elsewhere"), "the second tab to give the seat up")
     page.close()
     page.switch_to.window(first)
 
@@ -289,6 +333,20 @@ def check_isolated(page):
         fail("the legend reads %r" % legend)
 
 
+def older_page_asked_to_reload(page):
+    """A page that speaks an older protocol, as one left open while the host was updated, is told
+    to reload, says so and stops trying."""
+    wait_for(page, lambda: page.execute_script("return socket !== null"), "the page's socket")
+    no_reopen_pending(page)
+    page.execute_script("Party.protocol = 1; socket.close();")
+    wait_for(page, lambda: text_of(page, "problem") == RELOAD_TEXT, "the page to ask for a reload")
+    if visible(page, "join") or visible(page, "room"):
+        fail("the page still offers to play")
+    # One timer: the reopen after the close above; none after the host's answer to it.
+    if page.execute_script("return window.timersSet") != 1:
+        fail("the page means to try the host again")
+
+
 def living_room(party, work, webdriver, pages):
     """Two phones: a duplicated tab, a phone gone on its turn, Hebrew isolated, the host gone."""
     story = os.path.join(work, "LIVING.ZTB")
@@ -301,30 +359,32 @@ def living_room(party, work, webdriver, pages):
         pages.extend([dana, eli])
         join(dana, address, code, HEBREW_NAME)
         join(eli, address, code, "Eli")
-        wait_for(lambda: visible(dana, "answer"), "Dana's first turn")
+        wait_for(dana, lambda: visible(dana, "answer"), "Dana's first turn")
         duplicated_tab(dana)
-        wait_for(lambda: visible(dana, "answer"), "Dana's turn, back in the first tab")
+        wait_for(dana, lambda: visible(dana, "answer"), "Dana's turn, back in the first tab")
         answer(dana, HEBREW_WORD)
-        wait_for(lambda: visible(eli, "answer"), "Eli's turn")
+        wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn")
         eli.get("about:blank")  # the phone goes away on its turn
         gone_at = time.monotonic()
-        wait_for(lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 2 of 4",
+        wait_for(dana,
+                 lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 2 of 4",
                  "the away turn to pass on")
         waited = time.monotonic() - gone_at
         print("the away turn passed on after %.1f s" % waited)
         if waited < TURN_WAIT - 0.5:
             fail("the turn passed before its wait")
         eli.get(address)  # the tab opened again takes the seat back from local storage
-        wait_for(lambda: visible(eli, "room") and text_of(eli, "you") == "You are Eli",
+        wait_for(eli, lambda: visible(eli, "room") and text_of(eli, "you") == "You are Eli",
                  "Eli's seat to come back")
         answer(dana, "Mira")
-        wait_for(lambda: visible(eli, "answer"), "Eli's turn after coming back")
+        wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn after coming back")
         answer(eli, "a lullaby")
-        wait_for(lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 4 of 4",
+        wait_for(dana,
+                 lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 4 of 4",
                  "Dana's last turn")
         answer(dana, "the park")
         for page in (dana, eli):
-            wait_for(lambda: visible(page, "story"), "the finished story")
+            wait_for(page, lambda: visible(page, "story"), "the finished story")
             check_isolated(page)
         screenshot(dana, "story-360")
         dana.execute_script("document.getElementById('legend').scrollIntoView()")
@@ -332,12 +392,12 @@ def living_room(party, work, webdriver, pages):
         host.terminate()
         host.wait(timeout=10)
         for page in (dana, eli):
-            wait_for(lambda: text_of(page, "status") == "The host has stopped the party.",
+            wait_for(page, lambda: text_of(page, "status") == "The host has stopped the party.",
                      "the phone to say the host stopped")
         screenshot(dana, "host-stopped")
         host, _, new_code, _ = start_host(party, story, port=port, players="2")
         dana.refresh()
-        wait_for(lambda: visible(dana, "join") and text_of(dana, "problem") == NEW_CODE_TEXT,
+        wait_for(dana, lambda: visible(dana, "join") and text_of(dana, "problem") == NEW_CODE_TEXT,
                  "the phone to ask for the new code")
         screenshot(dana, "new-code")
         join(dana, address, new_code, HEBREW_NAME)
@@ -367,7 +427,8 @@ def main():
             join(page, address, code, name)
         # A page that reloads, as a phone's browser may after a lock, takes its seat back.
         pages[1].refresh()
-        wait_for(lambda: visible(pages[1], "room") and text_of(pages[1], "you") == "You are Ben",
+        wait_for(pages[1],
+                 lambda: visible(pages[1], "room") and text_of(pages[1], "you") == "You are Ben",
                  "Ben's page to rejoin")
         answers = play(pages)
         print("answers: %r" % answers)
@@ -379,14 +440,15 @@ def main():
         for page, name in zip(pages, NAMES):
             check_story(page, answers, name + "'s page")
         pages[0].get(host_view)
-        wait_for(lambda: visible(pages[0], "story"), "the host view's story")
+        wait_for(pages[0], lambda: visible(pages[0], "story"), "the host view's story")
         check_story(pages[0], answers, "the host view")
         remove(pages[0], pages[2], "Cy")
+        older_page_asked_to_reload(pages[2])
         living_room(sys.argv[1], work, webdriver, pages)
-        print("PASS: three pages played to the end; each shows who said what; a removed player "
-              "is offered the join form; a duplicated tab waits to be asked back; an away turn "
-              "passes on; Hebrew is isolated; phones say when the host stopped and ask for its "
-              "new code")
+        print("PASS: three pages played to the end; a refused answer stayed in its box; each page "
+              "shows who said what; a removed player is offered the join form; an older page is "
+              "asked to reload; a duplicated tab waits to be asked back; an away turn passes on; "
+              "Hebrew is isolated; phones say when the host stopped and ask for its new code")
         return 0
     finally:
         for page in pages:

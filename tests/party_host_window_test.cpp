@@ -181,7 +181,8 @@ TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
         << "the choice moved to another player";
     remove->click();
     ASSERT_TRUE(WaitUntil([&] { return bo.closed; })) << "Bo's phone stayed open";
-    EXPECT_EQ(bo.CloseReason(), kRemovedReason);
+    EXPECT_EQ(static_cast<int>(bo.CloseCode()), static_cast<int>(PartyClose::Removed));
+    EXPECT_EQ(bo.CloseReason(), CloseText(PartyClose::Removed));
     ASSERT_EQ(players->count(), 2);
     EXPECT_EQ(players->item(0)->text(), "\u2068Ana\u2069");
     EXPECT_EQ(players->item(1)->text(), "\u2068Cy\u2069 (away)");
@@ -197,7 +198,7 @@ TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
     players->setCurrentRow(1);
     ASSERT_TRUE(remove->isEnabled());
     remove->click();
-    EXPECT_EQ(window->Server()->CurrentRoom().Phase(), RoomPhase::Lobby);
+    EXPECT_EQ(window->Server()->CurrentRoom().Phase(), SessionPhase::Idle);
     EXPECT_EQ(Text("lblProgress").toStdString(), kEveryoneLeftMessage);
     EXPECT_EQ(players->count(), 0);
 }

@@ -1,5 +1,6 @@
-// The party's messages: what the parser takes and refuses, and that each phone's state holds its
-// own request only and the host's none, and the host view offers joining while a seat is free.
+// The party's messages: what the parser takes and refuses, that each phone's state holds its own
+// request only and the host's none, that players are named by id, the welcome's limits, and that
+// the host view offers joining while a seat is free.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -27,8 +28,8 @@ TEST(ParseClientMessage, TakesEachKindAndRefusesTheRest) {
         {R"({"type":"start","token":"t"})", 5},
         {R"({"type":"again","token":"t"})", 6},
         {R"({"type":"skip","token":"t"})", 7},
-        {R"({"type":"remove","token":"t","name":"Ana"})", 8},
-        {R"({"name":"Ana","type":"remove","token":"t"})", 8},
+        {R"({"type":"remove","token":"t","player":1})", 8},
+        {R"({"player":0,"type":"remove","token":"t"})", 8},
         {R"({"type":"join","code":"ABC"})", 9},                         // a member missing
         {R"({"type":"join","code":"ABC","name":7})", 9},                // not a string
         {R"({"type":"join","code":"ABC","name":"A","extra":"x"})", 9},  // a member too many
@@ -37,9 +38,13 @@ TEST(ParseClientMessage, TakesEachKindAndRefusesTheRest) {
         {R"({"type":"skip","token":"t","name":"Ana"})", 9},
         {R"({"type":"skip","token":1})", 9},
         {R"({"type":"remove","token":"t"})", 9},
-        {R"({"type":"remove","name":"Ana"})", 9},
-        {R"({"type":"remove","token":"t","name":["Ana"]})", 9},
-        {R"({"type":"remove","token":"t","name":"Ana","why":"x"})", 9},
+        {R"({"type":"remove","player":1})", 9},
+        {R"({"type":"remove","token":"t","name":"Ana"})", 9},  // by name, as the first pages did
+        {R"({"type":"remove","token":"t","player":"1"})", 9},
+        {R"({"type":"remove","token":"t","player":1.5})", 9},
+        {R"({"type":"remove","token":"t","player":4294967296})", 9},
+        {R"({"type":"remove","token":"t","player":[1]})", 9},
+        {R"({"type":"remove","token":"t","player":1,"why":"x"})", 9},
         {R"({"type":"dance"})", 9},
         {R"({"type":1})", 9},
         {R"({"text":"green"})", 9},
@@ -59,11 +64,10 @@ TEST(ParseClientMessage, KeepsTheMembersAsSent) {
     ASSERT_TRUE(std::holds_alternative<JoinMessage>(join));
     EXPECT_EQ(std::get<JoinMessage>(join).code, "ab c");
     EXPECT_EQ(std::get<JoinMessage>(join).name, "A\xC3\xA9");
-    const ClientMessage remove =
-        ParseClientMessage(R"({"type":"remove","token":"t1","name":"Bo"})");
+    const ClientMessage remove = ParseClientMessage(R"({"type":"remove","token":"t1","player":7})");
     ASSERT_TRUE(std::holds_alternative<RemoveMessage>(remove));
     EXPECT_EQ(std::get<RemoveMessage>(remove).token, "t1");
-    EXPECT_EQ(std::get<RemoveMessage>(remove).name, "Bo");
+    EXPECT_EQ(std::get<RemoveMessage>(remove).player, PlayerId{7});
     const ClientMessage skip = ParseClientMessage(R"({"type":"skip","token":"t2"})");
     ASSERT_TRUE(std::holds_alternative<SkipMessage>(skip));
     EXPECT_EQ(std::get<SkipMessage>(skip).token, "t2");
@@ -98,7 +102,7 @@ TEST_F(StateTest, OnlyThePlayerWhoseTurnItIsSeesTheRequest) {
     EXPECT_EQ(ana["request"]["number"], 1);
     EXPECT_EQ(ana["request"]["count"], 1);
     EXPECT_FALSE(ben.contains("request"));
-    EXPECT_EQ(ben["turn"]["player"], 0);
+    EXPECT_EQ(ben["turn"]["player"], 0) << "Ana's id";
     EXPECT_EQ(ben["players"][0]["name"], "Ana");
     const json host = json::parse(HostStateJson(room, {"http://127.0.0.1:9/", false}));
     EXPECT_FALSE(host.contains("request"));
@@ -119,7 +123,8 @@ TEST_F(StateTest, NoWordIsSentBeforeTheEndAndAllOfThemAfter) {
     EXPECT_EQ(pieces[0]["player"], -1);
 }
 
-TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
+// Ids stay as players go, so a page never takes one player for another when the list shifts.
+TEST(StateOnTheWire, NamesPlayersByTheirIdsWhoeverLeaves) {
     Room room{"ABCDEF"};
     const PlayerId ana = room.Join("Ana").player;
     const PlayerId ben = room.Join("Ben").player;
@@ -129,14 +134,33 @@ TEST(StateOnTheWire, NamesPlayersByWhereTheyStandInTheListSent) {
         "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] [a hat]."}}));
     ASSERT_EQ(room.Answer(ben, "mauve"), AnswerVerdict::Taken);
     const json toCy = json::parse(PlayerStateJson(room, cy));
-    EXPECT_EQ(toCy["you"], 1);
+    EXPECT_EQ(toCy["you"], IdNumber(cy));
     EXPECT_EQ(toCy["players"][1]["name"], "Cy");
-    EXPECT_EQ(toCy["turn"]["player"], 1);
-    EXPECT_EQ(json::parse(JoinedJson(room, cy))["you"], 1);
+    EXPECT_EQ(toCy["players"][1]["id"], IdNumber(cy));
+    EXPECT_EQ(toCy["turn"]["player"], IdNumber(cy));
+    EXPECT_EQ(json::parse(JoinedJson(room, cy))["you"], IdNumber(cy));
     ASSERT_EQ(room.Answer(cy, "fez"), AnswerVerdict::Taken);
     const json pieces = json::parse(SharedStateJson(room))["tale"]["pieces"];
-    EXPECT_EQ(pieces[1]["player"], 0);
-    EXPECT_EQ(pieces[3]["player"], 1);
+    EXPECT_EQ(pieces[0]["player"], -1) << "the story's own words are nobody's";
+    EXPECT_EQ(pieces[1]["player"], IdNumber(ben));
+    EXPECT_EQ(pieces[3]["player"], IdNumber(cy));
+}
+
+TEST(StateOnTheWire, NamesEachPhaseOnce) {
+    EXPECT_EQ(PhaseName(SessionPhase::Idle), "lobby");
+    EXPECT_EQ(PhaseName(SessionPhase::Playing), "playing");
+    EXPECT_EQ(PhaseName(SessionPhase::Finished), "finished");
+    EXPECT_EQ(PhaseName(SessionPhase::Stopped), "stopped");
+}
+
+TEST(Welcome, GivesTheLimitsTheHostHolds) {
+    const json limits = json::parse(WelcomeJson(Room{"ABCDEF", PartyLimits{5}}))["limits"];
+    EXPECT_EQ(limits["longestName"], kLongestPlayerName);
+    EXPECT_EQ(limits["longestAnswer"], kLongestSharedAnswer);
+    EXPECT_EQ(limits["roomSize"], 5);
+    EXPECT_EQ(json::parse(WelcomeJson(Room{"ABCDEF", PartyLimits{40}}))["limits"]["roomSize"],
+              kMostPlayersInARoom)
+        << "no more players than the palette has colours";
 }
 
 TEST(HostState, OffersTheJoinLineUntilTheRoomIsFullMidStoryToo) {

@@ -20,14 +20,15 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-Phone::Phone(const PartyServer& server, QString origin)
+Phone::Phone(const PartyServer& server, QString origin, QString path)
     : socket_(origin.isEmpty() ? Origin(server) : origin) {
+    if (path.isEmpty()) path = PartyServer::SocketPath();
     QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
         raw.push_back(text.toStdString());
         received.push_back(json::parse(raw.back()));
     });
     QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed = true; });
-    socket_.open(QUrl("ws://127.0.0.1:" + QString::number(server.Port()) + "/ws"));
+    socket_.open(QUrl("ws://127.0.0.1:" + QString::number(server.Port()) + path));
 }
 
 QString Phone::Origin(const PartyServer& server) {

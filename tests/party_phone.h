@@ -21,13 +21,15 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
 
 class Phone {
   public:
-    // Opens a socket to `server`, from the server's own page unless `origin` names another.
-    explicit Phone(const PartyServer& server, QString origin = {});
+    // Opens a socket to `server` at `path`, from the server's own page unless `origin` names
+    // another; the path a page of this protocol opens unless another is given.
+    explicit Phone(const PartyServer& server, QString origin = {}, QString path = {});
     static QString Origin(const PartyServer& server);
     // Waits until the socket is open; false when it closed instead.
     bool Open();
     void Send(const nlohmann::json& message);
     void SendRaw(const QString& text) { socket_.sendTextMessage(text); }
+    void SendBinary(const QByteArray& bytes) { socket_.sendBinaryMessage(bytes); }
     void Close() { socket_.close(); }
     // Sends a join and waits for the answer; the "joined" message, or null.
     nlohmann::json Join(const std::string& code, const std::string& name);

@@ -1,7 +1,9 @@
-// The party core alone: joining and its limits, the turns of a story, leaving and rejoining, the
-// finished story with who said what, and playing again.
+// The party core alone: joining and its limits (a full room while a gone player's words are on
+// show), the turns of a story, leaving and rejoining, the finished story with who said what, and
+// playing again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "party/room.h"
@@ -126,14 +128,14 @@ TEST_F(RoomTest, NamesAndAnswersFollowThePlayersRule) {
     };
     Seat({"Ana"});
     for (const testing::PlayerTextCase& test : testing::kPlayerTextCases) {
-        if (room.Phase() == RoomPhase::Lobby) {
+        if (room.Phase() == SessionPhase::Idle) {
             ASSERT_TRUE(room.Start(ThreeRequests()));
         }
         // Answers may be longer than names: the name table's overlong row is an answer.
         const AnswerVerdict expected =
             test.verdict == TextVerdict::TooLong ? AnswerVerdict::Taken : outcomeOf(test.verdict);
         EXPECT_EQ(room.Answer(PlayerId{0}, test.typed), expected) << test.what;
-        if (room.Phase() == RoomPhase::Finished) {
+        if (room.Phase() == SessionPhase::Finished) {
             ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
         }
     }
@@ -147,11 +149,63 @@ TEST_F(RoomTest, TwelvePlayersFillTheRoomAndALeaverFreesASeat) {
     EXPECT_EQ(room.Join("P3").refusal, SeatRefusal::Full) << "still twelve present";
 }
 
+// A full room while a gone player's words are in the tale on hand: the newcomer waits for that
+// tale to be put away, and the words keep their player meanwhile.
+TEST_F(RoomTest, AGonePlayersWordsKeepTheirSeatUntilTheTaleIsPutAway) {
+    struct Case {
+        const char* what;
+        bool anaAnswers;  // before she leaves
+        // How the room is left once the newcomer has been refused, and whether a story is still
+        // on hand; then the tale is put away with PlayAgain.
+        bool storyStops;
+    };
+    const std::vector<Case> cases = {
+        {"Ana leaves with no word", false, false},
+        {"Ana's word is in the finished tale", true, false},
+        {"Ana's word is in a story that stopped", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room full{"ABCDEF"};
+        const PlayerId ana = full.Join("Ana").player;
+        for (int i = 1; i < kMostPlayersInARoom; ++i) full.Join("P" + std::to_string(i));
+        ASSERT_EQ(full.PresentPlayers(), kMostPlayersInARoom);
+        ASSERT_TRUE(full.Start(c.storyStops ? Faulty() : ThreeRequests()));
+        if (c.anaAnswers) {
+            ASSERT_EQ(full.Answer(ana, "green"), AnswerVerdict::Taken);
+        }
+        full.Leave(ana);
+        if (!c.anaAnswers) {
+            EXPECT_EQ(full.Join("Newcomer").refusal, SeatRefusal::None) << "her seat is free";
+            continue;
+        }
+        EXPECT_EQ(full.Join("Newcomer").refusal, SeatRefusal::FullUntilNextStory);
+        while (full.Phase() == SessionPhase::Playing) {
+            ASSERT_EQ(full.Answer(full.CurrentPlayer(), "cat"), AnswerVerdict::Taken);
+        }
+        EXPECT_EQ(full.Phase(), c.storyStops ? SessionPhase::Stopped : SessionPhase::Finished);
+        EXPECT_EQ(full.Join("Newcomer").refusal, SeatRefusal::FullUntilNextStory)
+            << "refused while the tale is on show";
+        if (!c.storyStops) {
+            const FinishedTale tale = full.Tale();
+            ASSERT_FALSE(tale.pieces.empty());
+            EXPECT_TRUE(std::any_of(tale.pieces.begin(), tale.pieces.end(), [&](const auto& p) {
+                return p.player == ana && p.text == "green";
+            })) << "Ana's word lost its player";
+            EXPECT_EQ(tale.credits.rfind("Words by \u2068Ana\u2069, ", 0), 0u) << tale.credits;
+        }
+        ASSERT_TRUE(full.PlayAgain(ThreeRequests()));
+        const SeatOutcome seated = full.Join("Newcomer");
+        EXPECT_EQ(seated.refusal, SeatRefusal::None) << "the tale was put away";
+        EXPECT_EQ(full.Find(ana), nullptr) << "Ana left the list with her tale";
+    }
+}
+
 TEST_F(RoomTest, PlayersGetTokensAndTheirOwnColours) {
     Seat({"Ana", "Ben", "Cy"});
-    const std::vector<Player> players = room.Players();
-    EXPECT_NE(players[0].colour, players[1].colour);
-    EXPECT_NE(players[1].colour, players[2].colour);
+    const std::vector<SessionPlayer>& players = room.Players();
+    EXPECT_NE(PartyColour(players[0]), PartyColour(players[1]));
+    EXPECT_NE(PartyColour(players[1]), PartyColour(players[2]));
     EXPECT_NE(room.TokenOf(PlayerId{0}), room.TokenOf(PlayerId{1}));
     EXPECT_EQ(room.TokenOf(PlayerId{0}).size(), 32u) << "128 bits in hexadecimal";
 }
@@ -179,7 +233,7 @@ TEST_F(RoomTest, ANewcomerMidStoryTakesTheNextTurnThatFallsToThem) {
 TEST_F(RoomTest, EachRequestGoesToItsPlayerOnly) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
-    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.Phase(), SessionPhase::Playing);
     EXPECT_EQ(room.CurrentPlayer(), PlayerId{0});
     ASSERT_TRUE(room.PendingFor(PlayerId{0}));
     EXPECT_EQ(room.PendingFor(PlayerId{0})->prompt, "an adjective");
@@ -215,7 +269,7 @@ TEST_F(RoomTest, FinishedStorySaysWhoSaidWhat) {
     AnswerInTurn("green");
     AnswerInTurn("<img src=x onerror=alert(1)>");
     AnswerInTurn("Cy's pal");
-    ASSERT_EQ(room.Phase(), RoomPhase::Finished);
+    ASSERT_EQ(room.Phase(), SessionPhase::Finished);
     const FinishedTale& tale = room.Tale();
     EXPECT_EQ(tale.title, "Three");
     EXPECT_EQ(tale.author, "Quorvane");
@@ -239,11 +293,11 @@ TEST_F(RoomTest, ADroppedPhoneKeepsItsTurnAndRejoinsWithItsToken) {
     Seat({"Ana", "Ben"});
     ASSERT_TRUE(room.Start(ThreeRequests()));
     room.Disconnect(PlayerId{0});
-    EXPECT_FALSE(room.Players()[0].connected);
+    EXPECT_TRUE(room.Players()[0].away);
     EXPECT_EQ(room.CurrentPlayer(), PlayerId{0}) << "the turn waits for the phone";
     EXPECT_EQ(room.Rejoin("not a token"), kNobody);
     EXPECT_EQ(room.Rejoin(room.TokenOf(PlayerId{0})), PlayerId{0});
-    EXPECT_TRUE(room.Players()[0].connected);
+    EXPECT_FALSE(room.Players()[0].away);
     EXPECT_EQ(room.PendingFor(PlayerId{0})->prompt, "an adjective") << "the request comes back";
 }
 
@@ -268,9 +322,9 @@ TEST_F(RoomTest, EveryoneGoneTakesTheRoomBackToItsLobby) {
     ASSERT_TRUE(room.Start(ThreeRequests()));
     AnswerInTurn("green");
     room.Leave(PlayerId{0});
-    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.Phase(), SessionPhase::Playing);
     room.Leave(PlayerId{1});
-    EXPECT_EQ(room.Phase(), RoomPhase::Lobby);
+    EXPECT_EQ(room.Phase(), SessionPhase::Idle);
     EXPECT_TRUE(room.EveryoneLeft()) << "the host is told why the story went";
     EXPECT_TRUE(room.Players().empty());
     EXPECT_FALSE(room.CanStart()) << "nobody to play";
@@ -303,7 +357,7 @@ TEST_F(RoomTest, PlayAgainBeginsWithTheNextPlayer) {
     for (const char* word : {"a", "b", "c"}) AnswerInTurn(word);
     EXPECT_EQ(room.Join("Cy").player, PlayerId{2}) << "players join between stories";
     ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
-    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.Phase(), SessionPhase::Playing);
     EXPECT_EQ(room.CurrentPlayer(), PlayerId{1});
     EXPECT_TRUE(room.Tale().pieces.empty()) << "the last story is gone";
     AnswerInTurn("x");
@@ -314,17 +368,17 @@ TEST_F(RoomTest, AFaultyStoryStopsWithTheWindowsReportAndCanBeLeftBehind) {
     Seat({"Ana"});
     ASSERT_TRUE(room.Start(Faulty()));
     AnswerInTurn("green");
-    EXPECT_EQ(room.Phase(), RoomPhase::Stopped);
+    EXPECT_EQ(room.Phase(), SessionPhase::Stopped);
     EXPECT_NE(room.Problem().find("{3}"), std::string::npos) << room.Problem();
     EXPECT_EQ(room.CurrentPlayer(), kNobody);
     ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
-    EXPECT_EQ(room.Phase(), RoomPhase::Playing);
+    EXPECT_EQ(room.Phase(), SessionPhase::Playing);
 }
 
 TEST_F(RoomTest, AnUnreadableStoryStopsAtOnce) {
     Seat({"Ana"});
     ASSERT_TRUE(room.Start(StorySource{"Gone", "gone.ZTB", std::nullopt, OpenFailure::NotFound}));
-    EXPECT_EQ(room.Phase(), RoomPhase::Stopped);
+    EXPECT_EQ(room.Phase(), SessionPhase::Stopped);
     EXPECT_FALSE(room.Problem().empty());
 }
 
@@ -338,6 +392,17 @@ TEST(Secrets, CodesAndTokensAreFreshAndOfTheirAlphabet) {
     std::set<std::string> codes;
     for (int i = 0; i < 50; ++i) codes.insert(NewRoomCode());
     EXPECT_EQ(codes.size(), 50u);
+}
+
+TEST(Secrets, ASecretIsTheSameOnlyInFull) {
+    const std::string token = NewToken();
+    std::string lastOff = token;
+    lastOff.back() = lastOff.back() == '0' ? '1' : '0';
+    EXPECT_TRUE(SameSecret(token, token));
+    EXPECT_FALSE(SameSecret(lastOff, token));
+    EXPECT_FALSE(SameSecret(token.substr(0, 31), token)) << "a prefix is not the secret";
+    EXPECT_FALSE(SameSecret(token + "0", token));
+    EXPECT_FALSE(SameSecret("", token));
 }
 
 }  // namespace

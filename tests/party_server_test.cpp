@@ -1,8 +1,9 @@
 // The party's host over loopback with in-process WebSocket clients: wrong codes, oversized
 // messages, a flood of joins, the connection and header limits, the Origin check, reconnection,
-// a player who never answers and leaves, that no phone sees another's word before the end, and the
-// host skipping a turn, removing a player and starting again after everyone left. Time passes
-// only on the tests' hand-turned clock, so no case depends on the machine's speed.
+// a player who never answers and leaves, that no phone sees another's word before the end, the
+// host skipping a turn, removing a player by id and starting again after everyone left, the close
+// codes and the protocol's version a page is held to. Time passes only on the tests' hand-turned
+// clock, so no case depends on the machine's speed.
 #include "party_server/party_server.h"
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <algorithm>
@@ -314,9 +316,7 @@ TEST_F(PartyServerTest, EveryGuessedHostTokenIsAWrongCodeAndDoesNothing) {
         {{"type", "start"}, {"token", guess}},
         {{"type", "again"}, {"token", "guess"}},
         {{"type", "skip"}, {"token", guess}},
-        {{"type", "remove"},
-         {"token", server->CurrentRoom().TokenOf(PlayerId{0})},
-         {"name", "Ana"}},
+        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(PlayerId{0})}, {"player", 0}},
     };
     for (const json& message : guesses) {
         const std::uint64_t mark = clock.Scheduled();
@@ -324,7 +324,7 @@ TEST_F(PartyServerTest, EveryGuessedHostTokenIsAWrongCodeAndDoesNothing) {
         AdvanceOnceWaiting(mark, 0ms);  // a free try: answered with no time passing
         EXPECT_EQ(ana->Next("error")["reason"], "not-host") << message.dump();
     }
-    EXPECT_EQ(server->CurrentRoom().Phase(), RoomPhase::Lobby);
+    EXPECT_EQ(server->CurrentRoom().Phase(), SessionPhase::Idle);
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 1);
     // Each guess was counted as a wrong code, so the address is refused now.
     ana->Send(guesses[1]);
@@ -700,7 +700,7 @@ TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
     socket->write("GET / HTTP/1.1\r\nHost: " + authority.toLatin1() + "\r\n\r\n");
     EXPECT_NE(Answer(*socket).find("200 OK"), std::string::npos);
     QWebSocket phone("http://" + authority);
-    phone.open(QUrl("ws://" + authority + "/ws"));
+    phone.open(QUrl("ws://" + authority + PartyServer::SocketPath()));
     bool joined = false;
     QObject::connect(&phone, &QWebSocket::connected, [&] {
         phone.sendTextMessage(QString::fromStdString(
@@ -760,7 +760,8 @@ TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
     Phone phone(*server, "http://rebound.example");
     WaitUntil([&] { return phone.closed; });
     EXPECT_TRUE(phone.closed);
-    EXPECT_EQ(phone.CloseCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_EQ(static_cast<int>(phone.CloseCode()), static_cast<int>(PartyClose::NotThePartysPage));
+    EXPECT_EQ(phone.CloseReason(), CloseText(PartyClose::NotThePartysPage));
 }
 
 TEST_F(PartyServerTest, EachPhoneSeesOnlyItsOwnRequestAndEveryoneTheEnd) {
@@ -799,7 +800,7 @@ TEST_F(PartyServerTest, ADroppedPhoneRejoinsWithItsTokenAndGetsItsRequestBack) {
     ASSERT_TRUE(server->StartStory());
     ana->Close();
     ana.reset();
-    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].away; }));
     Phone back(*server);
     ASSERT_TRUE(back.Open());
     back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", OneCharacterOff(token)}});
@@ -808,7 +809,7 @@ TEST_F(PartyServerTest, ADroppedPhoneRejoinsWithItsTokenAndGetsItsRequestBack) {
     EXPECT_EQ(back.Next("joined")["you"], 0);
     const json state = back.NextState([](const json& s) { return s.contains("request"); });
     EXPECT_EQ(state["request"]["prompt"], "an adjective");
-    EXPECT_TRUE(server->CurrentRoom().Players()[0].connected);
+    EXPECT_FALSE(server->CurrentRoom().Players()[0].away);
 }
 
 TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
@@ -820,9 +821,9 @@ TEST_F(PartyServerTest, APlayerWhoNeverAnswersAndLeavesHasTheirTurnPassedOn) {
     ASSERT_TRUE(server->StartStory());
     ASSERT_FALSE(ana->NextState([](const json& s) { return s.contains("request"); }).is_null());
     ana->Close();  // never answers; the phone goes and does not come back
-    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].away; }));
     clock.Advance(milliseconds(limits.rejoinGraceMs) - 1ms);
-    EXPECT_FALSE(server->CurrentRoom().Players()[0].left) << "the seat waits its whole time";
+    EXPECT_TRUE(server->CurrentRoom().Players()[0].present) << "the seat waits its whole time";
     clock.Advance(1ms);
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null());
@@ -851,7 +852,7 @@ TEST_F(PartyServerTest, AFolderPlaysItsStoriesInTurnAndEndsAfterTheLast) {
         EXPECT_EQ(server->CurrentRoom().Title(), title);
         ana->Send({{"type", "answer"}, {"text", "cat"}});
         ASSERT_TRUE(
-            WaitUntil([&] { return server->CurrentRoom().Phase() == RoomPhase::Finished; }));
+            WaitUntil([&] { return server->CurrentRoom().Phase() == SessionPhase::Finished; }));
     }
     EXPECT_FALSE(server->MoreStories());
     EXPECT_FALSE(server->PlayAgain());
@@ -881,7 +882,7 @@ TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     gone.connectToHost(QHostAddress(QHostAddress::LocalHost), server->Port());
     const std::string port = std::to_string(server->Port());
     gone.write(QByteArray::fromStdString(
-        "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+        "GET " + PartyServer::SocketPath().toStdString() + " HTTP/1.1\r\nHost: 127.0.0.1:" + port +
         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
         "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://127.0.0.1:" +
         port + "\r\n\r\n"));
@@ -898,12 +899,12 @@ TEST_F(PartyServerTest, APhoneGoneWithoutAWordIsNoticedAndItsTurnPassedOn) {
     EXPECT_EQ(server->CurrentRoom().CurrentPlayer(), PlayerId{0});
     // Three unanswered pings are borne; the fourth round closes the silent phone.
     for (int round = 1; round <= 4; ++round) {
-        EXPECT_TRUE(server->CurrentRoom().Players()[0].connected)
+        EXPECT_FALSE(server->CurrentRoom().Players()[0].away)
             << "closed after " << round - 1 << " unanswered pings";
         clock.Advance(milliseconds(limits.pingMs));
         HearBack(*ben);
     }
-    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }))
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].away; }))
         << "Ana's silent phone was never noticed";
     clock.Advance(milliseconds(limits.rejoinGraceMs));
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
@@ -918,7 +919,7 @@ TEST_F(PartyServerTest, APhoneThatDropsTwiceKeepsItsSeatForTheWholeWaitOfTheLast
     StartServer(limits);
     auto ana = std::make_unique<Phone>(*server);
     const std::string token = ana->Join(Code(), "Ana")["token"];
-    const auto dropped = [&] { return !server->CurrentRoom().Players()[0].connected; };
+    const auto dropped = [&] { return server->CurrentRoom().Players()[0].away; };
     ana.reset();  // the first drop, at 0 ms
     ASSERT_TRUE(WaitUntil(dropped));
     auto back = std::make_unique<Phone>(*server);
@@ -979,17 +980,18 @@ TEST_F(PartyServerTest, TheHostRemovesAPlayerWhosePhoneIsClosedAndWhoseNameLeave
     auto ben = Joined("Ben");
     auto cy = Joined("Cy");
     ASSERT_TRUE(server->StartStory());
-    host->Send({{"type", "remove"}, {"token", HostToken()}, {"name", "Nobody"}});
+    host->Send({{"type", "remove"}, {"token", HostToken()}, {"player", 99}});
     EXPECT_EQ(host->Next("error")["reason"], "unknown-player");
     // Ana is removed in the middle of her turn: it passes to Ben.
-    host->Send({{"type", "remove"}, {"token", HostToken()}, {"name", "Ana"}});
+    host->Send({{"type", "remove"}, {"token", HostToken()}, {"player", 0}});
     ASSERT_TRUE(WaitUntil([&] { return ana->closed; })) << "Ana's phone stayed open";
-    EXPECT_EQ(ana->CloseReason(), kRemovedReason);
+    EXPECT_EQ(static_cast<int>(ana->CloseCode()), static_cast<int>(PartyClose::Removed));
+    EXPECT_EQ(ana->CloseReason(), CloseText(PartyClose::Removed));
     const json benTurn = ben->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(benTurn.is_null());
     EXPECT_EQ(benTurn["request"]["number"], 1);
     EXPECT_EQ(Names(benTurn), (std::vector<std::string>{"Ben", "Cy"}));
-    EXPECT_EQ(benTurn["you"], 0) << "Ben moved up the list";
+    EXPECT_EQ(benTurn["you"], 1) << "Ben keeps his id as the list shifts";
     const json shown = host->NextState([](const json& s) { return s["players"].size() == 2; });
     EXPECT_EQ(Names(shown), (std::vector<std::string>{"Ben", "Cy"}));
     EXPECT_FALSE(cy->closed) << "only the removed player's phone is closed";
@@ -1011,10 +1013,8 @@ TEST_F(PartyServerTest, ASkipOrARemovalWithAWrongTokenChangesNothing) {
     const std::vector<json> messages = {
         {{"type", "skip"}, {"token", wrong}},
         {{"type", "skip"}, {"token", ""}},
-        {{"type", "remove"}, {"token", wrong}, {"name", "Ana"}},
-        {{"type", "remove"},
-         {"token", server->CurrentRoom().TokenOf(PlayerId{1})},
-         {"name", "Ana"}},
+        {{"type", "remove"}, {"token", wrong}, {"player", 0}},
+        {{"type", "remove"}, {"token", server->CurrentRoom().TokenOf(PlayerId{1})}, {"player", 0}},
     };
     for (const json& message : messages) {
         const std::uint64_t mark = clock.Scheduled();
@@ -1063,7 +1063,7 @@ TEST_F(PartyServerTest, AnAwayPlayersTurnPassesOnAfterTheTurnWaitAndTheSeatStays
     const std::string token = ana->Join(Code(), "Ana")["token"];
     auto ben = Joined("Ben");
     ASSERT_TRUE(server->StartStory());
-    const auto anaAway = [&] { return !server->CurrentRoom().Players()[0].connected; };
+    const auto anaAway = [&] { return server->CurrentRoom().Players()[0].away; };
     const auto dropAna = [&] {
         ana.reset();
         ASSERT_TRUE(WaitUntil(anaAway));
@@ -1152,7 +1152,7 @@ TEST_F(PartyServerTest, ASeatedPhoneRejoinsThroughTheWrongCodeLockoutOfItsAddres
     auto ana = std::make_unique<Phone>(*server);
     const std::string token = ana->Join(Code(), "Ana")["token"];
     ana.reset();
-    ASSERT_TRUE(WaitUntil([&] { return !server->CurrentRoom().Players()[0].connected; }));
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].away; }));
     // Another phone behind the same address tries codes until the address is refused.
     Phone eve(*server);
     ASSERT_TRUE(eve.Open());
@@ -1170,7 +1170,185 @@ TEST_F(PartyServerTest, ASeatedPhoneRejoinsThroughTheWrongCodeLockoutOfItsAddres
     EXPECT_EQ(back.Next("error")["reason"], "refused") << "a guessed token is held back";
     back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
     EXPECT_EQ(back.Next("joined")["you"], 0) << "the seat's own token was held back";
-    EXPECT_TRUE(server->CurrentRoom().Players()[0].connected);
+    EXPECT_FALSE(server->CurrentRoom().Players()[0].away);
+}
+
+// Players are named by id on the wire, so the host removes the one it means after the list shifts.
+TEST_F(PartyServerTest, TheHostRemovesAPlayerByIdWhoeverLeftBefore) {
+    StartServer();
+    auto host = HostView();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    auto cy = Joined("Cy");
+    ana->Send({{"type", "leave"}});  // no word given, so off the list: Ben and Cy move up
+    ASSERT_FALSE(host->NextState([](const json& s) { return s["players"].size() == 2; }).is_null());
+    host->Send({{"type", "remove"}, {"token", HostToken()}, {"player", 1}});
+    ASSERT_TRUE(WaitUntil([&] { return ben->closed; })) << "Ben, id 1, was not removed";
+    EXPECT_EQ(static_cast<int>(ben->CloseCode()), static_cast<int>(PartyClose::Removed));
+    const json shown = host->NextState([](const json& s) { return s["players"].size() == 1; });
+    EXPECT_EQ(Names(shown), (std::vector<std::string>{"Cy"}));
+    EXPECT_EQ(shown["players"][0]["id"], 2);
+    cy->SendRaw("{}");
+    EXPECT_FALSE(cy->Next("error").is_null()) << "Cy, second in the list, was closed";
+    EXPECT_FALSE(cy->closed);
+}
+
+TEST_F(PartyServerTest, ASecondPageOfASeatTakesItAndTheFirstIsToldByItsCode) {
+    StartServer();
+    auto first = std::make_unique<Phone>(*server);
+    const std::string token = first->Join(Code(), "Ana")["token"];
+    Phone second(*server);
+    ASSERT_TRUE(second.Open());
+    second.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+    EXPECT_EQ(second.Next("joined")["you"], 0);
+    ASSERT_TRUE(WaitUntil([&] { return first->closed; })) << "the first page kept the seat";
+    EXPECT_EQ(static_cast<int>(first->CloseCode()), static_cast<int>(PartyClose::Replaced));
+    EXPECT_EQ(first->CloseReason(), CloseText(PartyClose::Replaced));
+    HearBack(second);
+    EXPECT_FALSE(server->CurrentRoom().Players()[0].away) << "the first page's close was a drop";
+}
+
+// A page that holds a seat, or is the host's, is refused a rejoin: taking another seat would
+// close that seat's phone and leave its own seat with no page.
+TEST_F(PartyServerTest, APageSeatedOrTheHostsIsRefusedARejoin) {
+    StartServer();
+    auto host = HostView();
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string anaToken = ana->Join(Code(), "Ana")["token"];
+    auto ben = std::make_unique<Phone>(*server);
+    const std::string benToken = ben->Join(Code(), "Ben")["token"];
+    struct Case {
+        const char* what;
+        Phone* page;
+        std::string token;
+    };
+    const std::vector<Case> cases = {
+        {"Ana's page with her own token", ana.get(), anaToken},
+        {"Ana's page with Ben's token", ana.get(), benToken},
+        {"the host's page with Ben's token", host.get(), benToken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.page->Send({{"type", "rejoin"}, {"code", Code()}, {"token", c.token}});
+        EXPECT_EQ(c.page->Next("error")["reason"], "already-joined");
+    }
+    // Ben hears back on his own page: it was never closed for another to take his seat.
+    ben->SendRaw("{}");
+    EXPECT_FALSE(ben->Next("error").is_null());
+    EXPECT_FALSE(ben->closed);
+    ana->Send({{"type", "leave"}});
+    const json left = ben->NextState([](const json& s) { return s["players"].size() == 1; });
+    EXPECT_EQ(Names(left), (std::vector<std::string>{"Ben"})) << "Ana's page held her own seat";
+}
+
+// Frames Qt reads on a socket just after the host dropped its connection, before the socket is
+// deleted: no connection is left to answer them, and they are let be.
+TEST_F(PartyServerTest, AFrameReadJustAfterItsConnectionDroppedIsLetBe) {
+    StartServer();
+    auto ana = Joined("Ana");
+    ana->SendBinary("x");
+    EXPECT_EQ(ana->Next("error")["text"], "Messages are text.");
+    const QList<QWebSocket*> hostEnds = server->findChildren<QWebSocket*>();
+    ASSERT_EQ(hostEnds.size(), 1);
+    QWebSocket* hostEnd = hostEnds.front();
+    bool late = false;
+    // Connected after the host's own handler, so it runs once the connection is dropped.
+    QObject::connect(hostEnd, &QWebSocket::disconnected, [&] {
+        late = true;
+        emit hostEnd->binaryMessageReceived("late");
+        emit hostEnd->textMessageReceived(R"({"type":"leave"})");
+    });
+    ana->Close();
+    ASSERT_TRUE(WaitUntil([&] { return late; }));
+    EXPECT_TRUE(server->CurrentRoom().Players()[0].away);
+    EXPECT_TRUE(server->CurrentRoom().IsPresent(PlayerId{0})) << "a late leave was taken";
+    EXPECT_FALSE(Joined("Ben")->Next("state").is_null()) << "the host serves on";
+}
+
+TEST_F(PartyServerTest, APageOfAnotherProtocolIsToldToReload) {
+    StartServer();
+    for (const char* path : {"/ws", "/ws?protocol=1", "/ws?protocol=3", "/ws?protocol=2x"}) {
+        SCOPED_TRACE(path);
+        Phone old(*server, {}, path);
+        const json refusal = old.Next("error");
+        EXPECT_EQ(refusal["reason"], "reload");
+        EXPECT_EQ(refusal["text"], "Please reload this page: the party has been updated.");
+        ASSERT_TRUE(WaitUntil([&] { return old.closed; }));
+        EXPECT_EQ(static_cast<int>(old.CloseCode()), static_cast<int>(PartyClose::ReloadPage));
+        EXPECT_EQ(old.CloseReason(), CloseText(PartyClose::ReloadPage));
+    }
+    Phone current(*server);
+    const json limits = current.Next("welcome")["limits"];
+    EXPECT_EQ(limits["longestName"], kLongestPlayerName);
+    EXPECT_EQ(limits["longestAnswer"], kLongestSharedAnswer);
+    EXPECT_EQ(limits["roomSize"], kMostPlayersInARoom);
+    EXPECT_FALSE(current.Join(Code(), "Ana").is_null());
+}
+
+// The pages name the protocol and the close codes once, in tale.js: the same as the host's.
+TEST_F(PartyServerTest, ThePagesSpeakTheHostsProtocolAndCloseCodes) {
+    QFile tale(":/party/tale.js");
+    ASSERT_TRUE(tale.open(QIODevice::ReadOnly));
+    const std::string script = tale.readAll().toStdString();
+    const auto code = [](PartyClose close) { return std::to_string(static_cast<int>(close)); };
+    for (const std::string& named :
+         {"protocol: " + std::to_string(kPartyProtocol) + ",",
+          "closeCodes: {removed: " + code(PartyClose::Removed) +
+              ", replaced: " + code(PartyClose::Replaced) +
+              ", notThePartysPage: " + code(PartyClose::NotThePartysPage) +
+              ", reloadPage: " + code(PartyClose::ReloadPage) + "}"}) {
+        EXPECT_NE(script.find(named), std::string::npos) << named;
+    }
+}
+
+// What the phone shows a newcomer to a room full with a gone player's words on show.
+TEST_F(PartyServerTest, ANewcomerIsToldTheRoomIsFullUntilTheStoryIsOver) {
+    ServerLimits limits;
+    limits.joins.joins = kMostPlayersInARoom + 1;  // all from one address
+    StartServer(limits);
+    auto ana = Joined("Ana");
+    std::vector<std::unique_ptr<Phone>> others;
+    for (int i = 1; i < kMostPlayersInARoom; ++i) others.push_back(Joined("P" + std::to_string(i)));
+    ASSERT_TRUE(server->StartStory());
+    ana->Send({{"type", "answer"}, {"text", "green"}});
+    ana->Send({{"type", "leave"}});
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().PresentPlayers() == 11; }));
+    Phone late(*server);
+    ASSERT_TRUE(late.Open());
+    late.Send({{"type", "join"}, {"code", Code()}, {"name", "Late"}});
+    const json refusal = late.Next("error");
+    EXPECT_EQ(refusal["reason"], "refused-name");
+    EXPECT_EQ(refusal["text"],
+              "The room is full until this story is over: the words of a player who left are "
+              "still in it.");
+}
+
+// The room passes the first turn on from story to story, as the phones see it.
+TEST_F(PartyServerTest, ThreeStoriesInARowBeginWithAnaBenAndAnaAgain) {
+    StartServer();
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    std::vector<std::string> firstTurns;
+    for (int story = 1; story <= 3; ++story) {
+        SCOPED_TRACE(story);
+        ASSERT_TRUE(story == 1 ? server->StartStory() : server->PlayAgain());
+        for (int number = 1; number <= 2; ++number) {
+            const auto atRequest = [number](const json& s) {
+                return s["phase"] == "playing" && s["turn"]["number"] == number;
+            };
+            const json anaState = ana->NextState(atRequest);
+            const json benState = ben->NextState(atRequest);
+            ASSERT_NE(anaState.contains("request"), benState.contains("request"));
+            Phone& asked = anaState.contains("request") ? *ana : *ben;
+            if (number == 1) firstTurns.push_back(&asked == ana.get() ? "Ana" : "Ben");
+            asked.Send({{"type", "answer"}, {"text", "word"}});
+        }
+        for (Phone* phone : {ana.get(), ben.get()}) {
+            ASSERT_FALSE(
+                phone->NextState([](const json& s) { return s["phase"] == "finished"; }).is_null());
+        }
+    }
+    EXPECT_EQ(firstTurns, (std::vector<std::string>{"Ana", "Ben", "Ana"}));
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ QString Shown(const std::string& typed) {
     return QString::fromStdString(Isolated(typed));
 }
 
+QColor Colour(const SessionPlayer& player) {
+    const std::string_view colour = PartyColour(player);
+    return QColor(QString::fromLatin1(colour.data(), static_cast<qsizetype>(colour.size())));
+}
+
 QString Turn(const Room& room) {
     const PlayerId player = room.CurrentPlayer();
     const QString words =
@@ -214,14 +219,15 @@ void PartyHostWindow::OpenRoom() {
 }
 
 void PartyHostWindow::ShowRoom() {
-    const RoomPhase phase = server_ ? server_->CurrentRoom().Phase() : RoomPhase::Lobby;
-    start_->setVisible(phase == RoomPhase::Lobby);
+    const SessionPhase phase = server_ ? server_->CurrentRoom().Phase() : SessionPhase::Idle;
+    start_->setVisible(phase == SessionPhase::Idle);
     start_->setEnabled(server_ && server_->CurrentRoom().CanStart());
     again_->setEnabled(server_ && server_->CurrentRoom().CanPlayAgain());
-    skip_->setEnabled(phase == RoomPhase::Playing && server_->CurrentRoom().PresentPlayers() > 1);
+    skip_->setEnabled(phase == SessionPhase::Playing &&
+                      server_->CurrentRoom().PresentPlayers() > 1);
     EnableRemove();
-    tale_->setVisible(phase == RoomPhase::Finished);
-    credits_->setVisible(phase == RoomPhase::Finished);
+    tale_->setVisible(phase == SessionPhase::Finished);
+    credits_->setVisible(phase == SessionPhase::Finished);
     if (!server_) {
         progress_->setText("Choose the address the phones reach, then open the room.");
         return;
@@ -229,21 +235,21 @@ void PartyHostWindow::ShowRoom() {
     ShowPlayers();
     const Room& room = server_->CurrentRoom();
     switch (phase) {
-        case RoomPhase::Lobby:
+        case SessionPhase::Idle:
             if (room.EveryoneLeft())
                 progress_->setText(QString::fromStdString(kEveryoneLeftMessage));
             else
                 progress_->setText(room.PresentPlayers() == 0 ? "Waiting for players to join…"
                                                               : "Start when everyone has joined.");
             break;
-        case RoomPhase::Playing:
+        case SessionPhase::Playing:
             progress_->setText(Turn(room));
             break;
-        case RoomPhase::Finished:
+        case SessionPhase::Finished:
             progress_->setText("The story is finished!");
             ShowTale();
             break;
-        case RoomPhase::Stopped:
+        case SessionPhase::Stopped:
             progress_->setText(QString::fromStdString(room.Problem()));
             break;
     }
@@ -254,14 +260,14 @@ void PartyHostWindow::ShowPlayers() {
     const PlayerId selected = SelectedPlayer();
     players_->clear();
     const Room& room = server_->CurrentRoom();
-    for (const Player& player : room.Players()) {
+    for (const SessionPlayer& player : room.Players()) {
         QString line = Shown(player.name);
-        if (player.left)
+        if (!player.present)
             line += " (left)";
-        else if (!player.connected)
+        else if (player.away)
             line += " (away)";
         auto* item = new QListWidgetItem(line, players_);
-        item->setForeground(QColor(QString::fromStdString(player.colour)));
+        item->setForeground(Colour(player));
         item->setData(Qt::UserRole, IdNumber(player.id));
         if (player.id == selected) players_->setCurrentItem(item);
     }
@@ -288,7 +294,6 @@ void PartyHostWindow::RemoveSelected() {
 void PartyHostWindow::ShowTale() {
     const Room& room = server_->CurrentRoom();
     const FinishedTale tale = room.Tale();
-    const std::vector<Player> players = room.Players();
     tale_->clear();
     QTextCursor cursor(tale_->document());
     QTextCharFormat heading;
@@ -301,15 +306,14 @@ void PartyHostWindow::ShowTale() {
         QTextCharFormat format;
         format.setForeground(kBlue);
         format.setFontWeight(QFont::Normal);
-        const int position = room.PositionOf(piece.player);
+        const SessionPlayer* player = room.Find(piece.player);
         QString text = QString::fromStdString(piece.text);
-        if (position >= 0) {
+        if (player != nullptr) {
             text = Shown(piece.text);
-            const Player& player = players[static_cast<std::size_t>(position)];
-            format.setForeground(QColor(QString::fromStdString(player.colour)));
+            format.setForeground(Colour(*player));
             format.setFontWeight(QFont::Black);
             format.setFontUnderline(true);
-            format.setToolTip(QString::fromStdString(player.name));
+            format.setToolTip(QString::fromStdString(player->name));
         }
         // insertText takes the words as text: a word that looks like markup stays as typed.
         cursor.insertText(text, format);

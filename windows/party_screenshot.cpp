@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
                 {"code", server.CurrentRoom().Code()},
                 {"name", name}}.dump()));
         });
-        phone.open(QUrl("ws://" + host + "/ws"));
+        phone.open(QUrl("ws://" + host + zt::PartyServer::SocketPath()));
     }
     Settle([&] { return server.CurrentRoom().PresentPlayers() == 3; });
     if (state != "lobby") {

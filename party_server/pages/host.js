@@ -7,6 +7,11 @@ const byId = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get("token") || "";
 let socket = null;
 
+function complain(text) {
+  byId("problem").textContent = text;
+  Party.show(byId("problem"), true);
+}
+
 function send(message) {
   if (socket) socket.send(JSON.stringify(Object.assign({token: token}, message)));
 }
@@ -18,7 +23,7 @@ function addRemoveButton(item, player) {
   remove.className = "quiet remove";
   remove.textContent = "Remove";
   remove.setAttribute("aria-label", "Remove " + player.name);
-  remove.addEventListener("click", () => send({type: "remove", name: player.name}));
+  remove.addEventListener("click", () => send({type: "remove", player: player.id}));
   item.append(" ", remove);
 }
 
@@ -65,12 +70,15 @@ Party.connect((opening) => {
   send({type: "host"});
 }, (message) => {
   if (message.type === "state") draw(message);
-  if (message.type === "error") {
-    byId("problem").textContent = message.text;
-    Party.show(byId("problem"), true);
-  }
-}, () => {
+  if (message.type === "error") complain(message.text);
+}, (event) => {
   socket = null;
+  if (event.code === Party.closeCodes.notThePartysPage ||
+      event.code === Party.closeCodes.reloadPage) {
+    byId("status").textContent = "";
+    complain(event.reason);
+    return false;
+  }
   byId("status").textContent = "Connection lost: connecting again…";
   return true;
 }, () => { byId("status").textContent = "The host has stopped the party."; });

@@ -7,16 +7,17 @@ const byId = (id) => document.getElementById(id);
 // opened again, or the browser restarted, takes the seat back; the last room's code beside it.
 const lastRoomKey = "zanytales-room";
 const seatKey = (code) => "zanytales-seat-" + code;
-// The host closes a page with these words (kRemovedReason and kReplacedReason in party_server.h).
-const removedReason = "The host removed you from the room.";
-const replacedReason = "Joined from another page";
 const newCodeText =
     "The party has a new room code: please type the code shown on the host's screen.";
-const longestName = 24;  // kLongestPlayerName, in characters (code points) once trimmed
 let socket = null;
 let reopen = null;
-let joined = false;  // each state names this player by its own "you": places shift as players go
+let limits = null;  // the longest name and answer the host takes, from its welcome
+let joined = false;
 let rejoining = false;  // a saved seat's rejoin is out: a refusal of its code means a new code
+let requestOnShow = 0;  // the number of this player's request on show, or 0
+// The number of the request whose answer is out: the word stays in its box until the host takes
+// it, so that a refused one need not be typed again.
+let answering = 0;
 
 // A code as the host reads it: any case, spaces and dashes left out.
 function cleanCode(typed) { return (typed || "").replace(/[ -]/g, "").toUpperCase(); }
@@ -40,6 +41,7 @@ function complain(text) {
 
 function showJoinForm() {
   joined = false;
+  answering = 0;
   Party.show(byId("elsewhere"), false);
   byId("joinButton").disabled = false;
   Party.show(byId("join"), true);
@@ -47,15 +49,27 @@ function showJoinForm() {
   say("Type your name and the room code shown on the host's screen.");
 }
 
+// Whether `state` shows the answer out taken: the story moved past its request or ended. A state
+// of the same request (someone joined, or the host skipped the turn) leaves the word as it is.
+function answerTaken(state) {
+  return state.phase !== "playing" || state.turn.number > answering;
+}
+
 function drawState(state) {
+  if (answering && answerTaken(state)) {
+    byId("word").value = "";
+    countAnswer();
+    answering = 0;
+  }
   Party.show(byId("join"), false);
   Party.show(byId("room"), true);
-  const me = state.players[state.you];
+  const me = Party.player(state.players, state.you);
   byId("you").replaceChildren();
   if (me) byId("you").append("You are ", Party.isolated(me.name));
   if (me) byId("you").style.color = me.colour;
   Party.drawPlayers(byId("players"), state.players, state.turn);
   const request = state.request;
+  requestOnShow = request ? request.number : 0;
   Party.show(byId("answer"), Boolean(request));
   Party.show(byId("story"), state.phase === "finished");
   if (request) {
@@ -80,7 +94,9 @@ function drawState(state) {
 }
 
 function receive(message) {
-  if (message.type === "joined") {
+  if (message.type === "welcome") {
+    limits = message.limits;
+  } else if (message.type === "joined") {
     joined = true;
     rejoining = false;
     const code = cleanCode(byId("code").value) || savedCode();
@@ -90,6 +106,7 @@ function receive(message) {
   } else if (message.type === "state") {
     if (joined) drawState(message);
   } else if (message.type === "error") {
+    if (message.reason === "refused-answer") answering = 0;
     let text = message.text;
     if (message.reason === "unknown-token" || message.reason === "wrong-code") {
       // A saved code refused, though nobody typed it: the host started again with a new one.
@@ -122,28 +139,31 @@ function opened(opening) {
 function closed(event) {
   socket = null;
   rejoining = false;
-  if (event.code === 1009) {
-    complain("The phone sent too much at once.");
-  }
-  if (event.code === 1008) {
-    complain(event.reason);
-    return false;
-  }
-  if (event.reason === removedReason) {
-    // The seat is gone: the page opens again for a new join, never a rejoin.
-    forgetSeat();
-    showJoinForm();
-    complain(event.reason);
-    return true;
-  }
-  if (event.reason === replacedReason) {
-    // Another tab took the seat: this one waits to be asked back, so the two never take turns
-    // taking it from each other.
-    Party.show(byId("join"), false);
-    Party.show(byId("room"), false);
-    Party.show(byId("elsewhere"), true);
-    say("");
-    return false;
+  switch (event.code) {
+    case 1009:
+      complain("The phone sent too much at once.");
+      break;
+    case Party.closeCodes.removed:
+      // The seat is gone: the page opens again for a new join, never a rejoin.
+      forgetSeat();
+      showJoinForm();
+      complain(event.reason);
+      return true;
+    case Party.closeCodes.replaced:
+      // Another tab took the seat: this one waits to be asked back, so the two never take turns
+      // taking it from each other.
+      Party.show(byId("join"), false);
+      Party.show(byId("room"), false);
+      Party.show(byId("elsewhere"), true);
+      say("");
+      return false;
+    case Party.closeCodes.notThePartysPage:
+    case Party.closeCodes.reloadPage:
+      Party.show(byId("join"), false);
+      Party.show(byId("room"), false);
+      say("");
+      complain(event.reason);
+      return false;
   }
   say("Connection lost: joining again…");
   return true;
@@ -155,11 +175,19 @@ function hostGone() {
   say("The host has stopped the party.");
 }
 
-// The name counted as the host counts it, in characters once trimmed; its refusal says the rest.
+// Says how many characters `input` holds once trimmed (code points, as the host counts them) when
+// that is more than `longest`; the host's refusal says the rest.
+function countInto(input, hint, longest) {
+  const count = [...input.value.trim()].length;
+  hint.textContent = count > longest ? count + " of " + longest + " characters" : "";
+}
+
 function countName() {
-  const count = [...byId("name").value.trim()].length;
-  byId("nameCount").textContent = count > longestName ? count + " of " + longestName +
-                                                            " characters" : "";
+  if (limits) countInto(byId("name"), byId("nameCount"), limits.longestName);
+}
+
+function countAnswer() {
+  if (limits) countInto(byId("word"), byId("wordCount"), limits.longestAnswer);
 }
 
 byId("join").addEventListener("submit", (event) => {
@@ -174,7 +202,7 @@ byId("answer").addEventListener("submit", (event) => {
   const word = byId("word").value;
   if (!socket || word.trim() === "") return;
   socket.send(JSON.stringify({type: "answer", text: word}));
-  byId("word").value = "";
+  answering = requestOnShow;
   complain("");
 });
 
@@ -191,6 +219,7 @@ byId("playHere").addEventListener("click", () => {
 });
 
 byId("name").addEventListener("input", countName);
+byId("word").addEventListener("input", countAnswer);
 
 const typedCode = new URLSearchParams(location.search).get("code");
 if (typedCode) byId("code").value = typedCode;

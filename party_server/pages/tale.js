@@ -4,6 +4,12 @@
 "use strict";
 
 const Party = {
+  // The version of the host's messages these pages speak (kPartyProtocol in party/messages.h).
+  protocol: 2,
+  // The codes the host closes a page's socket with (PartyClose in party/messages.h): the pages act
+  // on these and only show the words that come with them.
+  closeCodes: {removed: 4001, replaced: 4002, notThePartysPage: 4003, reloadPage: 4004},
+
   // Opens the party's socket and calls `onMessage` with each message read; reopens a dropped one
   // after a pause that grows to five seconds, calling `onOpen` each time it is open. `onClosed`
   // returning false keeps it closed; after a few tries in a row that never reach the host,
@@ -14,7 +20,7 @@ const Party = {
     let pause = firstPause;
     let failures = 0;
     const open = () => {
-      const socket = new WebSocket("ws://" + location.host + "/ws");
+      const socket = new WebSocket("ws://" + location.host + "/ws?protocol=" + Party.protocol);
       let openedAt = 0;
       socket.addEventListener("open", () => {
         openedAt = Date.now();
@@ -57,11 +63,14 @@ const Party = {
   // A player's name for a line of text: between a first-strong isolate and its pop.
   isolatedText(text) { return "\u2068" + text + "\u2069"; },
 
+  // The player of id `id` in `players`, or undefined: the host names players by their ids.
+  player(players, id) { return players.find((player) => player.id === id); },
+
   // The players' list, each in their colour; a player away or gone says so. `addToPresent`, when
   // given, adds to the item of each player present.
   drawPlayers(list, players, turn, addToPresent) {
     list.replaceChildren();
-    players.forEach((player, seat) => {
+    players.forEach((player) => {
       const item = document.createElement("li");
       const name = Party.isolated(player.name, "player-name");
       name.style.color = player.colour;
@@ -69,7 +78,7 @@ const Party = {
       let note = "";
       if (player.left) note = " (left)";
       else if (!player.connected) note = " (away)";
-      else if (turn && turn.player === seat) note = " (their turn)";
+      else if (turn && turn.player === player.id) note = " (their turn)";
       if (note) item.append(document.createTextNode(note));
       if (addToPresent && !player.left) addToPresent(item, player);
       list.append(item);
@@ -103,8 +112,8 @@ const Party = {
   drawLegend(list, tale, players) {
     list.replaceChildren();
     const credited = new Set(tale.pieces.map((piece) => piece.player));
-    players.forEach((player, seat) => {
-      if (!credited.has(seat)) return;
+    players.forEach((player) => {
+      if (!credited.has(player.id)) return;
       const item = document.createElement("li");
       const swatch = document.createElement("span");
       swatch.className = "swatch";
@@ -123,18 +132,16 @@ const Party = {
     parts.author.textContent = tale.author ? "by " + tale.author : "";
     parts.text.replaceChildren();
     for (const piece of tale.pieces) {
-      if (piece.player < 0 || piece.player >= players.length) {
-        parts.text.append(document.createTextNode(piece.text));
-      } else {
-        parts.text.append(Party.answer(piece.text, players[piece.player]));
-      }
+      const player = Party.player(players, piece.player);
+      parts.text.append(player ? Party.answer(piece.text, player)
+                               : document.createTextNode(piece.text));
     }
     parts.credits.textContent = tale.credits;
     Party.drawLegend(parts.legend, tale, players);
   },
 
   whoseTurn(state) {
-    if (!state.turn || state.turn.player < 0) return "";
-    return Party.isolatedText(state.players[state.turn.player].name);
+    const player = state.turn && Party.player(state.players, state.turn.player);
+    return player ? Party.isolatedText(player.name) : "";
   },
 };
