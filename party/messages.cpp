@@ -230,20 +230,6 @@ std::string AnswerRefusalText(AnswerVerdict outcome) {
     return "";
 }
 
-std::string_view PhaseName(SessionPhase phase) {
-    switch (phase) {
-        case SessionPhase::Idle:
-            return "lobby";
-        case SessionPhase::Playing:
-            return "playing";
-        case SessionPhase::Finished:
-            return "finished";
-        case SessionPhase::Stopped:
-            return "stopped";
-    }
-    return "lobby";
-}
-
 std::string_view CloseText(PartyClose code) {
     switch (code) {
         case PartyClose::Removed:

@@ -102,7 +102,5 @@ std::string ErrorJson(std::string_view reason, std::string_view text);
 
 std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits);
 std::string AnswerRefusalText(AnswerVerdict outcome);
-// The phases' names on the wire: "lobby" (the session's Idle), "playing", "finished", "stopped".
-std::string_view PhaseName(SessionPhase phase);
 
 }  // namespace zt

@@ -7,6 +7,20 @@
 
 namespace zt {
 
+std::string_view PhaseName(SessionPhase phase) {
+    switch (phase) {
+        case SessionPhase::Idle:
+            return "lobby";
+        case SessionPhase::Playing:
+            return "playing";
+        case SessionPhase::Finished:
+            return "finished";
+        case SessionPhase::Stopped:
+            return "stopped";
+    }
+    return "lobby";
+}
+
 PlaySession::PlaySession(StoryView& view, Seating seating, std::size_t mostPlayers)
     : view_(&view), seating_(seating), mostPlayers_(mostPlayers) {}
 

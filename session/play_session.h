@@ -62,6 +62,10 @@ enum class SessionPhase {
     Stopped,   // the story cannot be played on: a fault, or a file that could not be read
 };
 
+// The phase's name wherever it is sent as text, to the phones and to the browser page alike:
+// "lobby" (Idle: players gather, no story on hand), "playing", "finished", "stopped".
+std::string_view PhaseName(SessionPhase phase);
+
 enum class SeatRefusal {
     None,
     Blank,

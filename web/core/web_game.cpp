@@ -38,7 +38,7 @@ struct PieceOut {
 
 // Everything the page shows, read after each call.
 struct GameState {
-    std::string phase;  // "idle", "playing", "finished" or "stopped"
+    std::string phase;  // "lobby", "playing", "finished" or "stopped": the session's PhaseName
     std::string title;
     std::string author;
     std::string prompt;
@@ -52,20 +52,6 @@ struct GameState {
     std::vector<PieceOut> pieces;
     std::string credits;
 };
-
-std::string PhaseName(zt::SessionPhase phase) {
-    switch (phase) {
-        case zt::SessionPhase::Idle:
-            return "idle";
-        case zt::SessionPhase::Playing:
-            return "playing";
-        case zt::SessionPhase::Finished:
-            return "finished";
-        case zt::SessionPhase::Stopped:
-            return "stopped";
-    }
-    return "idle";
-}
 
 // Why a name was not taken, as the page words it: a list of names is checked whole, so each
 // problem is the newcomer's.
@@ -197,7 +183,7 @@ class WebGame : private zt::StoryView {
 
     GameState State() {
         GameState state = state_;
-        state.phase = PhaseName(session_.Phase());
+        state.phase = std::string(zt::PhaseName(session_.Phase()));
         state.shared = session_.Shared();
         state.asked = session_.NameOf(session_.Asked());
         if (session_.Phase() == zt::SessionPhase::Finished) {
