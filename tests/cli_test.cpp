@@ -578,19 +578,25 @@ TEST(JsonPlayerTest, AgainHandsTheFirstRequestOnAndAReloadDoesNot) {
     const std::string reload = "{\"reload\": true}\n";
     const std::string again = "{\"again\": true}\n";
     const std::string answer = "{\"response\": \"x\"}\n";
+    const std::vector<std::string> three = {"Ana", "Ben", "Cy"};
     struct Case {
         std::string input;
+        std::vector<std::string> players;
         std::vector<std::string> named;  // of every prompt
     };
     const std::vector<Case> cases = {
-        {reload + reload, {"Ana", "Ana", "Ana"}},
-        {again + again + again, {"Ana", "Ben", "Cy", "Ana"}},
-        {answer + again + answer + reload, {"Ana", "Ben", "Ben", "Cy", "Ben"}},
-        {answer + answer + again + answer + answer, {"Ana", "Ben", "Ben", "Cy"}},
+        {reload + reload, three, {"Ana", "Ana", "Ana"}},
+        {again + again + again, three, {"Ana", "Ben", "Cy", "Ana"}},
+        {answer + again + answer + reload, three, {"Ana", "Ben", "Ben", "Cy", "Ben"}},
+        {answer + answer + again + answer + answer, three, {"Ana", "Ben", "Ben", "Cy"}},
+        // Three whole stories in a row with two players: each begun by the next.
+        {answer + answer + again + answer + answer + again + answer,
+         {"Ana", "Ben"},
+         {"Ana", "Ben", "Ben", "Ana", "Ana", "Ben"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const JsonRun run = RunJson(path, c.input, {"Ana", "Ben", "Cy"});
+        const JsonRun run = RunJson(path, c.input, c.players);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(PlayersNamed(run.events, "prompt"), c.named);
     }
