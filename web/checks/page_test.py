@@ -22,6 +22,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'"
+# A name that is not localhost, so the page served there is not a secure one, as at a home
+# network's http:// address.
+HOME_HOST = "home.test"
 # The longest word of a well-known song: 34 letters, wider than a phone's line at a large size.
 LONG_WORD = "Supercalifragilisticexpialidocious"
 
@@ -80,7 +83,7 @@ def browser(width, height, profile):
     options.binary_location = "/usr/bin/chromium"
     for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-sync",
                  "--disable-background-networking", f"--window-size={width},{height}",
-                 f"--user-data-dir={profile}"]:
+                 f"--user-data-dir={profile}", f"--host-resolver-rules=MAP {HOME_HOST} 127.0.0.1"]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -520,6 +523,15 @@ def check_credits_order(page, first, second):
         sys.exit(f"the credits {text_of(page, 'credits')!r} draw {second} before {first}")
 
 
+def check_insecure_page(page):
+    # At a home network's http:// address the browser gives no service worker and no clipboard:
+    # the page plays all the same and offers no Copy that cannot work.
+    if page.execute_script("return isSecureContext || 'serviceWorker' in navigator;"):
+        sys.exit(f"{HOME_HOST} is taken for a secure page")
+    if visible(page, "copy"):
+        sys.exit("Copy is offered where there is no clipboard")
+
+
 def check_print(page):
     # Printed, the tale keeps its legend of who said what.
     page.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
@@ -563,12 +575,13 @@ def main(folder, shots, cli):
         page.quit()
         wide = browser(1920, 1080, profiles + "/wide")
         server = serve(folder)
-        check_waiting_for_core(wide, server, f"http://127.0.0.1:{server.server_address[1]}/")
+        check_waiting_for_core(wide, server, f"http://{HOME_HOST}:{server.server_address[1]}/")
         wait_for(wide, lambda: wide.find_elements(By.CSS_SELECTOR, "#shelf button"), "the shelf")
         add_players(wide, ["אורי", "Ana"])
         shoot(wide, shots, "choose", 1920)
         play_to_end(wide, "Our Trip To The Zoo")
         check_credits_order(wide, "נועה", "אורי")
+        check_insecure_page(wide)
         check_print(wide)
         shoot(wide, shots, "finished", 1920)
         check_console(wide)

@@ -333,6 +333,9 @@ function wire() {
   $('answer-form').addEventListener('submit', answer);
   $('larger').addEventListener('click', () => { game.changeTypeSize(true); draw(); });
   $('smaller').addEventListener('click', () => { game.changeTypeSize(false); draw(); });
+  // The clipboard is only there for a secure page: at a home network's http:// address the
+  // story is selected and copied by hand.
+  $('copy').hidden = !navigator.clipboard;
   $('copy').addEventListener('click', async () => {
     await navigator.clipboard.writeText(savedText);
     say('The story is copied.');
