@@ -4,7 +4,8 @@
 # with the server erring, silent and stopped, no console error, and screenshots at 360 and 1920
 # pixels, at 200 % zoom and with a 32 px font, no page scrolling sideways. Alongside: what a
 # screen reader is told, the tale's type size, reading aloud, saving and copying as the terminal
-# saves, the page's focus, and a page that waits for its core.
+# saves, the page's focus, a page that waits for its core, and one at an address that is not
+# secure, as a home network's http:// one is.
 # Usage: page_test.py PAGE_FOLDER SCREENSHOT_FOLDER ZANYTALES_CLI
 import functools
 import http.server
