@@ -35,8 +35,6 @@ const std::string kPrompt = "> ";
 const std::string kChoicePrompt = "Your choice: ";
 const std::string kListPrompt = "Press Enter for the list";
 const std::string kNotSaved = "The story was not saved.";
-// Saved stories are wrapped for reading in any text editor.
-constexpr std::size_t kSavedColumns = 72;
 
 bool IsQuitWord(std::string_view choice) {
     const std::string word = ToUpperAscii(std::string(choice));
@@ -191,10 +189,7 @@ class NumberedList : public TitleList {
 std::string SaveStoryText(const std::string& path, const TerminalView& window) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return std::error_code(errno, std::generic_category()).message();
-    file << window.Title() << "\nby " << window.Author() << "\n\n";
-    for (const std::string& line : WrapText(window.StoryText(), kSavedColumns)) {
-        file << line << '\n';
-    }
+    file << SavedStoryText(window.Title(), window.Author(), window.StoryText());
     file.close();
     if (!file) return std::error_code(errno, std::generic_category()).message();
     return {};

@@ -285,6 +285,13 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
     return lines;
 }
 
+std::string SavedStoryText(std::string_view title, std::string_view author,
+                           std::string_view story) {
+    std::string text = std::string(title) + "\nby " + std::string(author) + "\n\n";
+    for (const std::string& line : WrapText(story, kSavedStoryColumns)) text += line + '\n';
+    return text;
+}
+
 std::size_t TerminalWidth() {
     std::size_t columns = 80;
     winsize size{};

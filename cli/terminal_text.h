@@ -58,6 +58,13 @@ std::string ExpandTabs(std::string_view text);
 // word wider than a whole line is cut. Each line feed ends a line. Linear in the text's length.
 std::vector<std::string> WrapText(std::string_view text, std::size_t columns);
 
+// Saved stories are wrapped for reading in any text editor.
+inline constexpr std::size_t kSavedStoryColumns = 72;
+
+// A finished story as it is saved to a text file, by the terminal and the browser page alike: the
+// title, "by" and the author, a blank line, then the story wrapped at kSavedStoryColumns.
+std::string SavedStoryText(std::string_view title, std::string_view author, std::string_view story);
+
 // The columns to wrap at: the width of the terminal on standard output, else on standard input
 // (or $COLUMNS, or 80), at most kMaxLineColumns. Measured anew at every call, so a resize is
 // followed.

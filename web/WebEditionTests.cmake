@@ -13,7 +13,8 @@ if(ZT_BUILD_WEB)
     ${ZT_WEB_BUILD_DIR}/web/zanytales-json.mjs ${CMAKE_SOURCE_DIR}/stories 2000)
   # Selenium is Debian's, for Debian's python.
   add_test(NAME WebEdition.PagePlaysInChromium COMMAND /usr/bin/python3
-    ${web_dir}/checks/page_test.py ${ZT_WEB_BUILD_DIR}/web/page ${CMAKE_BINARY_DIR}/web-screenshots)
+    ${web_dir}/checks/page_test.py ${ZT_WEB_BUILD_DIR}/web/page ${CMAKE_BINARY_DIR}/web-screenshots
+    $<TARGET_FILE:zanytales-cli>)
   set_tests_properties(WebEdition.PlayerTextMatchesIcu WebEdition.JsonRunnerMatchesCli
     WebEdition.PagePlaysInChromium PROPERTIES TIMEOUT 900)
 endif()

@@ -2,18 +2,23 @@
 // the page draws what this reports and decides no rule of its own.
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/check_command.h"
+#include "cli/terminal_text.h"
 #include "engine/story.h"
 #include "loader/story_loader.h"
 #include "session/play_session.h"
+#include "session/player_text.h"
 #include "wording/classic_wording.h"
 #include "wording/together_words.h"
 
@@ -47,10 +52,13 @@ struct GameState {
     bool shared = false;  // players take turns
     std::string asked;    // whose turn it is; "" in a game of one
     double fontSize = 0;
+    // fontSize over the smallest size: the page shows the smallest at its own reading size.
+    double fontScale = 1;
     std::string messageTitle;  // the last report, "" when none since the last call
     std::string messageText;
     std::vector<PieceOut> pieces;
     std::string credits;
+    std::string savedText;  // the finished story as the terminal saves it
 };
 
 // Why a name was not taken, as the page words it: a list of names is checked whole, so each
@@ -94,6 +102,41 @@ std::string VerdictName(zt::AnswerVerdict verdict) {
 }
 
 constexpr const char* kStoryFolder = "/stories";
+
+// Keeps the first `most` lines written to it and the last one, so that a file of thousands of
+// faults hands the page a short list and the summary that counts them all.
+class FirstLinesAndLast final : public std::streambuf {
+  public:
+    explicit FirstLinesAndLast(std::size_t most) : most_(most) {}
+
+    std::string Text() const { return lines_ > most_ ? kept_ + last_ : kept_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) Put(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        for (std::streamsize i = 0; i < count; ++i) Put(text[i]);
+        return count;
+    }
+
+  private:
+    void Put(char c) {
+        line_ += c;
+        if (c != '\n') return;
+        if (lines_ < most_) kept_ += line_;
+        ++lines_;
+        last_ = std::move(line_);
+        line_.clear();
+    }
+
+    std::size_t most_;
+    std::size_t lines_ = 0;
+    std::string kept_;
+    std::string last_;
+    std::string line_;
+};
 
 // Writes `bytes` whole to `path`; false when the file could not be made or written to the end.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
@@ -156,17 +199,20 @@ class WebGame : private zt::StoryView {
     }
 
     // The checker's diagnostics of the open story, one JSON object a line, as zanytales-cli
-    // --check --json writes them.
-    std::string Check() const {
-        std::ostringstream out;
+    // --check --json writes them: the first `most` of them, then the summary that counts all.
+    std::string Check(int most) const {
+        FirstLinesAndLast kept(static_cast<std::size_t>(std::max(most, 0)));
+        std::ostream out(&kept);
         std::ostringstream errors;
         zt::RunCheck({path_}, true, 80, out, errors);
-        return out.str();
+        return kept.Text();
     }
 
+    // "taken", or why the answer was not: a blank one is refused alone as well as together.
     std::string Answer(const std::string& typed) {
+        blankRefused_ = false;
         const zt::AnswerVerdict verdict = session_.Answer(typed);
-        return VerdictName(verdict);
+        return blankRefused_ ? "blank" : VerdictName(verdict);
     }
 
     void ChangeTypeSize(bool larger) {
@@ -174,11 +220,16 @@ class WebGame : private zt::StoryView {
     }
 
     // Starts the open story, begun by the player after the one who began the last: a story
-    // opened, or the same one played again.
+    // opened, or the same one played again. Its tale is shown at the size the last was left at.
     void Play() {
         zt::StorySource source = zt::LoadStorySource(path_, title_);
         title_ = source.title;
+        const double keptSize = typeSize_;
         session_.Play(std::move(source));
+        for (std::size_t step = 1; step < zt::kStoryTypeSizes.size() && state_.fontSize < keptSize;
+             ++step) {
+            session_.ChangeTypeSize(zt::TypeSize::Larger);
+        }
     }
 
     GameState State() {
@@ -186,13 +237,16 @@ class WebGame : private zt::StoryView {
         state.phase = std::string(zt::PhaseName(session_.Phase()));
         state.shared = session_.Shared();
         state.asked = session_.NameOf(session_.Asked());
+        state.fontScale = state.fontSize / zt::kSmallestStoryTypeSize;
         if (session_.Phase() == zt::SessionPhase::Finished) {
             for (const zt::TalePiece& piece : session_.Pieces()) {
                 const zt::SessionPlayer* player = session_.Find(piece.player);
                 state.pieces.push_back({piece.text, player ? player->name : "",
                                         player ? player->colour : -1, piece.answer});
             }
-            state.credits = zt::CreditsLine(session_.CreditedNames());
+            state.credits = CreditsOfIsolatedNames();
+            const zt::Story& story = *session_.CurrentStory();
+            state.savedText = zt::SavedStoryText(state.title, story.Author(), story.Finished());
         }
         state_.messageTitle.clear();
         state_.messageText.clear();
@@ -200,6 +254,13 @@ class WebGame : private zt::StoryView {
     }
 
   private:
+    // Each name isolated, so two right-to-left names in a row keep their order in the line.
+    std::string CreditsOfIsolatedNames() const {
+        std::vector<std::string> names = session_.CreditedNames();
+        for (std::string& name : names) name = zt::Isolated(name);
+        return zt::CreditsLine(names);
+    }
+
     // The players' names in the session's order, but for `leaving`.
     std::vector<std::string> NamesBut(zt::PlayerId leaving) const {
         std::vector<std::string> names;
@@ -228,8 +289,16 @@ class WebGame : private zt::StoryView {
     }
     // The session keeps the finished tale in pieces; State reads them there.
     void ShowFinished(const zt::FinishedStory&) override {}
-    void ShowFontSize(double points) override { state_.fontSize = points; }
+    void ShowFontSize(double points) override {
+        state_.fontSize = points;
+        typeSize_ = points;
+    }
     void Report(const zt::StoryProblem& problem) override {
+        // The page words a blank answer itself, alone as together.
+        if (std::holds_alternative<zt::EmptyAnswer>(problem)) {
+            blankRefused_ = true;
+            return;
+        }
         const std::optional<zt::WordedMessage> words = zt::ClassicMessage(problem, {title_, path_});
         if (!words) return;
         state_.messageTitle = words->title;
@@ -240,6 +309,8 @@ class WebGame : private zt::StoryView {
     std::string path_;  // the story file written last, "" when none was written whole
     std::string title_;
     GameState state_;
+    double typeSize_ = zt::kSmallestStoryTypeSize;  // the tale's size as the players left it
+    bool blankRefused_ = false;                     // by the story, at the answer being given
 };
 
 }  // namespace
@@ -267,10 +338,12 @@ EMSCRIPTEN_BINDINGS(zanytales) {
         .field("shared", &GameState::shared)
         .field("asked", &GameState::asked)
         .field("fontSize", &GameState::fontSize)
+        .field("fontScale", &GameState::fontScale)
         .field("messageTitle", &GameState::messageTitle)
         .field("messageText", &GameState::messageText)
         .field("pieces", &GameState::pieces)
-        .field("credits", &GameState::credits);
+        .field("credits", &GameState::credits)
+        .field("savedText", &GameState::savedText);
     class_<WebGame>("Game")
         .constructor<>()
         .function("seat", &WebGame::Seat)

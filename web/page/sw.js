@@ -1,5 +1,6 @@
 // The web edition's service worker: keeps the page, the core and the stories so the game plays
-// offline once loaded; each file is asked of the network first and taken from the cache without it.
+// offline once loaded; each file is asked of the network first and taken from the cache when the
+// network fails, errs or is slow to answer.
 'use strict';
 
 const CACHE = 'zanytales-v1';
@@ -17,17 +18,33 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
+// How long the network has to begin answering before the kept copy is shown instead.
+const NETWORK_WAIT_MS = 3000;
+// Set when the network was too slow to answer, cleared when it answers: the files a page asks
+// for next are taken from the cache at once rather than each waiting its own time out.
+let networkLate = false;
+
+function late(ms) {
+  return new Promise((resolve) => setTimeout(() => resolve(null), ms));
+}
+
+// The network's answer, unless it fails, answers with a server error or is late, when the
+// cache has the file; what the network sends in the end is kept for next time all the same.
+async function networkOrCache(event) {
+  const network = fetch(event.request);
+  event.waitUntil(network.then(async (response) => {
+    networkLate = false;
+    if (response.ok) await (await caches.open(CACHE)).put(event.request, response.clone());
+  }).catch(() => {}));
+  const cached = await caches.match(event.request);
+  if (!cached) return network;
+  if (networkLate) return cached;
+  const answered = await Promise.race([network.catch(() => cached), late(NETWORK_WAIT_MS)]);
+  if (!answered) networkLate = true;
+  return answered && answered.status < 500 ? answered : cached;
+}
+
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith((async () => {
-    try {
-      const response = await fetch(event.request);
-      if (response.ok) (await caches.open(CACHE)).put(event.request, response.clone());
-      return response;
-    } catch (offline) {
-      const cached = await caches.match(event.request);
-      if (cached) return cached;
-      throw offline;
-    }
-  })());
+  event.respondWith(networkOrCache(event));
 });

@@ -4,13 +4,27 @@
 
 const $ = (id) => document.getElementById(id);
 let game = null;  // the game night: one for the page's whole life, its players and its stories
-
-function show(section) {
-  for (const id of ['choose', 'play', 'finished']) $(id).hidden = id !== section;
-}
+let savedText = '';  // the finished story on show, as the terminal saves it
+// How many of a faulty file's diagnostics are listed; the rest are counted.
+const SHOWN_DIAGNOSTICS = 20;
 
 function say(text) {
   $('status').textContent = text;
+}
+
+// Shows one of the page's three parts, with the status line that belongs to it; a request
+// is told only while it is on show.
+function show(section, status) {
+  if (section !== 'finished') stopReading();
+  if (section !== 'play') $('request-news').textContent = '';
+  for (const id of ['choose', 'play', 'finished']) $(id).hidden = id !== section;
+  say(status);
+}
+
+// Back to the shelf, where the next story is picked.
+function chooseAnother() {
+  show('choose', 'Choose a story to play.');
+  $('shelf').querySelector('button')?.focus();
 }
 
 // The game's players, {id, name, colour}, in their order.
@@ -23,7 +37,7 @@ function players() {
 
 // Draws the players as the game keeps them, each in their colour slot's colour.
 function listPlayers() {
-  $('player-list').replaceChildren(...players().map((player) => {
+  $('player-list').replaceChildren(...players().map((player, place) => {
     const item = document.createElement('li');
     item.className = `slot-${player.colour}`;
     item.textContent = player.name;
@@ -33,13 +47,20 @@ function listPlayers() {
     remove.textContent = '×';
     remove.setAttribute('aria-label', `Remove ${player.name}`);
     remove.style.color = '#fff';
-    remove.addEventListener('click', () => {
-      game.remove(player.id);
-      listPlayers();
-    });
+    remove.addEventListener('click', () => removePlayer(player, place));
     item.append(' ', remove);
     return item;
   }));
+}
+
+// Focus goes to the remove button that took the gone one's place, else back to the name box.
+function removePlayer(player, place) {
+  game.remove(player.id);
+  listPlayers();
+  $('player-problem').textContent = '';
+  say(`${player.name} will not play.`);
+  const next = $('player-list').querySelectorAll('button')[place];
+  (next || $('player-name')).focus();
 }
 
 const refusals = {
@@ -65,61 +86,102 @@ function addPlayer(event) {
   say(`${players().at(-1).name} will play.`);
 }
 
-function diagnosticsOf(checkLines) {
-  return checkLines.split('\n').filter(Boolean).map((line) => JSON.parse(line))
-    .filter((entry) => entry.event === 'diagnostic' && entry.severity === 'error');
+// The checker's report of the open story: the diagnostics it listed, errors and hints, and how
+// many of each it found in all.
+function checkOf(checkLines) {
+  const events = checkLines.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  const summary = events.find((entry) => entry.event === 'summary');
+  return {
+    diagnostics: events.filter((entry) => entry.event === 'diagnostic'),
+    errors: summary.errors,
+    found: summary.errors + summary.warnings,
+  };
 }
 
-function showFaults(faults) {
-  $('diagnostics').hidden = faults.length === 0;
-  $('diagnostic-list').replaceChildren(...faults.map((fault) => {
+function diagnosticText(diagnostic) {
+  const where = diagnostic.line > 0 ? `Line ${diagnostic.line}, column ${diagnostic.column}: ` : '';
+  const hint = diagnostic.severity === 'error' ? '' : 'hint: ';
+  return `${where}${hint}${diagnostic.message}`;
+}
+
+// Lists what the checker found, the ones past its list counted in a last line.
+function showDiagnostics(check) {
+  $('diagnostics').hidden = check.found === 0;
+  const items = check.diagnostics.map(diagnosticText);
+  if (check.found > items.length) items.push(`and ${check.found - items.length} more`);
+  $('diagnostic-list').replaceChildren(...items.map((text) => {
     const item = document.createElement('li');
-    item.textContent = `Line ${fault.line}, column ${fault.column}: ${fault.message}`;
+    item.textContent = text;
     return item;
   }));
 }
+
+const noFaults = {diagnostics: [], errors: 0, found: 0};
 
 // A story is played only once its file is written whole and checked free of faults, so one that
 // cannot be played takes no one's turn to begin.
 function openStory(bytes, name) {
   const failure = game.open(bytes, name);
   if (failure) {
-    showFaults([]);
+    showDiagnostics(noFaults);
     say(failure);
     return;
   }
-  const faults = diagnosticsOf(game.check());
-  showFaults(faults);
-  if (faults.length) {
-    say(`${name} cannot be played: ${faults.length} fault${faults.length > 1 ? 's' : ''} found.`);
+  const check = checkOf(game.check(SHOWN_DIAGNOSTICS));
+  if (check.errors) {
+    showDiagnostics(check);
+    say(`${name} cannot be played: ${check.errors} fault${check.errors > 1 ? 's' : ''} found.`);
     return;
   }
+  showDiagnostics(noFaults);
+  begin();
+}
+
+// The open story from its start, without what was said about the last one.
+function begin() {
+  $('message').textContent = '';
+  $('answer').value = '';
   game.play();
   draw();
+}
+
+// "Ana, your turn" with the name kept in its own direction.
+function turnLine(name) {
+  const line = document.createElement('span');
+  const isolated = document.createElement('bdi');
+  isolated.textContent = name;
+  line.append(isolated, ', your turn');
+  return line;
 }
 
 function draw() {
   const state = game.state();
   if (state.messageText) $('message').textContent = state.messageText;
   if (state.phase === 'playing') {
-    show('play');
-    $('story-title').textContent = state.title;
-    $('story-author').textContent = `by ${state.author}`;
-    $('turn').textContent = state.shared ? `${state.asked}, your turn` : '';
-    $('word-count').textContent = `Word ${state.number} of ${state.count}`;
-    $('answer-label').textContent = `Type ${state.prompt}`;
-    $('answer').focus();
+    drawRequest(state);
   } else if (state.phase === 'finished') {
     drawTale(state);
   } else if (state.phase === 'stopped') {
-    show('choose');
-    say(state.messageText || 'This story cannot be played.');
+    show('choose', state.messageText || 'This story cannot be played.');
   }
-  return state;
+}
+
+// The request on show, told to a screen reader as it is drawn: whose turn, its number, its words.
+function drawRequest(state) {
+  if ($('play').hidden) show('play', '');
+  $('story-title').textContent = state.title;
+  $('story-author').textContent = `by ${state.author}`;
+  $('turn').replaceChildren(...(state.shared ? [turnLine(state.asked)] : []));
+  $('word-count').textContent = `Word ${state.number} of ${state.count}`;
+  $('answer-label').textContent = `Type ${state.prompt}`;
+  const news = state.shared ? [turnLine(state.asked), '. '] : [];
+  news.push(`Word ${state.number} of ${state.count}. Type ${state.prompt}.`);
+  $('request-news').replaceChildren(...news);
+  $('answer').focus();
 }
 
 function drawTale(state) {
-  show('finished');
+  show('finished', 'The story is finished.');
   $('tale-title').textContent = state.title;
   $('tale-author').textContent = `by ${state.author}`;
   const tale = $('tale');
@@ -141,7 +203,7 @@ function drawTale(state) {
   }
   pieces.delete();
   tale.replaceChildren(...spans);
-  tale.style.fontSize = `${state.fontSize}pt`;
+  tale.style.fontSize = `${state.fontScale}rem`;
   $('legend').replaceChildren(...[...legend].map(([name, colour]) => {
     const item = document.createElement('li');
     item.className = `slot-${colour}`;
@@ -149,7 +211,7 @@ function drawTale(state) {
     return item;
   }));
   $('credits').textContent = state.credits;
-  say('The story is finished.');
+  savedText = state.savedText;
   tale.focus();
 }
 
@@ -170,40 +232,63 @@ function answer(event) {
   draw();
 }
 
-function taleText() {
-  return `${$('tale-title').textContent}\n${$('tale-author').textContent}\n\n${$('tale').textContent}\n`;
-}
-
 function saveText() {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([taleText()], {type: 'text/plain;charset=utf-8'}));
+  link.href = URL.createObjectURL(new Blob([savedText], {type: 'text/plain;charset=utf-8'}));
   link.download = `${$('tale-title').textContent || 'story'}.txt`;
   link.click();
   URL.revokeObjectURL(link.href);
 }
 
-// Reads the tale sentence by sentence, marking the sentence being read.
+// The sentences being read aloud, while they are: a token each handler checks, so the end of
+// a reading that was stopped cannot stop the next one.
+let reading = null;
+
+// Reads the tale sentence by sentence, marking the sentence being read; the button stops it.
 function readAloud() {
+  if (reading) {
+    stopReading();
+    return;
+  }
   if (!('speechSynthesis' in window)) {
     say('This browser cannot read aloud.');
     return;
   }
-  if (speechSynthesis.speaking) {
-    speechSynthesis.cancel();
-    return;
-  }
   const tale = $('tale');
-  const text = tale.textContent;
-  const sentences = text.match(/[^.!?]+[.!?]*\s*/g) || [];
+  const sentences = tale.textContent.match(/[^.!?]+[.!?]*\s*/g) || [];
+  const thisReading = {};
+  reading = thisReading;
+  $('read').textContent = 'Stop';
   let start = 0;
-  for (const sentence of sentences) {
+  sentences.forEach((sentence, index) => {
     const from = start;
     start += sentence.length;
     const utterance = new SpeechSynthesisUtterance(sentence);
-    utterance.onstart = () => mark(tale, from, from + sentence.length);
-    utterance.onend = () => mark(tale, 0, 0);
+    utterance.onstart = () => {
+      if (reading === thisReading) mark(tale, from, from + sentence.length);
+    };
+    if (index === sentences.length - 1) {
+      utterance.onend = () => {
+        if (reading === thisReading) stopReading();
+      };
+    }
+    // A stopped reading's sentences end as interrupted or canceled; any other error means the
+    // browser has no voice to read with.
+    utterance.onerror = (event) => {
+      if (reading !== thisReading || ['interrupted', 'canceled'].includes(event.error)) return;
+      stopReading();
+      say('There is no voice to read the story aloud with.');
+    };
     speechSynthesis.speak(utterance);
-  }
+  });
+}
+
+function stopReading() {
+  if (!reading) return;
+  reading = null;
+  speechSynthesis.cancel();
+  mark($('tale'), 0, 0);
+  $('read').textContent = 'Read aloud';
 }
 
 function mark(tale, from, to) {
@@ -248,19 +333,24 @@ function wire() {
   $('answer-form').addEventListener('submit', answer);
   $('larger').addEventListener('click', () => { game.changeTypeSize(true); draw(); });
   $('smaller').addEventListener('click', () => { game.changeTypeSize(false); draw(); });
+  // The clipboard is only there for a secure page: at a home network's http:// address the
+  // story is selected and copied by hand.
+  $('copy').hidden = !navigator.clipboard;
   $('copy').addEventListener('click', async () => {
-    await navigator.clipboard.writeText(taleText());
+    await navigator.clipboard.writeText(savedText);
     say('The story is copied.');
   });
   $('save').addEventListener('click', saveText);
   $('print').addEventListener('click', () => window.print());
   $('read').addEventListener('click', readAloud);
-  $('again').addEventListener('click', () => { game.play(); draw(); });
-  for (const id of ['another', 'leave-play']) {
-    $(id).addEventListener('click', () => { show('choose'); say(''); });
-  }
+  $('again').addEventListener('click', begin);
+  $('another').addEventListener('click', chooseAnother);
+  $('leave-play').addEventListener('click', chooseAnother);
+  // Emptied once read, so the same file, mended, can be picked again.
   $('story-file').addEventListener('change', (event) => {
-    if (event.target.files.length) openFile(event.target.files[0]);
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (file) openFile(file);
   });
   const drop = $('drop');
   drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('over'); });
@@ -268,15 +358,30 @@ function wire() {
   drop.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('over');
-    if (event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
+    if (game && event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
   });
+}
+
+// The controls that need the game wait for it: a name can be typed while it loads, and is
+// added once it is there.
+function gameReady() {
+  $('add-button').disabled = false;
+  $('story-file').disabled = false;
+  document.querySelector('main').removeAttribute('aria-busy');
 }
 
 async function start() {
   wire();
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
-  const core = await ZanyTalesCore();
+  let core;
+  try {
+    core = await ZanyTalesCore();
+  } catch (failure) {
+    say('The game could not be loaded. Reload the page to try again.');
+    throw failure;
+  }
   game = new core.Game();
+  gameReady();
   await loadShelf();
   say('Choose a story to play.');
 }
