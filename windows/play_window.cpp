@@ -135,7 +135,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     BuildStoryBox();
     BuildRequestArea();
     BuildButtonColumn();
-    ReadThrough(SystemSpeaker());
+    ReadThrough(SystemSpeaker);
     BuildPartyRow();
     SetFocusOrder();
     connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
@@ -352,14 +352,12 @@ void PlayWindow::BuildButtonColumn() {
     connect(playAgain_, &QAction::triggered, this, &PlayWindow::PlayAgain);
 }
 
-void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
+void PlayWindow::ReadThrough(SpeakerMaker make, ReadingClocks clocks) {
     delete reader_;
-    reader_ = new ReadAloud(std::move(speaker), this);
+    reader_ = new ReadAloud(std::move(make), this, std::move(clocks));
     reader_->WhenMarking(
         [this](std::optional<SentenceSpan> sentence) { lblText_->MarkSentence(sentence); });
-    reader_->WhenStoppedByTheEngine([this](const QString& why) {
-        messages_.Show(why.toStdString(), MakerTitle, MessageStyle::Information);
-    });
+    reader_->WhenTheEngineFails([this](const QString& why) { ShowNote(*lblText_, why); });
     if (finished_) reader_->SetStory(lblText_->Story());
     WireReader();
 }

@@ -62,8 +62,9 @@ class PlayWindow : public QDialog, public StoryView {
     // and says it is busy; the story starts once it is read.
     void ShowModal();
 
-    // Reads the finished story aloud through `speaker` instead of the system's speech engine.
-    void ReadThrough(std::unique_ptr<Speaker> speaker);
+    // Reads the finished story aloud through speakers that `make` makes instead of the system's
+    // speech engine, on the times `clocks` keep.
+    void ReadThrough(SpeakerMaker make, ReadingClocks clocks = {});
     // Plays the same story again from its first request, the next player starting; asks first
     // when the finished story has not been saved, copied or printed.
     void PlayAgain();
