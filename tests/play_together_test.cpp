@@ -520,6 +520,20 @@ TEST_F(PlayTogetherTest, TheLegendUnderTheStoryNamesEachPlayerInTheirColour) {
     });
 }
 
+// The finished answer box says that Shift+Tab reads the story: so it does, past the party's row.
+TEST_F(PlayTogetherTest, ShiftTabFromTheFinishedAnswerBoxReadsTheStoryAsItsNameSays) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        auto& answerBox = Find<QLineEdit>(play, "txtUser");
+        ASSERT_EQ(QApplication::focusWidget(), &answerBox);
+        EXPECT_TRUE(Accessible(answerBox).text(QAccessible::Name).endsWith("Shift+Tab reads it"));
+        QTest::keyClick(&answerBox, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &Box(play));
+        QTest::keyClick(&Box(play), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "cmdAgain")) << "then the party's row";
+    });
+}
+
 TEST_F(PlayTogetherTest, ReadWhoSaidWhatListsEachAnswerAfterItsPlayerInStoryOrder) {
     PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
         QAction& read = *Box(play).ReadWhoSaidWhatAction();

@@ -424,11 +424,11 @@ void PlayWindow::SetFocusOrder() {
     setTabOrder(cmdSmall_, cmdPrint_);
     setTabOrder(cmdPrint_, cmdDone_);
     setTabOrder(cmdDone_, cmdHelp_);
-    QWidget* before = cmdHelp_;
+    lastInFocusOrder_ = cmdHelp_;
     for (const char* name : {"cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
         if (auto* button = findChild<QPushButton*>(name)) {
-            setTabOrder(before, button);
-            before = button;
+            setTabOrder(lastInFocusOrder_, button);
+            lastInFocusOrder_ = button;
         }
     }
     txtUser_->setFocus();
@@ -559,7 +559,8 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
     storyKept_ = false;
-    setTabOrder(cmdHelp_, lblText_);
+    // Last in the order, so that Shift+Tab from the answer box reads it, as the box's name says.
+    setTabOrder(lastInFocusOrder_, lblText_);
     finished_ = true;
     cmdNext_->setEnabled(false);
     txtUser_->setReadOnly(true);

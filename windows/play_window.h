@@ -213,6 +213,8 @@ class PlayWindow : public QDialog, public StoryView {
     QLabel* lblCredits_ = nullptr;         // together mode only
     WhoSaidWhatLegend* legend_ = nullptr;  // together mode only
     QAction* playAgain_ = nullptr;
+    // The last control in the focus order before the story box, which goes after it once finished.
+    QWidget* lastInFocusOrder_ = nullptr;
     ReadAloud* reader_ = nullptr;
     GrowingLayout* growth_ = nullptr;
 };
