@@ -90,6 +90,19 @@ const QRect kRequestPlace = TwipsRect(120, 420, 4635, 375);
 const QRect kTurnPlace(157, 3, 160, 24);
 const QRect kProgressPlace(157, 67, 160, 16);
 
+// The classic words for a problem, a fault's place in the file after them: the classic message
+// names none, and the fault is mended in an editor.
+std::optional<WordedMessage> ClassicWordsAndPlace(const StoryProblem& problem,
+                                                  const StoryHeading& heading) {
+    std::optional<WordedMessage> words = ClassicMessage(problem, heading);
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault != nullptr && words) {
+        words->text += ParaBreak + "Line " + std::to_string(fault->line) + ", column " +
+                       std::to_string(fault->column) + ".";
+    }
+    return words;
+}
+
 // `points` grown by how much taller `row` is than its own `ownHeight`, and never shrunk.
 double GrownPoints(double points, const QWidget& row, int ownHeight) {
     return points * std::max(1.0, static_cast<double>(row.height()) / ownHeight);
@@ -120,6 +133,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
+      wording_(ClassicWordsAndPlace),
       chosenPoints_(kSmallestStoryTypeSize),
       relay_(*this),
       ownSession_(std::move(own)),
@@ -621,7 +635,12 @@ void PlayWindow::CloseAtFault(std::function<void(const StoryFault&)> stopped) {
 
 void PlayWindow::Report(const StoryProblem& problem) {
     const auto* fault = std::get_if<StoryFault>(&problem);
-    if (fault != nullptr) ClearAnswerBox();
+    // The story stops at a fault: no answer can take it further.
+    if (fault != nullptr) {
+        ClearAnswerBox();
+        cmdNext_->setEnabled(false);
+        txtUser_->setReadOnly(true);
+    }
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }

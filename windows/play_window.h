@@ -33,7 +33,7 @@ class StoryBox;
 class WhoSaidWhatLegend;
 
 // How the window words a problem the story reports, in the story `heading` names: the classic
-// texts unless told otherwise.
+// texts, a fault's place after them, unless told otherwise.
 using ProblemWording =
     std::function<std::optional<WordedMessage>(const StoryProblem&, const StoryHeading& heading)>;
 
@@ -88,7 +88,9 @@ class PlayWindow : public QDialog, public StoryView {
     void TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers);
     void ShowFontSize(double points) override;
     // A refused answer stays in the answer box to be mended; a fault, which stops the story
-    // after the answer before it was taken, empties it.
+    // after the answer before it was taken, empties it, and the window takes no more answers:
+    // Next Response is disabled and the answer box read-only. The classic words of a fault are
+    // followed by its line and column.
     void Report(const StoryProblem& problem) override;
 
   protected:
@@ -180,7 +182,7 @@ class PlayWindow : public QDialog, public StoryView {
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
-    ProblemWording wording_ = ClassicMessage;
+    ProblemWording wording_;
     std::function<void(const StoryFault&)> closeAtFault_;
     bool finished_ = false;
     // Whether the finished story was saved, copied or printed, so that Play again loses nothing.
