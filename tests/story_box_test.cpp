@@ -143,8 +143,8 @@ TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
                                 box.viewport()->mapToGlobal(box.viewport()->rect().center()));
         QApplication::sendEvent(box.viewport(), &event);
         EXPECT_EQ(items, (QStringList{"&Copy", "Select &All", "-", "Save as &text\u2026",
-                                      "Save as &PDF\u2026", "-", "Read &aloud", "&Stop reading",
-                                      "&Voice and speed\u2026", "Play &again with new words"}));
+                                      "Save as &PDF\u2026", "-", "Read a&loud", "&Stop reading",
+                                      "&Voice and speed\u2026", "Play a&gain with new words"}));
     });
 }
 

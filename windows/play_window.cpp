@@ -360,7 +360,7 @@ void PlayWindow::BuildButtonColumn() {
     }
     ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
-    playAgain_ = new QAction("Play &again with new words", this);
+    playAgain_ = new QAction("Play a&gain with new words", this);
     playAgain_->setObjectName("actPlayAgain");
     playAgain_->setEnabled(false);  // until the story is finished
     connect(playAgain_, &QAction::triggered, this, &PlayWindow::PlayAgain);

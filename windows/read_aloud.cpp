@@ -308,7 +308,7 @@ ReadAloud::ReadAloud(SpeakerMaker make, QWidget* window, ReadingClocks clocks)
       make_(std::move(make)),
       clocks_(std::move(clocks)),
       window_(window),
-      read_(new QAction(QStringLiteral("Read &aloud"), this)),
+      read_(new QAction(QStringLiteral("Read a&loud"), this)),
       stop_(new QAction(QStringLiteral("&Stop reading"), this)),
       voice_(new QAction(QStringLiteral("&Voice and speed\u2026"), this)) {
     read_->setObjectName(QStringLiteral("actReadAloud"));

@@ -160,7 +160,7 @@ class ReadAloud : public QObject {
     // once the engine has said which voices it has.
     void ChooseVoice();
 
-    // "Read &aloud": disabled where there is no speech engine; its tooltip says why the last try
+    // "Read a&loud": disabled where there is no speech engine; its tooltip says why the last try
     // failed until the engine answers again.
     QAction* ReadAction() const { return read_; }
     // "&Stop reading": enabled while the story is being read.
