@@ -3,8 +3,6 @@
 // stops answering does. Also a countdown that the tests run out by hand.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -36,139 +34,134 @@ struct SpeakerLog {
     int callsOnTheWindowThread = 0;
 };
 
-// The system's speech engine as the tests have it. Its speakers are called on the speech thread
-// while the test looks on from its own, so all they note is kept under a lock.
+// The system's speech engine as the tests have it. Its speakers are called on speech threads
+// while the test looks on from its own, so all they note is kept under a lock, in a state that
+// each speaker and maker shares: a speech thread may still be at work after the test is done.
 class FakeEngine {
   public:
     // An engine, installed or not, offering `voices`, `inUse` the voice it starts in.
     explicit FakeEngine(bool canSpeak = true, std::vector<SpeakerVoice> voices = {},
                         QString inUse = {})
-        : windowThread_(QThread::currentThread()),
-          canSpeak_(canSpeak),
-          voices_(std::move(voices)),
-          inUse_(std::move(inUse)) {}
+        : state_(std::make_shared<State>(canSpeak, std::move(voices), std::move(inUse))) {}
+    // Lets every call held up go, so that the threads given up end.
+    ~FakeEngine() { LetGo(); }
     FakeEngine(const FakeEngine&) = delete;
     FakeEngine& operator=(const FakeEngine&) = delete;
-    // Lets every call held up go, and waits a moment for each speaker made to be put away: the
-    // speech threads must be done with the engine before it goes.
-    ~FakeEngine() {
-        std::unique_lock lock(mutex_);
-        letGo_ = true;
-        changed_.notify_all();
-        const bool putAway =
-            changed_.wait_for(lock, std::chrono::seconds(5), [this] { return alive_ == 0; });
-        if (!putAway) ADD_FAILURE() << alive_ << " speakers outlive their engine";
-    }
 
-    SpeakerMaker Maker();
+    SpeakerMaker Maker() const;
     SpeakerLog Log() const {
-        const std::lock_guard lock(mutex_);
-        return log_;
+        const std::lock_guard lock(state_->mutex);
+        return state_->log;
     }
     // How many speakers made are not yet put away.
     int Alive() const {
-        const std::lock_guard lock(mutex_);
-        return alive_;
+        const std::lock_guard lock(state_->mutex);
+        return state_->alive;
     }
     // How many calls the engine holds up now.
     int Held() const {
-        const std::lock_guard lock(mutex_);
-        return held_;
+        const std::lock_guard lock(state_->mutex);
+        return state_->held;
     }
 
     // The speaker last given a sentence has said it.
-    void FinishSentence();
+    void FinishSentence() const;
     // The engine falls into trouble, saying so at once when it was `noticed`, as the Qt engine's
     // error state does, or only when next asked, as a server gone away. When `restartHeals`, the
     // next speaker made is free of it.
-    void GetInto(const QString& trouble, bool noticed, bool restartHeals);
-    void BreakDown() { GetInto("broken", true, false); }
+    void GetInto(const QString& trouble, bool noticed, bool restartHeals) const;
     // Each call made from now on holds up its thread, as one waiting on a server that stopped
     // answering does. Once the engine comes back, calls answer again, but those held up stay held
     // up until the engine lets them go.
-    void Hang() {
-        const std::lock_guard lock(mutex_);
-        hanging_ = true;
+    void Hang() const {
+        const std::lock_guard lock(state_->mutex);
+        state_->hanging = true;
     }
-    void ComeBack() {
-        const std::lock_guard lock(mutex_);
-        hanging_ = false;
+    void ComeBack() const {
+        const std::lock_guard lock(state_->mutex);
+        state_->hanging = false;
     }
-    void LetGo() {
-        const std::lock_guard lock(mutex_);
-        letGo_ = true;
-        changed_.notify_all();
+    void LetGo() const {
+        const std::lock_guard lock(state_->mutex);
+        state_->letGo = true;
+        state_->changed.notify_all();
     }
 
   private:
     class FakeSpeaker;
 
-    QThread* const windowThread_;
-    const bool canSpeak_;
-    const std::vector<SpeakerVoice> voices_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    SpeakerLog log_;
-    QString inUse_;
-    QString trouble_;
-    bool restartHeals_ = false;
-    bool hanging_ = false;
-    int held_ = 0;
-    bool letGo_ = false;
-    int alive_ = 0;
-    FakeSpeaker* speaking_ = nullptr;  // the speaker last given a sentence
+    struct State {
+        State(bool speaks, std::vector<SpeakerVoice> offered, QString startsIn)
+            : canSpeak(speaks), voices(std::move(offered)), inUse(std::move(startsIn)) {}
+
+        QThread* const windowThread = QThread::currentThread();
+        const bool canSpeak;
+        const std::vector<SpeakerVoice> voices;
+        std::mutex mutex;
+        std::condition_variable changed;
+        SpeakerLog log;
+        QString inUse;
+        QString trouble;
+        bool restartHeals = false;
+        bool hanging = false;
+        int held = 0;
+        bool letGo = false;
+        int alive = 0;
+        FakeSpeaker* speaking = nullptr;  // the speaker last given a sentence
+    };
+
+    std::shared_ptr<State> state_;
 };
 
 class FakeEngine::FakeSpeaker final : public Speaker {
   public:
-    explicit FakeSpeaker(FakeEngine& engine) : engine_(engine) {}
+    explicit FakeSpeaker(std::shared_ptr<State> state) : state_(std::move(state)) {}
     ~FakeSpeaker() override {
-        const std::lock_guard lock(engine_.mutex_);
-        --engine_.alive_;
-        if (engine_.speaking_ == this) engine_.speaking_ = nullptr;
-        engine_.changed_.notify_all();
+        const std::lock_guard lock(state_->mutex);
+        --state_->alive;
+        if (state_->speaking == this) state_->speaking = nullptr;
     }
 
-    bool CanSpeak() const override { return engine_.canSpeak_; }
+    bool CanSpeak() const override { return state_->canSpeak; }
     QString Trouble() const override {
         std::unique_lock lock = Called(false);
-        return engine_.trouble_;
+        return state_->trouble;
     }
     std::vector<QLocale> Languages() const override {
         std::unique_lock lock = Called();
         std::vector<QLocale> languages;
-        for (const SpeakerVoice& voice : engine_.voices_) languages.push_back(voice.locale);
+        for (const SpeakerVoice& voice : state_->voices) languages.push_back(voice.locale);
         return languages;
     }
     void UseLanguage(const QLocale& language) override {
         std::unique_lock lock = Called();
-        engine_.log_.language = language;
+        state_->log.language = language;
     }
     std::vector<SpeakerVoice> Voices() const override {
         std::unique_lock lock = Called();
-        return engine_.voices_;
+        return state_->voices;
     }
     QString VoiceInUse() const override {
         std::unique_lock lock = Called();
-        return engine_.inUse_;
+        return state_->inUse;
     }
     void UseVoice(const QString& name) override {
         std::unique_lock lock = Called();
-        engine_.log_.voice = name;
-        engine_.inUse_ = name;
+        state_->log.voice = name;
+        state_->inUse = name;
     }
     void UseRate(double rate) override {
         std::unique_lock lock = Called();
-        engine_.log_.rate = rate;
+        state_->log.rate = rate;
     }
     void Say(const QString& sentence) override {
         std::unique_lock lock = Called();
-        engine_.log_.said.push_back(sentence);
-        engine_.speaking_ = this;
+        state_->log.said.push_back(sentence);
+        state_->speaking = this;
     }
     void Stop() override {
         std::unique_lock lock = Called();
-        ++engine_.log_.stops;
+        ++state_->log.stops;
     }
 
     void Finish() const { Said(); }
@@ -178,44 +171,44 @@ class FakeEngine::FakeSpeaker final : public Speaker {
     // Notes the call, holding it up while the engine hangs: never on the windows' thread, where it
     // would hold the test up instead of failing it.
     std::unique_lock<std::mutex> Called(bool counted = true) const {
-        std::unique_lock lock(engine_.mutex_);
-        if (QThread::currentThread() == engine_.windowThread_) {
-            ++engine_.log_.callsOnTheWindowThread;
+        std::unique_lock lock(state_->mutex);
+        if (QThread::currentThread() == state_->windowThread) {
+            ++state_->log.callsOnTheWindowThread;
             return lock;
         }
-        if (engine_.hanging_) {
-            ++engine_.held_;
-            engine_.changed_.wait(lock, [this] { return engine_.letGo_; });
-            --engine_.held_;
+        if (state_->hanging) {
+            ++state_->held;
+            state_->changed.wait(lock, [this] { return state_->letGo; });
+            --state_->held;
         }
-        if (counted && !engine_.trouble_.isEmpty()) ++engine_.log_.callsInTrouble;
+        if (counted && !state_->trouble.isEmpty()) ++state_->log.callsInTrouble;
         return lock;
     }
 
-    FakeEngine& engine_;
+    std::shared_ptr<State> state_;
 };
 
-inline SpeakerMaker FakeEngine::Maker() {
-    return [this]() -> std::unique_ptr<Speaker> {
-        const std::lock_guard lock(mutex_);
-        if (QThread::currentThread() == windowThread_) ++log_.callsOnTheWindowThread;
-        if (log_.made > 0 && restartHeals_) trouble_.clear();
-        ++log_.made;
-        ++alive_;
-        return std::make_unique<FakeSpeaker>(*this);
+inline SpeakerMaker FakeEngine::Maker() const {
+    return [state = state_]() -> std::unique_ptr<Speaker> {
+        const std::lock_guard lock(state->mutex);
+        if (QThread::currentThread() == state->windowThread) ++state->log.callsOnTheWindowThread;
+        if (state->log.made > 0 && state->restartHeals) state->trouble.clear();
+        ++state->log.made;
+        ++state->alive;
+        return std::make_unique<FakeSpeaker>(state);
     };
 }
 
-inline void FakeEngine::FinishSentence() {
-    const std::lock_guard lock(mutex_);
-    if (speaking_ != nullptr) speaking_->Finish();
+inline void FakeEngine::FinishSentence() const {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->speaking != nullptr) state_->speaking->Finish();
 }
 
-inline void FakeEngine::GetInto(const QString& trouble, bool noticed, bool restartHeals) {
-    const std::lock_guard lock(mutex_);
-    trouble_ = trouble;
-    restartHeals_ = restartHeals;
-    if (noticed && speaking_ != nullptr) speaking_->Fail();
+inline void FakeEngine::GetInto(const QString& trouble, bool noticed, bool restartHeals) const {
+    const std::lock_guard lock(state_->mutex);
+    state_->trouble = trouble;
+    state_->restartHeals = restartHeals;
+    if (noticed && state_->speaking != nullptr) state_->speaking->Fail();
 }
 
 // Runs out only when the test says so, remembering the time it was given.

@@ -80,7 +80,7 @@ class PartyHostWindowTest : public ::testing::Test {
     std::string Code() const { return window->Server()->CurrentRoom().Code(); }
 
     zt::testing::TempDir folder;
-    testing::FakeEngine engine;  // outlives the window, which may read aloud through it
+    testing::FakeEngine engine;  // the window may read aloud through it
     std::unique_ptr<PartyHostWindow> window;
 };
 

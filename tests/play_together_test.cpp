@@ -125,7 +125,7 @@ class PlayTogetherTest : public ::testing::Test {
     TemporarySettings settings_;
     TempDir folder_;
     RecordingMessages messages_;
-    std::unique_ptr<FakeEngine> engine_;     // made afresh for each window, and outlives it
+    std::unique_ptr<FakeEngine> engine_;     // made afresh for each window
     ManualCountdown* answerTime_ = nullptr;  // owned by the window's reader
 };
 

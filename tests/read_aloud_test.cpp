@@ -49,7 +49,7 @@ const std::vector<SentenceSpan> kSpans = {{0, 11}, {13, 15}, {30, 7}};
 
 class ReadAloudTest : public ::testing::Test {
   protected:
-    // A reader through `engine`, the reader before it and its engine put away first.
+    // A reader through `engine`, the reader before it put away first.
     void MakeReader(std::unique_ptr<FakeEngine> engine = std::make_unique<FakeEngine>()) {
         delete reader_;
         engine_ = std::move(engine);
@@ -105,7 +105,7 @@ class ReadAloudTest : public ::testing::Test {
     }
 
     testing::TemporarySettings settings_;
-    std::unique_ptr<FakeEngine> engine_;  // outlives the window, and the reader in it
+    std::unique_ptr<FakeEngine> engine_;  // the engine of the reader made last
     QWidget window_;
     ManualCountdown* sentenceTime_ = nullptr;  // owned by the reader
     ManualCountdown* answerTime_ = nullptr;    // owned by the reader
