@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -335,6 +336,8 @@ TEST_F(MainWindowTest, AFaultyStoryOpenedFromItsFileSaysWhereAndTakesNoMoreWords
              EXPECT_TRUE(text.ends_with("Line 3, column 17.")) << text;
              EXPECT_FALSE(Find(play, "cmdNext").isEnabled());
              EXPECT_TRUE(answerBox.isReadOnly());
+             EXPECT_EQ(Find<QLabel>(play, "panNeed").text(), "") << "no request on show";
+             EXPECT_EQ(Find<QLabel>(play, "lblProgress").text(), "");
              QTest::keyClicks(&answerBox, "cat");
              QTest::keyClick(&answerBox, Qt::Key_Return);
              EXPECT_EQ(answerBox.text(), "");

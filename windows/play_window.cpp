@@ -635,11 +635,15 @@ void PlayWindow::CloseAtFault(std::function<void(const StoryFault&)> stopped) {
 
 void PlayWindow::Report(const StoryProblem& problem) {
     const auto* fault = std::get_if<StoryFault>(&problem);
-    // The story stops at a fault: no answer can take it further.
+    // The story stops at a fault: no answer can take it further, and nothing is asked for.
     if (fault != nullptr) {
         ClearAnswerBox();
         cmdNext_->setEnabled(false);
         txtUser_->setReadOnly(true);
+        panNeed_->SetText({});
+        lblProgress_->clear();
+        txtUser_->setAccessibleName(kResponseName);
+        txtUser_->setAccessibleDescription({});
     }
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);

@@ -88,9 +88,9 @@ class PlayWindow : public QDialog, public StoryView {
     void TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers);
     void ShowFontSize(double points) override;
     // A refused answer stays in the answer box to be mended; a fault, which stops the story
-    // after the answer before it was taken, empties it, and the window takes no more answers:
-    // Next Response is disabled and the answer box read-only. The classic words of a fault are
-    // followed by its line and column.
+    // after the answer before it was taken, empties it, and the window asks for no more answers:
+    // the request goes, Next Response is disabled and the answer box read-only. The classic words
+    // of a fault are followed by its line and column.
     void Report(const StoryProblem& problem) override;
 
   protected:
