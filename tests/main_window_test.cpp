@@ -6,7 +6,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -301,6 +304,47 @@ TEST_F(MainWindowTest, PlayWithNothingChosenAsksForAChoiceAndOpensNothing) {
     const bool opened = RunModal([&] { Click(Find(*window, "cmdPlay")); }, [](QDialog&) {}).opened;
     EXPECT_FALSE(opened);
     EXPECT_EQ(messages_.shown, std::vector<Message>{kChooseFirst});
+}
+
+// A story opened from its file with a fault in it says where the fault is, and once it has
+// stopped there the window asks for no more words.
+TEST_F(MainWindowTest, AFaultyStoryOpenedFromItsFileSaysWhereAndTakesNoMoreWords) {
+    TempDir elsewhere;
+    const std::string path =
+        elsewhere.Write("BROKEN.ZTB", StoryBytes({"Broken", "Ann", "A [noun] sat on {7}."}));
+    AddStory("ONE.ZTB", "One");
+    const auto window = Open();
+    const int shown = RunModals(
+        [&] { window->findChild<QAction*>("fOpen")->trigger(); },
+        {[&](QDialog& dialog) {
+             auto& files = dynamic_cast<QFileDialog&>(dialog);
+             files.selectFile(QString::fromStdString(path));
+             files.QDialog::accept();
+         },
+         [&](QDialog& play) {
+             auto& answerBox = Find<QLineEdit>(play, "txtUser");
+             answerBox.setText("dog");
+             QTest::keyClick(&answerBox, Qt::Key_Return);
+             ASSERT_EQ(messages_.shown.size(), 1u);
+             const std::string& text = messages_.shown[0].text;
+             EXPECT_TRUE(
+                 text.starts_with("The Zanytale file for \"Broken\" is corrupt." + ParaBreak))
+                 << text;
+             EXPECT_NE(text.find("rerun the program." + ParaBreak + "Line 3, column 17."),
+                       std::string::npos)
+                 << "the place after the words the message always had";
+             EXPECT_TRUE(text.ends_with("Line 3, column 17.")) << text;
+             EXPECT_FALSE(Find(play, "cmdNext").isEnabled());
+             EXPECT_TRUE(answerBox.isReadOnly());
+             EXPECT_EQ(Find<QLabel>(play, "panNeed").text(), "") << "no request on show";
+             EXPECT_EQ(Find<QLabel>(play, "lblProgress").text(), "");
+             QTest::keyClicks(&answerBox, "cat");
+             QTest::keyClick(&answerBox, Qt::Key_Return);
+             EXPECT_EQ(answerBox.text(), "");
+             EXPECT_EQ(messages_.shown.size(), 1u) << "nothing more asked, nothing refused";
+             Click(Find(play, "cmdDone"));
+         }});
+    EXPECT_EQ(shown, 2);
 }
 
 }  // namespace

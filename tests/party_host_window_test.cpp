@@ -80,6 +80,7 @@ class PartyHostWindowTest : public ::testing::Test {
     std::string Code() const { return window->Server()->CurrentRoom().Code(); }
 
     zt::testing::TempDir folder;
+    testing::FakeEngine engine;  // the window may read aloud through it
     std::unique_ptr<PartyHostWindow> window;
 };
 
@@ -206,10 +207,7 @@ TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
 // At the end the story is read aloud sentence by sentence, each marked in the story as it is said,
 // the title and author above it left alone; Read aloud waits for the story.
 TEST_F(PartyHostWindowTest, ReadsTheFinishedStoryAloudMarkingEachSentence) {
-    testing::SpeakerLog log;
-    auto speaker = std::make_unique<testing::FakeSpeaker>(log, true, QStringList{"Voice"});
-    testing::FakeSpeaker& engine = *speaker;
-    window->ReadThrough(std::move(speaker));
+    window->ReadThrough(engine.Maker());
     auto* read = Child<QPushButton>("cmdRead");
     EXPECT_FALSE(read->isEnabled()) << "nothing to read before the end";
     Phone ana(*window->Server());
@@ -226,15 +224,42 @@ TEST_F(PartyHostWindowTest, ReadsTheFinishedStoryAloudMarkingEachSentence) {
     // The answers come isolated, U+2068 before and U+2069 after, neither seen nor spoken.
     const std::vector<QString> sentences = {"A \u2068tall.", "Very\u2069 \u2068hat\u2069."};
     for (std::size_t i = 0; i < sentences.size(); ++i) {
-        ASSERT_EQ(log.said.size(), i + 1);
-        EXPECT_EQ(log.said[i].trimmed(), sentences[i]);
+        ASSERT_TRUE(WaitUntil([&] { return engine.Log().said.size() == i + 1; }));
+        EXPECT_EQ(engine.Log().said[i].trimmed(), sentences[i]);
         const QList<QTextEdit::ExtraSelection> marked = tale->extraSelections();
         ASSERT_EQ(marked.size(), 1);
         EXPECT_EQ(marked[0].cursor.selectedText().trimmed(), sentences[i]);
         engine.FinishSentence();
     }
-    EXPECT_TRUE(tale->extraSelections().isEmpty()) << "the mark goes once the story is read";
+    ASSERT_TRUE(WaitUntil([&] { return tale->extraSelections().isEmpty(); }))
+        << "the mark goes once the story is read";
     EXPECT_TRUE(tale->toPlainText().startsWith("Two Words\nby Quorvane\n"));
+}
+
+// The party is served on the window's thread: a speech server that stops answering, held up on
+// the speech thread, keeps neither Stop reading nor Play again nor the next phone's word waiting.
+TEST_F(PartyHostWindowTest, AHungSpeechServerKeepsNeitherTheHostNorThePhonesWaiting) {
+    window->ReadThrough(engine.Maker());
+    Phone ana(*window->Server());
+    ASSERT_FALSE(ana.Join(Code(), "Ana").is_null());
+    Child<QPushButton>("cmdStart")->click();
+    for (const char* word : {"tall", "hat"}) {
+        ana.Send({{"type", "answer"}, {"text", word}});
+        ASSERT_TRUE(WaitUntil([&] { return !Text("lblProgress").contains("word 1"); }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress") == "The story is finished!"; }));
+
+    engine.Hang();
+    Child<QPushButton>("cmdRead")->click();
+    ASSERT_TRUE(WaitUntil([&] { return engine.Held() == 1; })) << "the speech thread is held up";
+    Child<QPushButton>("cmdStop")->click();
+    EXPECT_TRUE(WaitUntil([&] { return Child<QPushButton>("cmdRead")->isEnabled(); }, 1000));
+    Child<QPushButton>("cmdAgain")->click();
+    EXPECT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 1 of 2"); }, 1000));
+    ana.Send({{"type", "answer"}, {"text", "red"}});
+    EXPECT_TRUE(WaitUntil([&] { return Text("lblProgress").contains("word 2 of 2"); }, 1000))
+        << "the phone's word was taken";
+    EXPECT_EQ(engine.Log().callsOnTheWindowThread, 0);
 }
 
 TEST_F(PartyHostWindowTest, ClosingTheWindowStopsTheServer) {

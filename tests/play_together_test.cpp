@@ -102,10 +102,12 @@ class PlayTogetherTest : public ::testing::Test {
         const std::string path = folder_.Write("STORY.ZTB", StoryBytes(lines));
         PlaySession night(Seating::Players);
         ASSERT_EQ(night.SetPlayers(players).problem, NameListProblem::None);
+        engine_ = std::make_unique<FakeEngine>();
         PlayWindow play(path, lines[0], messages_, nullptr, night);
-        auto speaker = std::make_unique<FakeSpeaker>(speech_, true, QStringList{});
-        speaker_ = speaker.get();
-        play.ReadThrough(std::move(speaker));
+        auto answerTime = std::make_unique<ManualCountdown>();
+        answerTime_ = answerTime.get();
+        play.ReadThrough(engine_->Maker(),
+                         {std::make_unique<ManualCountdown>(), std::move(answerTime)});
         const ModalOutcome outcome = RunModal([&] { play.ShowModal(); },
                                               [&](QDialog&) {
                                                   ASSERT_TRUE(QTest::qWaitForWindowActive(&play));
@@ -115,11 +117,16 @@ class PlayTogetherTest : public ::testing::Test {
         EXPECT_TRUE(outcome.opened && !outcome.leftOpen);
     }
 
+    // Waits for the engine to have been asked to say `sentences` sentences.
+    bool Said(std::size_t sentences) const {
+        return QTest::qWaitFor([&] { return engine_->Log().said.size() == sentences; });
+    }
+
     TemporarySettings settings_;
     TempDir folder_;
     RecordingMessages messages_;
-    SpeakerLog speech_;
-    FakeSpeaker* speaker_ = nullptr;
+    std::unique_ptr<FakeEngine> engine_;     // made afresh for each window
+    ManualCountdown* answerTime_ = nullptr;  // owned by the window's reader
 };
 
 struct TurnsCase {
@@ -409,20 +416,79 @@ TEST_F(PlayTogetherTest, ReadAloudSpeaksSentenceBySentenceMarkingEachInTheStory)
         Click(read);
         const std::vector<QString> sentences{"Zoë ate 寿司.", "Olé!", "The 🐉 and 🐉 ran."};
         for (std::size_t i = 0; i < sentences.size(); ++i) {
-            ASSERT_EQ(speech_.said.size(), i + 1);
-            EXPECT_EQ(speech_.said[i], sentences[i]);
+            ASSERT_TRUE(Said(i + 1));
+            EXPECT_EQ(engine_->Log().said[i], sentences[i]);
             EXPECT_EQ(marked(), sentences[i]);
             EXPECT_TRUE(stop.isEnabled());
-            if (i + 1 < sentences.size()) speaker_->FinishSentence();
+            if (i + 1 < sentences.size()) engine_->FinishSentence();
         }
         Click(stop);
         EXPECT_EQ(marked(), "<none>");
-        EXPECT_EQ(speech_.stops, 1);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return engine_->Log().stops == 1; }));
         EXPECT_TRUE(read.isEnabled());
         EXPECT_FALSE(stop.isEnabled());
         // The who-said-what marks are untouched by the reading mark.
         EXPECT_EQ(FormatAt(box, box.toPlainText().indexOf(kZooAnswers[1])).foreground().color(),
                   kPlayerColours[1]);
+    });
+}
+
+// A speech server that stops answering holds up the speech thread alone: the window takes every
+// click within a second meanwhile, says once, under the story, that the engine did not answer, and
+// reads again once the server is back.
+TEST_F(PlayTogetherTest, AHungSpeechServerLeavesTheWindowAnsweringAndIsToldOnce) {
+    PlayTogether(kZoo, kPlayers, [this](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        auto& read = Find<QPushButton>(play, "cmdRead");
+        auto& stop = Find<QPushButton>(play, "cmdStop");
+        auto& who = Find<QPushButton>(play, "cmdWho");
+        StoryBox& box = Box(play);
+        constexpr int kSecond = 1000;
+        const auto within = [](const std::function<bool()>& done) {
+            return QTest::qWaitFor(done, kSecond);
+        };
+        engine_->Hang();
+        Click(read);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return engine_->Held() == 1; }))
+            << "the speech thread is held up";
+        const double points = box.font().pointSizeF();
+        Click(Find(play, "cmdBig"));
+        EXPECT_TRUE(within([&] { return box.font().pointSizeF() > points; }));
+        Click(who);
+        EXPECT_TRUE(within([&] { return !who.isChecked() && box.ShownMarks().empty(); }));
+        EXPECT_TRUE(stop.isEnabled()) << "still reading, as far as the window knows";
+
+        answerTime_->RunOut();
+        ASSERT_TRUE(within([&] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), kEngineSilent);
+        EXPECT_TRUE(read.isEnabled());
+        EXPECT_FALSE(stop.isEnabled());
+        EXPECT_EQ(read.toolTip(), kEngineSilent);
+        EXPECT_TRUE(box.extraSelections().isEmpty()) << "no sentence marked";
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+        // Stop reading while the new engine is held up too is taken at once.
+        Click(read);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return engine_->Held() == 2; }));
+        Click(stop);
+        EXPECT_TRUE(within([&] { return read.isEnabled() && !stop.isEnabled(); }));
+
+        engine_->ComeBack();
+        Click(read);
+        ASSERT_TRUE(Said(1));
+        EXPECT_EQ(engine_->Log().said[0], "Zoë ate 寿司.");
+        EXPECT_TRUE(within([&] { return !box.extraSelections().isEmpty(); }));
+        EXPECT_TRUE(within([&] { return read.toolTip() != kEngineSilent; }))
+            << "the engine answers again";
+
+        // The calls held up come back at last, too late to be told of again.
+        engine_->LetGo();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return engine_->Alive() == 1; }));
+        engine_->FinishSentence();
+        ASSERT_TRUE(Said(2));
+        EXPECT_FALSE(QToolTip::isVisible());
+        EXPECT_EQ(engine_->Log().callsOnTheWindowThread, 0);
     });
 }
 
@@ -451,6 +517,20 @@ TEST_F(PlayTogetherTest, TheLegendUnderTheStoryNamesEachPlayerInTheirColour) {
         messages_.answer = MessageAnswer::Yes;
         Click(Find(play, "cmdAgain"));
         EXPECT_FALSE(legend.isVisible()) << "gone with the story";
+    });
+}
+
+// The finished answer box says that Shift+Tab reads the story: so it does, past the party's row.
+TEST_F(PlayTogetherTest, ShiftTabFromTheFinishedAnswerBoxReadsTheStoryAsItsNameSays) {
+    PlayTogether(kZoo, kPlayers, [](PlayWindow& play) {
+        AnswerAll(kZooAnswers);
+        auto& answerBox = Find<QLineEdit>(play, "txtUser");
+        ASSERT_EQ(QApplication::focusWidget(), &answerBox);
+        EXPECT_TRUE(Accessible(answerBox).text(QAccessible::Name).endsWith("Shift+Tab reads it"));
+        QTest::keyClick(&answerBox, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &Box(play));
+        QTest::keyClick(&Box(play), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &Find(play, "cmdAgain")) << "then the party's row";
     });
 }
 
@@ -501,7 +581,11 @@ TEST_F(PlayTogetherTest, EnterAfterReadingAloudNeverThrowsTheStoryAway) {
             EXPECT_EQ(QApplication::focusWidget(), &box) << "Read aloud switched itself off";
             if (test.reading == Reading::Stopped) Click(Find(play, "cmdStop"));
             if (test.reading == Reading::ReadToTheEnd) {
-                for (int sentence = 0; sentence < 3; ++sentence) speaker_->FinishSentence();
+                for (std::size_t sentence = 1; sentence <= 3; ++sentence) {
+                    ASSERT_TRUE(Said(sentence));
+                    engine_->FinishSentence();
+                }
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Find(play, "cmdRead").isEnabled(); }));
             }
             EXPECT_EQ(QApplication::focusWidget(), &box) << "Stop reading switched itself off";
             for (int press = 0; press < 3; ++press) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +152,40 @@ TEST_F(PlayersDialogTest, StartsWithTwoRowsNamedForScreenReaders) {
     ASSERT_NE(firstLabel, labels.end());
     EXPECT_EQ((*firstLabel)->text(), "Player &1");
     EXPECT_TRUE(PlayButton(dialog).isDefault());
+}
+
+// The controls of `dialog` shown smaller than they need, by name or text.
+std::vector<std::string> Squeezed(const QDialog& dialog) {
+    std::vector<std::string> squeezed;
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&dialog)) continue;
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const int needed = label != nullptr && label->wordWrap()
+                               ? label->heightForWidth(label->width())
+                               : control->minimumSizeHint().height();
+        if (control->height() < needed) {
+            squeezed.push_back(label != nullptr ? label->text().toStdString()
+                                                : control->objectName().toStdString());
+        }
+    }
+    return squeezed;
+}
+
+// A long message under the names takes more lines: the dialog grows for them.
+TEST_F(PlayersDialogTest, GrowsForAMessageOfSeveralLinesRatherThanSqueezeTheNames) {
+    PlayersDialog dialog(&window_);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(Squeezed(dialog), std::vector<std::string>{});
+    const QString longest(kLongestPlayerName, u'W');
+    TypeNames(dialog, {longest, longest.toLower()});
+    ASSERT_TRUE(Problem(dialog).startsWith("Two players are called"));
+    auto& problem = Find<QLabel>(dialog, "lblProblem");
+    ASSERT_GE(problem.heightForWidth(problem.width()), 2 * problem.fontMetrics().height())
+        << "the message takes two lines or more";
+    QApplication::processEvents();
+    EXPECT_EQ(Squeezed(dialog), std::vector<std::string>{});
+    EXPECT_GE(problem.height(), problem.heightForWidth(problem.width()));
 }
 
 TEST_F(PlayersDialogTest, TakesEightPlayersAtMost) {

@@ -1,5 +1,6 @@
 // Reading the story aloud: where sentences begin and end, the order they are said in and the
-// sentence marked meanwhile, stopping, a missing or failing speech engine, and the voice kept.
+// sentence marked meanwhile, stopping, a missing, failing or hanging speech engine on its own
+// thread, the language spoken, and the voice kept.
 #include "windows/read_aloud.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <QDialog>
 #include <QLocale>
 #include <QSlider>
+#include <QTest>
 #include <QWidget>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "tests/fake_speaker.h"
 #include "tests/temporary_settings.h"
 #include "tests/window_test_support.h"
+#include "windows/speech_thread.h"
 
 namespace zt {
 
@@ -28,9 +33,10 @@ inline void PrintTo(const SentenceSpan& span, std::ostream* out) {
 
 namespace {
 
-using testing::FakeSpeaker;
+using testing::FakeEngine;
 using testing::Find;
 using testing::ManualCountdown;
+using testing::ModalOutcome;
 using testing::RunModal;
 using testing::SpeakerLog;
 
@@ -43,17 +49,48 @@ const std::vector<SentenceSpan> kSpans = {{0, 11}, {13, 15}, {30, 7}};
 
 class ReadAloudTest : public ::testing::Test {
   protected:
-    // A reader of `story` through a fake speaker that can speak, or not.
-    void MakeReader(bool canSpeak = true, const QStringList& voices = {}) {
-        Take(std::make_unique<FakeSpeaker>(log_, canSpeak, voices));
-    }
-    void Take(std::unique_ptr<FakeSpeaker> speaker) {
-        speaker_ = speaker.get();
-        auto countdown = std::make_unique<ManualCountdown>();
-        countdown_ = countdown.get();
-        reader_ = new ReadAloud(std::move(speaker), &window_, std::move(countdown));
+    // A reader through `engine`, the reader before it put away first.
+    void MakeReader(std::unique_ptr<FakeEngine> engine = std::make_unique<FakeEngine>()) {
+        delete reader_;
+        engine_ = std::move(engine);
+        auto sentenceTime = std::make_unique<ManualCountdown>();
+        auto answerTime = std::make_unique<ManualCountdown>();
+        sentenceTime_ = sentenceTime.get();
+        answerTime_ = answerTime.get();
+        reader_ = new ReadAloud(engine_->Maker(), &window_,
+                                {std::move(sentenceTime), std::move(answerTime)});
         reader_->WhenMarking([this](std::optional<SentenceSpan> span) { marks_.push_back(span); });
-        reader_->WhenStoppedByTheEngine([this](const QString& why) { stoppedWhy_.push_back(why); });
+        reader_->WhenTheEngineFails([this](const QString& why) { failures_.push_back(why); });
+    }
+
+    SpeakerLog Log() const { return engine_->Log(); }
+    // Waits for the engine's log to hold `holds`.
+    bool Until(const std::function<bool(const SpeakerLog&)>& holds) const {
+        return QTest::qWaitFor([&] { return holds(engine_->Log()); });
+    }
+    bool Said(std::size_t sentences) const {
+        return Until([sentences](const SpeakerLog& log) { return log.said.size() == sentences; });
+    }
+
+    // Opens Voice and speed, which waits for the engine's voices, and hands the dialog to `act`;
+    // whether it opened.
+    bool InVoiceDialog(const std::function<void(QDialog&)>& act) {
+        bool acted = false;
+        const ModalOutcome outcome = RunModal(
+            [&] {
+                reader_->VoiceAction()->trigger();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return acted; }));
+            },
+            [&](QDialog& dialog) {
+                act(dialog);
+                acted = true;
+            });
+        return outcome.opened;
+    }
+    // Asks the speech thread a question and waits for its answer, which comes after everything it
+    // said before: what is seen afterwards has all been heard.
+    void RoundTrip() {
+        EXPECT_TRUE(InVoiceDialog([](QDialog& dialog) { dialog.reject(); }));
     }
 
     // The text under each mark given so far, "<cleared>" for a cleared mark.
@@ -68,13 +105,13 @@ class ReadAloudTest : public ::testing::Test {
     }
 
     testing::TemporarySettings settings_;
+    std::unique_ptr<FakeEngine> engine_;  // the engine of the reader made last
     QWidget window_;
-    SpeakerLog log_;
-    FakeSpeaker* speaker_ = nullptr;
-    ManualCountdown* countdown_ = nullptr;  // owned by the reader
-    ReadAloud* reader_ = nullptr;           // owned by window_
+    ManualCountdown* sentenceTime_ = nullptr;  // owned by the reader
+    ManualCountdown* answerTime_ = nullptr;    // owned by the reader
+    ReadAloud* reader_ = nullptr;              // owned by window_
     std::vector<std::optional<SentenceSpan>> marks_;
-    std::vector<QString> stoppedWhy_;  // each reading the engine stopped, and why
+    std::vector<QString> failures_;  // each reading or dialog the engine failed, and why
 };
 
 struct SplitCase {
@@ -122,56 +159,64 @@ TEST_F(ReadAloudTest, SaysEachSentenceInTurnAndMarksItsPlaceInTheStory) {
     reader_->ReadAction()->trigger();
     for (std::size_t sentence = 0; sentence < kSentences.size(); ++sentence) {
         SCOPED_TRACE(sentence);
-        ASSERT_EQ(log_.said.size(), sentence + 1);
-        EXPECT_EQ(log_.said.back(), kSentences[sentence]);
+        ASSERT_TRUE(Said(sentence + 1));
+        EXPECT_EQ(Log().said.back(), kSentences[sentence]);
         ASSERT_EQ(marks_.size(), sentence + 1);
         EXPECT_EQ(marks_.back(), kSpans[sentence]);
         EXPECT_TRUE(reader_->Reading());
         EXPECT_FALSE(reader_->ReadAction()->isEnabled());
         EXPECT_TRUE(reader_->StopAction()->isEnabled());
-        speaker_->FinishSentence();
+        engine_->FinishSentence();
     }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reader_->Reading(); }));
     EXPECT_EQ(MarkedTexts(kStory),
               (std::vector<QString>{kSentences[0], kSentences[1], kSentences[2], "<cleared>"}));
-    EXPECT_FALSE(reader_->Reading());
     EXPECT_TRUE(reader_->ReadAction()->isEnabled());
     EXPECT_FALSE(reader_->StopAction()->isEnabled());
     // A late word from the engine once the story is over says nothing more.
-    speaker_->FinishSentence();
-    EXPECT_EQ(log_.said.size(), kSentences.size());
+    engine_->FinishSentence();
+    RoundTrip();
+    EXPECT_EQ(Log().said.size(), kSentences.size());
+    EXPECT_EQ(Log().callsOnTheWindowThread, 0) << "the engine was made and called on its own";
+    EXPECT_EQ(Log().made, 1);
 }
 
 TEST_F(ReadAloudTest, StopEndsTheReadingClearsTheMarkAndTheNextReadingStartsAgain) {
     MakeReader();
     reader_->SetStory(kStory);
     reader_->ReadAction()->trigger();
-    speaker_->FinishSentence();
-    ASSERT_EQ(log_.said.size(), 2u);
+    ASSERT_TRUE(Said(1));
+    engine_->FinishSentence();
+    ASSERT_TRUE(Said(2));
 
     reader_->StopAction()->trigger();
-    EXPECT_EQ(log_.stops, 1);
     EXPECT_EQ(marks_.back(), std::nullopt);
     EXPECT_FALSE(reader_->Reading());
     EXPECT_FALSE(reader_->StopAction()->isEnabled());
     EXPECT_TRUE(reader_->ReadAction()->isEnabled());
-    speaker_->FinishSentence();
-    EXPECT_EQ(log_.said.size(), 2u);
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.stops == 1; }));
+    engine_->FinishSentence();  // the end of the sentence cut short, come late
 
     reader_->ReadAction()->trigger();
-    EXPECT_EQ(log_.said.back(), kSentences[0]);
+    ASSERT_TRUE(Said(3));
+    EXPECT_EQ(Log().said.back(), kSentences[0]);
     EXPECT_EQ(marks_.back(), kSpans[0]);
+    RoundTrip();
+    EXPECT_EQ(Log().said.size(), 3u) << "the late end did not end the new reading's sentence";
 }
 
 TEST_F(ReadAloudTest, ANewStoryStopsTheOneBeingRead) {
     MakeReader();
     reader_->SetStory(kStory);
     reader_->Read();
+    ASSERT_TRUE(Said(1));
     reader_->SetStory("Next story.  Its end.");
-    EXPECT_EQ(log_.stops, 1);
     EXPECT_EQ(marks_.back(), std::nullopt);
     EXPECT_FALSE(reader_->Reading());
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.stops == 1; }));
     reader_->Read();
-    EXPECT_EQ(log_.said.back(), "Next story.");
+    ASSERT_TRUE(Said(2));
+    EXPECT_EQ(Log().said.back(), "Next story.");
 }
 
 TEST_F(ReadAloudTest, AStoryWithoutSentenceMarksIsReadAsOneSentence) {
@@ -179,8 +224,10 @@ TEST_F(ReadAloudTest, AStoryWithoutSentenceMarksIsReadAsOneSentence) {
     MakeReader();
     reader_->SetStory(story);
     reader_->Read();
-    speaker_->FinishSentence();
-    EXPECT_EQ(log_.said, std::vector<QString>{"the wombat sang all night long"});
+    ASSERT_TRUE(Said(1));
+    engine_->FinishSentence();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reader_->Reading(); }));
+    EXPECT_EQ(Log().said, std::vector<QString>{"the wombat sang all night long"});
     EXPECT_EQ(MarkedTexts(story),
               (std::vector<QString>{"the wombat sang all night long", "<cleared>"}));
 }
@@ -191,7 +238,9 @@ TEST_F(ReadAloudTest, ReadsOnlyOnceThereIsAStoryWithWordsInIt) {
     reader_->SetStory("   ");
     EXPECT_FALSE(reader_->ReadAction()->isEnabled());
     reader_->Read();
-    EXPECT_TRUE(log_.said.empty());
+    RoundTrip();
+    EXPECT_TRUE(Log().said.empty());
+    EXPECT_TRUE(marks_.empty());
     reader_->SetStory(kStory);
     EXPECT_TRUE(reader_->ReadAction()->isEnabled());
     EXPECT_NE(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
@@ -199,16 +248,17 @@ TEST_F(ReadAloudTest, ReadsOnlyOnceThereIsAStoryWithWordsInIt) {
 }
 
 TEST_F(ReadAloudTest, WithoutASpeechEngineTheActionsAreDisabledAndSayWhatToInstall) {
-    MakeReader(false);
+    MakeReader(std::make_unique<FakeEngine>(false));
     reader_->SetStory(kStory);
-    EXPECT_FALSE(reader_->ReadAction()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reader_->ReadAction()->isEnabled(); }))
+        << "the speech thread says that no engine is installed";
     EXPECT_EQ(reader_->ReadAction()->toolTip(), kNoSpeechEngine);
     EXPECT_FALSE(reader_->VoiceAction()->isEnabled());
     EXPECT_EQ(reader_->VoiceAction()->toolTip(), kNoSpeechEngine);
     EXPECT_FALSE(reader_->StopAction()->isEnabled());
     reader_->Read();
-    EXPECT_TRUE(log_.said.empty());
     EXPECT_TRUE(marks_.empty());
+    EXPECT_FALSE(reader_->Reading());
 }
 
 struct TroubleCase {
@@ -216,93 +266,160 @@ struct TroubleCase {
     bool noticed;       // the engine says so at once, or it is found when next called
     bool restartHeals;  // the one restart brings it back
     std::vector<QString> said;
-    std::vector<QString> stoppedWhy;
+    std::vector<QString> failures;
 };
 
-TEST_F(ReadAloudTest, AnEngineInTroubleIsRestartedOnceAndOtherwiseSwitchedOffSayingWhy) {
+TEST_F(ReadAloudTest, AnEngineInTroubleIsRestartedOnceAReadingAndReadAloudStaysToTryAgain) {
     const QString gone = "The speech server has stopped";
     const std::vector<TroubleCase> cases{
-        {"broke down, back after a restart",
-         true,
-         true,
-         {kSentences[0]},
-         {"The speech engine broke down."}},
+        {"broke down, back after a restart", true, true, {kSentences[0]}, {gone}},
         {"broke down for good", true, false, {kSentences[0]}, {gone}},
         {"gone quietly, back after a restart", false, true, {kSentences[0], kSentences[1]}, {}},
         {"gone quietly for good", false, false, {kSentences[0]}, {gone}},
     };
     for (const TroubleCase& test : cases) {
         SCOPED_TRACE(test.what);
-        log_ = {};
         marks_.clear();
-        stoppedWhy_.clear();
+        failures_.clear();
         MakeReader();
         reader_->SetStory(kStory);
         reader_->Read();
-        speaker_->GetInto(gone, test.noticed, test.restartHeals);
-        if (!test.noticed) speaker_->FinishSentence();
-        EXPECT_EQ(log_.callsInTrouble, 0);
-        EXPECT_EQ(log_.restarts, 1);
-        EXPECT_EQ(log_.said, test.said);
-        EXPECT_EQ(stoppedWhy_, test.stoppedWhy);
-        EXPECT_EQ(reader_->Reading(), test.restartHeals && !test.noticed);
+        ASSERT_TRUE(Said(1));
+        engine_->GetInto(gone, test.noticed, test.restartHeals);
+        if (!test.noticed) engine_->FinishSentence();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return Log().made == 2 && Log().said.size() == test.said.size() &&
+                   failures_.size() == test.failures.size();
+        }));
+        EXPECT_EQ(Log().said, test.said);
+        EXPECT_EQ(failures_, test.failures);
+        const bool failed = !test.failures.empty();
+        EXPECT_EQ(reader_->Reading(), !failed);
         reader_->Stop();
         EXPECT_EQ(marks_.back(), std::nullopt);
-        EXPECT_EQ(reader_->ReadAction()->isEnabled(), test.restartHeals);
-        EXPECT_EQ(reader_->VoiceAction()->isEnabled(), test.restartHeals);
-        EXPECT_EQ(reader_->ReadAction()->toolTip() == gone, !test.restartHeals);
+        EXPECT_TRUE(reader_->ReadAction()->isEnabled()) << "the engine may be back next time";
+        EXPECT_TRUE(reader_->VoiceAction()->isEnabled());
+        EXPECT_EQ(reader_->ReadAction()->toolTip() == gone, failed);
         EXPECT_FALSE(reader_->StopAction()->isEnabled());
 
-        // A second breakdown gets no second restart.
-        speaker_->GetInto(gone, false, true);
+        // The next reading has its own one restart, and no more.
         reader_->Read();
-        EXPECT_EQ(log_.restarts, 1);
-        EXPECT_EQ(log_.callsInTrouble, 0);
-        EXPECT_FALSE(reader_->ReadAction()->isEnabled());
-        EXPECT_EQ(reader_->VoiceAction()->toolTip(), gone);
-        reader_->VoiceAction()->trigger();  // would open a dialog and hang the test
-        EXPECT_EQ(log_.callsInTrouble, 0);
+        if (test.restartHeals) {
+            ASSERT_TRUE(Said(test.said.size() + 1));
+            EXPECT_EQ(Log().said.back(), kSentences[0]);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reader_->ReadAction()->toolTip() != gone; }))
+                << "the engine answers again";
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return failures_.size() == 2; }));
+            EXPECT_EQ(Log().made, 3);
+            EXPECT_FALSE(reader_->Reading());
+            EXPECT_EQ(reader_->VoiceAction()->toolTip(), gone);
+        }
+        EXPECT_EQ(Log().callsInTrouble, 0);
     }
 }
 
 TEST_F(ReadAloudTest, VoiceAndSpeedOnAnEngineGoneOpensNothingAndCallsNothing) {
-    MakeReader(true, {"Anna"});
-    speaker_->GetInto("gone", false, false);
-    const auto shown =
-        RunModal([&] { reader_->ChooseVoice(); }, [](QDialog& dialog) { dialog.accept(); });
+    MakeReader(
+        std::make_unique<FakeEngine>(true, std::vector<SpeakerVoice>{{"Anna", QLocale()}}, "Anna"));
+    engine_->GetInto("gone", false, false);
+    const auto shown = RunModal(
+        [&] {
+            reader_->VoiceAction()->trigger();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !failures_.empty(); }));
+        },
+        [](QDialog& dialog) { dialog.accept(); });
     EXPECT_FALSE(shown.opened);
-    EXPECT_EQ(log_.callsInTrouble, 0);
-    EXPECT_FALSE(reader_->VoiceAction()->isEnabled());
+    EXPECT_EQ(failures_, std::vector<QString>{"gone"});
+    EXPECT_EQ(Log().callsInTrouble, 0);
+    EXPECT_EQ(Log().made, 2) << "restarted once, and asked again";
+    EXPECT_EQ(reader_->VoiceAction()->toolTip(), "gone");
 }
 
 TEST_F(ReadAloudTest, ASentenceTheEngineNeverFinishesStopsTheReadingWithAWord) {
     MakeReader();
     reader_->SetStory(kStory);
     reader_->Read();
-    ASSERT_TRUE(countdown_->Running());
-    EXPECT_EQ(*countdown_->Running(), SentenceTimeLimit(kSpans[0].length, 0));
-    speaker_->FinishSentence();
-    EXPECT_EQ(*countdown_->Running(), SentenceTimeLimit(kSpans[1].length, 0)) << "timed afresh";
-    countdown_->RunOut();
+    ASSERT_TRUE(Said(1));
+    ASSERT_TRUE(sentenceTime_->Running());
+    EXPECT_EQ(*sentenceTime_->Running(), SentenceTimeLimit(kSpans[0].length, 0));
+    engine_->FinishSentence();
+    ASSERT_TRUE(Said(2));
+    EXPECT_EQ(*sentenceTime_->Running(), SentenceTimeLimit(kSpans[1].length, 0)) << "timed afresh";
+    sentenceTime_->RunOut();
     EXPECT_FALSE(reader_->Reading());
-    EXPECT_EQ(log_.stops, 1);
     EXPECT_EQ(marks_.back(), std::nullopt);
-    EXPECT_EQ(stoppedWhy_, std::vector<QString>{kEngineSilent});
+    EXPECT_EQ(failures_, std::vector<QString>{kEngineSilent});
     EXPECT_TRUE(reader_->ReadAction()->isEnabled()) << "it may answer next time";
-    // A late end of the sentence stopped says nothing more.
-    speaker_->FinishSentence();
-    EXPECT_EQ(log_.said.size(), 2u);
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.stops == 1; }))
+        << "told to stop, should it ever come to it";
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.made == 2; }))
+        << "a new engine reads the next time";
 
     // Read to its end, or stopped, nothing is timed any more.
     reader_->Read();
     for (std::size_t sentence = 0; sentence < kSentences.size(); ++sentence) {
-        speaker_->FinishSentence();
+        ASSERT_TRUE(Said(2 + sentence + 1));
+        engine_->FinishSentence();
     }
-    EXPECT_FALSE(countdown_->Running());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reader_->Reading(); }));
+    EXPECT_FALSE(sentenceTime_->Running());
     reader_->Read();
     reader_->Stop();
-    EXPECT_FALSE(countdown_->Running());
-    EXPECT_EQ(stoppedWhy_.size(), 1u);
+    EXPECT_FALSE(sentenceTime_->Running());
+    EXPECT_EQ(failures_.size(), 1u);
+}
+
+// The window never waits on the engine: a call held up for ever costs the reader its speech
+// thread, once the answer is late, and a new one serves once the server is back.
+TEST_F(ReadAloudTest, AnEngineThatHangsIsToldOnceForEachTryAndANewOneReadsOnceItIsBack) {
+    MakeReader(std::make_unique<FakeEngine>(
+        true, std::vector<SpeakerVoice>{{"Amy", QLocale(QLocale::English)}}, "Amy"));
+    reader_->SetStory(kStory);
+    engine_->Hang();
+    reader_->Read();
+    EXPECT_TRUE(reader_->Reading()) << "asked, and not waiting for the answer";
+    ASSERT_TRUE(answerTime_->Running());
+    EXPECT_EQ(*answerTime_->Running(), kAnswerTime);
+    answerTime_->RunOut();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !failures_.empty(); }));
+    EXPECT_EQ(failures_, std::vector<QString>{kEngineSilent});
+    EXPECT_FALSE(reader_->Reading());
+    EXPECT_EQ(marks_.back(), std::nullopt);
+    EXPECT_TRUE(reader_->ReadAction()->isEnabled());
+    EXPECT_EQ(reader_->ReadAction()->toolTip(), kEngineSilent);
+
+    // Voice and speed waits no more than reading does, and opens nothing.
+    const auto shown = RunModal(
+        [&] {
+            reader_->VoiceAction()->trigger();
+            ASSERT_TRUE(answerTime_->Running());
+            answerTime_->RunOut();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return failures_.size() == 2; }));
+        },
+        [](QDialog& dialog) { dialog.accept(); });
+    EXPECT_FALSE(shown.opened);
+    EXPECT_EQ(failures_.size(), 2u);
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.made == 3; }))
+        << "each thread held up is given up";
+
+    engine_->ComeBack();
+    reader_->Read();
+    ASSERT_TRUE(Said(1));
+    EXPECT_EQ(Log().said.back(), kSentences[0]);
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return reader_->ReadAction()->toolTip() != kEngineSilent;
+    })) << "the engine answers again";
+
+    // The calls held up go on at last: their answers, come too late, are heard no more.
+    engine_->LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return engine_->Alive() == 1; }))
+        << "the threads given up end once the engine lets them go";
+    engine_->FinishSentence();
+    ASSERT_TRUE(Said(2));
+    RoundTrip();
+    EXPECT_EQ(failures_.size(), 2u);
+    EXPECT_EQ(Log().callsOnTheWindowThread, 0);
 }
 
 TEST(SentenceTimeLimit, GrowsWithTheSentenceAndWhenReadSlowly) {
@@ -335,6 +452,51 @@ TEST(OrderVoices, PutsTheDesktopsLanguageFirstThenSortsByLanguageCountryAndName)
                   "English (United States) \u2013 Amy", "Welsh (United Kingdom) \u2013 Cerys"}));
 }
 
+struct LanguageCase {
+    const char* what;
+    QLocale interface;
+    std::vector<QLocale> offered;
+    std::optional<QLocale> spoken;
+};
+
+TEST(SpeakingLanguage, IsTheInterfacesLanguageElseEnglishItsOwnCountryFirst) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale austrian(QLocale::German, QLocale::Austria);
+    const QLocale swiss(QLocale::German, QLocale::Switzerland);
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale french(QLocale::French, QLocale::France);
+    const QLocale manipuri(QLocale::Manipuri, QLocale::India);
+    const std::vector<LanguageCase> cases{
+        {"the interface's country", austrian, {swiss, german, austrian, british}, austrian},
+        {"the language's own country next", swiss, {austrian, german, american}, german},
+        {"another country of it", swiss, {austrian, american}, austrian},
+        {"English when the language is not offered", french, {manipuri, british, german}, british},
+        {"the C locale: English", QLocale::c(), {manipuri, french, british, american}, american},
+        {"no language at all", QLocale::c(), {manipuri, german}, std::nullopt},
+    };
+    for (const LanguageCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(SpeakingLanguage(test.offered, test.interface), test.spoken);
+    }
+}
+
+// Under the C locale the engine would start in whichever language it lists first.
+TEST_F(ReadAloudTest, UnderTheCLocaleTheEngineIsToldToSpeakEnglish) {
+    QLocale::setDefault(QLocale::c());
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    MakeReader(std::make_unique<FakeEngine>(
+        true,
+        std::vector<SpeakerVoice>{{"Bishnupriya Manipuri", QLocale(QLocale::Manipuri)},
+                                  {"Amy", american},
+                                  {"Abe", QLocale(QLocale::English, QLocale::UnitedKingdom)}},
+        "Bishnupriya Manipuri"));
+    reader_->SetStory(kStory);
+    reader_->Read();
+    ASSERT_TRUE(Said(1));
+    EXPECT_EQ(Log().language, american);
+}
+
 struct VoiceDialogCase {
     const char* what;
     int pick;   // the row chosen in the list, or -1 to leave it
@@ -354,56 +516,55 @@ TEST_F(ReadAloudTest, TheVoiceDialogOpensOnTheVoiceInUseAndOkKeepsItWhenOnlyTheS
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Ireland));
     for (const VoiceDialogCase& test : cases) {
         SCOPED_TRACE(test.what);
-        log_ = {};
-        Take(std::make_unique<FakeSpeaker>(log_, voices, "Amy"));
-        RunModal([&] { reader_->VoiceAction()->trigger(); },
-                 [&](QDialog& dialog) {
-                     auto& list = Find<QComboBox>(dialog, "cboVoice");
-                     EXPECT_EQ(list.currentText(), "English (United States) \u2013 Amy");
-                     EXPECT_EQ(list.itemText(0), "English (United Kingdom) \u2013 Zed")
-                         << "the desktop's language first";
-                     EXPECT_EQ(list.itemText(2), "Welsh (United Kingdom) \u2013 Cerys");
-                     if (test.pick >= 0) list.setCurrentIndex(test.pick);
-                     Find<QSlider>(dialog, "sldSpeed").setValue(test.speed);
-                     dialog.accept();
-                 });
-        EXPECT_EQ(log_.voice, test.voiceTaken);
-        EXPECT_EQ(log_.rate, test.speed / 10.0);
+        MakeReader(std::make_unique<FakeEngine>(true, voices, "Amy"));
+        EXPECT_TRUE(InVoiceDialog([&](QDialog& dialog) {
+            auto& list = Find<QComboBox>(dialog, "cboVoice");
+            EXPECT_EQ(list.currentText(), "English (United States) \u2013 Amy");
+            EXPECT_EQ(list.itemText(0), "English (United Kingdom) \u2013 Zed")
+                << "the desktop's language first";
+            EXPECT_EQ(list.itemText(2), "Welsh (United Kingdom) \u2013 Cerys");
+            if (test.pick >= 0) list.setCurrentIndex(test.pick);
+            Find<QSlider>(dialog, "sldSpeed").setValue(test.speed);
+            dialog.accept();
+        }));
+        ASSERT_TRUE(Until([](const SpeakerLog& log) { return log.rate.has_value(); }));
+        EXPECT_EQ(Log().voice, test.voiceTaken);
+        EXPECT_EQ(Log().rate, test.speed / 10.0);
     }
     QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(ReadAloudTest, TheVoiceAndSpeedChosenAreUsedAndKeptForTheNextReader) {
-    const QStringList voices = {"Anna", "Bert", "Cleo"};
-    MakeReader(true, voices);
-    EXPECT_EQ(log_.voice, std::nullopt) << "nothing chosen yet, so the engine keeps its own";
-    EXPECT_EQ(log_.rate, std::nullopt);
-
-    const auto chosen = RunModal([&] { reader_->VoiceAction()->trigger(); },
-                                 [](QDialog& dialog) {
-                                     EXPECT_EQ(dialog.windowTitle(), "Voice and speed");
-                                     Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(1);
-                                     Find<QSlider>(dialog, "sldSpeed").setValue(-5);
-                                     dialog.accept();
-                                 });
-    EXPECT_TRUE(chosen.opened);
-    EXPECT_EQ(log_.voice, "Bert");
-    EXPECT_EQ(log_.rate, -0.5);
+    const std::vector<SpeakerVoice> voices{
+        {"Anna", QLocale::c()}, {"Bert", QLocale::c()}, {"Cleo", QLocale::c()}};
+    MakeReader(std::make_unique<FakeEngine>(true, voices, "Anna"));
+    EXPECT_TRUE(InVoiceDialog([this](QDialog& dialog) {
+        EXPECT_EQ(Log().voice, std::nullopt) << "nothing chosen yet, so the engine keeps its own";
+        EXPECT_EQ(Log().rate, std::nullopt);
+        EXPECT_EQ(dialog.windowTitle(), "Voice and speed");
+        Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(1);
+        Find<QSlider>(dialog, "sldSpeed").setValue(-5);
+        dialog.accept();
+    }));
+    EXPECT_TRUE(Until([](const SpeakerLog& log) { return log.rate == -0.5; }));
+    EXPECT_EQ(Log().voice, "Bert");
 
     // Cancelling the dialog keeps the last choice.
-    RunModal([&] { reader_->VoiceAction()->trigger(); },
-             [](QDialog& dialog) {
-                 EXPECT_EQ(Find<QComboBox>(dialog, "cboVoice").currentData(), "Bert");
-                 EXPECT_EQ(Find<QSlider>(dialog, "sldSpeed").value(), -5);
-                 Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(2);
-                 dialog.reject();
-             });
-    EXPECT_EQ(log_.voice, "Bert");
+    EXPECT_TRUE(InVoiceDialog([](QDialog& dialog) {
+        EXPECT_EQ(Find<QComboBox>(dialog, "cboVoice").currentData(), "Bert");
+        EXPECT_EQ(Find<QSlider>(dialog, "sldSpeed").value(), -5);
+        Find<QComboBox>(dialog, "cboVoice").setCurrentIndex(2);
+        dialog.reject();
+    }));
+    RoundTrip();
+    EXPECT_EQ(Log().voice, "Bert");
 
-    SpeakerLog nextLog;
-    ReadAloud next(std::make_unique<FakeSpeaker>(nextLog, true, voices), &window_);
-    EXPECT_EQ(nextLog.voice, "Bert");
-    EXPECT_EQ(nextLog.rate, -0.5);
+    MakeReader(std::make_unique<FakeEngine>(true, voices, "Anna"));
+    reader_->SetStory(kStory);
+    reader_->Read();
+    ASSERT_TRUE(Said(1));
+    EXPECT_EQ(Log().voice, "Bert") << "told before the first sentence";
+    EXPECT_EQ(Log().rate, -0.5);
 }
 
 }  // namespace

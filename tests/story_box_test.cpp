@@ -210,8 +210,8 @@ TEST_F(StoryBoxTest, ContextMenuOffersCopySelectAllAndBothSaves) {
                                 box.viewport()->mapToGlobal(box.viewport()->rect().center()));
         QApplication::sendEvent(box.viewport(), &event);
         EXPECT_EQ(items, (QStringList{"&Copy", "Select &All", "-", "Save as &text\u2026",
-                                      "Save as &PDF\u2026", "-", "Read &aloud", "&Stop reading",
-                                      "&Voice and speed\u2026", "Play &again with new words"}));
+                                      "Save as &PDF\u2026", "-", "Read a&loud", "&Stop reading",
+                                      "&Voice and speed\u2026", "Play a&gain with new words"}));
     });
 }
 
@@ -489,6 +489,44 @@ TEST_F(StoryBoxTest, AHugeStoryOfWordsEndsInTheNoteOnceScrolledThrough) {
         bar.setValue(bar.maximum());
         QApplication::processEvents();
         EXPECT_EQ(box.toPlainText().size(), shown) << "nothing comes after the note";
+    });
+}
+
+// The box shows a long story a part at a time; the keyboard and screen readers reach all of it.
+TEST_F(StoryBoxTest, KeysAndScreenReadersReachAllThatALongStoryShows) {
+    std::string words;
+    while (words.size() < 3 * StoryBox::kShownBytes) words += "The goose sat on the hill. ";
+    OpenWith({"Words", "Ann", words + "[noun]."});
+    Play([&](QDialog& play) {
+        Answer("dog");
+        StoryBox& box = Box(play);
+        QTest::keyClick(&Find(play, "txtUser"), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), &box);
+        const int firstPart = box.document()->characterCount() - 1;
+        ASSERT_LT(static_cast<std::size_t>(firstPart), StoryBox::kShownBytes);
+
+        // Line by line, the cursor goes on past the first part.
+        for (int line = 0; line < 1000 && box.textCursor().position() <= firstPart; ++line) {
+            QTest::keyClick(&box, Qt::Key_Down);
+        }
+        EXPECT_GT(box.textCursor().position(), firstPart);
+        EXPECT_LT(box.textCursor().position(), firstPart + 200) << "a line further, no more";
+
+        QAccessibleTextInterface& text =
+            *QAccessible::queryAccessibleInterface(&box)->textInterface();
+        const int count = text.characterCount();
+        EXPECT_TRUE(text.text(count - 60, count).contains("Save as text")) << "the note at the end";
+        int start = 0;
+        int end = 0;
+        EXPECT_TRUE(text.textAtOffset(count - 1, QAccessible::LineBoundary, &start, &end)
+                        .endsWith("keep all of it.]"));
+        text.setCursorPosition(count - 5);
+        EXPECT_EQ(box.textCursor().position(), count - 5);
+
+        QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(box.textCursor().position(), count) << "Ctrl+End goes to the very end";
+        EXPECT_EQ(box.toPlainText(), box.ShownInFull());
     });
 }
 

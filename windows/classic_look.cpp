@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QWidget>
 
 #include "windows/window_frame.h"
@@ -166,6 +167,10 @@ void CentreOnScreen(QWidget& window) {
 void Announce(QWidget& widget, QAccessible::Event change) {
     QAccessibleEvent event(&widget, change);
     QAccessible::updateAccessibility(&event);
+}
+
+void ShowNote(QWidget& widget, const QString& note) {
+    QToolTip::showText(widget.mapToGlobal(QPoint(0, widget.height())), note, &widget);
 }
 
 void FollowAction(QPushButton& button, QAction& action) {

@@ -63,6 +63,10 @@ QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window
 // Tells a screen reader that `widget` changed as `change` says, so that it reads it out.
 void Announce(QWidget& widget, QAccessible::Event change);
 
+// Says `note` briefly in a tooltip under `widget`'s bottom left corner: what just happened that
+// the player did not see happen.
+void ShowNote(QWidget& widget, const QString& note);
+
 // `button` does what `action` does, and is enabled, checked and explained as it is.
 void FollowAction(QPushButton& button, QAction& action);
 

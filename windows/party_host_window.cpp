@@ -190,7 +190,7 @@ void PartyHostWindow::BuildStoryPanel() {
         button->setObjectName(name);
         actions->addWidget(button);
     }
-    ReadThrough(SystemSpeaker());
+    ReadThrough(SystemSpeaker);
     actions->addStretch(1);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(tale_, 2);
@@ -325,10 +325,11 @@ void PartyHostWindow::ShowTale() {
     again_->setFocus();
 }
 
-void PartyHostWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
+void PartyHostWindow::ReadThrough(SpeakerMaker make, ReadingClocks clocks) {
     delete reader_;
-    reader_ = new ReadAloud(std::move(speaker), this);
+    reader_ = new ReadAloud(std::move(make), this, std::move(clocks));
     reader_->WhenMarking([this](std::optional<SentenceSpan> sentence) { MarkSentence(sentence); });
+    reader_->WhenTheEngineFails([this](const QString& why) { ShowNote(*tale_, why); });
     FollowAction(*findChild<QPushButton*>("cmdRead"), *reader_->ReadAction());
     FollowAction(*findChild<QPushButton*>("cmdStop"), *reader_->StopAction());
     FollowAction(*findChild<QPushButton*>("cmdVoice"), *reader_->VoiceAction());

@@ -13,6 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
 #include "session/play_session.h"
+#include "windows/read_aloud.h"
 
 class QComboBox;
 class QLabel;
@@ -23,9 +24,6 @@ class QTextEdit;
 namespace zt {
 
 class PartyServer;
-class ReadAloud;
-class Speaker;
-struct SentenceSpan;
 
 // What the window says when no story is chosen in the list.
 inline const std::string kChooseForPartyMessage =
@@ -43,8 +41,9 @@ class PartyHostWindow : public QDialog {
     // Opens the room on the address chosen: the default route's unless the host chose another.
     void OpenRoom();
     const PartyServer* Server() const { return server_.get(); }
-    // Reads the finished story aloud through `speaker` instead of the system's speech engine.
-    void ReadThrough(std::unique_ptr<Speaker> speaker);
+    // Reads the finished story aloud through speakers that `make` makes instead of the system's
+    // speech engine, on the times `clocks` keep.
+    void ReadThrough(SpeakerMaker make, ReadingClocks clocks = {});
 
   private:
     void BuildAddressRow();

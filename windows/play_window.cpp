@@ -90,6 +90,19 @@ const QRect kRequestPlace = TwipsRect(120, 420, 4635, 375);
 const QRect kTurnPlace(157, 3, 160, 24);
 const QRect kProgressPlace(157, 67, 160, 16);
 
+// The classic words for a problem, a fault's place in the file after them: the classic message
+// names none, and the fault is mended in an editor.
+std::optional<WordedMessage> ClassicWordsAndPlace(const StoryProblem& problem,
+                                                  const StoryHeading& heading) {
+    std::optional<WordedMessage> words = ClassicMessage(problem, heading);
+    const auto* fault = std::get_if<StoryFault>(&problem);
+    if (fault != nullptr && words) {
+        words->text += ParaBreak + "Line " + std::to_string(fault->line) + ", column " +
+                       std::to_string(fault->column) + ".";
+    }
+    return words;
+}
+
 // `points` grown by how much taller `row` is than its own `ownHeight`, and never shrunk.
 double GrownPoints(double points, const QWidget& row, int ownHeight) {
     return points * std::max(1.0, static_cast<double>(row.height()) / ownHeight);
@@ -142,6 +155,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       path_(std::move(path)),
       title_(std::move(title)),
       messages_(messages),
+      wording_(ClassicWordsAndPlace),
       chosenPoints_(kSmallestStoryTypeSize),
       relay_(*this),
       ownSession_(std::move(own)),
@@ -157,7 +171,7 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
     BuildStoryBox();
     BuildRequestArea();
     BuildButtonColumn();
-    ReadThrough(SystemSpeaker());
+    ReadThrough(SystemSpeaker);
     BuildPartyRow();
     SetFocusOrder();
     connect(new QShortcut(Qt::Key_F11, this), &QShortcut::activated, this,
@@ -368,20 +382,18 @@ void PlayWindow::BuildButtonColumn() {
     }
     ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
-    playAgain_ = new QAction("Play &again with new words", this);
+    playAgain_ = new QAction("Play a&gain with new words", this);
     playAgain_->setObjectName("actPlayAgain");
     playAgain_->setEnabled(false);  // until the story is finished
     connect(playAgain_, &QAction::triggered, this, &PlayWindow::PlayAgain);
 }
 
-void PlayWindow::ReadThrough(std::unique_ptr<Speaker> speaker) {
+void PlayWindow::ReadThrough(SpeakerMaker make, ReadingClocks clocks) {
     delete reader_;
-    reader_ = new ReadAloud(std::move(speaker), this);
+    reader_ = new ReadAloud(std::move(make), this, std::move(clocks));
     reader_->WhenMarking(
         [this](std::optional<SentenceSpan> sentence) { lblText_->MarkSentence(sentence); });
-    reader_->WhenStoppedByTheEngine([this](const QString& why) {
-        messages_.Show(why.toStdString(), MakerTitle, MessageStyle::Information);
-    });
+    reader_->WhenTheEngineFails([this](const QString& why) { ShowNote(*lblText_, why); });
     if (finished_) reader_->SetStory(lblText_->Story());
     WireReader();
 }
@@ -448,11 +460,11 @@ void PlayWindow::SetFocusOrder() {
     setTabOrder(cmdSmall_, cmdPrint_);
     setTabOrder(cmdPrint_, cmdDone_);
     setTabOrder(cmdDone_, cmdHelp_);
-    QWidget* before = cmdHelp_;
+    lastInFocusOrder_ = cmdHelp_;
     for (const char* name : {"cmdWho", "cmdRead", "cmdStop", "cmdAgain"}) {
         if (auto* button = findChild<QPushButton*>(name)) {
-            setTabOrder(before, button);
-            before = button;
+            setTabOrder(lastInFocusOrder_, button);
+            lastInFocusOrder_ = button;
         }
     }
     txtUser_->setFocus();
@@ -583,7 +595,8 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     playAgain_->setEnabled(true);
     cmdPrint_->setEnabled(true);
     storyKept_ = false;
-    setTabOrder(cmdHelp_, lblText_);
+    // Last in the order, so that Shift+Tab from the answer box reads it, as the box's name says.
+    setTabOrder(lastInFocusOrder_, lblText_);
     finished_ = true;
     cmdNext_->setEnabled(false);
     txtUser_->setReadOnly(true);
@@ -644,7 +657,16 @@ void PlayWindow::CloseAtFault(std::function<void(const StoryFault&)> stopped) {
 
 void PlayWindow::Report(const StoryProblem& problem) {
     const auto* fault = std::get_if<StoryFault>(&problem);
-    if (fault != nullptr) ClearAnswerBox();
+    // The story stops at a fault: no answer can take it further, and nothing is asked for.
+    if (fault != nullptr) {
+        ClearAnswerBox();
+        cmdNext_->setEnabled(false);
+        txtUser_->setReadOnly(true);
+        panNeed_->SetText({});
+        lblProgress_->clear();
+        txtUser_->setAccessibleName(kResponseName);
+        txtUser_->setAccessibleDescription({});
+    }
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
         messages_.Show(words->text, words->title, words->style);
     }

@@ -33,7 +33,7 @@ class StoryBox;
 class WhoSaidWhatLegend;
 
 // How the window words a problem the story reports, in the story `heading` names: the classic
-// texts unless told otherwise.
+// texts, a fault's place after them, unless told otherwise.
 using ProblemWording =
     std::function<std::optional<WordedMessage>(const StoryProblem&, const StoryHeading& heading)>;
 
@@ -62,8 +62,9 @@ class PlayWindow : public QDialog, public StoryView {
     // and says it is busy; the story starts once it is read.
     void ShowModal();
 
-    // Reads the finished story aloud through `speaker` instead of the system's speech engine.
-    void ReadThrough(std::unique_ptr<Speaker> speaker);
+    // Reads the finished story aloud through speakers that `make` makes instead of the system's
+    // speech engine, on the times `clocks` keep.
+    void ReadThrough(SpeakerMaker make, ReadingClocks clocks = {});
     // Plays the same story again from its first request, the next player starting; asks first
     // when the finished story has not been saved, copied or printed.
     void PlayAgain();
@@ -87,7 +88,9 @@ class PlayWindow : public QDialog, public StoryView {
     void TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answers);
     void ShowFontSize(double points) override;
     // A refused answer stays in the answer box to be mended; a fault, which stops the story
-    // after the answer before it was taken, empties it.
+    // after the answer before it was taken, empties it, and the window asks for no more answers:
+    // the request goes, Next Response is disabled and the answer box read-only. The classic words
+    // of a fault are followed by its line and column.
     void Report(const StoryProblem& problem) override;
 
   protected:
@@ -182,7 +185,7 @@ class PlayWindow : public QDialog, public StoryView {
     const std::string title_;
     MessageBoxService& messages_;
     std::optional<StoryText> givenText_;  // played instead of the file's
-    ProblemWording wording_ = ClassicMessage;
+    ProblemWording wording_;
     std::function<void(const StoryFault&)> closeAtFault_;
     bool finished_ = false;
     // Whether the finished story was saved, copied or printed, so that Play again loses nothing.
@@ -215,6 +218,8 @@ class PlayWindow : public QDialog, public StoryView {
     QLabel* lblCredits_ = nullptr;         // together mode only
     WhoSaidWhatLegend* legend_ = nullptr;  // together mode only
     QAction* playAgain_ = nullptr;
+    // The last control in the focus order before the story box, which goes after it once finished.
+    QWidget* lastInFocusOrder_ = nullptr;
     ReadAloud* reader_ = nullptr;
     GrowingLayout* growth_ = nullptr;
 };

@@ -194,6 +194,14 @@ void PlayersDialog::CheckNames() {
     if (problem == problem_->text()) return;
     problem_->setText(problem);
     Announce(*problem_, QAccessible::NameChanged);
+    GrowForTheMessage();
+}
+
+void PlayersDialog::GrowForTheMessage() {
+    // Before the dialog is first shown, showing it gives it the height its lines need.
+    if (!isVisible()) return;
+    const int needed = heightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 std::optional<std::vector<std::string>> AskForPlayers(QWidget* parent,

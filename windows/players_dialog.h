@@ -59,6 +59,9 @@ class PlayersDialog : public QDialog {
     // Each row's text as typed; an empty row is an unused one.
     std::vector<std::string> Typed() const;
     void CheckNames();
+    // A message of more lines than the dialog has room for makes it taller: the rows above it
+    // would otherwise be squeezed.
+    void GrowForTheMessage();
 
     std::vector<Row> rows_;
     QVBoxLayout* rowsLayout_ = nullptr;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "windows/game_settings.h"
+#include "windows/speech_thread.h"
 
 namespace zt {
 
@@ -84,9 +85,9 @@ SpeechServer ProbeSpeechServer() {
     return answered ? SpeechServer::Answering : SpeechServer::Silent;
 }
 
-// Qt TextToSpeech, whose state changes arrive from the engine's own queue. The engine is started
-// only when first needed: starting it starts a speech server, which a story never read aloud
-// should not cost.
+// Qt TextToSpeech, whose state changes arrive from the engine's own queue on the speech thread.
+// The engine is started only when first needed: starting it starts a speech server, which a
+// story never read aloud should not cost.
 class QtSpeaker final : public Speaker {
   public:
     bool CanSpeak() const override { return !QTextToSpeech::availableEngines().isEmpty(); }
@@ -109,12 +110,12 @@ class QtSpeaker final : public Speaker {
         return {};
     }
 
-    void Restart() override {
-        heard_ = Heard::Nothing;
-        // Its own queue may still hold a call for the engine going: deleted later, after it.
-        // The new engine is started on its next use, once the server has been seen to answer.
-        if (speech_ != nullptr) speech_.release()->deleteLater();
+    std::vector<QLocale> Languages() const override {
+        const QList<QLocale> locales = Speech().availableLocales();
+        return {locales.begin(), locales.end()};
     }
+
+    void UseLanguage(const QLocale& language) override { Speech().setLocale(language); }
 
     std::vector<SpeakerVoice> Voices() const override {
         std::vector<SpeakerVoice> voices;
@@ -127,14 +128,12 @@ class QtSpeaker final : public Speaker {
     QString VoiceInUse() const override { return Speech().voice().name(); }
 
     void UseVoice(const QString& name) override {
-        voice_ = name;
-        if (speech_ != nullptr) TakeVoice();
+        for (const QVoice& voice : Speech().availableVoices()) {
+            if (voice.name() == name) Speech().setVoice(voice);
+        }
     }
 
-    void UseRate(double rate) override {
-        rate_ = rate;
-        if (speech_ != nullptr) speech_->setRate(rate);
-    }
+    void UseRate(double rate) override { Speech().setRate(rate); }
 
     void Say(const QString& sentence) override {
         heard_ = Heard::Asked;
@@ -171,29 +170,17 @@ class QtSpeaker final : public Speaker {
         }
     }
 
-    // The engine, started with the voice and speed chosen so far.
     QTextToSpeech& Speech() const {
         if (speech_ == nullptr) {
             speech_ = std::make_unique<QTextToSpeech>();
             QObject::connect(speech_.get(), &QTextToSpeech::stateChanged, speech_.get(),
                              [this](QTextToSpeech::State state) { Follow(state); });
-            TakeVoice();
-            if (rate_) speech_->setRate(*rate_);
         }
         return *speech_;
     }
 
-    void TakeVoice() const {
-        if (!voice_) return;
-        for (const QVoice& voice : speech_->availableVoices()) {
-            if (voice.name() == *voice_) speech_->setVoice(voice);
-        }
-    }
-
-    // Started on first use, which may be the question of which voices there are.
+    // Started on first use, which may be the question of which languages there are.
     mutable std::unique_ptr<QTextToSpeech> speech_;
-    std::optional<QString> voice_;
-    std::optional<double> rate_;
     mutable Heard heard_ = Heard::Nothing;
 };
 
@@ -277,6 +264,31 @@ QString VoiceLabel(const SpeakerVoice& voice) {
     return label + QStringLiteral(" \u2013 ") + voice.name;
 }
 
+std::optional<QLocale> SpeakingLanguage(const std::vector<QLocale>& offered,
+                                        const QLocale& interface) {
+    // The language itself names the country it is mostly spoken in: English the United States.
+    const auto best = [&offered](const QLocale& wanted) -> std::optional<QLocale> {
+        const QLocale::Territory own = QLocale(wanted.language()).territory();
+        const auto rank = [&](const QLocale& locale) {
+            return std::pair(locale.territory() == wanted.territory() ? 0
+                             : locale.territory() == own              ? 1
+                                                                      : 2,
+                             locale.name());
+        };
+        std::optional<QLocale> found;
+        for (const QLocale& locale : offered) {
+            if (locale.language() != wanted.language()) continue;
+            if (!found || rank(locale) < rank(*found)) found = locale;
+        }
+        return found;
+    };
+    const QLocale::Language language = interface.language();
+    if (language != QLocale::C && language != QLocale::AnyLanguage) {
+        if (std::optional<QLocale> found = best(interface)) return found;
+    }
+    return best(QLocale(QLocale::English));
+}
+
 std::vector<SpeakerVoice> OrderVoices(std::vector<SpeakerVoice> voices, const QLocale& desktop) {
     const auto ownLanguage = [&desktop](const SpeakerVoice& voice) {
         return voice.locale.language() == desktop.language();
@@ -289,32 +301,60 @@ std::vector<SpeakerVoice> OrderVoices(std::vector<SpeakerVoice> voices, const QL
     return voices;
 }
 
-ReadAloud::ReadAloud(QWidget* window) : ReadAloud(SystemSpeaker(), window) {}
+ReadAloud::ReadAloud(QWidget* window) : ReadAloud(SystemSpeaker, window) {}
 
-ReadAloud::ReadAloud(std::unique_ptr<Speaker> speaker, QWidget* window,
-                     std::unique_ptr<Countdown> countdown)
+ReadAloud::ReadAloud(SpeakerMaker make, QWidget* window, ReadingClocks clocks)
     : QObject(window),
-      speaker_(std::move(speaker)),
-      countdown_(std::move(countdown)),
+      make_(std::move(make)),
+      clocks_(std::move(clocks)),
       window_(window),
-      read_(new QAction(QStringLiteral("Read &aloud"), this)),
+      read_(new QAction(QStringLiteral("Read a&loud"), this)),
       stop_(new QAction(QStringLiteral("&Stop reading"), this)),
       voice_(new QAction(QStringLiteral("&Voice and speed\u2026"), this)) {
     read_->setObjectName(QStringLiteral("actReadAloud"));
     stop_->setObjectName(QStringLiteral("actStopReading"));
     voice_->setObjectName(QStringLiteral("actReadingVoice"));
     stop_->setToolTip(QStringLiteral("Stop reading the story aloud"));
-    speaker_->WhenDone([this] { NextSentence(); }, [this] { EngineFailed(); });
     connect(read_, &QAction::triggered, this, &ReadAloud::Read);
     connect(stop_, &QAction::triggered, this, &ReadAloud::Stop);
     connect(voice_, &QAction::triggered, this, &ReadAloud::ChooseVoice);
-    UseChosenVoice();
+    StartEngine();
     UpdateActions();
 }
 
-ReadAloud::~ReadAloud() {
-    // The voice would otherwise go on reading a story whose window has closed.
-    if (Reading() && speaker_->Trouble().isEmpty()) speaker_->Stop();
+// The speech thread, given up as the reader goes, tells the engine to stop: the voice would
+// otherwise go on reading a story whose window has closed.
+ReadAloud::~ReadAloud() = default;
+
+template <typename Signal, typename Handler>
+void ReadAloud::Follow(Signal signal, Handler handler) {
+    connect(
+        engine_.get(), signal, this,
+        [this, handler, number = engineNumber_](const auto&... said) {
+            if (number == engineNumber_) (this->*handler)(said...);
+        },
+        Qt::QueuedConnection);
+}
+
+void ReadAloud::StartEngine() {
+    ++engineNumber_;
+    engine_ = std::make_unique<SpeechThread>(make_, *clocks_.answer);
+    Follow(&SpeechThread::Began, &ReadAloud::EngineBegan);
+    Follow(&SpeechThread::Taken, &ReadAloud::SentenceTaken);
+    Follow(&SpeechThread::Said, &ReadAloud::SentenceSaid);
+    Follow(&SpeechThread::BrokeDown, &ReadAloud::EngineBrokeDown);
+    Follow(&SpeechThread::Offered, &ReadAloud::VoicesOffered);
+    Follow(&SpeechThread::Hangs, &ReadAloud::EngineHangs);
+    UseChosenVoice();
+}
+
+void ReadAloud::RestartEngine() {
+    // The thread given up must let go of the answer countdown before the new one takes it.
+    engine_.reset();
+    StartEngine();
+    // What was asked of the old engine is asked of the new one.
+    if (Reading()) SayCurrent();
+    if (waitingForVoices_) engine_->AskForVoices();
 }
 
 void ReadAloud::SetStory(const std::string& story) {
@@ -330,12 +370,12 @@ void ReadAloud::WhenMarking(SentenceMark mark) {
     mark_ = std::move(mark);
 }
 
-void ReadAloud::WhenStoppedByTheEngine(std::function<void(const QString&)> stopped) {
-    stoppedByTheEngine_ = std::move(stopped);
+void ReadAloud::WhenTheEngineFails(std::function<void(const QString&)> failed) {
+    failed_ = std::move(failed);
 }
 
 void ReadAloud::Read() {
-    if (!read_->isEnabled() || !EngineReady()) return;
+    if (!read_->isEnabled()) return;
     if (!split_) {
         story_ = QString::fromUtf8(given_.data(), static_cast<qsizetype>(given_.size()));
         sentences_ = SplitIntoSentences(story_);
@@ -343,72 +383,101 @@ void ReadAloud::Read() {
     }
     if (sentences_.empty()) return;
     reading_ = 0;
+    restarted_ = false;
     UpdateActions();
     SayCurrent();
 }
 
 void ReadAloud::Stop() {
     if (!Reading()) return;
-    if (EngineReady()) speaker_->Stop();
     EndReading();
-}
-
-bool ReadAloud::EngineReady() {
-    if (!speaker_->CanSpeak() || !trouble_.isEmpty()) return false;
-    QString trouble = speaker_->Trouble();
-    if (!trouble.isEmpty() && !restarted_) {
-        restarted_ = true;
-        speaker_->Restart();
-        trouble = speaker_->Trouble();
-        // The new engine has neither the voice nor the speed chosen.
-        if (trouble.isEmpty()) UseChosenVoice();
+    // An engine yet to take the sentence may be held up: the next reading is not kept waiting.
+    if (engine_->Waiting()) {
+        RestartEngine();
+    } else {
+        engine_->Stop();
     }
-    if (trouble.isEmpty()) return true;
-    trouble_ = trouble;
-    UpdateActions();
-    if (Reading()) {
-        EndReading();
-        StoppedByTheEngine(trouble_);
-    }
-    return false;
 }
 
 void ReadAloud::ChooseVoice() {
-    if (!EngineReady()) return;
+    if (!voice_->isEnabled() || waitingForVoices_) return;
+    restarted_ = false;
+    AskForVoices();
+}
+
+void ReadAloud::AskForVoices() {
+    waitingForVoices_ = true;
+    engine_->AskForVoices();
+}
+
+void ReadAloud::VoicesOffered(const std::vector<SpeakerVoice>& voices, const QString& inUse,
+                              const QString& trouble) {
+    if (!waitingForVoices_) return;
+    waitingForVoices_ = false;
+    if (!trouble.isEmpty()) {
+        if (restarted_) {
+            Fail(trouble);
+            return;
+        }
+        restarted_ = true;
+        waitingForVoices_ = true;
+        RestartEngine();
+        return;
+    }
+    EngineAnswers();
     QSettings settings = GameSettings();
-    ReadingVoiceDialog dialog(OrderVoices(speaker_->Voices(), QLocale()), speaker_->VoiceInUse(),
+    ReadingVoiceDialog dialog(OrderVoices(voices, QLocale()), inUse,
                               settings.value(kRateKey, 0.0).toDouble(), window_);
     if (dialog.exec() != QDialog::Accepted) return;
-    // The engine may have gone while the dialog was up.
-    if (!EngineReady()) return;
+    // The engine may have been restarted while the dialog was up: the new one is told too.
     if (const std::optional<QString> voice = dialog.ChosenVoice()) {
         settings.setValue(kVoiceKey, *voice);
-        speaker_->UseVoice(*voice);
+        engine_->UseVoice(*voice);
     }
     settings.setValue(kRateKey, dialog.Rate());
     rate_ = dialog.Rate();
-    speaker_->UseRate(rate_);
+    engine_->UseRate(rate_);
 }
 
 void ReadAloud::UseChosenVoice() {
     const QSettings settings = GameSettings();
-    if (settings.contains(kVoiceKey)) speaker_->UseVoice(settings.value(kVoiceKey).toString());
+    if (settings.contains(kVoiceKey)) engine_->UseVoice(settings.value(kVoiceKey).toString());
     if (settings.contains(kRateKey)) {
         rate_ = settings.value(kRateKey).toDouble();
-        speaker_->UseRate(rate_);
+        engine_->UseRate(rate_);
     }
 }
 
-void ReadAloud::SayCurrent() {
-    if (!EngineReady()) return;
-    const SentenceSpan sentence = sentences_[*reading_];
-    if (mark_) mark_(sentence);
-    countdown_->Start(SentenceTimeLimit(sentence.length, rate_), [this] { SentenceTimedOut(); });
-    speaker_->Say(story_.mid(sentence.start, sentence.length));
+void ReadAloud::EngineBegan(bool canSpeak) {
+    installed_ = canSpeak;
+    UpdateActions();
 }
 
-void ReadAloud::NextSentence() {
-    if (!Reading()) return;
+void ReadAloud::SayCurrent() {
+    const SentenceSpan sentence = sentences_[*reading_];
+    if (mark_) mark_(sentence);
+    clocks_.sentence->Start(SentenceTimeLimit(sentence.length, rate_),
+                            [this] { SentenceTimedOut(); });
+    engine_->Say(++sentenceNumber_, story_.mid(sentence.start, sentence.length));
+}
+
+void ReadAloud::SentenceTaken(quint64 number, const QString& trouble) {
+    if (!Reading() || number != sentenceNumber_) return;
+    if (trouble.isEmpty()) {
+        EngineAnswers();
+        return;
+    }
+    if (restarted_) {
+        EndReading();
+        Fail(trouble);
+        return;
+    }
+    restarted_ = true;
+    RestartEngine();
+}
+
+void ReadAloud::SentenceSaid(quint64 number) {
+    if (!Reading() || number != sentenceNumber_) return;
     if (++*reading_ == sentences_.size()) {
         EndReading();
         return;
@@ -416,44 +485,60 @@ void ReadAloud::NextSentence() {
     SayCurrent();
 }
 
-void ReadAloud::EngineFailed() {
-    const bool wasReading = Reading();
-    if (wasReading) EndReading();
-    // Restarted now if it may be, so that Read aloud says at once whether it can read again.
-    const bool ready = EngineReady();
-    UpdateActions();
-    if (wasReading) StoppedByTheEngine(ready ? kEngineBrokeDown : trouble_);
+void ReadAloud::EngineBrokeDown(quint64 number, const QString& why) {
+    const bool stopped = Reading() && number == sentenceNumber_;
+    if (stopped) EndReading();
+    // A new engine for the next reading, whether or not one was under way.
+    RestartEngine();
+    if (stopped) Fail(why.isEmpty() ? kEngineBrokeDown : why);
+}
+
+void ReadAloud::EngineHangs() {
+    const bool asked = Reading() || waitingForVoices_;
+    if (Reading()) EndReading();
+    waitingForVoices_ = false;
+    RestartEngine();
+    if (asked) Fail(kEngineSilent);
 }
 
 void ReadAloud::SentenceTimedOut() {
     if (!Reading()) return;
-    if (speaker_->Trouble().isEmpty()) speaker_->Stop();
+    // The engine given up is told to stop, should it ever come to it; a new one reads next time.
     EndReading();
-    StoppedByTheEngine(kEngineSilent);
+    RestartEngine();
+    Fail(kEngineSilent);
 }
 
-void ReadAloud::StoppedByTheEngine(const QString& why) {
-    if (stoppedByTheEngine_) stoppedByTheEngine_(why);
+void ReadAloud::EngineAnswers() {
+    if (trouble_.isEmpty()) return;
+    trouble_.clear();
+    UpdateActions();
+}
+
+void ReadAloud::Fail(const QString& why) {
+    trouble_ = why;
+    UpdateActions();
+    if (failed_) failed_(why);
 }
 
 void ReadAloud::EndReading() {
-    countdown_->Cancel();
+    clocks_.sentence->Cancel();
     reading_.reset();
     UpdateActions();
     if (mark_) mark_(std::nullopt);
 }
 
 void ReadAloud::UpdateActions() {
-    const bool installed = speaker_->CanSpeak();
-    const bool canSpeak = installed && trouble_.isEmpty();
+    // Until the speech thread has said, an engine is taken to be there: nearly always it is.
+    const bool installed = installed_.value_or(true);
     const QString why = installed ? trouble_ : kNoSpeechEngine;
     // A story of spaces alone has no sentence to read.
     const bool words = given_.find_first_not_of(' ') != std::string::npos;
-    read_->setEnabled(canSpeak && words && !Reading());
-    read_->setToolTip(canSpeak ? kReadTip : why);
+    read_->setEnabled(installed && words && !Reading());
+    read_->setToolTip(why.isEmpty() ? kReadTip : why);
     stop_->setEnabled(Reading());
-    voice_->setEnabled(canSpeak);
-    voice_->setToolTip(canSpeak ? kVoiceTip : why);
+    voice_->setEnabled(installed);
+    voice_->setToolTip(why.isEmpty() ? kVoiceTip : why);
 }
 
 ReadingVoiceDialog::ReadingVoiceDialog(const std::vector<SpeakerVoice>& voices,

@@ -39,7 +39,9 @@ struct SpeakerVoice {
     QLocale locale;
 };
 
-// What the reader speaks through: the system's speech engine, or a stand-in in the tests.
+// What the reader speaks through: the system's speech engine, or a stand-in in the tests. The
+// reader makes it on a thread of its own and calls it only there, so that an engine that hangs
+// holds up that thread alone.
 class Speaker {
   public:
     virtual ~Speaker() = default;
@@ -49,9 +51,11 @@ class Speaker {
     // Why the engine cannot be called now, in a few words for a tooltip; "" while it can. Every
     // other call is made only after this has said "".
     virtual QString Trouble() const = 0;
-    // Drops the engine and starts a new one, as after it broke down or its server went away.
-    virtual void Restart() = 0;
-    // The voices the engine offers.
+    // The languages the engine speaks.
+    virtual std::vector<QLocale> Languages() const = 0;
+    // Speaks `language` from now on, in its own voice for it.
+    virtual void UseLanguage(const QLocale& language) = 0;
+    // The voices the engine offers in the language it speaks.
     virtual std::vector<SpeakerVoice> Voices() const = 0;
     // The name of the voice it speaks in now.
     virtual QString VoiceInUse() const = 0;
@@ -64,7 +68,8 @@ class Speaker {
     // Stops speaking at once; no Said follows for the sentence cut short.
     virtual void Stop() = 0;
 
-    // `said` is called when a sentence has been spoken, `failed` when the engine breaks down.
+    // `said` is called when a sentence has been spoken, `failed` when the engine breaks down;
+    // either may be called on any thread.
     void WhenDone(std::function<void()> said, std::function<void()> failed);
 
   protected:
@@ -75,6 +80,9 @@ class Speaker {
     std::function<void()> said_;
     std::function<void()> failed_;
 };
+
+// Makes a speaker; called on the speech thread, once for the reader and again at each restart.
+using SpeakerMaker = std::function<std::unique_ptr<Speaker>()>;
 
 // The system's speech engine through Qt TextToSpeech; one that cannot speak when Qt finds no
 // engine or the engine will not start.
@@ -99,6 +107,11 @@ std::chrono::milliseconds SentenceTimeLimit(qsizetype length, double rate);
 // Said when a sentence was not spoken within its time limit.
 inline const QString kEngineSilent = QStringLiteral("The speech engine did not answer.");
 
+// The language to read in, of those `offered`: the interface's own language, else English; the
+// interface's country, else the language's own, is taken first. Nothing when none is offered.
+std::optional<QLocale> SpeakingLanguage(const std::vector<QLocale>& offered,
+                                        const QLocale& interface);
+
 // The voices in the order the voice dialog lists them: those of `desktop`'s language first, then
 // each group by its label.
 std::vector<SpeakerVoice> OrderVoices(std::vector<SpeakerVoice> voices, const QLocale& desktop);
@@ -110,6 +123,15 @@ inline const QString kNoSpeechEngine = QStringLiteral(
     "Install the speech-dispatcher, speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin "
     "packages to hear the story read aloud");
 
+// The times reading aloud keeps: how long a sentence may take from being asked for until it has
+// been said, and how long the engine may take to answer a call at all.
+struct ReadingClocks {
+    std::unique_ptr<Countdown> sentence = SystemCountdown();
+    std::unique_ptr<Countdown> answer = SystemCountdown();
+};
+
+class SpeechThread;
+
 // Reads the finished story aloud through its actions, which the window puts in a menu or on a
 // button: Read aloud starts from the first sentence, Stop reading ends it, and Voice and speed
 // chooses how it sounds.
@@ -120,25 +142,26 @@ class ReadAloud : public QObject {
 
     // Reads through the system's speech engine; `window` is the parent of the voice dialog.
     explicit ReadAloud(QWidget* window);
-    // Reads through `speaker`, with the voice and speed last chosen; `countdown` times each
-    // sentence.
-    ReadAloud(std::unique_ptr<Speaker> speaker, QWidget* window,
-              std::unique_ptr<Countdown> countdown = SystemCountdown());
+    // Reads through speakers that `make` makes, with the voice and speed last chosen, on the
+    // times that `clocks` keep.
+    ReadAloud(SpeakerMaker make, QWidget* window, ReadingClocks clocks = {});
     ~ReadAloud() override;
 
     // The finished story, as UTF-8, that Read aloud reads; "" for none. A reading under way stops.
     void SetStory(const std::string& story);
     void WhenMarking(SentenceMark mark);
-    // `stopped` is called with why, when the reading stops because the engine failed it.
-    void WhenStoppedByTheEngine(std::function<void(const QString&)> stopped);
+    // `failed` is called with why, once for each reading or voice dialog that the engine failed.
+    void WhenTheEngineFails(std::function<void(const QString&)> failed);
 
     void Read();
     void Stop();
     bool Reading() const { return reading_.has_value(); }
-    // Lets the player choose the voice and the speed, and keeps the choice.
+    // Lets the player choose the voice and the speed, and keeps the choice; the dialog opens
+    // once the engine has said which voices it has.
     void ChooseVoice();
 
-    // "Read &aloud": disabled, saying why, where there is no speech engine.
+    // "Read a&loud": disabled where there is no speech engine; its tooltip says why the last try
+    // failed until the engine answers again.
     QAction* ReadAction() const { return read_; }
     // "&Stop reading": enabled while the story is being read.
     QAction* StopAction() const { return stop_; }
@@ -146,21 +169,39 @@ class ReadAloud : public QObject {
     QAction* VoiceAction() const { return voice_; }
 
   private:
+    // A new speech thread, which its speaker is made on, told the voice and speed chosen.
+    void StartEngine();
+    // Gives the speech thread up, held up or not, for a new one, which is asked again what the
+    // old one was asked.
+    void RestartEngine();
+    // Calls `handler` with what the speech thread's `signal` says, queued so that it may give the
+    // thread up, and only while that thread is still the reader's.
+    template <typename Signal, typename Handler>
+    void Follow(Signal signal, Handler handler);
     void UseChosenVoice();
-    // Whether the engine can be called now: one in trouble is restarted once, and otherwise
-    // reading aloud is switched off, saying why.
-    bool EngineReady();
+    void EngineBegan(bool canSpeak);
     void SayCurrent();
-    void NextSentence();
-    void EngineFailed();
+    void SentenceTaken(quint64 number, const QString& trouble);
+    void SentenceSaid(quint64 number);
+    void EngineBrokeDown(quint64 number, const QString& why);
+    void VoicesOffered(const std::vector<SpeakerVoice>& voices, const QString& inUse,
+                       const QString& trouble);
+    void AskForVoices();
+    // A call went unanswered: what waited on it is given up, and so is the thread.
+    void EngineHangs();
     // The sentence being read took too long: the engine is taken to be stuck.
     void SentenceTimedOut();
-    void StoppedByTheEngine(const QString& why);
+    // The engine answers: the tooltips say what the actions do again.
+    void EngineAnswers();
+    void Fail(const QString& why);
     void EndReading();
     void UpdateActions();
 
-    std::unique_ptr<Speaker> speaker_;
-    std::unique_ptr<Countdown> countdown_;
+    SpeakerMaker make_;
+    ReadingClocks clocks_;
+    std::unique_ptr<SpeechThread> engine_;
+    quint64 engineNumber_ = 0;       // which speech thread is the reader's: each new one counts on
+    std::optional<bool> installed_;  // whether an engine is installed, once the thread has said
     QWidget* window_;
     // The story as given; split into sentences only when first read, since a long one would cost
     // the finished story's showing a copy and a pass for nothing.
@@ -169,11 +210,13 @@ class ReadAloud : public QObject {
     std::vector<SentenceSpan> sentences_;
     bool split_ = false;
     std::optional<std::size_t> reading_;  // the sentence being read
-    bool restarted_ = false;              // the engine has had its one restart
-    QString trouble_;                     // why reading aloud is switched off; "" while it is not
+    quint64 sentenceNumber_ = 0;          // the number it was asked for under, counting on
+    bool waitingForVoices_ = false;
+    bool restarted_ = false;  // the engine had its one restart for this reading or dialog
+    QString trouble_;         // why the last try failed; "" once the engine answers
     double rate_ = 0;
     SentenceMark mark_;
-    std::function<void(const QString&)> stoppedByTheEngine_;
+    std::function<void(const QString&)> failed_;
     QAction* read_ = nullptr;
     QAction* stop_ = nullptr;
     QAction* voice_ = nullptr;

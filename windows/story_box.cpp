@@ -164,7 +164,7 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
         return state;
     }
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Value ? box_.toPlainText() : QAccessibleWidget::text(kind);
+        return kind == QAccessible::Value ? box_.ShownInFull() : QAccessibleWidget::text(kind);
     }
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
@@ -182,6 +182,7 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
         if (selectionIndex != 0) return;
+        box_.ShowThrough(std::max(startOffset, endOffset));
         QTextCursor cursor = box_.textCursor();
         cursor.setPosition(startOffset);
         cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
@@ -189,18 +190,20 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
     }
     int cursorPosition() const override { return box_.textCursor().position(); }
     void setCursorPosition(int position) override {
+        box_.ShowThrough(position);
         QTextCursor cursor = box_.textCursor();
         cursor.setPosition(position);
         box_.setTextCursor(cursor);
     }
 
     QString text(int startOffset, int endOffset) const override {
-        return box_.toPlainText().mid(startOffset, endOffset - startOffset);
+        return box_.ShownInFull().mid(startOffset, endOffset - startOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override {
         if (boundary == QAccessible::LineBoundary) {
             // The line as wrapped on the screen, as the arrow keys go through it.
+            box_.ShowThrough(offset + 1);
             QTextCursor line(box_.document());
             line.setPosition(std::clamp(offset, 0, characterCount()));
             line.movePosition(QTextCursor::StartOfLine);
@@ -214,9 +217,10 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
         }
         return SpokenText(*startOffset, *endOffset);
     }
-    int characterCount() const override { return box_.document()->characterCount() - 1; }
+    int characterCount() const override { return static_cast<int>(box_.ShownInFull().size()); }
 
     QRect characterRect(int offset) const override {
+        box_.ShowThrough(offset + 1);
         QTextCursor cursor(box_.document());
         cursor.setPosition(std::clamp(offset, 0, characterCount()));
         const QRect caret = box_.cursorRect(cursor);
@@ -263,7 +267,7 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
     // The shown text from `startOffset` to `endOffset`, each player's word in it followed by
     // their name.
     QString SpokenText(int startOffset, int endOffset) const {
-        const QString shown = box_.toPlainText();
+        const QString& shown = box_.ShownInFull();
         QString spoken;
         qsizetype from = startOffset;
         for (const ColouredSpan& mark : box_.ShownMarks()) {
@@ -336,6 +340,7 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     readWhoSaidWhat_->setEnabled(false);
     connect(readWhoSaidWhat_, &QAction::triggered, this, &StoryBox::ShowWhoSaidWhatList);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryBox::ShowMoreAtTheEnd);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &StoryBox::ShowMoreAtTheCursor);
 }
 
 void StoryBox::ShowStory(std::string text, std::vector<SaidBy> answers,
@@ -367,6 +372,9 @@ void StoryBox::ShowStory(std::string text) {
 void StoryBox::ShowText(std::string text) {
     story_ = std::move(text);
     finished_ = true;
+    const std::size_t lastShown = ShownLength(story_, kShownBytes);
+    shownInFull_ =
+        QString::fromUtf8(story_.data(), static_cast<qsizetype>(lastShown)) + NoteAfter(lastShown);
     shownBytes_ = ShownLength(story_, kChunkBytes);
     lastPartShown_ = false;
     setPlainText(QString::fromUtf8(story_.data(), static_cast<qsizetype>(shownBytes_)));
@@ -398,12 +406,37 @@ void StoryBox::ShowMore() {
     const std::size_t end = ShownLength(story_, limit);
     QString more =
         QString::fromUtf8(story_.data() + shownBytes_, static_cast<qsizetype>(end - shownBytes_));
-    if (lastPartShown_ && end < story_.size()) more += CutNote(story_.size() - end);
+    if (lastPartShown_) more += NoteAfter(end);
     shownBytes_ = end;
+    // The player's cursor at the end of what was shown would be carried to the end of the new part.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(more);
+    if (textCursor().anchor() != anchor || textCursor().position() != position) {
+        QTextCursor kept(document());
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(kept);
+    }
     PaintMarks();
+}
+
+QString StoryBox::NoteAfter(std::size_t shown) const {
+    return shown < story_.size() ? CutNote(story_.size() - shown) : QString();
+}
+
+void StoryBox::ShowThrough(qsizetype position) {
+    while (document()->characterCount() - 1 < position && shownBytes_ < story_.size() &&
+           !lastPartShown_) {
+        ShowMore();
+    }
+}
+
+void StoryBox::ShowMoreAtTheCursor() {
+    QTextCursor below = textCursor();
+    if (!below.movePosition(QTextCursor::Down)) ShowMore();
 }
 
 void StoryBox::PaintMarks() {
@@ -455,11 +488,7 @@ void StoryBox::MarkSentence(std::optional<SentenceSpan> span) {
         setExtraSelections({});
         return;
     }
-    const auto end = static_cast<std::size_t>(span->start + span->length);
-    while (static_cast<std::size_t>(document()->characterCount() - 1) < end &&
-           shownBytes_ < story_.size() && !lastPartShown_) {
-        ShowMore();
-    }
+    ShowThrough(span->start + span->length);
     QTextEdit::ExtraSelection reading;
     reading.cursor = QTextCursor(document());
     reading.cursor.setPosition(static_cast<int>(span->start));
@@ -528,6 +557,7 @@ bool StoryBox::viewportEvent(QEvent* event) {
 
 void StoryBox::Clear() {
     story_.clear();
+    shownInFull_.clear();
     marks_.clear();
     shownBytes_ = 0;
     lastPartShown_ = false;
@@ -631,6 +661,11 @@ void StoryBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         CopyStory();
         return;
+    }
+    // Ctrl+End goes to the end of all that the box shows, not of the parts shown so far.
+    if (event->matches(QKeySequence::MoveToEndOfDocument) ||
+        event->matches(QKeySequence::SelectEndOfDocument)) {
+        ShowThrough(shownInFull_.size());
     }
     QPlainTextEdit::keyPressEvent(event);
 }

@@ -100,6 +100,11 @@ class StoryBox : public QPlainTextEdit {
     double FillingPoints(double smallest) const;
     // The whole finished story, also the part past kShownBytes; "" until a story is shown.
     const std::string& Story() const { return story_; }
+    // All that the box shows once scrolled through: the story up to kShownBytes, and the note
+    // where it is cut. Screen readers are given all of it, though it is shown a part at a time.
+    const QString& ShownInFull() const { return shownInFull_; }
+    // Shows the parts of a long story up to `position` of ShownInFull().
+    void ShowThrough(qsizetype position);
     // The story as it is copied, saved and printed: without the one space that the joined story
     // text always begins with, which only the box's edge would show.
     std::string_view KeptStory() const;
@@ -147,6 +152,10 @@ class StoryBox : public QPlainTextEdit {
     void ShowMoreAtTheEnd();
     // Adds the next part of a long story, up to kShownBytes and the note.
     void ShowMore();
+    // The keyboard has brought the cursor to the last line of what is shown: the next part follows.
+    void ShowMoreAtTheCursor();
+    // The note that ends a story cut after `shown` bytes; "" for one shown whole.
+    QString NoteAfter(std::size_t shown) const;
     // Colours the players' words in what is shown, or takes the colours off.
     void PaintMarks();
     // The player who said the character under `point` of the viewport, or "".
@@ -154,6 +163,7 @@ class StoryBox : public QPlainTextEdit {
     void ShowWhoSaidWhatList();
 
     std::string story_;
+    QString shownInFull_;
     std::size_t shownBytes_ = 0;
     // Whether the part up to kShownBytes, the last one shown, is in the box.
     bool lastPartShown_ = false;
