@@ -106,7 +106,7 @@ class Room {
     std::optional<PendingRequest> PendingFor(PlayerId player) const;
     // Complete once the phase is Finished.
     FinishedTale Tale() const;
-    // Why the story stopped, in the play window's words.
+    // Why the story stopped, in words for the players (StoppedStoryText).
     const std::string& Problem() const { return problem_; }
 
   private:
