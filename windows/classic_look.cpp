@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "session/player_text.h"
 #include "windows/window_frame.h"
 
 namespace zt {
@@ -85,6 +86,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setText(text);
     label->setGeometry(place);
     return label;
+}
+
+QString IsolatedText(const QString& typed) {
+    return QString::fromStdString(Isolated(typed.toStdString()));
 }
 
 namespace {
