@@ -339,6 +339,20 @@ def check_isolated(page):
     legend = [item.text for item in page.find_elements(By.CSS_SELECTOR, "#legend li")]
     if legend != [HEBREW_NAME, "Eli"]:
         fail("the legend reads %r" % legend)
+    # The players' colours are chosen to read on white: every name and word in one stands on it.
+    grounds = page.execute_script("""
+        const ground = (element) => {
+          for (let e = element; e; e = e.parentElement) {
+            const colour = getComputedStyle(e).backgroundColor;
+            if (colour !== "rgba(0, 0, 0, 0)" && colour !== "transparent") return colour;
+          }
+          return "none";
+        };
+        return [...document.querySelectorAll("[style*=color]")]
+            .filter((e) => e.offsetParent !== null)
+            .map((e) => [e.textContent, ground(e)]);""")
+    if not grounds or any(colour != "rgb(255, 255, 255)" for _, colour in grounds):
+        fail("names in a player's colour off white: %r" % grounds)
 
 
 def older_page_asked_to_reload(page):
