@@ -150,14 +150,18 @@ QString LineName(QTextCharFormat::UnderlineStyle style) {
 
 }  // namespace
 
-QString KeyEntry(const QString& player, const QColor& colour,
-                 QTextCharFormat::UnderlineStyle underline) {
+QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline) {
     const auto slot = std::find(kPlayerColours.begin(), kPlayerColours.end(), colour);
     const QString colourName =
         slot == kPlayerColours.end()
             ? colour.name()
             : QString(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
-    return IsolatedText(player) + ": " + colourName + ", " + LineName(underline);
+    return colourName + ", " + LineName(underline);
+}
+
+QString KeyEntry(const QString& player, const QColor& colour,
+                 QTextCharFormat::UnderlineStyle underline) {
+    return IsolatedText(player) + ": " + ColourAndLine(colour, underline);
 }
 
 namespace {

@@ -45,8 +45,10 @@ inline const std::array<QTextCharFormat::UnderlineStyle, 8> kPlayerUnderlines{
     QTextCharFormat::DashDotLine,     QTextCharFormat::DashDotDotLine,
     QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline};
 
-// Who a colour and an underline stand for, in words: "Ana: orange, solid line", the name
-// isolated. A colour of no player's slot is named by its hex code.
+// A colour and an underline in words, "amber, solid line"; a colour of no player's slot is named
+// by its hex code.
+QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline);
+// Who a colour and an underline stand for, in words: "Ana: amber, solid line", the name isolated.
 QString KeyEntry(const QString& player, const QColor& colour,
                  QTextCharFormat::UnderlineStyle underline);
 
