@@ -151,6 +151,21 @@ QRectF WordBox(const QString& bboxHtml, const QString& word) {
                   QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
 }
 
+// A key line that begins with a right-to-left name still reads from the left: the name, then its
+// colour and line.
+TEST(StoryPrinter, AKeyLineOfARightToLeftNameReadsFromTheLeft) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrintedStory story = kStory;
+    story.marks = {{story.text.indexOf("purple"), 6, kPlayerColours[1],
+                    QString::fromUtf8("\xD7\x93\xD7\x95\xD7\x93"), kPlayerUnderlines[1]}};
+    const QString boxes = PdfText(PrintToPdf(folder, story), {"-bbox"});
+    const QRectF colour = WordBox(boxes, "sky");
+    const QRectF title = WordBox(boxes, "Picnic");
+    ASSERT_FALSE(colour.isNull() || title.isNull()) << boxes.toStdString();
+    EXPECT_LT(colour.left(), title.left()) << "left of the centred title, not at the right margin";
+}
+
 // Each player's underline is drawn on paper as the story box draws it, not all of them solid.
 TEST(StoryPrinter, EachPlayersWordsAreUnderlinedInTheirOwnLine) {
     QTemporaryDir folder;

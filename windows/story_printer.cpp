@@ -77,11 +77,14 @@ void AddKey(QTextCursor& cursor, const std::vector<ColouredSpan>& marks, const Q
     cursor.insertText(QStringLiteral("Who said what"), heading);
     QTextCharFormat plain;
     plain.setFont(font);
+    // The key is English whoever the players are: a right-to-left name, isolated, leaves it so.
+    QTextBlockFormat line;
+    line.setLayoutDirection(Qt::LeftToRight);
     QStringList keyed;
     for (const ColouredSpan& mark : marks) {
         if (keyed.contains(mark.name)) continue;
         keyed.append(mark.name);
-        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertBlock(line);
         cursor.insertText(IsolatedText(mark.name), MarkFormat(plain, mark));
         cursor.insertText(": " + ColourAndLine(mark.colour, mark.underline), plain);
     }
