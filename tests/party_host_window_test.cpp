@@ -351,7 +351,7 @@ TEST_F(PartyHostWindowTest, TheFinishedStoryNamesEachPlayerUnderTheirWords) {
     bo.Send({{"type", "answer"}, {"text", "teapot"}});
     ASSERT_TRUE(WaitUntil([&] { return Text("lblProgress") == "The story is finished!"; }));
     auto* tale = Child<QTextEdit>("txtTale");
-    EXPECT_EQ(tale->accessibleDescription(),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tale)->text(QAccessible::Description),
               "Who said what: \u2068Ana\u2069: \u2068enormous\u2069; \u2068Bo\u2069: "
               "\u2068teapot\u2069");
     const QImage drawn = tale->viewport()->grab().toImage();
