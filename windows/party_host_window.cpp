@@ -76,18 +76,17 @@ QString Turn(const Room& room) {
 QString CheckedStoryFault(const std::string& path) {
     auto read = ReadStoryFileLines(path);
     if (const auto* failure = std::get_if<OpenFailure>(&read)) {
+        const std::string_view why = DescribeOpenFailure(*failure);
         return "This Zanytale file cannot be read: " +
-               QString::fromStdString(std::string(DescribeOpenFailure(*failure))) + ".";
+               QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())) + ".";
     }
     const StoryFileLines& file = std::get<StoryFileLines>(read);
     const std::vector<Diagnostic> found = CheckStory(file.lines, {"", file.windows1252Lines});
-    const auto errors = std::count_if(found.begin(), found.end(), [](const Diagnostic& d) {
-        return d.severity == Severity::Error;
-    });
-    if (errors == 0) return {};
-    const Diagnostic& first = *std::find_if(found.begin(), found.end(), [](const Diagnostic& d) {
-        return d.severity == Severity::Error;
-    });
+    const auto isError = [](const Diagnostic& d) { return d.severity == Severity::Error; };
+    const auto firstError = std::find_if(found.begin(), found.end(), isError);
+    if (firstError == found.end()) return {};
+    const Diagnostic& first = *firstError;
+    const auto errors = std::count_if(firstError, found.end(), isError);
     const QString where =
         first.line > 0 ? QString("line %1, column %2: ").arg(first.line).arg(first.column) : "";
     const QString more = errors > 1 ? QString(" (%1 errors in all)").arg(errors) : QString();
@@ -118,9 +117,10 @@ class NamedTale : public QTextEdit {
 
     explicit NamedTale(QWidget* parent) : QTextEdit(parent) {}
 
+    // The names' type, as the phones have it: small beside the words, and bold.
     QFont NameFont() const {
         QFont small = font();
-        small.setPointSizeF(font().pointSizeF() * 0.6);
+        small.setPointSizeF(font().pointSizeF() * kNameScale);
         small.setBold(true);
         return small;
     }
@@ -143,9 +143,12 @@ class NamedTale : public QTextEdit {
             at.setPosition(said.start + said.length);
             const QRect last = cursorRect(at);
             // A word broken over two lines has its name under the part on the first.
-            const int right =
-                last.top() == first.top() ? last.left() : viewport()->width() - 2 * kNameMargin;
-            const int middle = (std::min(first.left(), right) + std::max(first.left(), right)) / 2;
+            const int end =
+                last.top() == first.top()
+                    ? last.left()
+                    : viewport()->width() - static_cast<int>(document()->documentMargin());
+            // Right-to-left words run from their start leftwards: the middle is the same.
+            const int middle = (first.left() + end) / 2;
             painter.setPen(said.colour);
             painter.drawText(middle - metrics.horizontalAdvance(said.name) / 2,
                              first.bottom() + metrics.ascent(), said.name);
@@ -153,7 +156,7 @@ class NamedTale : public QTextEdit {
     }
 
   private:
-    static constexpr int kNameMargin = 2;
+    static constexpr double kNameScale = 0.6;
     std::vector<Said> said_;
 };
 

@@ -74,7 +74,39 @@ void DrawUnderline(QPainter& painter, int left, int right, int y,
     painter.drawLine(left, y, right, y);
 }
 
+// An underline style as the legend says it.
+QString LineName(QTextCharFormat::UnderlineStyle style) {
+    switch (style) {
+        case QTextCharFormat::DashUnderline:
+            return "dashed line";
+        case QTextCharFormat::DotLine:
+            return "dotted line";
+        case QTextCharFormat::DashDotLine:
+            return "dot-dash line";
+        case QTextCharFormat::DashDotDotLine:
+            return "dot-dot-dash line";
+        case QTextCharFormat::WaveUnderline:
+            return "wavy line";
+        default:
+            return "solid line";
+    }
+}
+
 }  // namespace
+
+QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline) {
+    const auto slot = std::find(kPlayerColours.begin(), kPlayerColours.end(), colour);
+    const QString colourName =
+        slot == kPlayerColours.end()
+            ? colour.name()
+            : QString(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
+    return colourName + ", " + LineName(underline);
+}
+
+QString KeyEntry(const QString& player, const QColor& colour,
+                 QTextCharFormat::UnderlineStyle underline) {
+    return IsolatedText(player) + ": " + ColourAndLine(colour, underline);
+}
 
 WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWidget(parent) {
     setObjectName("lblLegend");
@@ -126,42 +158,6 @@ std::size_t ShownLength(const std::string& text, std::size_t limit) {
     const std::size_t space = text.rfind(' ', cut);
     if (space != std::string::npos && space + kWordSearch >= cut && space > 0) cut = space + 1;
     return cut;
-}
-
-namespace {
-
-// An underline style as the legend says it.
-QString LineName(QTextCharFormat::UnderlineStyle style) {
-    switch (style) {
-        case QTextCharFormat::DashUnderline:
-            return "dashed line";
-        case QTextCharFormat::DotLine:
-            return "dotted line";
-        case QTextCharFormat::DashDotLine:
-            return "dot-dash line";
-        case QTextCharFormat::DashDotDotLine:
-            return "dot-dot-dash line";
-        case QTextCharFormat::WaveUnderline:
-            return "wavy line";
-        default:
-            return "solid line";
-    }
-}
-
-}  // namespace
-
-QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline) {
-    const auto slot = std::find(kPlayerColours.begin(), kPlayerColours.end(), colour);
-    const QString colourName =
-        slot == kPlayerColours.end()
-            ? colour.name()
-            : QString(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
-    return colourName + ", " + LineName(underline);
-}
-
-QString KeyEntry(const QString& player, const QColor& colour,
-                 QTextCharFormat::UnderlineStyle underline) {
-    return IsolatedText(player) + ": " + ColourAndLine(colour, underline);
 }
 
 namespace {
