@@ -15,9 +15,10 @@ constexpr std::size_t kNone = std::string::npos;
 // As much of a markup left open as a report shows.
 constexpr std::size_t kShownMarkupCharacters = 40;
 
-// Moves the answers' places through the sentence spacing, run by run: an answer has no space at
-// either end, so its first and last bytes each lie in a run that was copied whole. Answers do not
-// overlap, so at most one has moved its start and waits for a later run to move its end.
+// Moves the answers' places, or their repeats', through the sentence spacing, run by run: an
+// answer has no space at either end, so its first and last bytes each lie in a run that was copied
+// whole. Answers do not overlap, so at most one has moved its start and waits for a later run to
+// move its end.
 class AnswerMover {
   public:
     explicit AnswerMover(std::vector<AnswerSpan>& answers) : answers_(answers) {}
@@ -106,7 +107,9 @@ bool Story::TakeRepeat(const Markup& repeat) {
     }
     play_.CopyStoryTo(repeat.start);
     play_.SkipTo(repeat.end);
-    play_.Append(firstTagAnswers_[static_cast<std::size_t>(repeat.tag)]);
+    const std::string& answer = firstTagAnswers_[static_cast<std::size_t>(repeat.tag)];
+    if (!answer.empty()) repeats_.push_back({play_.Finished().size(), answer.size()});
+    play_.Append(answer);
     return true;
 }
 
@@ -148,9 +151,11 @@ void Story::AcceptResponse(std::string_view typed) {
 }
 
 void Story::AddSentenceSpacing() {
-    AnswerMover mover(answers_);
-    SpaceSentencesInPlace(finished_, [&mover](std::size_t from, std::size_t to, std::size_t at) {
-        mover.Moved(from, to, at);
+    AnswerMover answers(answers_);
+    AnswerMover repeats(repeats_);
+    SpaceSentencesInPlace(finished_, [&](std::size_t from, std::size_t to, std::size_t at) {
+        answers.Moved(from, to, at);
+        repeats.Moved(from, to, at);
     });
 }
 

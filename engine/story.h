@@ -51,6 +51,9 @@ class Story {
     }
     // Where each answer stands in the finished text; final once the story is finished.
     const std::vector<AnswerSpan>& Answers() const { return answers_; }
+    // Where each repeat put its tag's answer in the finished text, in story order; final once the
+    // story is finished. A front end that isolates what players typed isolates these too.
+    const std::vector<AnswerSpan>& Repeats() const { return repeats_; }
     StoryStatus Status() const { return status_; }
     // The request on show (from 1) and how many the story asks in all.
     int RequestNumber() const { return requestNumber_; }
@@ -81,6 +84,7 @@ class Story {
     MarkupReader reader_;
     std::string finished_;  // once finished
     std::vector<AnswerSpan> answers_;
+    std::vector<AnswerSpan> repeats_;
     // A repeat gives the answer of the first request with its tag: per tag digit, that answer.
     std::array<std::string, 10> firstTagAnswers_;
     int answeredTags_ = 0;  // how many tagged requests have been answered

@@ -69,7 +69,8 @@ json PlayersJson(const Room& room) {
 json TaleJson(const FinishedTale& tale) {
     json pieces = json::array();
     for (const TalePiece& piece : tale.pieces) {
-        pieces.push_back({{"text", piece.text}, {"player", IdNumber(piece.player)}});
+        pieces.push_back(
+            {{"text", piece.text}, {"player", IdNumber(piece.player)}, {"repeat", piece.repeat}});
     }
     return {{"title", tale.title},
             {"author", tale.author},

@@ -6,12 +6,11 @@
 #include "common/text.h"
 #include "party/secrets.h"
 #include "session/player_text.h"
-#include "wording/classic_wording.h"
 #include "wording/together_words.h"
 
 namespace zt {
 
-// The story's reports, put in the play window's words for the phones.
+// The story's reports, put in the party's own words for the phones and the host.
 class Room::Listener : public StoryView {
   public:
     explicit Listener(Room& room) : room_(room) {}
@@ -21,14 +20,11 @@ class Room::Listener : public StoryView {
     void ShowFinished(const FinishedStory&) override {}
     void ShowFontSize(double) override {}
     // Only a story that cannot go on is worded for the room: the session refuses blank answers
-    // itself, and the classic wording has nothing to say of an answer after the end.
+    // itself, and an answer after the end has nothing to stop.
     void Report(const StoryProblem& problem) override {
-        const std::optional<WordedMessage> message =
-            ClassicMessage(problem, {room_.session_.Title(), path});
-        if (message) room_.problem_ = message->text;
+        std::string stopped = StoppedStoryText(problem, room_.session_.Title());
+        if (!stopped.empty()) room_.problem_ = std::move(stopped);
     }
-
-    std::string path;  // the story file being played, named in a report
 
   private:
     Room& room_;
@@ -116,7 +112,6 @@ bool Room::PlayAgain(StorySource source) {
 void Room::Play(StorySource source) {
     everyoneLeft_ = false;
     problem_.clear();
-    listener_->path = source.path;
     session_.Play(std::move(source));
 }
 

@@ -17,13 +17,14 @@
 
 namespace zt {
 
-// The players' colours by slot: the Okabe–Ito hues in their order (orange, sky blue, bluish green,
-// yellow, blue, vermillion, reddish purple, grey), darkened until each reads at 4.5:1 on white
-// and on the pages' grey and until no two meet under the three common colour blindnesses; then
-// four purples and violets for the slots beyond eight. One for each seat a room has.
+// The players' colours by slot (brown, red, green, teal, olive, purple, crimson, grey, plum, pine,
+// navy, wine), the first few the furthest apart: each reads at 4.5:1 on white, where the pages
+// show every name; no two meet, nor meet the story's blue, under the three common colour
+// blindnesses; and their lightnesses spread from 0.30 to 0.59 in OKLab, no more than three
+// alike, so that they differ in lightness as well as hue. One for each seat a room has.
 inline constexpr std::array<std::string_view, kMostPlayersInARoom> kPartyColours = {
-    "#3c2600", "#102d3d", "#00402d", "#3c3909", "#005283", "#853800",
-    "#573146", "#4d4d4d", "#7700bb", "#440099", "#440077", "#2200dd"};
+    "#684000", "#ea1619", "#527c00", "#00819c", "#2b3400", "#8818b8",
+    "#a80c3c", "#80726c", "#471d36", "#106459", "#004275", "#77015c"};
 
 // The colour `player` is painted in: their slot is below the room's most players, so within the
 // palette.
@@ -106,7 +107,7 @@ class Room {
     std::optional<PendingRequest> PendingFor(PlayerId player) const;
     // Complete once the phase is Finished.
     FinishedTale Tale() const;
-    // Why the story stopped, in the play window's words.
+    // Why the story stopped, in words for the players (StoppedStoryText).
     const std::string& Problem() const { return problem_; }
 
   private:

@@ -208,14 +208,26 @@ std::vector<TalePiece> PlaySession::Pieces() const {
     if (phase_ != SessionPhase::Finished) return pieces;
     const std::string_view text = story_->Finished();
     const std::vector<AnswerSpan>& answers = story_->Answers();
+    const std::vector<AnswerSpan>& repeats = story_->Repeats();
     std::size_t at = 0;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        const AnswerSpan& span = answers[i];
+    // Answers and repeats never overlap: each step takes whichever of the two comes first.
+    std::size_t answer = 0;
+    std::size_t repeat = 0;
+    while (answer < answers.size() || repeat < repeats.size()) {
+        const bool isRepeat =
+            repeat < repeats.size() &&
+            (answer == answers.size() || repeats[repeat].start < answers[answer].start);
+        const AnswerSpan& span = isRepeat ? repeats[repeat++] : answers[answer++];
         if (span.start > at) pieces.push_back({std::string(text.substr(at, span.start - at))});
-        // Answer i answers request i + 1.
-        const PlayerId player = Shared() && i < turns_.size() ? turns_[i].answeredBy : kNobody;
-        pieces.push_back({std::string(text.substr(span.start, span.length)), player, true,
-                          static_cast<int>(i) + 1});
+        std::string said(text.substr(span.start, span.length));
+        if (isRepeat) {
+            pieces.push_back({std::move(said), kNobody, false, 0, true});
+        } else {
+            // Answer i answers request i + 1.
+            const std::size_t i = answer - 1;
+            const PlayerId player = Shared() && i < turns_.size() ? turns_[i].answeredBy : kNobody;
+            pieces.push_back({std::move(said), player, true, static_cast<int>(i) + 1});
+        }
         at = span.start + span.length;
     }
     if (at < text.size()) pieces.push_back({std::string(text.substr(at))});

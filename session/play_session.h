@@ -52,6 +52,8 @@ struct TalePiece {
     PlayerId player = kNobody;  // who gave the answer; nobody for the story's words and solo
     bool answer = false;
     int request = 0;  // the request an answer answers, from 1; 0 for the story's words
+    // A repeat of a tag's answer: story text that a player typed, nobody's word in the tale.
+    bool repeat = false;
     bool operator==(const TalePiece&) const = default;
 };
 

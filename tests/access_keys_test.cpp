@@ -160,7 +160,7 @@ TEST_F(AccessKeysTest, EveryOtherWindowTakesEachKeyOnce) {
             return std::make_unique<MainWindow>(
                 folder_.Folder(), [] { return 1; }, messages_);
         },
-        [&] { return std::make_unique<PartyHostWindow>(path, "Keys"); },
+        [&] { return std::make_unique<PartyHostWindow>(path, "Keys", messages_); },
         [] {
             auto players = std::make_unique<PlayersDialog>(nullptr, true);
             while (players->Rows() < PlayersDialog::kMostPlayers) players->AddPlayer();

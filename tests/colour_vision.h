@@ -1,6 +1,6 @@
 // Colours as players with the common colour blindnesses see them: the WCAG contrast of two
-// colours, Machado's simulations of protanopia, deuteranopia and tritanopia, and distances in
-// OKLab, for the tests of the phones' and the desktop's player colours alike.
+// colours, Machado's simulations of protanopia, deuteranopia and tritanopia, distances and
+// lightness in OKLab, for the tests of the phones' and the desktop's player colours alike.
 #pragma once
 
 #include <algorithm>
@@ -86,24 +86,57 @@ inline const std::array<Sight, 4> kSights = {{
 // Below this two names in colour look alike; the red and green the room once had were 0.025
 // apart for deuteranopia.
 inline constexpr double kClosest = 0.04;
+// Seen as they are, two players' colours stand further apart than that: the near-blacks the room
+// once had were 0.059 apart.
+inline constexpr double kClosestInFullSight = 0.08;
+
+// The smallest distance between any two of `colours` as `sight` sees them.
+inline double ClosestPairFor(const Sight& sight, const std::vector<std::string_view>& colours,
+                             std::string* which) {
+    double closest = 1e9;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        for (std::size_t j = i + 1; j < colours.size(); ++j) {
+            const double d = Distance(Simulated(sight.matrix, FromHex(colours[i])),
+                                      Simulated(sight.matrix, FromHex(colours[j])));
+            if (d < closest) {
+                closest = d;
+                *which = std::string(colours[i]) + " and " + std::string(colours[j]) + " for " +
+                         sight.name;
+            }
+        }
+    }
+    return closest;
+}
 
 // The smallest distance between any two of `colours` for any of the sights.
 inline double ClosestPair(const std::vector<std::string_view>& colours, std::string* which) {
     double closest = 1e9;
     for (const Sight& sight : kSights) {
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            for (std::size_t j = i + 1; j < colours.size(); ++j) {
-                const double d = Distance(Simulated(sight.matrix, FromHex(colours[i])),
-                                          Simulated(sight.matrix, FromHex(colours[j])));
-                if (d < closest) {
-                    closest = d;
-                    *which = std::string(colours[i]) + " and " + std::string(colours[j]) + " for " +
-                             sight.name;
-                }
-            }
+        std::string pair;
+        const double d = ClosestPairFor(sight, colours, &pair);
+        if (d < closest) {
+            closest = d;
+            *which = pair;
         }
     }
     return closest;
+}
+
+// Two OKLab lightnesses closer than this look alike in small type, whatever their hues.
+inline constexpr double kSameLightness = 0.04;
+
+// The most of `colours` whose OKLab lightnesses all lie within kSameLightness of one another: how
+// many a reader who goes by lightness alone, or whose sight takes the hues away, takes for one.
+inline std::size_t MostOfOneLightness(const std::vector<std::string_view>& colours) {
+    std::vector<double> lightness;
+    for (const std::string_view colour : colours) lightness.push_back(OkLab(FromHex(colour))[0]);
+    std::sort(lightness.begin(), lightness.end());
+    std::size_t most = 0;
+    for (std::size_t first = 0, last = 0; last < lightness.size(); ++last) {
+        while (lightness[last] - lightness[first] >= kSameLightness) ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return most;
 }
 
 }  // namespace zt::testing

@@ -208,9 +208,11 @@ HEBREW_NAME = "דנה"
 HEBREW_WORD = "כלב"
 NEW_CODE_TEXT = ("The party has a new room code: please type the code shown on the host's "
                  "screen.")
-# Four requests: Dana, Eli, then whoever's turn comes; the first answer sits between English words.
+# Four requests: Dana, Eli, then whoever's turn comes; the first answer sits between English words,
+# and is repeated at the end.
 LIVING_ROOM = ("Living Room\nQuorvane\n"
-               "The [an animal] sat by the fire. Then [a name] sang [a song] at [a place].\n")
+               "The [an animal/1] sat by the fire. Then [a name] sang [a song] at [a place] to "
+               "the {1}.\n")
 TURN_WAIT = 2  # seconds; the host's --turn-wait for this party
 RELOAD_TEXT = "Please reload this page: the party has been updated."
 
@@ -298,7 +300,8 @@ def duplicated_tab(page):
 
 
 def check_isolated(page):
-    """The Hebrew answer and name are isolated, the English words around them in their order."""
+    """The Hebrew answer, its repeat and the name are isolated, the English words around them in
+    their order."""
     from selenium.webdriver.common.by import By
     said = [w for w in page.find_elements(By.CSS_SELECTOR, "#storyText .said")
             if w.find_element(By.CSS_SELECTOR, ".word").text == HEBREW_WORD]
@@ -321,6 +324,11 @@ def check_isolated(page):
         fail("the story around the answer reads %r … %r" % (before, after))
     if not (before_end <= left + 1 and right <= after_start + 1):
         fail("the story around the Hebrew answer is out of its order: %r" % order)
+    # The repeat is nobody's word, but isolated all the same.
+    repeats = [r for r in page.find_elements(By.CSS_SELECTOR, "#storyText > bdi")
+               if r.text == HEBREW_WORD]
+    if len(repeats) != 1 or repeats[0].value_of_css_property("unicode-bidi") != "isolate":
+        fail("the repeated Hebrew answer is not isolated on its own: %r" % repeats)
     names = [n.text for n in page.find_elements(By.CSS_SELECTOR, "#players bdi.player-name")]
     if HEBREW_NAME not in names:
         fail("the players' list reads %r" % names)
@@ -331,6 +339,20 @@ def check_isolated(page):
     legend = [item.text for item in page.find_elements(By.CSS_SELECTOR, "#legend li")]
     if legend != [HEBREW_NAME, "Eli"]:
         fail("the legend reads %r" % legend)
+    # The players' colours are chosen to read on white: every name and word in one stands on it.
+    grounds = page.execute_script("""
+        const ground = (element) => {
+          for (let e = element; e; e = e.parentElement) {
+            const colour = getComputedStyle(e).backgroundColor;
+            if (colour !== "rgba(0, 0, 0, 0)" && colour !== "transparent") return colour;
+          }
+          return "none";
+        };
+        return [...document.querySelectorAll("[style*=color]")]
+            .filter((e) => e.offsetParent !== null)
+            .map((e) => [e.textContent, ground(e)]);""")
+    if not grounds or any(colour != "rgb(255, 255, 255)" for _, colour in grounds):
+        fail("names in a player's colour off white: %r" % grounds)
 
 
 def older_page_asked_to_reload(page):

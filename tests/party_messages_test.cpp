@@ -131,7 +131,7 @@ TEST(StateOnTheWire, NamesPlayersByTheirIdsWhoeverLeaves) {
     const PlayerId cy = room.Join("Cy").player;
     room.Leave(ana);  // gone with no word, so off the list: everyone after her moves up
     ASSERT_TRUE(room.Start(StorySource{
-        "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] [a hat]."}}));
+        "Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour/1] [a hat]. {1}!"}}));
     ASSERT_EQ(room.Answer(ben, "mauve"), AnswerVerdict::Taken);
     const json toCy = json::parse(PlayerStateJson(room, cy));
     EXPECT_EQ(toCy["you"], IdNumber(cy));
@@ -144,6 +144,12 @@ TEST(StateOnTheWire, NamesPlayersByTheirIdsWhoeverLeaves) {
     EXPECT_EQ(pieces[0]["player"], -1) << "the story's own words are nobody's";
     EXPECT_EQ(pieces[1]["player"], IdNumber(ben));
     EXPECT_EQ(pieces[3]["player"], IdNumber(cy));
+    // The repeat is sent apart from the story's words, so a page can isolate it, but as nobody's.
+    ASSERT_EQ(pieces.size(), 7u);
+    EXPECT_EQ(pieces[5]["text"], "mauve");
+    EXPECT_EQ(pieces[5]["player"], -1);
+    EXPECT_EQ(pieces[5]["repeat"], true);
+    EXPECT_EQ(pieces[1]["repeat"], false);
 }
 
 TEST(StateOnTheWire, NamesEachPhaseOnce) {

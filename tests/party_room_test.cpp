@@ -364,12 +364,16 @@ TEST_F(RoomTest, PlayAgainBeginsWithTheNextPlayer) {
     EXPECT_EQ(room.CurrentPlayer(), PlayerId{2});
 }
 
-TEST_F(RoomTest, AFaultyStoryStopsWithTheWindowsReportAndCanBeLeftBehind) {
+// The players are told where the fault is and who can mend it, with nothing of the desktop's
+// message box: a phone has no OK button to press.
+TEST_F(RoomTest, AFaultyStoryStopsInThePlayersWordsAndCanBeLeftBehind) {
     Seat({"Ana"});
     ASSERT_TRUE(room.Start(Faulty()));
     AnswerInTurn("green");
     EXPECT_EQ(room.Phase(), SessionPhase::Stopped);
-    EXPECT_NE(room.Problem().find("{3}"), std::string::npos) << room.Problem();
+    EXPECT_EQ(room.Problem(),
+              "The story \"Broken\" stops here: its file has a mistake at line 3, column 22. The "
+              "host can mend it or choose another story.");
     EXPECT_EQ(room.CurrentPlayer(), kNobody);
     ASSERT_TRUE(room.PlayAgain(ThreeRequests()));
     EXPECT_EQ(room.Phase(), SessionPhase::Playing);
@@ -379,7 +383,9 @@ TEST_F(RoomTest, AnUnreadableStoryStopsAtOnce) {
     Seat({"Ana"});
     ASSERT_TRUE(room.Start(StorySource{"Gone", "gone.ZTB", std::nullopt, OpenFailure::NotFound}));
     EXPECT_EQ(room.Phase(), SessionPhase::Stopped);
-    EXPECT_FALSE(room.Problem().empty());
+    EXPECT_EQ(room.Problem(),
+              "The story \"Gone\" cannot be read: there is no such file. The host can choose "
+              "another story.");
 }
 
 TEST(Secrets, CodesAndTokensAreFreshAndOfTheirAlphabet) {

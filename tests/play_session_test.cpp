@@ -223,8 +223,10 @@ TEST_F(PlaySessionTest, ASoloTaleTellsItsAnswersFromTheStorysWordsThoughNoPlayer
     const std::vector<TalePiece> expected = {{" A ", kNobody, false},
                                              {"cat", kNobody, true, 1},
                                              {"ran", kNobody, true, 2},
-                                             {" cat", kNobody, false}};
-    EXPECT_EQ(solo.Pieces(), expected) << "two answers side by side stay two; a repeat is none";
+                                             {" ", kNobody, false},
+                                             {"cat", kNobody, false, 0, true}};
+    EXPECT_EQ(solo.Pieces(), expected)
+        << "two answers side by side stay two; a repeat is a piece of its own, no answer";
 }
 
 TEST_F(PlaySessionTest, AStoryThatCannotBePlayedStopsAndAnotherCanFollow) {

@@ -57,6 +57,11 @@ QString LabelText(const QWidget& window, const char* name) {
     return Find<QLabel>(window, name).text();
 }
 
+// The turn's banner for `name`, the name isolated so that a right-to-left one keeps the order.
+QString TurnOf(const QString& name) {
+    return "\u2068" + name + "\u2069, your turn";
+}
+
 StoryBox& Box(const QWidget& play) {
     return Find<StoryBox>(play, "lblText");
 }
@@ -161,7 +166,7 @@ TEST_F(PlayTogetherTest, TurnsGoRoundByRequestAndARepeatIsNobodysTurn) {
                 auto& answerBox = Find<QLineEdit>(play, "txtUser");
                 const QString progress = QString("Word %1 of %2").arg(number).arg(count);
                 EXPECT_EQ(LabelText(play, "panNeed"), prompt);
-                EXPECT_EQ(LabelText(play, "lblTurn"), player + ", your turn");
+                EXPECT_EQ(LabelText(play, "lblTurn"), TurnOf(player));
                 EXPECT_EQ(LabelText(play, "lblProgress"), progress);
                 EXPECT_EQ(Accessible(answerBox).text(QAccessible::Name),
                           player + "'s word please: " + prompt);
@@ -180,11 +185,11 @@ TEST_F(PlayTogetherTest, ALongNameKeepsTheTurnReadableAndWhole) {
         const auto& turn = Find<QLabel>(play, "lblTurn");
         EXPECT_GE(turn.font().pointSizeF(), 9.75) << "never shrunk past reading";
         EXPECT_LE(turn.fontMetrics().horizontalAdvance(turn.text()), turn.width()) << "all shown";
-        EXPECT_TRUE(turn.text().endsWith(", your turn"));
-        EXPECT_TRUE(turn.text().startsWith("WWW"));
-        EXPECT_EQ(turn.toolTip(), QString::fromStdString(longest) + ", your turn");
+        EXPECT_TRUE(turn.text().endsWith("\u2069, your turn"));
+        EXPECT_TRUE(turn.text().startsWith("\u2068WWW"));
+        EXPECT_EQ(turn.toolTip(), TurnOf(QString::fromStdString(longest)));
         Answer("huge");
-        EXPECT_EQ(turn.text(), "Bo, your turn");
+        EXPECT_EQ(turn.text(), TurnOf("Bo"));
         EXPECT_DOUBLE_EQ(turn.font().pointSizeF(), 13.5) << "a short name in the full size";
         EXPECT_EQ(turn.toolTip(), "");
     });
@@ -254,7 +259,8 @@ TEST_F(PlayTogetherTest, EachAnswerIsMarkedInItsPlayersColourWithTheNameOverIt) 
         EXPECT_FALSE(FormatAt(box, repeat).hasProperty(QTextFormat::ForegroundBrush))
             << "the repeat is nobody's word";
         EXPECT_EQ(TooltipAt(box, repeat), "");
-        EXPECT_EQ(LabelText(play, "lblCredits"), "Words by Ana, Ben and Cy");
+        EXPECT_EQ(LabelText(play, "lblCredits"),
+                  "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069");
 
         // Copying keeps the plain story; switched off, the marks and the names go.
         EXPECT_EQ(QString::fromStdString(std::string(box.KeptStory())), kZooFinished.mid(1));
@@ -306,11 +312,12 @@ TEST_F(PlayTogetherTest, ScreenReadersHearEachAnswersPlayerAfterIt) {
             EXPECT_TRUE(text->textAtOffset(at, QAccessible::SentenceBoundary, &start, &end)
                             .contains(answer + " (" + name + ")"));
             const QColor colour = kPlayerColours[player];
-            EXPECT_TRUE(text->attributes(at, &start, &end)
-                            .contains(QString("color:rgb(%1,%2,%3)")
-                                          .arg(colour.red())
-                                          .arg(colour.green())
-                                          .arg(colour.blue())));
+            const QString attributes = text->attributes(at, &start, &end);
+            EXPECT_TRUE(attributes.contains(QString("color:rgb(%1,%2,%3)")
+                                                .arg(colour.red())
+                                                .arg(colour.green())
+                                                .arg(colour.blue())));
+            EXPECT_TRUE(attributes.contains("said-by:" + name + ";")) << "the run names its player";
             EXPECT_EQ(std::pair(start, end), std::pair(at, static_cast<int>(from)));
             EXPECT_EQ(text->textAtOffset(at, QAccessible::CharBoundary, &start, &end),
                       answer.left(answer.front().isHighSurrogate() ? 2 : 1))
@@ -326,6 +333,21 @@ TEST_F(PlayTogetherTest, ScreenReadersHearEachAnswersPlayerAfterIt) {
         Click(Find(play, "cmdWho"));
         EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), kZooFinished)
             << "with the marks off the names go too";
+    });
+}
+
+// A name holding the characters that separate attributes is escaped, so the run still names
+// all of it.
+TEST_F(PlayTogetherTest, TheMarkedRunNamesAPlayerWhoseNameHoldsSeparators) {
+    PlayTogether({"Sep", "Me", "A [a noun]."}, {"Jo;Bo: 2=1, \\o/", "Ann"}, [](PlayWindow& play) {
+        AnswerAll({"hat"});
+        QAccessibleTextInterface* text = Accessible(Box(play)).textInterface();
+        ASSERT_NE(text, nullptr);
+        int start = 0;
+        int end = 0;
+        EXPECT_TRUE(
+            text->attributes(3, &start, &end).endsWith("said-by:Jo\\;Bo\\: 2\\=1\\, \\\\o/;"))
+            << text->attributes(3, &start, &end).toStdString();
     });
 }
 
@@ -353,9 +375,10 @@ TEST_F(PlayTogetherTest, ALongStoryIsMarkedInEachPartAsItIsShown) {
 
 TEST_F(PlayTogetherTest, TheCreditsNameThePlayersWhoGaveAWord) {
     const std::vector<std::pair<std::string, QString>> cases{
-        {"One [a noun].", "Words by Ana"},
-        {"[a noun] [a verb]", "Words by Ana and Ben"},
-        {"[a noun] [a verb] [a place] [a thing] [a colour]", "Words by Ana, Ben and Cy"},
+        {"One [a noun].", "Words by \u2068Ana\u2069"},
+        {"[a noun] [a verb]", "Words by \u2068Ana\u2069 and \u2068Ben\u2069"},
+        {"[a noun] [a verb] [a place] [a thing] [a colour]",
+         "Words by \u2068Ana\u2069, \u2068Ben\u2069 and \u2068Cy\u2069"},
     };
     for (const auto& [story, credits] : cases) {
         SCOPED_TRACE(story);
@@ -381,7 +404,7 @@ TEST_F(PlayTogetherTest, PlayAgainStartsAFreshStoryWithTheNextPlayerFirst) {
         EXPECT_EQ(Box(play).toPlainText(), "");
         EXPECT_EQ(LabelText(play, "lblCredits"), "");
         EXPECT_EQ(LabelText(play, "panNeed"), "a food");
-        EXPECT_EQ(LabelText(play, "lblTurn"), "Ben, your turn");
+        EXPECT_EQ(LabelText(play, "lblTurn"), TurnOf("Ben"));
         EXPECT_EQ(LabelText(play, "lblProgress"), "Word 1 of 3");
         EXPECT_DOUBLE_EQ(Box(play).font().pointSizeF(), 8.25);
         EXPECT_FALSE(again.isEnabled());
@@ -502,13 +525,16 @@ bool Shows(const QImage& image, const QColor& colour) {
     return false;
 }
 
-TEST_F(PlayTogetherTest, TheLegendUnderTheStoryNamesEachPlayerInTheirColour) {
+TEST_F(PlayTogetherTest, TheLegendUnderTheStoryNamesEachPlayerInTheirColourAndLine) {
     PlayTogether(kZoo, {"Ana", "Ben", "Cy", "Dee"}, [this](PlayWindow& play) {
         QWidget& legend = Find(play, "lblLegend");
         EXPECT_FALSE(legend.isVisible()) << "nothing to be the key to yet";
         AnswerAll(kZooAnswers);
         ASSERT_TRUE(legend.isVisible());
-        EXPECT_EQ(Accessible(legend).text(QAccessible::Description), "Ana, Ben, Cy, Dee");
+        // Each name paired with its colour and line in words, for a screen reader.
+        EXPECT_EQ(Accessible(legend).text(QAccessible::Description),
+                  "\u2068Ana\u2069: amber, solid line; \u2068Ben\u2069: sky blue, dashed line; "
+                  "\u2068Cy\u2069: mint green, dotted line; \u2068Dee\u2069: yellow, wavy line");
         const QImage drawn = legend.grab().toImage();
         for (std::size_t player = 0; player < 4; ++player) {
             EXPECT_TRUE(Shows(drawn, kPlayerColours[player])) << player;
@@ -550,7 +576,10 @@ TEST_F(PlayTogetherTest, ReadWhoSaidWhatListsEachAnswerAfterItsPlayerInStoryOrde
                          for (int i = 0; i < said.childCount(); ++i) {
                              lines.push_back(said.child(i)->text(QAccessible::Name));
                          }
-                         EXPECT_EQ(lines, (std::vector<QString>{"Ana: 寿司", "Ben: Olé", "Cy: 🐉"}));
+                         // Names and words isolated, so that either may be right to left.
+                         EXPECT_EQ(lines, (std::vector<QString>{"\u2068Ana\u2069: \u2068寿司\u2069",
+                                                                "\u2068Ben\u2069: \u2068Olé\u2069",
+                                                                "\u2068Cy\u2069: \u2068🐉\u2069"}));
                          dialog.reject();
                      })
                 .opened;
@@ -704,7 +733,7 @@ TEST_F(PlayTogetherTest, FullScreenWhileAnsweringTheRequestAndTurnGrowAndBackThe
         QTest::keyClick(&play, Qt::Key_F11);
         ASSERT_TRUE(QTest::qWaitFor([&] { return play.isFullScreen(); }));
         QApplication::processEvents();
-        EXPECT_EQ(LabelText(play, "lblTurn"), "Ben, your turn");
+        EXPECT_EQ(LabelText(play, "lblTurn"), TurnOf("Ben"));
         for (const auto& [name, points] : ownPoints) {
             SCOPED_TRACE(name);
             const QWidget& label = Find(play, name);
@@ -810,7 +839,7 @@ TEST_F(PlayTogetherTest, PlayTogetherFromTheMainWindowAsksForThePlayersFirst) {
                                      }});
         EXPECT_EQ(shown, 2);
     }
-    EXPECT_EQ(turns, (QStringList{"Ana, your turn", "Ben, your turn", "Ana, your turn"}));
+    EXPECT_EQ(turns, (QStringList{TurnOf("Ana"), TurnOf("Ben"), TurnOf("Ana")}));
 }
 
 TEST(PlayWindowProgress, SoloPlayShowsHowFarTheStoryHasGoneWithoutCoveringAControl) {
@@ -870,14 +899,31 @@ TEST(PlayerColours, ReadWellOnTheStoryBoxAndDifferFromEachOtherAndTheText) {
     EXPECT_NEAR(ContrastRatio(kWhite, kBlue), 8.59, 0.01) << "the story's own white on blue";
 }
 
-TEST(PlayerColours, StayApartFromEachOtherAndTheTextUnderEachCommonColourBlindness) {
-    // The bold and the underlines do the rest.
+// The players' colours as hex names, as the colour measures take them.
+std::vector<std::string> PlayerColourNames() {
     std::vector<std::string> names;
     for (const QColor& colour : kPlayerColours) names.push_back(colour.name().toStdString());
+    return names;
+}
+
+TEST(PlayerColours, StayApartFromEachOtherTheTextAndTheBlueUnderEachCommonColourBlindness) {
+    // The bold and the underlines do the rest.
+    std::vector<std::string> names = PlayerColourNames();
     names.push_back(kWhite.name().toStdString());  // the unmarked text
+    names.push_back(kBlue.name().toStdString());   // the box the story is on
     const std::vector<std::string_view> colours(names.begin(), names.end());
     std::string which;
     EXPECT_GE(testing::ClosestPair(colours, &which), testing::kClosest) << which;
+    EXPECT_GE(testing::ClosestPairFor(testing::kSights[0], colours, &which),
+              testing::kClosestInFullSight)
+        << which;
+}
+
+// Lightness stays when the hues go: no more than two of the eight share one.
+TEST(PlayerColours, TheirLightnessesSpreadSoThatNoMoreThanAQuarterShareOne) {
+    const std::vector<std::string> names = PlayerColourNames();
+    const std::vector<std::string_view> colours(names.begin(), names.end());
+    EXPECT_LE(testing::MostOfOneLightness(colours), colours.size() / 4);
 }
 
 }  // namespace

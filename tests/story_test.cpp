@@ -434,12 +434,13 @@ TEST_F(StoryTest, EachRequestShowsItsNumberAndHowManyThereAre) {
 struct SpanCase {
     std::string story;
     std::vector<std::string> responses;
-    std::string unspaced;              // the finished text before the sentence spacing
-    std::vector<std::string> answers;  // each as it reads in the spaced text
+    std::string unspaced;                   // the finished text before the sentence spacing
+    std::vector<std::string> answers;       // each as it reads in the spaced text
+    std::vector<std::string> repeats = {};  // each repeat's answer as it reads in the spaced text
 };
 
 // After the sentence spacing each answer's place still holds exactly that answer as it now
-// reads; repeats of an answer are story text, not answers.
+// reads; repeats of an answer are not answers, and have places of their own.
 TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
     // Answers far longer than the markup they replace make the story move as it is played.
     const std::string longAnswer = std::string(5000, 'a') + ". " + std::string(9000, 'b');
@@ -450,7 +451,8 @@ TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
         {"Caf\xC3\xA9 [a drink/1] and {1}. [a thing]!",
          {"th\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"},
          " Caf\xC3\xA9 th\xC3\xA9 and th\xC3\xA9. \xE6\x97\xA5\xE6\x9C\xAC!",
-         {"th\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"}},
+         {"th\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"},
+         {"th\xC3\xA9"}},
         {"[a word]. [b]", {"end!", "x"}, " end!. x", {"end!", "x"}},
         {"[a] next", {"stop."}, " stop. next", {"stop."}},
         {"A.    [x] B.   [y]", {"p", "q"}, " A.    p B.   q", {"p", "q"}},
@@ -458,11 +460,17 @@ TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
          {"  \xF0\x9F\x98\x80?  ", "a"},
          " \xF0\x9F\x98\x80?   . a",
          {"\xF0\x9F\x98\x80?", "a"}},
-        {"[a/1] {1}. {1}! [b]", {"x. y", "z"}, " x. y x. y. x. y! z", {"x.  y", "z"}},
+        {"[a/1] {1}. {1}! [b]",
+         {"x. y", "z"},
+         " x. y x. y. x. y! z",
+         {"x.  y", "z"},
+         {"x.  y", "x.  y"}},
+        {"[a/1]{1}", {"w"}, " ww", {"w"}, {"w"}},
         {"[a/1]. [b] {1}.",
          {longAnswer, "c"},
          " " + longAnswer + ". c " + longAnswer + ".",
-         {longSpaced, "c"}},
+         {longSpaced, "c"},
+         {longSpaced}},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.story);
@@ -479,6 +487,12 @@ TEST_F(StoryTest, AnswerPlacesFollowTheSentenceSpacing) {
         for (std::size_t i = 0; i < spans.size(); ++i) {
             ASSERT_LE(spans[i].start + spans[i].length, finished.size());
             EXPECT_EQ(finished.substr(spans[i].start, spans[i].length), c.answers[i]);
+        }
+        const std::vector<AnswerSpan>& repeats = story_->Repeats();
+        ASSERT_EQ(repeats.size(), c.repeats.size());
+        for (std::size_t i = 0; i < repeats.size(); ++i) {
+            ASSERT_LE(repeats[i].start + repeats[i].length, finished.size());
+            EXPECT_EQ(finished.substr(repeats[i].start, repeats[i].length), c.repeats[i]);
         }
     }
 }

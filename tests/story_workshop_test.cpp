@@ -572,6 +572,36 @@ TEST_F(StoryWorkshopTest, SaveAsSaysWhereTheStoryWentOrWhyItDidNot) {
     }
 }
 
+// A story with errors is saved all the same, but the writer is told that it cannot be played to
+// its end yet; warnings alone leave it playable and add nothing. The check is of what was saved,
+// though its pause after the last key has not run out.
+TEST_F(StoryWorkshopTest, SavingAStoryWithErrorsSaysItCannotBePlayedToItsEndYet) {
+    const auto workshop = OpenWorkshop();
+    dir_.MakeFolder("elsewhere");
+    const std::string saved = "Saved to " + dir_.PathOf("elsewhere/HAT.ZTB");
+    const std::vector<std::pair<QStringList, std::string>> cases = {
+        {{"Hat", "Ann", "My hat is [a colour."},
+         saved + "; it has errors, so it cannot be played to its end yet"},
+        {{"Hat", "Ann", "My hat is [a colour]]."}, saved},  // a stray "]" is only a warning
+        {{"Hat", "Ann", "My hat is [a colour] and {4}."},
+         saved + "; it has errors, so it cannot be played to its end yet"},
+    };
+    for (const auto& [lines, status] : cases) {
+        SCOPED_TRACE(lines.join(" / ").toStdString());
+        TypeLines(Find(*workshop, "txtStory"), lines);
+        ASSERT_TRUE(Activate(*workshop));
+        const ModalOutcome outcome =
+            RunModal([&] { Click(Find(*workshop, "cmdSaveAs")); },
+                     [&](QDialog& dialog) {
+                         auto& files = dynamic_cast<QFileDialog&>(dialog);
+                         files.selectFile(QString::fromStdString(dir_.PathOf("elsewhere/HAT.ZTB")));
+                         files.QDialog::accept();
+                     });
+        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(workshop->statusBar()->currentMessage().toStdString(), status);
+    }
+}
+
 TEST_F(StoryWorkshopTest, EveryControlIsNamedAndReachedByAnAccessKey) {
     const auto workshop = OpenWorkshop();
     for (const char* name : {"txtStory", "lstProblems", "lblVerdict"}) {

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "session/player_text.h"
 #include "windows/window_frame.h"
 
 namespace zt {
@@ -86,6 +87,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setText(text);
     label->setGeometry(place);
     return label;
+}
+
+QString IsolatedText(const QString& typed) {
+    return QString::fromStdString(Isolated(typed.toStdString()));
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The look the windows share: twips, fonts, colours, plain-text labels, picture buttons,
-// centring, and telling a screen reader of a change.
+// The look the windows share: twips, fonts, colours, plain-text labels, players' text isolated,
+// picture buttons, centring, and telling a screen reader of a change.
 #pragma once
 
 #include <QAccessible>
@@ -39,6 +39,10 @@ void SetTextColour(QWidget& widget, const QColor& colour);
 
 // A label that shows its text as plain text, never as markup, from its top left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);
+
+// What a player typed, a name or a word, as a label shows it amid other words: isolated, so that
+// a right-to-left name keeps its own order and leaves the words around it in theirs.
+QString IsolatedText(const QString& typed);
 
 // The smallest type any text is shrunk to; below it nothing can be read anyway.
 inline constexpr double kSmallestPoints = 6;

@@ -4,6 +4,7 @@
 
 #include <qrencode.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -11,16 +12,22 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/app_values.h"
+#include "engine/story_check.h"
+#include "fileutil/story_file.h"
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
 #include "session/player_text.h"
 #include "windows/classic_look.h"
+#include "windows/game_settings.h"
 #include "windows/read_aloud.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -48,7 +55,7 @@ QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
 
 // What a player typed, isolated so that a right-to-left name or word keeps the line's order.
 QString Shown(const std::string& typed) {
-    return QString::fromStdString(Isolated(typed));
+    return IsolatedText(QString::fromStdString(typed));
 }
 
 QColor Colour(const SessionPlayer& player) {
@@ -64,7 +71,94 @@ QString Turn(const Room& room) {
     return Shown(room.NameOf(player)) + "'s turn: " + words;
 }
 
+// Why the story file at `path` cannot be played to its end, as zanytales-cli --check finds it,
+// with the place of the first error, where play would stop; "" when it can.
+QString CheckedStoryFault(const std::string& path) {
+    auto read = ReadStoryFileLines(path);
+    if (const auto* failure = std::get_if<OpenFailure>(&read)) {
+        const std::string_view why = DescribeOpenFailure(*failure);
+        return "This Zanytale file cannot be read: " +
+               QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())) + ".";
+    }
+    const StoryFileLines& file = std::get<StoryFileLines>(read);
+    const std::vector<Diagnostic> found = CheckStory(file.lines, {"", file.windows1252Lines});
+    const auto isError = [](const Diagnostic& d) { return d.severity == Severity::Error; };
+    const auto firstError = std::find_if(found.begin(), found.end(), isError);
+    if (firstError == found.end()) return {};
+    const Diagnostic& first = *firstError;
+    const auto errors = std::count_if(firstError, found.end(), isError);
+    const QString where =
+        first.line > 0 ? QString("line %1, column %2: ").arg(first.line).arg(first.column) : "";
+    const QString more = errors > 1 ? QString(" (%1 errors in all)").arg(errors) : QString();
+    return "This Zanytale cannot be played to its end: " + where +
+           QString::fromStdString(first.message) + more +
+           ". Mend it with File \u25b8 Edit Zanytale\u2026, then try again.";
+}
+
+// The room code as a screen reader should say it: a character at a time.
+QString Spelt(const std::string& code) {
+    QStringList characters;
+    for (const char c : code) characters.append(QString(QChar::fromLatin1(c)));
+    return characters.join(' ');
+}
+
 }  // namespace
+
+// The finished story as the big screen shows it: each player's word has their name in small type
+// under it, as on the phones, in room that every line of the story leaves below itself.
+class NamedTale : public QTextEdit {
+  public:
+    struct Said {
+        int start = 0;  // in the document
+        int length = 0;
+        QString name;
+        QColor colour;
+    };
+
+    explicit NamedTale(QWidget* parent) : QTextEdit(parent) {}
+
+    // The names' type, as the phones have it: small beside the words, and bold.
+    QFont NameFont() const {
+        QFont small = font();
+        small.setPointSizeF(font().pointSizeF() * kNameScale);
+        small.setBold(true);
+        return small;
+    }
+    void SetSaid(std::vector<Said> said) {
+        said_ = std::move(said);
+        viewport()->update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTextEdit::paintEvent(event);
+        QPainter painter(viewport());
+        const QFont small = NameFont();
+        painter.setFont(small);
+        const QFontMetrics metrics(small);
+        for (const Said& said : said_) {
+            QTextCursor at(document());
+            at.setPosition(said.start);
+            const QRect first = cursorRect(at);
+            at.setPosition(said.start + said.length);
+            const QRect last = cursorRect(at);
+            // A word broken over two lines has its name under the part on the first.
+            const int end =
+                last.top() == first.top()
+                    ? last.left()
+                    : viewport()->width() - static_cast<int>(document()->documentMargin());
+            // Right-to-left words run from their start leftwards: the middle is the same.
+            const int middle = (first.left() + end) / 2;
+            painter.setPen(said.colour);
+            painter.drawText(middle - metrics.horizontalAdvance(said.name) / 2,
+                             first.bottom() + metrics.ascent(), said.name);
+        }
+    }
+
+  private:
+    static constexpr double kNameScale = 0.6;
+    std::vector<Said> said_;
+};
 
 QImage QrCodeImage(const QString& text, int moduleSize) {
     const QByteArray bytes = text.toUtf8();
@@ -86,8 +180,9 @@ QImage QrCodeImage(const QString& text, int moduleSize) {
     return image;
 }
 
-PartyHostWindow::PartyHostWindow(const std::string& path, const std::string& title, QWidget* parent)
-    : QDialog(parent), path_(path) {
+PartyHostWindow::PartyHostWindow(const std::string& path, const std::string& title,
+                                 MessageBoxService& messages, QWidget* parent)
+    : QDialog(parent), path_(path), messages_(messages) {
     setObjectName("PartyHost");
     setWindowTitle("Join from phones: " + QString::fromStdString(title));
     UseClassicFrame(*this);
@@ -127,7 +222,7 @@ void PartyHostWindow::BuildRoomPanel() {
     auto* row = new QHBoxLayout;
     qrCode_ = new QLabel(this);
     qrCode_->setObjectName("imgQrCode");
-    qrCode_->setAccessibleName("QR code of the join address");
+    qrCode_->setAccessibleName("QR code of the join address with the room code");
     auto* column = new QVBoxLayout;
     joinAddress_ = PlainLabel(this, "lblJoinAddress", 12);
     joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -158,7 +253,7 @@ void PartyHostWindow::BuildRoomPanel() {
     progress_ = PlainLabel(this, "lblProgress", 12);
     start_ = new QPushButton("&Start", this);
     start_->setObjectName("cmdStart");
-    connect(start_, &QPushButton::clicked, this, [this] { server_->StartStory(); });
+    connect(start_, &QPushButton::clicked, this, &PartyHostWindow::StartStory);
     column->addWidget(joinAddress_);
     column->addWidget(roomCodeCaption_);
     column->addWidget(roomCode_);
@@ -171,7 +266,7 @@ void PartyHostWindow::BuildRoomPanel() {
 }
 
 void PartyHostWindow::BuildStoryPanel() {
-    tale_ = new QTextEdit(this);
+    tale_ = new NamedTale(this);
     tale_->setObjectName("txtTale");
     tale_->setAccessibleName("Finished story");
     tale_->setReadOnly(true);
@@ -181,7 +276,7 @@ void PartyHostWindow::BuildStoryPanel() {
     auto* actions = new QHBoxLayout;
     again_ = new QPushButton("Play &again", this);
     again_->setObjectName("cmdAgain");
-    connect(again_, &QPushButton::clicked, this, [this] { server_->PlayAgain(); });
+    connect(again_, &QPushButton::clicked, this, &PartyHostWindow::PlayAgain);
     actions->addWidget(again_);
     for (auto [name, text] :
          {std::pair{"cmdRead", "&Read aloud"}, std::pair{"cmdStop", "S&top reading"},
@@ -200,22 +295,60 @@ void PartyHostWindow::BuildStoryPanel() {
 }
 
 void PartyHostWindow::OpenRoom() {
+    if (!StoryChecksOut()) {
+        ShowRoom();
+        return;
+    }
     const QHostAddress address(addresses_->currentData().toString());
-    server_ = std::make_unique<PartyServer>(StoryQueue::OfFile(path_));
-    if (!server_->Listen(address, 0)) {
+    const auto lastPort = static_cast<quint16>(GameSettings().value(kPartyPortKey, 0).toUInt());
+    if (!Listen(address, lastPort) && (lastPort == 0 || !Listen(address, 0))) {
         joinAddress_->setText("The room cannot open on " + address.toString() + ": " +
                               server_->Error());
         server_.reset();
         return;
     }
+    GameSettings().setValue(kPartyPortKey, server_->Port());
     connect(server_.get(), &PartyServer::RoomChanged, this, &PartyHostWindow::ShowRoom);
     addresses_->setEnabled(false);
     open_->setEnabled(false);
     joinAddress_->setText("Join at " + server_->JoinAddress());
-    qrCode_->setPixmap(QPixmap::fromImage(QrCodeImage(server_->JoinAddress(), kQrModulePixels)));
-    roomCode_->setText(QString::fromStdString(server_->CurrentRoom().Code()));
+    const std::string& code = server_->CurrentRoom().Code();
+    // The phone page fills the code in from the address, so a scan is all it takes to join.
+    const QString scanned = server_->JoinAddress() + "?code=" + QString::fromStdString(code);
+    qrCode_->setPixmap(QPixmap::fromImage(QrCodeImage(scanned, kQrModulePixels)));
+    roomCode_->setText(QString::fromStdString(code));
+    roomCode_->setAccessibleName("Room code: " + Spelt(code));
     roomCodeCaption_->show();
     ShowRoom();
+}
+
+bool PartyHostWindow::Listen(const QHostAddress& address, quint16 port) {
+    server_ = std::make_unique<PartyServer>(StoryQueue::OfFile(path_));
+    return server_->Listen(address, port);
+}
+
+bool PartyHostWindow::StoryChecksOut() {
+    storyFault_ = CheckedStoryFault(path_);
+    return storyFault_.isEmpty();
+}
+
+void PartyHostWindow::StartStory() {
+    if (StoryChecksOut()) server_->StartStory();
+    ShowRoom();
+}
+
+void PartyHostWindow::PlayAgain() {
+    if (StoryChecksOut()) server_->PlayAgain();
+    ShowRoom();
+}
+
+void PartyHostWindow::reject() {
+    const bool midStory = server_ && server_->CurrentRoom().Phase() == SessionPhase::Playing;
+    if (midStory && messages_.Show(kCloseMidStoryQuestion, MakerTitle,
+                                   MessageStyle::KeepOrDiscard) != MessageAnswer::Yes) {
+        return;
+    }
+    QDialog::reject();
 }
 
 void PartyHostWindow::ShowRoom() {
@@ -228,6 +361,13 @@ void PartyHostWindow::ShowRoom() {
     EnableRemove();
     tale_->setVisible(phase == SessionPhase::Finished);
     credits_->setVisible(phase == SessionPhase::Finished);
+    if (phase != SessionPhase::Finished && taleShown_) PutTaleAway();
+    // A fault found by the check stands until the story checks out; play cannot begin before.
+    if (!storyFault_.isEmpty() && phase != SessionPhase::Playing) {
+        progress_->setText(storyFault_);
+        if (server_) ShowPlayers();
+        return;
+    }
     if (!server_) {
         progress_->setText("Choose the address the phones reach, then open the room.");
         return;
@@ -247,7 +387,7 @@ void PartyHostWindow::ShowRoom() {
             break;
         case SessionPhase::Finished:
             progress_->setText("The story is finished!");
-            ShowTale();
+            if (!taleShown_) ShowTale();
             break;
         case SessionPhase::Stopped:
             progress_->setText(QString::fromStdString(room.Problem()));
@@ -300,29 +440,53 @@ void PartyHostWindow::ShowTale() {
     heading.setFontWeight(QFont::Bold);
     heading.setForeground(kBlue);
     cursor.insertText(QString::fromStdString(tale.title + "\nby " + tale.author + "\n\n"), heading);
+    // Every line of the story leaves room under itself for the names under its words.
+    QTextBlockFormat namesRoom;
+    namesRoom.setLineHeight(QFontMetrics(tale_->NameFont()).height(),
+                            QTextBlockFormat::LineDistanceHeight);
+    cursor.setBlockFormat(namesRoom);
     storyStart_ = cursor.position();
     QString story;
+    std::vector<NamedTale::Said> said;
+    QStringList whoSaidWhat;
     for (const TalePiece& piece : tale.pieces) {
         QTextCharFormat format;
         format.setForeground(kBlue);
         format.setFontWeight(QFont::Normal);
         const SessionPlayer* player = room.Find(piece.player);
-        QString text = QString::fromStdString(piece.text);
+        // What a player typed is isolated, whether it is their answer or a repeat of one.
+        const QString text = player != nullptr || piece.repeat ? Shown(piece.text)
+                                                               : QString::fromStdString(piece.text);
         if (player != nullptr) {
-            text = Shown(piece.text);
+            const QString name = QString::fromStdString(player->name);
             format.setForeground(Colour(*player));
             format.setFontWeight(QFont::Black);
             format.setFontUnderline(true);
-            format.setToolTip(QString::fromStdString(player->name));
+            format.setToolTip(name);
+            said.push_back(
+                {cursor.position(), static_cast<int>(text.size()), name, Colour(*player)});
+            whoSaidWhat.append(Shown(player->name) + ": " + text);
         }
         // insertText takes the words as text: a word that looks like markup stays as typed.
         cursor.insertText(text, format);
         story += text;
     }
+    tale_->SetSaid(std::move(said));
+    tale_->setAccessibleDescription("Who said what: " + whoSaidWhat.join("; "));
     credits_->setText(QString::fromStdString(tale.credits));
     // Read as shown, isolates and all, so that each sentence's mark falls on its own words.
     reader_->SetStory(story.toStdString());
+    taleShown_ = true;
     again_->setFocus();
+}
+
+void PartyHostWindow::PutTaleAway() {
+    reader_->SetStory({});
+    tale_->clear();
+    tale_->SetSaid({});
+    tale_->setAccessibleDescription({});
+    credits_->clear();
+    taleShown_ = false;
 }
 
 void PartyHostWindow::ReadThrough(SpeakerMaker make, ReadingClocks clocks) {
@@ -355,7 +519,8 @@ void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxServic
         messages.Show(kChooseForPartyMessage, MakerTitle, MessageStyle::Information);
         return;
     }
-    auto* window = new PartyHostWindow(catalogue.SelectedPath(), catalogue.SelectedTitle(), parent);
+    auto* window =
+        new PartyHostWindow(catalogue.SelectedPath(), catalogue.SelectedTitle(), messages, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

@@ -1,11 +1,13 @@
 // The desktop's party host: a window that opens a room on one of the home network's addresses
-// for the chosen story, shows the join address with its QR code, the room code and the players
-// as they join, starts the story, follows whose turn it is without showing a word, and at the end
-// shows the finished story with who said what. The host may skip the turn of a player who is away
-// and remove a player. Closing the window stops the server.
+// for the chosen story, once the story checks out, shows the join address with its QR code (which
+// carries the room code), the room code and the players as they join, starts the story, follows
+// whose turn it is without showing a word, and at the end shows the finished story with each
+// player's name under their words. The host may skip the turn of a player who is away and remove a
+// player. Closing the window stops the server, after asking while a story is being played.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,13 +18,14 @@
 #include "windows/read_aloud.h"
 
 class QComboBox;
+class QHostAddress;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTextEdit;
 
 namespace zt {
 
+class NamedTale;
 class PartyServer;
 
 // What the window says when no story is chosen in the list.
@@ -31,21 +34,39 @@ inline const std::string kChooseForPartyMessage =
 // What the host is told once everyone left a story (the host view's words too).
 inline const std::string kEveryoneLeftMessage =
     "Everyone left, so the story was put away. Start again when players have joined.";
+// What the host is asked before the window closes on a story being played.
+inline const std::string kCloseMidStoryQuestion =
+    "Close the room? The story is not finished, and every phone leaves the party.";
+// Where the port the room last listened on is kept, so that a saved join address keeps working.
+inline const QString kPartyPortKey = "party/port";
 
 class PartyHostWindow : public QDialog {
   public:
     // A room for the story file at `path`, listed under `title`; no server runs until Open.
-    PartyHostWindow(const std::string& path, const std::string& title, QWidget* parent = nullptr);
+    // `messages` asks the host before a story being played is closed on.
+    PartyHostWindow(const std::string& path, const std::string& title, MessageBoxService& messages,
+                    QWidget* parent = nullptr);
     ~PartyHostWindow() override;
 
-    // Opens the room on the address chosen: the default route's unless the host chose another.
+    // Opens the room on the address chosen (the default route's unless the host chose another),
+    // on the port of the last party unless another program has it, once the story file passes
+    // the check; else the window says why not.
     void OpenRoom();
     const PartyServer* Server() const { return server_.get(); }
     // Reads the finished story aloud through speakers that `make` makes instead of the system's
     // speech engine, on the times `clocks` keep.
     void ReadThrough(SpeakerMaker make, ReadingClocks clocks = {});
 
+    // Closing, by the title bar or Escape, asks first while a story is being played.
+    void reject() override;
+
   private:
+    // A new server for the story, listening on `address` at `port` (0 for any free one).
+    bool Listen(const QHostAddress& address, quint16 port);
+    // Whether the story file passes the check; if not, the window says where it fails.
+    bool StoryChecksOut();
+    void StartStory();
+    void PlayAgain();
     void BuildAddressRow();
     void BuildRoomPanel();
     void BuildStoryPanel();
@@ -57,10 +78,13 @@ class PartyHostWindow : public QDialog {
     void SkipTurn();
     void RemoveSelected();
     void ShowTale();
+    // Takes the tale off the window and from Read aloud once the room has moved on from it.
+    void PutTaleAway();
     // Marks the sentence being read, in places of the story after the title and author.
     void MarkSentence(std::optional<SentenceSpan> sentence);
 
     std::string path_;
+    MessageBoxService& messages_;
     std::unique_ptr<PartyServer> server_;
     QComboBox* addresses_ = nullptr;
     QPushButton* open_ = nullptr;
@@ -73,11 +97,13 @@ class PartyHostWindow : public QDialog {
     QPushButton* skip_ = nullptr;
     QLabel* progress_ = nullptr;
     QPushButton* start_ = nullptr;
-    QTextEdit* tale_ = nullptr;
+    NamedTale* tale_ = nullptr;
     QLabel* credits_ = nullptr;
     QPushButton* again_ = nullptr;
     ReadAloud* reader_ = nullptr;
     int storyStart_ = 0;  // where the story begins in the finished panel, after its heading
+    bool taleShown_ = false;
+    QString storyFault_;  // where the story file last failed the check, for the host to mend
 };
 
 // File ▸ Join from phones…: a host window on the story chosen in `catalogue`, or the window's

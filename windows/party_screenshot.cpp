@@ -1,6 +1,7 @@
 // zanytales-party-screenshot: shows the party host window on a story, its room open on loopback,
 // three in-process phones joined and the story at STATE (lobby, playing or finished), then prints
-// "shown" and waits to be photographed from the screen (scripts/party-screenshots).
+// "shown" and waits to be photographed from the screen (scripts/party-screenshots). A story that
+// fails the check is shown as the window refuses it, with no room open.
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include "party_server/party_server.h"
 #include "windows/party_host_window.h"
+#include "windows/qt_message_box.h"
 
 namespace {
 
@@ -33,11 +35,17 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string state = argv[1];
-    zt::PartyHostWindow window(argv[2], "Letter From Camp");
+    zt::QtMessageBox messages;
+    zt::PartyHostWindow window(argv[2], "Letter From Camp", messages);
     auto* addresses = window.findChild<QComboBox*>("cboAddress");
     addresses->setCurrentIndex(addresses->findData("127.0.0.1"));
     window.OpenRoom();
     window.show();
+    const auto shown = [] { QTimer::singleShot(500, [] { std::cout << "shown" << std::endl; }); };
+    if (window.Server() == nullptr) {
+        shown();
+        return app.exec();
+    }
     const zt::PartyServer& server = *window.Server();
     const QString host = "127.0.0.1:" + QString::number(server.Port());
     const QString origin = "http://" + host;
@@ -66,6 +74,6 @@ int main(int argc, char* argv[]) {
             Settle([&] { return room.RequestNumber() != number; });
         }
     }
-    QTimer::singleShot(500, [] { std::cout << "shown" << std::endl; });
+    shown();
     return app.exec();
 }

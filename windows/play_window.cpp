@@ -25,6 +25,7 @@
 #include "common/app_values.h"
 #include "fileutil/file_names.h"
 #include "fileutil/folders.h"
+#include "session/player_text.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
 #include "windows/growing_layout.h"
@@ -551,14 +552,15 @@ void PlayWindow::ShowTurn(const QString& name) {
     turn_ = name;
     const double growth = GrownPoints(1, *lblTurn_, kTurnPlace.height());
     lblTurn_->setFont(ClassicFont(kTurnPoints * growth));
-    lblTurn_->setText(name + kYourTurn);
+    // The name isolated, so that a right-to-left one leaves ", your turn" after it.
+    lblTurn_->setText(IsolatedText(name) + kYourTurn);
     ShrinkToFit(*lblTurn_, kReadableTurnPoints * growth);
     // A long name still too wide loses its middle, not its size: the tooltip gives all of it.
     const QFontMetrics metrics(lblTurn_->font());
     const QString shown = metrics.elidedText(
         name, Qt::ElideMiddle, lblTurn_->width() - metrics.horizontalAdvance(kYourTurn));
-    lblTurn_->setText(shown + kYourTurn);
-    lblTurn_->setToolTip(shown == name ? QString() : name + kYourTurn);
+    lblTurn_->setText(IsolatedText(shown) + kYourTurn);
+    lblTurn_->setToolTip(shown == name ? QString() : IsolatedText(name) + kYourTurn);
 }
 
 void PlayWindow::ClearAnswerBox() {
@@ -583,7 +585,9 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
         }
         lblTurn_->clear();
         turn_.clear();
-        lblCredits_->setText(QString::fromStdString(CreditsLine(session_.CreditedNames())));
+        std::vector<std::string> credited = session_.CreditedNames();
+        for (std::string& name : credited) name = Isolated(name);
+        lblCredits_->setText(QString::fromStdString(CreditsLine(credited)));
         std::vector<SaidBy> said = WhoSaidWhat(answers);
         legend_->ShowPlayers(names);
         lblText_->ShowStory(std::move(text), std::move(said), std::move(names));

@@ -74,7 +74,39 @@ void DrawUnderline(QPainter& painter, int left, int right, int y,
     painter.drawLine(left, y, right, y);
 }
 
+// An underline style as the legend says it.
+QString LineName(QTextCharFormat::UnderlineStyle style) {
+    switch (style) {
+        case QTextCharFormat::DashUnderline:
+            return "dashed line";
+        case QTextCharFormat::DotLine:
+            return "dotted line";
+        case QTextCharFormat::DashDotLine:
+            return "dot-dash line";
+        case QTextCharFormat::DashDotDotLine:
+            return "dot-dot-dash line";
+        case QTextCharFormat::WaveUnderline:
+            return "wavy line";
+        default:
+            return "solid line";
+    }
+}
+
 }  // namespace
+
+QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline) {
+    const auto slot = std::find(kPlayerColours.begin(), kPlayerColours.end(), colour);
+    const QString colourName =
+        slot == kPlayerColours.end()
+            ? colour.name()
+            : QString(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
+    return colourName + ", " + LineName(underline);
+}
+
+QString KeyEntry(const QString& player, const QColor& colour,
+                 QTextCharFormat::UnderlineStyle underline) {
+    return IsolatedText(player) + ": " + ColourAndLine(colour, underline);
+}
 
 WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWidget(parent) {
     setObjectName("lblLegend");
@@ -88,13 +120,15 @@ WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWid
 
 void WhoSaidWhatLegend::ShowPlayers(std::vector<QString> players) {
     players_ = std::move(players);
-    QStringList names;
-    for (const QString& player : players_) {
-        if (!player.isEmpty()) names.append(player);
+    QStringList entries;
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (players_[i].isEmpty()) continue;
+        entries.append(KeyEntry(players_[i], kPlayerColours[i % kPlayerColours.size()],
+                                kPlayerUnderlines[i % kPlayerUnderlines.size()]));
     }
     setAccessibleName("Who said what: each player's words in their colour and underline");
-    setAccessibleDescription(names.join(", "));
-    setVisible(!names.empty());
+    setAccessibleDescription(entries.join("; "));
+    setVisible(!entries.empty());
     update();
 }
 
@@ -144,6 +178,13 @@ QString UnderlineName(QTextCharFormat::UnderlineStyle style) {
         default:
             return "solid";
     }
+}
+
+// `value` as a text attribute's value: the characters that part names from values and
+// attributes from each other are escaped with a backslash, as screen readers read them.
+QString EscapedAttribute(QString value) {
+    for (const QString special : {"\\", ":", ";", ",", "="}) value.replace(special, "\\" + special);
+    return value;
 }
 
 // The story box to screen readers: its text and caret as the box has them, but read a word, line
@@ -236,7 +277,8 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
         box_.ensureCursorVisible();
     }
 
-    // A player's word is bold and underlined in their colour; the text between is plain.
+    // A player's word is bold and underlined in their colour and says who said it; the text
+    // between is plain.
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = 0;
         *endOffset = characterCount();
@@ -254,11 +296,12 @@ class AccessibleStoryBox : public QAccessibleWidget, public QAccessibleTextInter
             *endOffset = markEnd;
             return QString(
                        "font-weight:bold;color:rgb(%1,%2,%3);text-underline-style:%4;"
-                       "text-underline-type:single;")
+                       "text-underline-type:single;said-by:%5;")
                 .arg(mark.colour.red())
                 .arg(mark.colour.green())
                 .arg(mark.colour.blue())
-                .arg(UnderlineName(mark.underline));
+                .arg(UnderlineName(mark.underline))
+                .arg(EscapedAttribute(mark.name));
         }
         return {};
     }
@@ -508,7 +551,8 @@ std::vector<QString> StoryBox::WhoSaidWhatLines() const {
     std::vector<QString> lines;
     lines.reserve(marks_.size());
     for (const ColouredSpan& mark : marks_) {
-        lines.push_back(mark.name + ": " + story.mid(mark.start, mark.length));
+        lines.push_back(IsolatedText(mark.name) + ": " +
+                        IsolatedText(story.mid(mark.start, mark.length)));
     }
     return lines;
 }

@@ -26,18 +26,31 @@ class QPaintEvent;
 
 namespace zt {
 
-// The players' colours: the Okabe-Ito hues in their order (orange, sky blue, bluish green,
-// yellow, blue, vermillion, reddish purple, grey), lightened to 4.5:1 on the box's blue and
-// spread so that the three common kinds of colour blindness still tell them apart.
+// The players' colours: near the Okabe-Ito hues in their order (orange, sky blue, bluish green,
+// yellow, blue, vermillion, reddish purple, grey), lightened to 4.5:1 on the box's blue, spread
+// so that the three common kinds of colour blindness still tell them apart from each other, the
+// white text and the blue, and in four steps of lightness, two colours a step, so that lightness
+// alone sorts them too.
 inline const std::array<QColor, 8> kPlayerColours{
-    QColor(255, 173, 38),  QColor(130, 200, 249), QColor(103, 254, 183), QColor(250, 234, 127),
-    QColor(210, 233, 255), QColor(246, 190, 140), QColor(222, 176, 212), QColor(216, 216, 216)};
+    QColor(0xff, 0xbd, 0x02), QColor(0x00, 0xd0, 0xfe), QColor(0x78, 0xff, 0xcc),
+    QColor(0xff, 0xfa, 0x2c), QColor(0xc5, 0xec, 0xff), QColor(0xf9, 0xd0, 0x92),
+    QColor(0xd9, 0xae, 0xda), QColor(0xc7, 0xcf, 0xc5)};
+// Each colour's name, as the legend gives it to a screen reader and on paper.
+inline const std::array<const char*, 8> kPlayerColourNames{
+    "amber", "sky blue", "mint green", "yellow", "pale blue", "peach", "pink", "grey"};
 // The players' underlines, so that the marks rest on neither colour nor its names alone.
 inline const std::array<QTextCharFormat::UnderlineStyle, 8> kPlayerUnderlines{
     QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline,
     QTextCharFormat::DotLine,         QTextCharFormat::WaveUnderline,
     QTextCharFormat::DashDotLine,     QTextCharFormat::DashDotDotLine,
     QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline};
+
+// A colour and an underline in words, "amber, solid line"; a colour of no player's slot is named
+// by its hex code.
+QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle underline);
+// Who a colour and an underline stand for, in words: "Ana: amber, solid line", the name isolated.
+QString KeyEntry(const QString& player, const QColor& colour,
+                 QTextCharFormat::UnderlineStyle underline);
 
 // One player's answer in the finished story: `span` in bytes of its UTF-8 text.
 struct SaidBy {
@@ -55,7 +68,8 @@ struct ColouredSpan {
 };
 
 // Each player's name in their colour over their underline, on the story box's blue: the key to
-// the marks, under the story in together mode.
+// the marks, under the story in together mode. A screen reader hears each name with its colour
+// and line in words.
 class WhoSaidWhatLegend : public QWidget {
   public:
     WhoSaidWhatLegend(QWidget* parent, const QRect& place);

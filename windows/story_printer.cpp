@@ -36,6 +36,14 @@ void AddBlock(QTextCursor& cursor, const QString& text, const QFont& font, Qt::A
     cursor.insertText(text, characters);
 }
 
+// A player's word on paper: highlighted in their colour over their underline.
+QTextCharFormat MarkFormat(const QTextCharFormat& plain, const ColouredSpan& mark) {
+    QTextCharFormat said = plain;
+    said.setBackground(mark.colour);
+    said.setUnderlineStyle(mark.underline);
+    return said;
+}
+
 // The text with the marked words in their formats; each piece's line breaks are made single ones
 // by themselves, so that the marks keep to their words.
 void AddMarkedText(QTextCursor& cursor, const QString& text, const std::vector<ColouredSpan>& marks,
@@ -50,13 +58,36 @@ void AddMarkedText(QTextCursor& cursor, const QString& text, const std::vector<C
     for (const ColouredSpan& mark : marks) {
         if (mark.start < at || mark.start + mark.length > text.size()) continue;
         insert(at, mark.start, plain);
-        QTextCharFormat said = plain;
-        said.setBackground(mark.colour);
-        said.setFontUnderline(true);
-        insert(mark.start, mark.start + mark.length, said);
+        insert(mark.start, mark.start + mark.length, MarkFormat(plain, mark));
         at = mark.start + mark.length;
     }
     insert(at, text.size(), plain);
+}
+
+// The key to the marks: "Who said what", then each player in the order they first speak, their
+// name marked as their words are, with its colour and line in words.
+void AddKey(QTextCursor& cursor, const std::vector<ColouredSpan>& marks, const QFont& font,
+            double gap) {
+    QTextBlockFormat first;
+    first.setTopMargin(gap);
+    cursor.insertBlock(first);
+    QTextCharFormat heading;
+    heading.setFont(font);
+    heading.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Who said what"), heading);
+    QTextCharFormat plain;
+    plain.setFont(font);
+    // The key is English whoever the players are: a right-to-left name, isolated, leaves it so.
+    QTextBlockFormat line;
+    line.setLayoutDirection(Qt::LeftToRight);
+    QStringList keyed;
+    for (const ColouredSpan& mark : marks) {
+        if (keyed.contains(mark.name)) continue;
+        keyed.append(mark.name);
+        cursor.insertBlock(line);
+        cursor.insertText(IsolatedText(mark.name), MarkFormat(plain, mark));
+        cursor.insertText(": " + ColourAndLine(mark.colour, mark.underline), plain);
+    }
 }
 
 // Whether the PDF file at `path` was written to its end, which is its trailer's last line. The
@@ -95,6 +126,7 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
         credits.setFont(ClassicFont(story.pointSize, true));
         cursor.insertText(story.credits, credits);
     }
+    if (!story.marks.empty()) AddKey(cursor, story.marks, body, gap);
     document.print(&device);
 }
 

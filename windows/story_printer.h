@@ -1,5 +1,6 @@
 // Printing the finished story: its title, "by" and the author, then the text in the size shown,
-// with the players' words marked and the credits line when the window shows them.
+// with the players' words marked, the credits line when the window shows them, and the key to
+// the marks.
 #pragma once
 
 #include <QString>
@@ -18,7 +19,8 @@ struct PrintedStory {
     QString text;      // the finished text as the play window shows it
     double pointSize;  // the type size the player has chosen for it
     // The players' words, in UTF-16 positions of `text`, as the story box marks them; on paper
-    // each is highlighted in its player's colour, the letters staying black.
+    // each is highlighted in its player's colour over their own underline, the letters staying
+    // black, and a key under the story names each player's colour and line.
     std::vector<ColouredSpan> marks;
     QString credits;  // the line under the story naming the players; "" for none
 };

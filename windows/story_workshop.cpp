@@ -337,6 +337,12 @@ void StoryWorkshop::ShowSaved(const std::string& replaced) {
         said += replaced == sharedFolders_.front() ? "; it replaces the sample in the list"
                                                    : "; it replaces the shared story in the list";
     }
+    // The check may not have caught up with the last keys typed: it is run on what was saved.
+    Recheck();
+    const bool faulty = std::any_of(listed_->begin(), listed_->end(), [](const Diagnostic& d) {
+        return d.severity == Severity::Error;
+    });
+    if (faulty) said += "; it has errors, so it cannot be played to its end yet";
     statusBar()->showMessage(QString::fromStdString(said));
 }
 

@@ -71,7 +71,8 @@ class StoryWorkshop : public QMainWindow {
     std::string SharedFolderOfStory() const;
     // Where Save writes the story in the player's folder `folder`.
     std::string SavePath(const std::string& folder) const;
-    // Says in the status line where the story went, and what it replaces in the list.
+    // Says in the status line where the story went, what it replaces in the list, and whether
+    // its errors stop play short of its end.
     void ShowSaved(const std::string& replaced);
 
     MessageBoxService& messages_;

@@ -1,6 +1,10 @@
 // The words of a game played together, one wording for every front end.
 #include "wording/together_words.h"
 
+#include "common/app_values.h"
+#include "common/text.h"
+#include "wording/failure_words.h"
+
 namespace zt {
 namespace {
 
@@ -31,6 +35,20 @@ std::string RefusedAnswerText(AnswerVerdict verdict) {
         case AnswerVerdict::NotYourTurn:
         case AnswerVerdict::Blank:
             break;
+    }
+    return {};
+}
+
+std::string StoppedStoryText(const StoryProblem& problem, std::string_view title) {
+    const std::string story = Joined({"The story ", Quote, title, Quote});
+    if (const auto* fault = std::get_if<StoryFault>(&problem)) {
+        return Joined({story, " stops here: its file has a mistake at line ",
+                       std::to_string(fault->line), ", column ", std::to_string(fault->column),
+                       ". The host can mend it or choose another story."});
+    }
+    if (const auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
+        return Joined({story, " cannot be read: ", DescribeOpenFailure(unreadable->reason),
+                       ". The host can choose another story."});
     }
     return {};
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "interfaces/story_view.h"
 #include "session/play_session.h"
 
 namespace zt {
@@ -17,5 +19,10 @@ std::string CreditsLine(const std::vector<std::string>& names);
 // a blank answer each front end words as a game of one does, and the rest are not refusals to tell
 // at one screen.
 std::string RefusedAnswerText(AnswerVerdict verdict);
+
+// Why the story `title` stopped, for players who have no editor and no OK button to press: its
+// file's fault and where it is, and that the host can mend it or choose another story. "" for a
+// problem that does not stop the story.
+std::string StoppedStoryText(const StoryProblem& problem, std::string_view title);
 
 }  // namespace zt

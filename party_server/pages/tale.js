@@ -126,15 +126,17 @@ const Party = {
     });
   },
 
-  // The finished story: the story's own words as text, each answer marked with its player.
+  // The finished story: the story's own words as text, each answer marked with its player, and
+  // each repeat of an answer, nobody's word but still typed by a player, in an isolate of its own.
   drawTale(parts, tale, players) {
     parts.title.textContent = tale.title;
     parts.author.textContent = tale.author ? "by " + tale.author : "";
     parts.text.replaceChildren();
     for (const piece of tale.pieces) {
       const player = Party.player(players, piece.player);
-      parts.text.append(player ? Party.answer(piece.text, player)
-                               : document.createTextNode(piece.text));
+      if (player) parts.text.append(Party.answer(piece.text, player));
+      else if (piece.repeat) parts.text.append(Party.isolated(piece.text));
+      else parts.text.append(document.createTextNode(piece.text));
     }
     parts.credits.textContent = tale.credits;
     Party.drawLegend(parts.legend, tale, players);
