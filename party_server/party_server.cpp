@@ -13,6 +13,7 @@
 #include <QNetworkInterface>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
 
 #include "party/secrets.h"
 #include "party_server/answer_headers.h"
@@ -44,6 +45,7 @@ QByteArray WebEditionType(const QString& path) {
 struct PartyServer::Connection {
     QWebSocket* socket = nullptr;
     QHostAddress peer;
+    quint16 port = 0;
     PlayerId player = kNobody;
     bool host = false;
     bool held = false;   // a wrong code's answer is being held back
@@ -75,7 +77,10 @@ PartyServer::~PartyServer() {
 }
 
 bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
-    tcp_ = new GuardedTcpServer(limits_.connections, clock_, http_.get());
+    tcp_ = new GuardedTcpServer(
+        limits_.connections, clock_,
+        [this](const QHostAddress& peer, quint16 from) { return IsPlayerConnection(peer, from); },
+        http_.get());
     if (!tcp_->listen(address, port)) {
         error_ = tcp_->errorString();
         return false;
@@ -257,6 +262,7 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->peer = socket->peerAddress();
+    connection->port = socket->peerPort();
     connections_.insert(socket, connection);
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { Receive(socket, text); });
@@ -268,6 +274,13 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
     connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
     Send(*connection, WelcomeJson(room_));
+}
+
+bool PartyServer::IsPlayerConnection(const QHostAddress& peer, quint16 port) const {
+    return std::any_of(connections_.cbegin(), connections_.cend(), [&](const auto& connection) {
+        return (connection->player != kNobody || connection->host) && connection->port == port &&
+               connection->peer.isEqual(peer);
+    });
 }
 
 void PartyServer::PingEveryRound() {

@@ -62,6 +62,8 @@ class PartyServer : public QObject {
     // The WebSocket's path as a page of this protocol opens it: /ws?protocol=N.
     static QString SocketPath();
     const Room& CurrentRoom() const { return room_; }
+    // The bytes of HTTP requests looked at so far: each byte that came, once.
+    qint64 BytesInspected() const { return tcp_ == nullptr ? 0 : tcp_->BytesInspected(); }
     bool MoreStories() const { return stories_.HasMore(); }
 
     // The host's own actions, as the desktop window takes them: the first story, or the next one.
@@ -106,6 +108,8 @@ class PartyServer : public QObject {
     // when listening on all of them. The first is the join address's.
     QStringList OwnHosts() const;
     bool FromOurOwnHost(const QHttpServerRequest& request) const;
+    // Whether the WebSocket from `peer`:`port` holds a seat or is the host view's.
+    bool IsPlayerConnection(const QHostAddress& peer, quint16 port) const;
     void TakeWebSockets();
     void Accept(std::unique_ptr<QWebSocket> socket);
     void Receive(QWebSocket* socket, const QString& text);

@@ -392,15 +392,13 @@ TEST_F(PartyServerTest, AFloodOfJoinsSeatsTwelveAndTellsTheRestTheRoomIsFull) {
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 12);
 }
 
+// Seated phones are never shed to make room: an address holding its cap in players is refused.
 TEST_F(PartyServerTest, AnAddressHoldsOnlySoManyConnections) {
     ServerLimits limits;
     limits.connections.perAddress = 3;
     StartServer(limits);
     std::vector<std::unique_ptr<Phone>> phones;
-    for (int i = 0; i < 3; ++i) {
-        phones.push_back(std::make_unique<Phone>(*server));
-        ASSERT_TRUE(phones.back()->Open());
-    }
+    for (const char* name : {"Ana", "Ben", "Cy"}) phones.push_back(Joined(name));
     Phone fourth(*server);
     EXPECT_FALSE(fourth.Open());
     EXPECT_NE(HttpExchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").find("503"), std::string::npos);
@@ -625,14 +623,14 @@ TEST_F(PartyServerTest, EveryRequestOnAConnectionHasTheHeaderLimitsAndAnIdleOneI
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QTcpSocket> socket = Connected(first);
         ASSERT_NE(Answer(*socket).find("200 OK"), std::string::npos);
-        const std::uint64_t mark = clock.Scheduled();
+        const qint64 inspected = server->BytesInspected();
         socket->write(QByteArray::fromStdString(c.second));
         if (c.wait > 0ms) {
             // The idle wait began as the first header was read, before it was answered.
-            if (c.second.empty())
-                clock.Advance(c.wait - 1ms);
-            else
-                AdvanceOnceWaiting(mark, c.wait - 1ms);
+            ASSERT_TRUE(WaitUntil([&] {
+                return server->BytesInspected() == inspected + qint64(c.second.size());
+            })) << "the second request never arrived";
+            clock.Advance(c.wait - 1ms);
             QCoreApplication::processEvents();
             EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState) << "closed early";
             clock.Advance(1ms);
@@ -661,30 +659,30 @@ TEST_F(PartyServerTest, AWebSocketKeepsItsOwnLimitsAndNotTheHttpOnes) {
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 1);
 }
 
+// A full host makes room by shedding a connection that is no player's, never a seated phone.
 TEST_F(PartyServerTest, TheHostHoldsOnlySoManyConnectionsInAll) {
     ServerLimits limits;
-    limits.connections.total = 4;
+    limits.connections.total = 3;
     StartServer(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint64_t mark = clock.Scheduled();
-        idle.push_back(Connected({}));
-        // Each connection taken begins its header's wait.
-        ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; })) << i;
-    }
-    const std::string refused =
-        HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"));
-    EXPECT_EQ(refused.substr(9, 3), "503");
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    const std::uint64_t mark = clock.Scheduled();
+    const std::unique_ptr<QTcpSocket> quiet = Connected({});
+    ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; })) << "never taken";
+    const QByteArray get = QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n");
+    const std::unique_ptr<QTcpSocket> page = Connected(get);
+    EXPECT_EQ(Answer(*page).substr(9, 3), "200");
+    EXPECT_TRUE(ClosedByHost(*quiet)) << "the quiet connection was not shed for the page";
+    auto cy = Joined("Cy");  // the page's connection, idle now, gives way
+    EXPECT_TRUE(ClosedByHost(*page));
+    const std::string refused = HttpExchange(get);
+    EXPECT_EQ(refused.substr(9, 3), "503") << "a seated phone was shed";
     ExpectAnswerHeaders(refused);
-    idle.front()->abort();
-    idle.erase(idle.begin());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return HttpExchange(
-                       QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"))
-                       .find("200 OK") != std::string::npos;
-        },
-        3000))
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 3);
+    EXPECT_FALSE(ana->closed || ben->closed || cy->closed);
+    cy.reset();
+    EXPECT_TRUE(
+        WaitUntil([&] { return HttpExchange(get).find("200 OK") != std::string::npos; }, 3000))
         << "a closed connection frees its place";
 }
 
