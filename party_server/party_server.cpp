@@ -62,6 +62,7 @@ PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, PartyClock& cl
       guard_(limits.wrongCodes),
       joins_(limits.joins),
       hostToken_(NewToken()),
+      hostCode_(NewRoomCode()),
       http_(std::make_unique<QHttpServer>()) {
     AddRoutes();
     connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
@@ -113,6 +114,10 @@ QString PartyServer::JoinAddress() const {
 
 QString PartyServer::HostViewAddress() const {
     return JoinAddress() + "host?token=" + QString::fromStdString(hostToken_);
+}
+
+QString PartyServer::HostCodeAddress() const {
+    return JoinAddress() + "host";
 }
 
 QString PartyServer::SocketPath() {
@@ -206,14 +211,9 @@ void PartyServer::AddRoutes() {
                         QHttpServerResponder&& responder) {
                      Write(request, responder, WebEditionFile(request, name.path()));
                  });
-    route("/host", [this](const QHttpServerRequest& request) {
-        const QString token = QUrlQuery(request.url()).queryItemValue("token");
-        if (!IsHostToken(token.toStdString())) {
-            return PlainAnswer(QHttpServerResponder::StatusCode::Forbidden,
-                               "The host view needs the host's own address.\n");
-        }
-        return Page(request, "host.html", "text/html; charset=utf-8");
-    });
+    // The page names itself to the host with the token of its address or the host code typed
+    // in; the WebSocket, where guesses are counted, checks either.
+    page("/host", "host.html", "text/html; charset=utf-8");
     // The HTTP server hands a socket over to the WebSocket server only once a route has taken its
     // upgrade request; the route then answers nothing itself.
     http_->route("/ws", Method::Get,
@@ -238,10 +238,12 @@ void PartyServer::TakeWebSockets() {
 void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     QWebSocket* socket = owned.release();
     socket->setParent(this);
-    // Another site's page in a guest's browser may not play in the room.
+    // Another site's page in a guest's browser may not play in the room, nor a page asked for
+    // under another name, as a web site's rebinding of it would be.
     const QString origin = socket->origin();
-    if (!OwnHosts().contains(origin.mid(QStringLiteral("http://").size())) ||
-        !origin.startsWith("http://")) {
+    const QStringList ownHosts = OwnHosts();
+    if (!ownHosts.contains(origin.mid(QStringLiteral("http://").size())) ||
+        !origin.startsWith("http://") || !ownHosts.contains(socket->requestUrl().authority())) {
         Close(*socket, PartyClose::NotThePartysPage);
         socket->deleteLater();
         return;
@@ -348,7 +350,10 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
 }
 
 bool PartyServer::IsHostToken(const std::string& token) const {
-    return SameSecret(token, hostToken_);
+    // Both are compared in full, so the time taken tells nothing of either.
+    const bool tokenMatches = SameSecret(token, hostToken_);
+    const bool codeMatches = SameSecret(TypedCode(token), hostCode_);
+    return tokenMatches || codeMatches;
 }
 
 std::string PartyServer::AddressOf(const Connection& connection) {
