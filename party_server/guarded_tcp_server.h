@@ -97,8 +97,8 @@ class GuardedTcpServer : public QTcpServer {
     void Rest();
     void AwaitRestEnd();
     void EndRest();
-    // Closes every plain HTTP connection that has sent nothing since `since` and is not being
-    // answered; WebSockets are players and stay.
+    // Closes every plain HTTP connection that has sent and been sent nothing since `since` and
+    // is not being answered; WebSockets are players and stay.
     void ShedQuietSince(PartyClock::TimePoint since);
 
     ConnectionLimits limits_;
