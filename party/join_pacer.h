@@ -10,7 +10,9 @@
 namespace zt {
 
 struct JoinPolicy {
-    int joins = 5;                             // seats an address may take...
+    // A household behind one router seats a dozen phones within a minute; one guest can take no
+    // more seats than a room holds in that time.
+    int joins = 12;                            // seats an address may take...
     std::chrono::milliseconds within{60'000};  // ...within this long
 };
 

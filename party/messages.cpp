@@ -138,6 +138,7 @@ ClientMessage ParseClientMessage(std::string_view text) {
 
 std::string WelcomeJson(const Room& room) {
     return Dump({{"type", "welcome"},
+                 {"party", room.PartyId()},
                  {"limits",
                   {{"longestName", kLongestPlayerName},
                    {"longestAnswer", kLongestSharedAnswer},

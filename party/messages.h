@@ -83,8 +83,9 @@ struct HostDetails {
 
 // Players are named on the wire by their ids (IdNumber), kept for the session's life: "you", the
 // turn's and each piece's "player" (-1 for the story's own words) and the remove message's.
-// {"type":"welcome","limits":{...}}, sent as a page connects: the limits the host holds names,
-// answers and the room to, so that no page keeps its own copy.
+// {"type":"welcome","party":ID,"limits":{...}}, sent as a page connects: the party's id
+// (Room::PartyId) and the limits the host holds names, answers and the room to, so that no page
+// keeps its own copy.
 std::string WelcomeJson(const Room& room);
 // {"type":"joined",...}: a player listed, their id and the token to rejoin with.
 std::string JoinedJson(const Room& room, PlayerId player);

@@ -30,8 +30,17 @@ class Room::Listener : public StoryView {
     Room& room_;
 };
 
+std::string TypedCode(std::string_view typed) {
+    std::string cleaned;
+    for (const char c : typed) {
+        if (c != ' ' && c != '-') cleaned += c;
+    }
+    return ToUpperAscii(std::move(cleaned));
+}
+
 Room::Room(std::string code, PartyLimits limits)
     : code_(std::move(code)),
+      partyId_(NewToken(8)),
       // No more players than the palette has colours.
       limits_{std::clamp(limits.maxPlayers, 1, kMostPlayersInARoom)},
       listener_(std::make_unique<Listener>(*this)),
@@ -40,17 +49,16 @@ Room::Room(std::string code, PartyLimits limits)
 Room::~Room() = default;
 
 bool Room::CodeMatches(std::string_view typed) const {
-    std::string cleaned;
-    for (const char c : typed) {
-        if (c != ' ' && c != '-') cleaned += c;
-    }
-    return !code_.empty() && ToUpperAscii(std::move(cleaned)) == code_;
+    return !code_.empty() && TypedCode(typed) == code_;
 }
 
 SeatOutcome Room::Join(std::string_view name) {
     const SeatOutcome seated = session_.Seat(name);
-    // A player taking their entry back gets a new token: the old one may be on a lost phone.
-    if (seated.refusal == SeatRefusal::None) tokens_[seated.player] = NewToken();
+    if (seated.refusal == SeatRefusal::None) {
+        // A player taking their entry back gets a new token: the old one may be on a lost phone.
+        tokens_[seated.player] = NewToken();
+        everyoneLeft_ = false;  // the room has players again
+    }
     return seated;
 }
 

@@ -53,6 +53,10 @@ struct FinishedTale {
 // The room's phase is its session's: Idle is the lobby, where players join before the first story
 // or after everyone left one. Start moves it to Playing, the story's end to Finished, a fault to
 // Stopped, PlayAgain from either back to Playing, and everyone leaving back to Idle.
+// A code as typed on a phone or a television's remote: any letter case, spaces and dashes left
+// out; in capitals, as codes are made.
+std::string TypedCode(std::string_view typed);
+
 class Room {
   public:
     explicit Room(std::string code, PartyLimits limits = {});
@@ -61,8 +65,11 @@ class Room {
     Room& operator=(const Room&) = delete;
 
     const std::string& Code() const { return code_; }
-    // A code as typed on a phone: any letter case, spaces and dashes left out.
+    // A code as typed on a phone (TypedCode).
     bool CodeMatches(std::string_view typed) const;
+    // A name for this party, new each time a host opens a room and no secret: a page that kept a
+    // seat of another party knows it is gone without trying its code.
+    const std::string& PartyId() const { return partyId_; }
     const PartyLimits& Limits() const { return limits_; }
 
     // At any time: a player seated mid-story takes the next turns that fall to them.
@@ -117,6 +124,7 @@ class Room {
     void Play(StorySource source);
 
     std::string code_;
+    std::string partyId_;
     PartyLimits limits_;
     std::unique_ptr<Listener> listener_;
     PlaySession session_;

@@ -22,12 +22,27 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+// A stop asked for ends the host within this long, whatever it is doing.
+constexpr unsigned kSecondsToStop = 1;
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t stopSignal = 0;
 
-// The signal handler only writes a byte; the event loop reads it and quits cleanly.
-void NoteSignal(int) {
+// The signal handler only writes a byte; the event loop reads it and quits cleanly. Should the
+// host still be busy once its time to stop is up, the alarm ends it as the signal would have.
+void NoteSignal(int signal) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    if (stopSignal == 0) {
+        stopSignal = signal;
+        ::alarm(kSecondsToStop);
+    }
+}
+
+void StopNow(int) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(stopSignal, &action, nullptr);
+    ::raise(stopSignal);
 }
 
 // Caught from the very start, so that a signal sent while the host starts up is not lost.
@@ -38,6 +53,8 @@ void CatchSignals() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = StopNow;
+    ::sigaction(SIGALRM, &action, nullptr);
 }
 
 void QuitOnSignals(QCoreApplication& app) {
@@ -151,7 +168,9 @@ int main(int argc, char* argv[]) {
     }
     std::cout << "Join at " << server.JoinAddress().toStdString() << " with code "
               << server.CurrentRoom().Code() << "\n"
-              << "Host view at " << server.HostViewAddress().toStdString() << std::endl;
+              << "Host view at " << server.HostViewAddress().toStdString() << "\n"
+              << "Or open " << server.HostCodeAddress().toStdString() << " and type the host code "
+              << server.HostCode() << std::endl;
 
     QObject::connect(&server, &zt::PartyServer::StoryListEnded, &app, [] {
         std::cout << "The story list is over." << std::endl;

@@ -13,6 +13,7 @@
 #include <QNetworkInterface>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
 
 #include "party/secrets.h"
 #include "party_server/answer_headers.h"
@@ -44,6 +45,7 @@ QByteArray WebEditionType(const QString& path) {
 struct PartyServer::Connection {
     QWebSocket* socket = nullptr;
     QHostAddress peer;
+    quint16 port = 0;
     PlayerId player = kNobody;
     bool host = false;
     bool held = false;   // a wrong code's answer is being held back
@@ -60,6 +62,7 @@ PartyServer::PartyServer(StoryQueue stories, ServerLimits limits, PartyClock& cl
       guard_(limits.wrongCodes),
       joins_(limits.joins),
       hostToken_(NewToken()),
+      hostCode_(NewRoomCode()),
       http_(std::make_unique<QHttpServer>()) {
     AddRoutes();
     connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this,
@@ -75,7 +78,10 @@ PartyServer::~PartyServer() {
 }
 
 bool PartyServer::Listen(const QHostAddress& address, quint16 port) {
-    tcp_ = new GuardedTcpServer(limits_.connections, clock_, http_.get());
+    tcp_ = new GuardedTcpServer(
+        limits_.connections, clock_,
+        [this](const QHostAddress& peer, quint16 from) { return IsPlayerConnection(peer, from); },
+        http_.get());
     if (!tcp_->listen(address, port)) {
         error_ = tcp_->errorString();
         return false;
@@ -108,6 +114,10 @@ QString PartyServer::JoinAddress() const {
 
 QString PartyServer::HostViewAddress() const {
     return JoinAddress() + "host?token=" + QString::fromStdString(hostToken_);
+}
+
+QString PartyServer::HostCodeAddress() const {
+    return JoinAddress() + "host";
 }
 
 QString PartyServer::SocketPath() {
@@ -201,14 +211,9 @@ void PartyServer::AddRoutes() {
                         QHttpServerResponder&& responder) {
                      Write(request, responder, WebEditionFile(request, name.path()));
                  });
-    route("/host", [this](const QHttpServerRequest& request) {
-        const QString token = QUrlQuery(request.url()).queryItemValue("token");
-        if (!IsHostToken(token.toStdString())) {
-            return PlainAnswer(QHttpServerResponder::StatusCode::Forbidden,
-                               "The host view needs the host's own address.\n");
-        }
-        return Page(request, "host.html", "text/html; charset=utf-8");
-    });
+    // The page names itself to the host with the token of its address or the host code typed
+    // in; the WebSocket, where guesses are counted, checks either.
+    page("/host", "host.html", "text/html; charset=utf-8");
     // The HTTP server hands a socket over to the WebSocket server only once a route has taken its
     // upgrade request; the route then answers nothing itself.
     http_->route("/ws", Method::Get,
@@ -233,10 +238,12 @@ void PartyServer::TakeWebSockets() {
 void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     QWebSocket* socket = owned.release();
     socket->setParent(this);
-    // Another site's page in a guest's browser may not play in the room.
+    // Another site's page in a guest's browser may not play in the room, nor a page asked for
+    // under another name, as a web site's rebinding of it would be.
     const QString origin = socket->origin();
-    if (!OwnHosts().contains(origin.mid(QStringLiteral("http://").size())) ||
-        !origin.startsWith("http://")) {
+    const QStringList ownHosts = OwnHosts();
+    if (!ownHosts.contains(origin.mid(QStringLiteral("http://").size())) ||
+        !origin.startsWith("http://") || !ownHosts.contains(socket->requestUrl().authority())) {
         Close(*socket, PartyClose::NotThePartysPage);
         socket->deleteLater();
         return;
@@ -257,6 +264,7 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->peer = socket->peerAddress();
+    connection->port = socket->peerPort();
     connections_.insert(socket, connection);
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { Receive(socket, text); });
@@ -268,6 +276,13 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
     connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
     Send(*connection, WelcomeJson(room_));
+}
+
+bool PartyServer::IsPlayerConnection(const QHostAddress& peer, quint16 port) const {
+    return std::any_of(connections_.cbegin(), connections_.cend(), [&](const auto& connection) {
+        return (connection->player != kNobody || connection->host) && connection->port == port &&
+               connection->peer.isEqual(peer);
+    });
 }
 
 void PartyServer::PingEveryRound() {
@@ -335,7 +350,10 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
 }
 
 bool PartyServer::IsHostToken(const std::string& token) const {
-    return SameSecret(token, hostToken_);
+    // Both are compared in full, so the time taken tells nothing of either.
+    const bool tokenMatches = SameSecret(token, hostToken_);
+    const bool codeMatches = SameSecret(TypedCode(token), hostCode_);
+    return tokenMatches || codeMatches;
 }
 
 std::string PartyServer::AddressOf(const Connection& connection) {

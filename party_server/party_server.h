@@ -59,9 +59,15 @@ class PartyServer : public QObject {
     QString JoinAddress() const;
     // The host view's address, with the host token.
     QString HostViewAddress() const;
+    // The host view's address with no token: the page asks for the host code, short enough to
+    // type on a television's remote when the party has been started again.
+    QString HostCodeAddress() const;
+    const std::string& HostCode() const { return hostCode_; }
     // The WebSocket's path as a page of this protocol opens it: /ws?protocol=N.
     static QString SocketPath();
     const Room& CurrentRoom() const { return room_; }
+    // The bytes of HTTP requests looked at so far: each byte that came, once.
+    qint64 BytesInspected() const { return tcp_ == nullptr ? 0 : tcp_->BytesInspected(); }
     bool MoreStories() const { return stories_.HasMore(); }
 
     // The host's own actions, as the desktop window takes them: the first story, or the next one.
@@ -106,6 +112,8 @@ class PartyServer : public QObject {
     // when listening on all of them. The first is the join address's.
     QStringList OwnHosts() const;
     bool FromOurOwnHost(const QHttpServerRequest& request) const;
+    // Whether the WebSocket from `peer`:`port` holds a seat or is the host view's.
+    bool IsPlayerConnection(const QHostAddress& peer, quint16 port) const;
     void TakeWebSockets();
     void Accept(std::unique_ptr<QWebSocket> socket);
     void Receive(QWebSocket* socket, const QString& text);
@@ -133,6 +141,7 @@ class PartyServer : public QObject {
     // wait has passed; the connection is answered only "busy" until then.
     void AnswerWrongGuess(Connection& connection, const std::string& reason,
                           const std::string& text);
+    // True for the host token or the host code.
     bool IsHostToken(const std::string& token) const;
     // True, after telling the connection, when it holds a seat already or is the host's.
     bool RefusedAsJoined(Connection& connection);
@@ -162,6 +171,7 @@ class PartyServer : public QObject {
     WrongCodeGuard guard_;
     JoinPacer joins_;
     std::string hostToken_;
+    std::string hostCode_;  // the host token's stand-in, as a room code is made
     std::unique_ptr<QHttpServer> http_;
     GuardedTcpServer* tcp_ = nullptr;
     QHostAddress address_;

@@ -91,19 +91,15 @@ std::string ToUtf8(const UChar32* chars, std::size_t count) {
     return utf8;
 }
 
-icu::UnicodeString WithoutJoiners(const icu::UnicodeString& text) {
-    std::vector<UChar32> chars = CodePoints(text);
-    std::erase_if(chars, [](UChar32 c) { return IsJoiner(static_cast<char32_t>(c)); });
-    return icu::UnicodeString::fromUTF32(chars.data(), static_cast<std::int32_t>(chars.size()));
-}
-
-// A text folded for comparison; folding can undo NFC (U+01F0 folds to j and a combining caron),
-// so the folded text is normalised again. The joiners are left out: they show nothing to tell
-// two names apart by.
+// A text folded for comparison, by NFKC_Casefold: letter case, compatibility forms (a full-width
+// "Ａｎａ", a ligature) and what shows nothing of its own (the joiners) tell no two names apart.
 icu::UnicodeString Folded(const icu::UnicodeString& text) {
-    icu::UnicodeString folded = Nfc(WithoutJoiners(text));
-    folded.foldCase(U_FOLD_CASE_DEFAULT);
-    return Nfc(folded);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    Require(status);
+    icu::UnicodeString folded = folding->normalize(text, status);
+    Require(status);
+    return folded;
 }
 
 }  // namespace

@@ -20,9 +20,11 @@ if(TARGET zt_party_server)
   # A host in a child process with few files to spare: the process limit stays the child's own.
   add_executable(party_host_process ${CMAKE_CURRENT_LIST_DIR}/party_host_process.cpp)
   target_link_libraries(party_host_process PRIVATE zt_party_phone zt_options)
+  # The host with no window, stopped by a signal in the middle of its work.
   target_compile_definitions(party_server_test PRIVATE
-    ZT_PARTY_HOST_PROCESS="$<TARGET_FILE:party_host_process>")
-  add_dependencies(party_server_test party_host_process)
+    ZT_PARTY_HOST_PROCESS="$<TARGET_FILE:party_host_process>"
+    ZT_PARTY_PROGRAM="$<TARGET_FILE:zanytales-party>")
+  add_dependencies(party_server_test party_host_process zanytales-party)
 endif()
 if(TARGET zanytales-party)
   # A room seats twelve, so a story waiting for a thirteenth would never start.

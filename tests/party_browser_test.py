@@ -5,8 +5,11 @@
 # host view's room code fits 360 px; then the host view removes a player, whose page offers the
 # join form saying why, and a page of an older protocol is asked to reload. A second
 # party: a duplicated tab, a phone gone on its turn, a Hebrew name and answer shown isolated, the
-# legend at 360 px, and the host stopping and starting again with a new code. Exits 77 (skipped)
-# without Chromium. Screenshots go to $ZT_PARTY_SCREENSHOTS when it is set.
+# legend at 360 px, and the host stopping and starting again twice: the phones and a host view
+# come back by themselves, asking for the new room code and the host code, and no phone keeps a
+# request on show it cannot send. Then twelve tabs of one browser, one household behind one
+# address, all join. Exits 77 (skipped) without Chromium. Screenshots go to
+# $ZT_PARTY_SCREENSHOTS when it is set.
 import os
 import re
 import shutil
@@ -42,20 +45,26 @@ def wait_for(page, condition, what, seconds=20):
         fail("timed out waiting for " + what)
 
 
+HOSTS = []  # every host started, each stopped at the end if it is still running
+
+
 def start_host(party, story, port="0", players="3", turn_wait="20"):
     host = subprocess.Popen([party, "--bind", "127.0.0.1", "--port", port, "--start-after",
                              players, "--turn-wait", turn_wait, story],
                             stdout=subprocess.PIPE, text=True)
-    first = host.stdout.readline().rstrip("\n")
-    second = host.stdout.readline().rstrip("\n")
-    print("host: " + first)
-    print("host: " + second)
-    join = re.fullmatch(r"Join at (http://127\.0\.0\.1:\d+/) with code ([A-Z2-9]{6})", first)
-    view = re.fullmatch(r"Host view at (http://127\.0\.0\.1:\d+/host\?token=[0-9a-f]{32})", second)
-    if not join or not view:
+    HOSTS.append(host)
+    lines = [host.stdout.readline().rstrip("\n") for _ in range(3)]
+    for line in lines:
+        print("host: " + line)
+    join = re.fullmatch(r"Join at (http://127\.0\.0\.1:\d+/) with code ([A-Z2-9]{6})", lines[0])
+    view = re.fullmatch(r"Host view at (http://127\.0\.0\.1:\d+/host\?token=[0-9a-f]{32})",
+                        lines[1])
+    short = re.fullmatch(r"Or open (http://127\.0\.0\.1:\d+/host) and type the host code "
+                         r"([A-Z2-9]{6})", lines[2])
+    if not join or not view or not short or not view.group(1).startswith(short.group(1)):
         host.kill()
-        fail("unexpected first lines: %r, %r" % (first, second))
-    return host, join.group(1), join.group(2), view.group(1)
+        fail("unexpected first lines: %r" % lines)
+    return host, join.group(1), join.group(2), view.group(1), short.group(2)
 
 
 def browser(webdriver, profiles):
@@ -369,63 +378,127 @@ def older_page_asked_to_reload(page):
         fail("the page means to try the host again")
 
 
+def stopped_and_started_again(party, story, port, host, dana, eli, tv):
+    """The host stops: every page says so and none offers to play; it starts again on its port:
+    the phones ask for the new code and the television for the host code, by themselves, and
+    both phones join the new party. The new host."""
+    host.terminate()
+    host.wait(timeout=10)
+    for page in (dana, eli, tv):
+        wait_for(page, lambda: text_of(page, "status") == "The host has stopped the party.",
+                 "the page to say the host stopped")
+    for page in (dana, eli):
+        if visible(page, "join") or visible(page, "answer"):
+            fail("a phone offers to play with the host stopped")
+    screenshot(dana, "host-stopped")
+    host, address, new_code, _, host_code = start_host(party, story, port=port, players="2")
+    for page in (dana, eli):
+        wait_for(page, lambda: visible(page, "join") and text_of(page, "problem") == NEW_CODE_TEXT,
+                 "the phone to ask for the new code by itself", seconds=30)
+    screenshot(dana, "new-code")
+    wait_for(tv, lambda: visible(tv, "hostCodeForm") and
+             text_of(tv, "status") == "Type the host code shown where the party was started.",
+             "the host view to ask for the host code by itself", seconds=30)
+    if visible(tv, "joinLine"):
+        fail("the host view still shows the old party's room code")
+    screenshot(tv, "host-code")
+    from selenium.webdriver.common.by import By
+    tv.find_element(By.ID, "hostCode").send_keys(host_code.lower())
+    tv.find_element(By.XPATH, "//button[text()='Open the host view']").click()
+    wait_for(tv, lambda: visible(tv, "joinLine") and text_of(tv, "code") == new_code,
+             "the host view of the new party")
+    join(dana, address, new_code, HEBREW_NAME)
+    join(eli, address, new_code, "Eli")
+    return host
+
+
+def twelve_phones(party, work, page):
+    """Twelve phones of one household behind one address, as twelve tabs of one browser, each its
+    own seat: every one joins within the minute and the story starts with the twelfth."""
+    story = os.path.join(work, "TWELVE.ZTB")
+    with open(story, "w", encoding="utf-8") as file:
+        file.write(LIVING_ROOM)
+    host, address, code, _, _ = start_host(party, story, players="12")
+    try:
+        for number in range(1, 13):
+            # A tab of its own with nothing kept: a phone of its own, not this seat again.
+            page.execute_script("localStorage.clear(); window.open('about:blank')")
+            page.switch_to.window(page.window_handles[-1])
+            join(page, address, code, "Phone %d" % number)
+        wait_for(page, lambda: len(page.find_elements("css selector", "#players li")) == 12,
+                 "twelve players listed")
+        for handle in page.window_handles[1:]:
+            page.switch_to.window(handle)
+            wait_for(page, lambda: visible(page, "room") and
+                     not text_of(page, "status").startswith("Waiting for the host"),
+                     "each tab to be seated when the story starts")
+        print("twelve phones from one address joined")
+    finally:
+        for handle in page.window_handles[1:]:
+            page.switch_to.window(handle)
+            page.close()
+        page.switch_to.window(page.window_handles[0])
+        host.terminate()
+        host.wait(timeout=10)
+
+
 def living_room(party, work, webdriver, pages):
-    """Two phones: a duplicated tab, a phone gone on its turn, Hebrew isolated, the host gone."""
+    """Two phones and a television: a duplicated tab, a phone gone on its turn, Hebrew isolated,
+    then the host stopped and started again, the phones and the host view coming back by
+    themselves, and stopped once more on a player's turn."""
     story = os.path.join(work, "LIVING.ZTB")
     with open(story, "w", encoding="utf-8") as file:
         file.write(LIVING_ROOM)
-    host, address, code, _ = start_host(party, story, players="2", turn_wait=str(TURN_WAIT))
+    host, address, code, view, _ = start_host(party, story, players="2",
+                                              turn_wait=str(TURN_WAIT))
     port = address.rsplit(":", 1)[1].rstrip("/")
-    try:
-        dana, eli = browser(webdriver, work), browser(webdriver, work)
-        pages.extend([dana, eli])
-        join(dana, address, code, HEBREW_NAME)
-        join(eli, address, code, "Eli")
-        wait_for(dana, lambda: visible(dana, "answer"), "Dana's first turn")
-        duplicated_tab(dana)
-        wait_for(dana, lambda: visible(dana, "answer"), "Dana's turn, back in the first tab")
-        answer(dana, HEBREW_WORD)
-        wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn")
-        eli.get("about:blank")  # the phone goes away on its turn
-        gone_at = time.monotonic()
-        wait_for(dana,
-                 lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 2 of 4",
-                 "the away turn to pass on")
-        waited = time.monotonic() - gone_at
-        print("the away turn passed on after %.1f s" % waited)
-        if waited < TURN_WAIT - 0.5:
-            fail("the turn passed before its wait")
-        eli.get(address)  # the tab opened again takes the seat back from local storage
-        wait_for(eli, lambda: visible(eli, "room") and text_of(eli, "you") == "You are Eli",
-                 "Eli's seat to come back")
-        answer(dana, "Mira")
-        wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn after coming back")
-        answer(eli, "a lullaby")
-        wait_for(dana,
-                 lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 4 of 4",
-                 "Dana's last turn")
-        answer(dana, "the park")
-        for page in (dana, eli):
-            wait_for(page, lambda: visible(page, "story"), "the finished story")
-            check_isolated(page)
-        screenshot(dana, "story-360")
-        dana.execute_script("document.getElementById('legend').scrollIntoView()")
-        screenshot(dana, "legend-360")
-        host.terminate()
-        host.wait(timeout=10)
-        for page in (dana, eli):
-            wait_for(page, lambda: text_of(page, "status") == "The host has stopped the party.",
-                     "the phone to say the host stopped")
-        screenshot(dana, "host-stopped")
-        host, _, new_code, _ = start_host(party, story, port=port, players="2")
-        dana.refresh()
-        wait_for(dana, lambda: visible(dana, "join") and text_of(dana, "problem") == NEW_CODE_TEXT,
-                 "the phone to ask for the new code")
-        screenshot(dana, "new-code")
-        join(dana, address, new_code, HEBREW_NAME)
-    finally:
-        host.terminate()
-        host.wait(timeout=10)
+    dana, eli = browser(webdriver, work), browser(webdriver, work)
+    pages.extend([dana, eli])
+    tv = pages[0]  # the first party's browser, now the living room's television
+    tv.get(view)
+    wait_for(tv, lambda: text_of(tv, "code") == code, "the host view's room code")
+    join(dana, address, code, HEBREW_NAME)
+    join(eli, address, code, "Eli")
+    wait_for(dana, lambda: visible(dana, "answer"), "Dana's first turn")
+    duplicated_tab(dana)
+    wait_for(dana, lambda: visible(dana, "answer"), "Dana's turn, back in the first tab")
+    answer(dana, HEBREW_WORD)
+    wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn")
+    eli.get("about:blank")  # the phone goes away on its turn
+    gone_at = time.monotonic()
+    wait_for(dana,
+             lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 2 of 4",
+             "the away turn to pass on")
+    waited = time.monotonic() - gone_at
+    print("the away turn passed on after %.1f s" % waited)
+    if waited < TURN_WAIT - 0.5:
+        fail("the turn passed before its wait")
+    eli.get(address)  # the tab opened again takes the seat back from local storage
+    wait_for(eli, lambda: visible(eli, "room") and text_of(eli, "you") == "You are Eli",
+             "Eli's seat to come back")
+    answer(dana, "Mira")
+    wait_for(eli, lambda: visible(eli, "answer"), "Eli's turn after coming back")
+    answer(eli, "a lullaby")
+    wait_for(dana,
+             lambda: visible(dana, "answer") and text_of(dana, "progress") == "Word 4 of 4",
+             "Dana's last turn")
+    answer(dana, "the park")
+    for page in (dana, eli):
+        wait_for(page, lambda: visible(page, "story"), "the finished story")
+        check_isolated(page)
+    screenshot(dana, "story-360")
+    dana.execute_script("document.getElementById('legend').scrollIntoView()")
+    screenshot(dana, "legend-360")
+    host = stopped_and_started_again(party, story, port, host, dana, eli, tv)
+    # Stopped on a player's turn: the request goes from the page with the host.
+    asked = wait_for(dana, lambda: [page for page in (dana, eli) if visible(page, "answer")],
+                     "a turn in the new party")[0]
+    host.terminate()
+    host.wait(timeout=10)
+    wait_for(asked, lambda: not visible(asked, "answer"), "the request to go with the host")
+    wait_for(asked, lambda: text_of(asked, "status") == "The host has stopped the party.",
+             "the asked phone to say the host stopped")
+    screenshot(asked, "stopped-on-a-turn")
 
 
 def main():
@@ -440,7 +513,7 @@ def main():
     story = os.path.join(work, "PARTY.ZTB")
     with open(story, "w", encoding="utf-8") as file:
         file.write(STORY)
-    host, address, code, host_view = start_host(sys.argv[1], story)
+    host, address, code, host_view, _ = start_host(sys.argv[1], story)
     pages = []
     try:
         pages = [browser(webdriver, work) for _ in NAMES]
@@ -467,14 +540,19 @@ def main():
         remove(pages[0], pages[2], "Cy")
         older_page_asked_to_reload(pages[2])
         living_room(sys.argv[1], work, webdriver, pages)
+        twelve_phones(sys.argv[1], work, pages[1])
         print("PASS: three pages played to the end; a refused answer stayed in its box; each page "
               "shows who said what; a removed player is offered the join form; an older page is "
               "asked to reload; a duplicated tab waits to be asked back; an away turn passes on; "
-              "Hebrew is isolated; phones say when the host stopped and ask for its new code")
+              "Hebrew is isolated; phones and the host view say when the host stopped, come back "
+              "by themselves and ask for the new codes; twelve phones of one address join")
         return 0
     finally:
         for page in pages:
             page.quit()
+        for started in HOSTS[1:]:
+            started.terminate()
+            started.wait(timeout=10)
         host.terminate()
         try:
             host.wait(timeout=10)

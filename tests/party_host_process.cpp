@@ -2,7 +2,8 @@
 // open only a few more files than it holds once listening, and its clock turns only when told.
 // Run as `party_host_process STORY SPARE`; it prints its port, then answers each line on its
 // standard input with one line: "turn MS" moves the clock on, "free" tells how many more files it
-// could open now, "wakes" how many times its event loop has woken.
+// could open now, "wakes" how many times its event loop has woken, "kib" its resident memory,
+// "inspected" the bytes of requests it has looked at and "waits" the waits begun on its clock.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,6 +35,19 @@ bool LimitFiles(int spare) {
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(highest + 1 + spare);
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// The resident memory of this process, in KiB.
+long ResidentKib() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
+    }
+    std::fclose(status);
+    return kib;
 }
 
 // How many more files could be opened now, counted by opening them.
@@ -86,6 +100,12 @@ int main(int argc, char** argv) {
                 std::printf("%d\n", FreeFiles());
             } else if (command == "wakes") {
                 std::printf("%lld\n", wakes);
+            } else if (command == "kib") {
+                std::printf("%ld\n", ResidentKib());
+            } else if (command == "inspected") {
+                std::printf("%lld\n", static_cast<long long>(server.BytesInspected()));
+            } else if (command == "waits") {
+                std::printf("%llu\n", static_cast<unsigned long long>(clock.Scheduled()));
             } else {
                 std::puts("?");
             }

@@ -34,6 +34,7 @@
 #include <thread>
 
 #include "manual_party_clock.h"
+#include "party/secrets.h"
 #include "party_phone.h"
 #include "party_server/network_addresses.h"
 
@@ -121,9 +122,12 @@ class HostProcess {
     quint16 port_ = 0;
 };
 
-// A TCP connection to `port` on loopback from the address 127.0.0.`from`, or -1.
-int ConnectFrom(int from, quint16 port) {
+// A TCP connection to `port` on loopback from the address 127.0.0.`from`, or -1; one that takes
+// in only about `receiveBytes` at a time when that is given.
+int ConnectFrom(int from, quint16 port, int receiveBytes = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBytes > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<in_addr_t>(from - 1));
@@ -169,6 +173,35 @@ long ResidentKib() {
     }
     return -1;
 }
+
+// A WebSocket from 127.0.0.`from` that opens and then says nothing, never joining; asked for
+// under `host` when it is given, else under the host's own address.
+class IdleWebSocket {
+  public:
+    IdleWebSocket(quint16 port, int from, QByteArray host = {}) {
+        socket_.bind(QHostAddress(QString("127.0.0.%1").arg(from)));
+        socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        const QByteArray authority = "127.0.0.1:" + QByteArray::number(port);
+        if (host.isEmpty()) host = authority;
+        socket_.write("GET " + PartyServer::SocketPath().toLatin1() + " HTTP/1.1\r\nHost: " + host +
+                      "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+                      "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nOrigin: http://" +
+                      authority + "\r\n\r\n");
+        QObject::connect(&socket_, &QIODevice::readyRead, [this] { answer_ += socket_.readAll(); });
+    }
+    bool Upgraded() const { return answer_.startsWith("HTTP/1.1 101"); }
+    bool Closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+    // The code of the close frame the host sent first, or 0.
+    int CloseCode() const {
+        const qsizetype end = answer_.indexOf("\r\n\r\n");
+        if (end < 0 || answer_.size() < end + 8 || quint8(answer_[end + 4]) != 0x88) return 0;
+        return quint8(answer_[end + 6]) << 8 | quint8(answer_[end + 7]);
+    }
+
+  private:
+    QTcpSocket socket_;
+    QByteArray answer_;
+};
 
 class PartyServerTest : public ::testing::Test {
   protected:
@@ -392,15 +425,13 @@ TEST_F(PartyServerTest, AFloodOfJoinsSeatsTwelveAndTellsTheRestTheRoomIsFull) {
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 12);
 }
 
+// Seated phones are never shed to make room: an address holding its cap in players is refused.
 TEST_F(PartyServerTest, AnAddressHoldsOnlySoManyConnections) {
     ServerLimits limits;
     limits.connections.perAddress = 3;
     StartServer(limits);
     std::vector<std::unique_ptr<Phone>> phones;
-    for (int i = 0; i < 3; ++i) {
-        phones.push_back(std::make_unique<Phone>(*server));
-        ASSERT_TRUE(phones.back()->Open());
-    }
+    for (const char* name : {"Ana", "Ben", "Cy"}) phones.push_back(Joined(name));
     Phone fourth(*server);
     EXPECT_FALSE(fourth.Open());
     EXPECT_NE(HttpExchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").find("503"), std::string::npos);
@@ -443,9 +474,10 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
     const std::vector<Case> cases = {
         {"GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n", "404"},
         {"GET /index.html HTTP/1.1\r\n" + host + "\r\n", "404"},
-        {"GET /host HTTP/1.1\r\n" + host + "\r\n", "403"},
+        // The host view's page, which asks for the host code when its token is not the host's.
+        {"GET /host HTTP/1.1\r\n" + host + "\r\n", "200"},
         {"GET /host?token=" + OneCharacterOff(HostToken()) + " HTTP/1.1\r\n" + host + "\r\n",
-         "403"},
+         "200"},
         {"GET / HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n", "421"},
         {"GET /ws HTTP/1.1\r\n" + host + "\r\n", "400"},
         {"GET /phone.js HTTP/1.1\r\n" + host + "\r\n", "200"},
@@ -625,14 +657,14 @@ TEST_F(PartyServerTest, EveryRequestOnAConnectionHasTheHeaderLimitsAndAnIdleOneI
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QTcpSocket> socket = Connected(first);
         ASSERT_NE(Answer(*socket).find("200 OK"), std::string::npos);
-        const std::uint64_t mark = clock.Scheduled();
+        const qint64 inspected = server->BytesInspected();
         socket->write(QByteArray::fromStdString(c.second));
         if (c.wait > 0ms) {
             // The idle wait began as the first header was read, before it was answered.
-            if (c.second.empty())
-                clock.Advance(c.wait - 1ms);
-            else
-                AdvanceOnceWaiting(mark, c.wait - 1ms);
+            ASSERT_TRUE(WaitUntil([&] {
+                return server->BytesInspected() == inspected + qint64(c.second.size());
+            })) << "the second request never arrived";
+            clock.Advance(c.wait - 1ms);
             QCoreApplication::processEvents();
             EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState) << "closed early";
             clock.Advance(1ms);
@@ -661,31 +693,262 @@ TEST_F(PartyServerTest, AWebSocketKeepsItsOwnLimitsAndNotTheHttpOnes) {
     EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 1);
 }
 
+// A full host makes room by shedding a connection that is no player's, never a seated phone.
 TEST_F(PartyServerTest, TheHostHoldsOnlySoManyConnectionsInAll) {
     ServerLimits limits;
-    limits.connections.total = 4;
+    limits.connections.total = 3;
     StartServer(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint64_t mark = clock.Scheduled();
-        idle.push_back(Connected({}));
-        // Each connection taken begins its header's wait.
-        ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; })) << i;
-    }
-    const std::string refused =
-        HttpExchange(QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"));
-    EXPECT_EQ(refused.substr(9, 3), "503");
+    auto ana = Joined("Ana");
+    auto ben = Joined("Ben");
+    const std::uint64_t mark = clock.Scheduled();
+    const std::unique_ptr<QTcpSocket> quiet = Connected({});
+    ASSERT_TRUE(WaitUntil([&] { return clock.Scheduled() > mark; })) << "never taken";
+    const QByteArray get = QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n");
+    const std::unique_ptr<QTcpSocket> page = Connected(get);
+    EXPECT_EQ(Answer(*page).substr(9, 3), "200");
+    EXPECT_TRUE(ClosedByHost(*quiet)) << "the quiet connection was not shed for the page";
+    auto cy = Joined("Cy");  // the page's connection, idle now, gives way
+    EXPECT_TRUE(ClosedByHost(*page));
+    const std::string refused = HttpExchange(get);
+    EXPECT_EQ(refused.substr(9, 3), "503") << "a seated phone was shed";
     ExpectAnswerHeaders(refused);
-    idle.front()->abort();
-    idle.erase(idle.begin());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return HttpExchange(
-                       QByteArray::fromStdString("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"))
-                       .find("200 OK") != std::string::npos;
-        },
-        3000))
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 3);
+    EXPECT_FALSE(ana->closed || ben->closed || cy->closed);
+    cy.reset();
+    EXPECT_TRUE(
+        WaitUntil([&] { return HttpExchange(get).find("200 OK") != std::string::npos; }, 3000))
         << "a closed connection frees its place";
+}
+
+// The Content-Type of each whole answer in `bytes`, in order; the bytes of an unfinished one stay.
+std::vector<std::string> TakeAnswerTypes(std::string& bytes) {
+    std::vector<std::string> types;
+    for (;;) {
+        const std::size_t end = bytes.find("\r\n\r\n");
+        if (end == std::string::npos) break;
+        const std::string header = bytes.substr(0, end);
+        const auto field = [&](const std::string& name) {
+            const std::size_t at = header.find("\r\n" + name + ": ");
+            if (at == std::string::npos) return std::string();
+            const std::size_t from = at + name.size() + 4;
+            return header.substr(from, header.find("\r\n", from) - from);
+        };
+        const std::size_t length = std::stoul(field("Content-Length"));
+        if (bytes.size() < end + 4 + length) break;
+        types.push_back(field("Content-Type"));
+        bytes.erase(0, end + 4 + length);
+    }
+    return types;
+}
+
+// Reads `fd` into `bytes` until `done` holds of them (it may take what it has used), for
+// at most 30 s; whether it held.
+bool ReceiveUntil(int fd, std::string& bytes, const std::function<bool(std::string&)>& done) {
+    pollfd ready{fd, POLLIN, 0};
+    for (int round = 0; round < 3000; ++round) {
+        if (done(bytes)) return true;
+        if (::poll(&ready, 1, 10) != 1) continue;
+        char chunk[65536];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got <= 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return done(bytes);
+}
+
+// One write of a thousand requests to a host of its own: each answered in its turn, each byte
+// looked at once, a handful of waits on the clock in all and the host's memory flat; while the
+// guest reads none of the answers, another page is served all the same.
+TEST_F(PartyServerTest, AThousandPipelinedRequestsAreAnsweredInOrderWhileOthersAreServed) {
+    HostProcess host(WriteStory(folder_.string(), kTwoRequests), 64);
+    ASSERT_NE(host.Port(), 0) << "the host did not start";
+    const std::string hostHeader = "Host: 127.0.0.1:" + std::to_string(host.Port()) + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> asked = {
+        {"/", "text/html; charset=utf-8"},
+        {"/tale.js", "text/javascript; charset=utf-8"},
+        {"/party.css", "text/css; charset=utf-8"},
+        {"/nothing", "text/plain; charset=utf-8"},
+    };
+    constexpr std::size_t kRequests = 1000;
+    std::string burst;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < kRequests; ++i) {
+        const auto& [path, type] = asked[i % asked.size()];
+        burst += "GET " + path + " HTTP/1.1\r\n" + hostHeader + "\r\n";
+        expected.push_back(type);
+    }
+    const std::string honest = "GET / HTTP/1.1\r\n" + hostHeader + "\r\n";
+    const long memoryBefore = host.Number("kib");
+    const long long inspectedBefore = host.Number("inspected");
+    const long long waitsBefore = host.Number("waits");
+    // The guest's answers, far more than its small window, wait on the host until it reads them.
+    const int guest = ConnectFrom(2, host.Port(), 4096);
+    const int page = ConnectFrom(3, host.Port());
+    ASSERT_GE(guest, 0);
+    ASSERT_GE(page, 0);
+    ASSERT_EQ(::send(guest, burst.data(), burst.size(), MSG_NOSIGNAL), ssize_t(burst.size()));
+    ASSERT_EQ(::send(page, honest.data(), honest.size(), MSG_NOSIGNAL), ssize_t(honest.size()));
+    std::string pageAnswer;
+    EXPECT_TRUE(ReceiveUntil(page, pageAnswer, [](std::string& got) {
+        return got.find("</html>") != std::string::npos;
+    })) << "the page waited on the guest's burst";
+    std::string answers;
+    std::vector<std::string> types;
+    ReceiveUntil(guest, answers, [&](std::string& got) {
+        for (std::string& type : TakeAnswerTypes(got)) types.push_back(std::move(type));
+        return types.size() >= kRequests;
+    });
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(host.Number("inspected") - inspectedBefore,
+              static_cast<long long>(burst.size() + honest.size()))
+        << "a byte was looked at more than once";
+    EXPECT_LT(host.Number("waits") - waitsBefore, 10) << "a wait was begun for each request";
+    EXPECT_LT(host.Number("kib") - memoryBefore, 4 * 1024) << "the host's memory grew";
+    ::close(guest);
+    ::close(page);
+}
+
+// zanytales-party on the real clock, under load from guests that pipeline requests, some never
+// reading the answers and one reading them as fast as they come, and from connections that say
+// nothing: SIGTERM ends it within its second, whatever it is doing.
+TEST_F(PartyServerTest, TheHostEndsWithinASecondOfSigtermUnderLoad) {
+    // The host as a package runs it; killed outright should the test end before it has.
+    struct Child {
+        pid_t pid = -1;
+        int output = -1;
+        ~Child() {
+            if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            if (output >= 0) ::close(output);
+        }
+    } host;
+    int fromHost[2];
+    ASSERT_EQ(::pipe(fromHost), 0);
+    const std::string story = WriteStory(folder_.string(), kTwoRequests);
+    host.pid = ::fork();
+    if (host.pid == 0) {
+        ::dup2(fromHost[1], STDOUT_FILENO);
+        ::close_range(3, ~0U, 0);
+        ::execl(ZT_PARTY_PROGRAM, "zanytales-party", "--bind", "127.0.0.1", "--port", "0",
+                story.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fromHost[1]);
+    host.output = fromHost[0];
+    std::string first;
+    ASSERT_TRUE(ReceiveUntil(host.output, first, [](std::string& got) {
+        return got.find('\n') != std::string::npos;
+    })) << "the host did not start";
+    const std::size_t colon = first.find(':', first.find("127.0.0.1"));
+    const auto port = static_cast<quint16>(std::stoi(first.substr(colon + 1)));
+    std::string burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    std::vector<int> guests;
+    for (int from = 2; from <= 5; ++from) {
+        guests.push_back(ConnectFrom(from, port, 4096));
+        ::send(guests.back(), burst.data(), burst.size(), MSG_NOSIGNAL);
+        for (int i = 0; i < 16; ++i) guests.push_back(ConnectFrom(from, port));
+    }
+    std::atomic<bool> stopped{false};
+    std::atomic<int> bursts{0};
+    std::thread reader([&] {
+        const int fd = ConnectFrom(6, port);
+        while (!stopped && ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL) > 0) {
+            std::string answers;
+            if (!ReceiveUntil(fd, answers, [&](std::string& got) {
+                    return stopped || got.find("</html>") != std::string::npos;
+                }))
+                break;
+            ++bursts;
+        }
+        ::close(fd);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return bursts > 0; }, 10000)) << "the host answered nothing";
+    ::kill(host.pid, SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    for (int round = 0; round < 1000 && !ended; ++round) {
+        ended = ::waitpid(host.pid, &status, WNOHANG) == host.pid;
+        if (!ended) ::poll(nullptr, 0, 10);
+    }
+    const auto took = std::chrono::steady_clock::now() - sent;
+    stopped = true;
+    reader.join();
+    for (const int fd : guests) ::close(fd);
+    ASSERT_TRUE(ended) << "the host did not end within 10 s of SIGTERM";
+    host.pid = -1;
+    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+                (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+        << status;
+    // A second of its own, and a little more for a machine busy with other work.
+    EXPECT_LT(took, 1500ms) << std::chrono::duration_cast<milliseconds>(took).count() << " ms";
+}
+
+// As many WebSockets as the host holds, sixteen from each of sixteen addresses, that never join:
+// a new phone and a returning one are seated all the same, each in the place of one of them.
+TEST_F(PartyServerTest, WebSocketsThatNeverJoinGiveWayToPhonesThatDo) {
+    StartServer();
+    const ConnectionLimits limits;
+    auto ana = std::make_unique<Phone>(*server);
+    const std::string token = ana->Join(Code(), "Ana")["token"];
+    std::vector<std::unique_ptr<IdleWebSocket>> idle;
+    const auto settled = [&](std::size_t open) {
+        return WaitUntil(
+            [&] {
+                const auto upgraded = std::count_if(idle.begin(), idle.end(), [](const auto& each) {
+                    return each->Upgraded() && !each->Closed();
+                });
+                return static_cast<std::size_t>(upgraded) == open;
+            },
+            20000);
+    };
+    for (int from = 2; from < 18; ++from) {
+        for (int i = 0; i < 16; ++i)
+            idle.push_back(std::make_unique<IdleWebSocket>(server->Port(), from));
+    }
+    ASSERT_EQ(idle.size(), std::size_t(limits.total));
+    ASSERT_TRUE(settled(std::size_t(limits.total) - 1)) << "the host is not full of idle sockets";
+    auto ben = Joined("Ben");
+    ASSERT_TRUE(settled(std::size_t(limits.total) - 2)) << "no idle socket gave way to Ben";
+    ana.reset();
+    ASSERT_TRUE(WaitUntil([&] { return server->CurrentRoom().Players()[0].away; }));
+    idle.push_back(std::make_unique<IdleWebSocket>(server->Port(), 18));  // takes Ana's place
+    ASSERT_TRUE(settled(std::size_t(limits.total) - 1));
+    Phone back(*server);
+    ASSERT_TRUE(back.Open()) << "the returning phone was refused";
+    back.Send({{"type", "rejoin"}, {"code", Code()}, {"token", token}});
+    EXPECT_EQ(back.Next("joined")["you"], 0);
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), 2);
+    EXPECT_FALSE(ben->closed) << "a seated phone gave way";
+}
+
+// Each phone's page comes over four connections that its browser keeps open, and its WebSocket:
+// a dozen phones behind one router are far more than an address's cap, and all of them join.
+TEST_F(PartyServerTest, ADozenPhonesBehindOneAddressLoadThePageAndJoinWithinAMinute) {
+    StartServer();
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < kMostPlayersInARoom; ++i) {
+        SCOPED_TRACE(i);
+        for (const char* path : {"/", "/tale.js", "/phone.js", "/party.css"}) {
+            kept.push_back(Connected(QByteArray("GET ") + path + " HTTP/1.1\r\n" +
+                                     QByteArray::fromStdString(HostHeader()) + "\r\n"));
+            EXPECT_EQ(Answer(*kept.back()).substr(9, 3), "200") << path;
+        }
+        phones.push_back(Joined("P" + std::to_string(i)));
+    }
+    EXPECT_EQ(server->CurrentRoom().PresentPlayers(), kMostPlayersInARoom);
+    EXPECT_GT(std::count_if(kept.begin(), kept.end(),
+                            [](const auto& socket) {
+                                return socket->state() == QAbstractSocket::ConnectedState;
+                            }),
+              0)
+        << "more idle connections were shed than room was needed for";
+    for (const auto& phone : phones) EXPECT_FALSE(phone->closed);
 }
 
 TEST_F(PartyServerTest, AnIpv6HostIsJoinedAtItsAddressInBrackets) {
@@ -762,6 +1025,35 @@ TEST_F(PartyServerTest, AnotherSitesPageCannotOpenTheSocket) {
     EXPECT_TRUE(phone.closed);
     EXPECT_EQ(static_cast<int>(phone.CloseCode()), static_cast<int>(PartyClose::NotThePartysPage));
     EXPECT_EQ(phone.CloseReason(), CloseText(PartyClose::NotThePartysPage));
+    // The host's own Origin, but the socket asked for under another name, as a rebinding would.
+    IdleWebSocket rebound(server->Port(), 1,
+                          "rebound.example:" + QByteArray::number(server->Port()));
+    EXPECT_TRUE(WaitUntil([&] { return rebound.Closed(); })) << "the socket was taken";
+    EXPECT_EQ(rebound.CloseCode(), static_cast<int>(PartyClose::NotThePartysPage));
+}
+
+// The host code stands in for the host token, typed as a room code may be; a page of another
+// host's party is told so by the party named in the welcome, before it tries any code.
+TEST_F(PartyServerTest, TheHostViewNamesItselfWithTheHostCodeAndEachPartyHasItsOwnName) {
+    StartServer();
+    const std::string code = server->HostCode();
+    ASSERT_EQ(code.size(), kRoomCodeLength);
+    EXPECT_NE(code, Code());
+    EXPECT_EQ(server->HostCodeAddress(), server->JoinAddress() + "host");
+    auto ana = Joined("Ana");
+    Phone host(*server);
+    const std::string party = host.Next("welcome")["party"];
+    std::string typed = code.substr(0, 3) + "-" + code.substr(3);
+    std::transform(typed.begin(), typed.end(), typed.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    host.Send({{"type", "host"}, {"token", typed}});
+    EXPECT_FALSE(host.Next("state").is_null()) << "the typed host code was refused";
+    host.Send({{"type", "start"}, {"token", code}});
+    EXPECT_FALSE(host.NextState([](const json& s) { return s["phase"] == "playing"; }).is_null());
+    EXPECT_EQ(Phone(*server).Next("welcome")["party"], party) << "one party, one name";
+    PartyServer another(StoryFile(folder_.string(), kTwoRequests), {}, clock);
+    ASSERT_TRUE(another.Listen(QHostAddress(QHostAddress::LocalHost), 0));
+    EXPECT_NE(Phone(another).Next("welcome")["party"], party);
 }
 
 TEST_F(PartyServerTest, EachPhoneSeesOnlyItsOwnRequestAndEveryoneTheEnd) {
@@ -1047,6 +1339,8 @@ TEST_F(PartyServerTest, WhenEveryoneLeavesAStoryTheRoomIsBackInItsLobbyForNewPla
     EXPECT_TRUE(lobby["players"].empty()) << "the put-away story keeps no one's words";
     EXPECT_FALSE(lobby.contains("turn"));
     auto cy = Joined("Cy");
+    const json joined = host->NextState([](const json& s) { return s["players"].size() == 1; });
+    EXPECT_FALSE(joined["everyoneLeft"].get<bool>()) << "the lobby still says everyone left";
     host->Send({{"type", "start"}, {"token", HostToken()}});
     const json cyTurn = cy->NextState([](const json& s) { return s.contains("request"); });
     ASSERT_FALSE(cyTurn.is_null()) << "the host could not start again";
@@ -1127,6 +1421,7 @@ TEST_F(PartyServerTest, ANewcomerJoinsMidStoryAndTakesTurnsFromTheNextRequest) {
 TEST_F(PartyServerTest, JoinsFromOneAddressAreRateLimitedOnTheClock) {
     ServerLimits limits;
     limits.pingMs = 3'600'000;  // a minute's turn of the clock sends no pings nobody reads
+    limits.joins.joins = 5;     // fewer than a room seats, so that the pace is what refuses
     StartServer(limits);
     std::vector<std::unique_ptr<Phone>> phones;
     for (int i = 0; i < limits.joins.joins; ++i) phones.push_back(Joined("P" + std::to_string(i)));

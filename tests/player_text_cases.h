@@ -97,6 +97,8 @@ inline const std::vector<SameNameCase> kSameNameCases = {
     {"Stra\u00DFe", "STRASSE", true},
     {"\u0410\u043B\u0451\u043D\u0430", "\u0430\u043B\u0401\u043D\u0430", true},
     {"An\u200Da", "Ana", true},
+    {"\uFF21\uFF4E\uFF41", "Ana", true},  // full-width letters
+    {"\uFB01lo", "FILO", true},           // a ligature
     {"Ana", "Anna", false},
     {"Elodie", "\u00C9lodie", false},
 };

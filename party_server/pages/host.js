@@ -1,15 +1,69 @@
-// The host view: names itself with the host token from its address, shows the room code and the
-// players, starts the story, shows whose turn it is (never the words) and the finished story, and
-// skips the turn of a player who is away or removes a player.
+// The host view: names itself with the host token from its address, or the host code typed in,
+// shows the room code and the players, starts the story, shows whose turn it is (never the words)
+// and the finished story, and skips the turn of a player who is away or removes a player. It
+// keeps trying a host it has lost, and asks for the host code of a host started again.
 "use strict";
 
 const byId = (id) => document.getElementById(id);
-const token = new URLSearchParams(location.search).get("token") || "";
+// The party this page was last the host view of, and the token or code it was taken with.
+const hostKey = "zanytales-host";
+const addressToken = new URLSearchParams(location.search).get("token") || "";
+const codeText = "Type the host code shown where the party was started.";
+let token = "";
+let party = "";
+let taken = false;  // the host has taken this page as its host view since it was reached
 let socket = null;
 
 function complain(text) {
   byId("problem").textContent = text;
-  Party.show(byId("problem"), true);
+  Party.show(byId("problem"), text !== "");
+}
+
+function kept() {
+  try {
+    return JSON.parse(localStorage.getItem(hostKey)) || {};
+  } catch (error) {
+    return {};
+  }
+}
+
+// What to name this page with to the host of `named`: what it was taken with last in that party,
+// else the token of its address, unless that was taken in another party already.
+function tokenFor(named) {
+  const last = kept();
+  if (last.party === named) return last.token;
+  return addressToken !== last.token ? addressToken : "";
+}
+
+// The room of a party this page is not the host view of is not shown, lest its code mislead.
+function askForCode() {
+  taken = false;
+  token = "";
+  for (const id of ["joinLine", "full", "start", "again", "skip", "story"]) {
+    Party.show(byId(id), false);
+  }
+  byId("players").replaceChildren();
+  byId("turn").textContent = "";
+  byId("status").textContent = codeText;
+  Party.show(byId("hostCodeForm"), true);
+  byId("hostCode").focus();
+}
+
+function welcomed(message) {
+  party = message.party;
+  token = tokenFor(party);
+  if (token) send({type: "host"});
+  else askForCode();
+}
+
+function shown(state) {
+  if (!taken) {
+    taken = true;
+    localStorage.setItem(hostKey, JSON.stringify({party: party, token: token}));
+    Party.show(byId("hostCodeForm"), false);
+    complain("");
+  }
+  draw(state);
 }
 
 function send(message) {
@@ -67,10 +121,14 @@ function draw(state) {
 
 Party.connect((opening) => {
   socket = opening;
-  send({type: "host"});
+  taken = false;
 }, (message) => {
-  if (message.type === "state") draw(message);
-  if (message.type === "error") complain(message.text);
+  if (message.type === "welcome") welcomed(message);
+  if (message.type === "state") shown(message);
+  if (message.type === "error") {
+    if (!taken && message.reason === "not-host") askForCode();
+    complain(message.text);
+  }
 }, (event) => {
   socket = null;
   if (event.code === Party.closeCodes.notThePartysPage ||
@@ -81,8 +139,15 @@ Party.connect((opening) => {
   }
   byId("status").textContent = "Connection lost: connecting again…";
   return true;
-}, () => { byId("status").textContent = "The host has stopped the party."; });
+}, (failures) => {
+  if (failures >= 3) byId("status").textContent = "The host has stopped the party.";
+});
 
+byId("hostCodeForm").addEventListener("submit", (event) => {
+  event.preventDefault();
+  token = byId("hostCode").value;
+  send({type: "host"});
+});
 byId("start").addEventListener("click", () => send({type: "start"}));
 byId("again").addEventListener("click", () => send({type: "again"}));
 byId("skip").addEventListener("click", () => send({type: "skip"}));

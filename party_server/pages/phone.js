@@ -1,5 +1,6 @@
 // The phone page: joins with a name and the room code, rejoins with its token after a drop or a
-// closed tab, sends its own answers and shows the finished story.
+// closed tab, sends its own answers and shows the finished story. It keeps trying a host it has
+// lost, and once a host started again is back, asks for its new code.
 "use strict";
 
 const byId = (id) => document.getElementById(id);
@@ -7,10 +8,14 @@ const byId = (id) => document.getElementById(id);
 // opened again, or the browser restarted, takes the seat back; the last room's code beside it.
 const lastRoomKey = "zanytales-room";
 const seatKey = (code) => "zanytales-seat-" + code;
+// The party the seat is in, as its host named it: a host started again names another.
+const partyKey = "zanytales-party";
 const newCodeText =
     "The party has a new room code: please type the code shown on the host's screen.";
 let socket = null;
 let reopen = null;
+let reached = false;  // the host has been reached since the page opened
+let partySeen = "";   // the party named by the host last reached
 let limits = null;  // the longest name and answer the host takes, from its welcome
 let joined = false;
 let rejoining = false;  // a saved seat's rejoin is out: a refusal of its code means a new code
@@ -30,6 +35,15 @@ function forgetSeat() {
   const code = savedCode();
   if (code) localStorage.removeItem(seatKey(code));
   localStorage.removeItem(lastRoomKey);
+  localStorage.removeItem(partyKey);
+}
+
+// Whether the host now reached, naming `party`, was started again since this page saw it or
+// since the seat kept here was taken. A seat kept before pages knew of parties is tried.
+function startedAgain(party) {
+  const kept = localStorage.getItem(partyKey);
+  return (partySeen !== "" && partySeen !== party) ||
+         (kept !== null && kept !== party && savedToken(savedCode()) !== null);
 }
 
 function say(text) { byId("status").textContent = text; }
@@ -93,15 +107,40 @@ function drawState(state) {
   }
 }
 
+// The welcome says which party this is: the seat kept here is taken back, or the join form asks
+// for the new code of a host started again, before any code is tried.
+function welcomed(message) {
+  limits = message.limits;
+  const again = startedAgain(message.party);
+  partySeen = message.party;
+  if (again) {
+    forgetSeat();
+    byId("code").value = "";
+    showJoinForm();
+    complain(newCodeText);
+    return;
+  }
+  const code = savedCode();
+  const token = savedToken(code);
+  if (token) {
+    say("Joining again…");
+    rejoining = true;
+    socket.send(JSON.stringify({type: "rejoin", code: code, token: token}));
+  } else {
+    showJoinForm();
+  }
+}
+
 function receive(message) {
   if (message.type === "welcome") {
-    limits = message.limits;
+    welcomed(message);
   } else if (message.type === "joined") {
     joined = true;
     rejoining = false;
     const code = cleanCode(byId("code").value) || savedCode();
     localStorage.setItem(lastRoomKey, code);
     localStorage.setItem(seatKey(code), message.token);
+    localStorage.setItem(partyKey, partySeen);
     complain("");
   } else if (message.type === "state") {
     if (joined) drawState(message);
@@ -125,20 +164,19 @@ function receive(message) {
 
 function opened(opening) {
   socket = opening;
-  const code = savedCode();
-  const token = savedToken(code);
-  if (token) {
-    say("Joining again…");
-    rejoining = true;
-    socket.send(JSON.stringify({type: "rejoin", code: code, token: token}));
-  } else {
-    showJoinForm();
-  }
+  reached = true;
+}
+
+// No request is left on show that could not be sent, while the host is out of reach.
+function hideRequest() {
+  Party.show(byId("answer"), false);
+  requestOnShow = 0;
 }
 
 function closed(event) {
   socket = null;
   rejoining = false;
+  hideRequest();
   switch (event.code) {
     case 1009:
       complain("The phone sent too much at once.");
@@ -173,6 +211,13 @@ function hostGone() {
   Party.show(byId("join"), false);
   Party.show(byId("elsewhere"), false);
   say("The host has stopped the party.");
+}
+
+// Tries that never reached the host: after a few, a host reached before is taken to have
+// stopped; the page goes on trying all the same.
+function unreachable(failures) {
+  if (!reached) say("Could not reach the host: trying again…");
+  else if (failures >= 3) hostGone();
 }
 
 // Says how many characters `input` holds once trimmed (code points, as the host counts them) when
@@ -223,4 +268,4 @@ byId("word").addEventListener("input", countAnswer);
 
 const typedCode = new URLSearchParams(location.search).get("code");
 if (typedCode) byId("code").value = typedCode;
-reopen = Party.connect(opened, receive, closed, hostGone);
+reopen = Party.connect(opened, receive, closed, unreachable);

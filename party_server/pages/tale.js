@@ -11,12 +11,13 @@ const Party = {
   closeCodes: {removed: 4001, replaced: 4002, notThePartysPage: 4003, reloadPage: 4004},
 
   // Opens the party's socket and calls `onMessage` with each message read; reopens a dropped one
-  // after a pause that grows to five seconds, calling `onOpen` each time it is open. `onClosed`
-  // returning false keeps it closed; after a few tries in a row that never reach the host,
-  // `onGone` is called and no more are made. Returns a function that opens it again by hand.
-  connect(onOpen, onMessage, onClosed, onGone) {
+  // by itself after a pause that grows to eight seconds, calling `onOpen` each time it is open,
+  // for as long as the page stays open: a host started again is found again. `onClosed`
+  // returning false keeps it closed. After each try that never reached the host, `onUnreachable`
+  // is told how many tries in a row have not. Returns a function that opens it again by hand.
+  connect(onOpen, onMessage, onClosed, onUnreachable) {
     const firstPause = 500;
-    const triesBeforeGone = 3;
+    const longestPause = 8000;
     let pause = firstPause;
     let failures = 0;
     const open = () => {
@@ -38,12 +39,10 @@ const Party = {
         if (openedAt === 0) failures += 1;
         else if (Date.now() - openedAt > 10000) pause = firstPause;
         if (onClosed(event) === false) return;
-        if (failures >= triesBeforeGone) {
-          onGone();
-          return;
-        }
-        setTimeout(open, pause);
-        pause = Math.min(pause * 2, 5000);
+        if (failures > 0) onUnreachable(failures);
+        // A little spread, so that the phones of a party do not all come back at one moment.
+        setTimeout(open, pause * (0.75 + Math.random() / 2));
+        pause = Math.min(pause * 2, longestPause);
       });
     };
     open();

@@ -1,5 +1,6 @@
-# Writes the web build's Unicode tables (categories, white space, NFC, full case folding) from the
-# character database files Debian's unicode-data ships, so they follow the version ICU is built on.
+# Writes the web build's Unicode tables (categories, white space, NFC, full case folding,
+# NFKC_Casefold) from the character database files Debian's unicode-data ships, so they follow
+# the version ICU is built on.
 import sys
 from pathlib import Path
 
@@ -64,10 +65,20 @@ def main(folder, out):
             first, last = code_range(fields[0])
             white_space.update((c, 1) for c in range(first, last + 1))
     excluded = set()
+    removed = {}  # what NFKC_Casefold takes out
+    nfkc_casefold = {}  # what it maps to another text
     for fields in data_lines(folder / "DerivedNormalizationProps.txt"):
         if fields[1] == "Full_Composition_Exclusion":
             first, last = code_range(fields[0])
             excluded.update(range(first, last + 1))
+        elif fields[1] == "NFKC_CF":
+            first, last = code_range(fields[0])
+            mapped = [int(part, 16) for part in fields[2].split()] if len(fields) > 2 else []
+            for cp in range(first, last + 1):
+                if mapped:
+                    nfkc_casefold[cp] = mapped
+                else:
+                    removed[cp] = 1
     folding = {}
     for fields in data_lines(folder / "CaseFolding.txt"):
         if fields[1] in ("C", "F"):
@@ -106,6 +117,13 @@ def main(folder, out):
     lines.append("// Full case folding (statuses C and F).")
     lines.append("constexpr Mapping kFoldings[] = {")
     lines += [f"    {{0x{cp:X}, {pooled(folding[cp])}}}," for cp in sorted(folding)]
+    lines.append("};")
+    lines.append("// NFKC_Casefold: the characters it takes out, and each one it maps to another text.")
+    lines.append("constexpr CodeRange kNfkcCasefoldRemoved[] = {")
+    lines += [f"    {{0x{a:X}, 0x{b:X}}}," for a, b, _ in merged_ranges(removed)]
+    lines.append("};")
+    lines.append("constexpr Mapping kNfkcCasefold[] = {")
+    lines += [f"    {{0x{cp:X}, {pooled(nfkc_casefold[cp])}}}," for cp in sorted(nfkc_casefold)]
     lines.append("};")
     lines.append("constexpr char32_t kPool[] = {")
     lines += ["    " + ", ".join(f"0x{c:X}" for c in pool[i:i + 12]) + ","

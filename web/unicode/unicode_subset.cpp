@@ -107,6 +107,27 @@ void OrderMarks(std::u32string& text) {
     }
 }
 
+std::u32string Nfd(const std::u32string& points) {
+    std::u32string decomposed;
+    for (const char32_t c : points) AppendDecomposed(decomposed, c);
+    OrderMarks(decomposed);
+    return decomposed;
+}
+
+// Each character replaced by its NFKC_Casefold mapping: removed, or another text, or itself.
+std::u32string FoldedForNfkc(const std::u32string& points) {
+    std::u32string folded;
+    for (const char32_t c : points) {
+        if (RunHolding(kNfkcCasefoldRemoved, c) != nullptr) continue;
+        if (const Mapping* mapping = MappingOf(kNfkcCasefold, c)) {
+            AppendSlice(folded, mapping->to);
+        } else {
+            folded += c;
+        }
+    }
+    return folded;
+}
+
 // The primary composite of `first` and `second`, or 0.
 char32_t Composite(char32_t first, char32_t second) {
     if (first >= kLeadBase && first < kLeadBase + kLeadCount && second >= kVowelBase &&
@@ -350,15 +371,21 @@ UnicodeString UnicodeString::FromUnits(std::u16string units) {
 }
 
 const Normalizer2* Normalizer2::getNFCInstance(UErrorCode&) {
-    static const Normalizer2 nfc;
+    static const Normalizer2 nfc(false);
     return &nfc;
 }
 
+const Normalizer2* Normalizer2::getNFKCCasefoldInstance(UErrorCode&) {
+    static const Normalizer2 nfkcCasefold(true);
+    return &nfkcCasefold;
+}
+
 UnicodeString Normalizer2::normalize(const UnicodeString& text, UErrorCode&) const {
-    std::u32string decomposed;
-    for (const char32_t c : CodePointsOf(text.Units())) AppendDecomposed(decomposed, c);
-    OrderMarks(decomposed);
-    return UnicodeString::FromUnits(UnitsOf(Composed(decomposed)));
+    std::u32string points = CodePointsOf(text.Units());
+    // Each character's NFKC_Casefold mapping is whole, its decomposition in it: the marks are put
+    // in order only once every character is mapped, as ICU does.
+    if (casefold_) points = FoldedForNfkc(points);
+    return UnicodeString::FromUnits(UnitsOf(Composed(Nfd(points))));
 }
 
 }  // namespace icu
