@@ -11,7 +11,9 @@
 // Every message must parse without a crash, and a message read must read the same once written
 // out again. After each event every player's state must be a JSON object holding a request for
 // the player whose turn it is alone, the list of players must stay within the room's limit, its
-// colours apart, and every word of a finished tale must be credited to a player still listed.
+// colours apart, every word of a finished tale must be credited to a player still listed and the
+// credits must name exactly those; joins, rejoins, drops and passed turns must do what each
+// promises.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
