@@ -67,6 +67,9 @@ struct FileTable::OpenedFile {
     FileAccess access = FileAccess::Input;
     bool regular = true;
     std::unique_ptr<char[]> buffer;  // left uninitialised: every byte used was read first
+    // The bytes being read: the buffer's, or those of a file held in memory, read in one piece.
+    const char* data = nullptr;
+    bool inMemory = false;
     std::size_t bufferPos = 0;
     std::size_t bufferEnd = 0;
     bool atFileStart = true;
@@ -87,7 +90,11 @@ struct FileTable::OpenedFile {
     // A byte-order mark opening the file is passed over, so a file of only a mark is empty.
     bool Fill() {
         if (bufferPos < bufferEnd) return true;
-        if (!buffer) buffer.reset(new char[kReadBufferBytes]);
+        if (inMemory) return false;
+        if (!buffer) {
+            buffer.reset(new char[kReadBufferBytes]);
+            data = buffer.get();
+        }
         ssize_t got = 0;
         do {
             got = ::read(fd, buffer.get(), kReadBufferBytes);
@@ -106,7 +113,7 @@ struct FileTable::OpenedFile {
         return bufferEnd > 0;
     }
 
-    int Peek() { return Fill() ? static_cast<unsigned char>(buffer[bufferPos]) : EOF; }
+    int Peek() { return Fill() ? static_cast<unsigned char>(data[bufferPos]) : EOF; }
 
     // The bytes of the next line, its line end dropped: at most `keepBytes` of them, the rest of
     // the line passed over. `ascii` tells whether they all came from reads of ASCII only.
@@ -116,8 +123,8 @@ struct FileTable::OpenedFile {
         ascii = true;
         while (Fill()) {
             ascii = ascii && bufferIsAscii;
-            const char* begin = buffer.get() + bufferPos;
-            const char* end = buffer.get() + bufferEnd;
+            const char* begin = data + bufferPos;
+            const char* end = data + bufferEnd;
             const char* stop = FindLineEnd(begin, end);
             const auto run = static_cast<std::size_t>(stop - begin);
             bytes.append(begin, std::min(run, keepBytes - bytes.size()));
@@ -211,6 +218,19 @@ int FileTable::Open(int number, const std::string& path, FileAccess access, int 
     return 0;
 }
 
+int FileTable::OpenBytes(int number, std::string_view bytes) {
+    if (number < 1 || number > kMaxFiles) return kErrorBadFileNameOrNumber;
+    if (IsOpen(number)) return kErrorFileAlreadyOpen;
+    auto file = std::make_unique<OpenedFile>();
+    file->inMemory = true;
+    file->data = bytes.data();
+    file->bufferEnd = bytes.size();
+    file->bufferPos = bytes.starts_with(kBom) ? kBom.size() : 0;
+    file->bufferIsAscii = IsAscii(bytes);
+    files_[number] = std::move(file);
+    return 0;
+}
+
 int FileTable::LineInput(int number, std::string& line, bool* readAsWindows1252) {
     bool cut = false;
     return LineInput(number, line, std::string::npos, cut, readAsWindows1252);
@@ -248,6 +268,10 @@ int FileTable::Length(int number, std::int64_t& bytes) {
     const auto found = files_.find(number);
     if (found == files_.end()) return kErrorBadFileNameOrNumber;
     OpenedFile& file = *found->second;
+    if (file.inMemory) {
+        bytes = static_cast<std::int64_t>(file.bufferEnd);
+        return 0;
+    }
     if (file.stream != nullptr) std::fflush(file.stream);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return kErrorDeviceIo;
@@ -275,7 +299,7 @@ int FileTable::Close(int number) {
     const int fd = std::exchange(found->second->fd, -1);
     files_.erase(found);
     errno = 0;
-    const int result = stream != nullptr ? std::fclose(stream) : ::close(fd);
+    const int result = stream != nullptr ? std::fclose(stream) : fd >= 0 ? ::close(fd) : 0;
     if (result != 0) return errno == ENOSPC ? kErrorDiskFull : kErrorDeviceIo;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zt {
 
@@ -31,6 +32,9 @@ class FileTable {
     // The lowest number from 1 that is not open, or 0 with `error` set when all are taken.
     int FreeFile(int& error) const;
     int Open(int number, const std::string& path, FileAccess access, int recordLength);
+    // Opens `number` for input over `bytes`, which must outlive it, read as a file holding them
+    // is: for a story held in memory.
+    int OpenBytes(int number, std::string_view bytes);
     // Reads the next line (its line end dropped) and decodes it to UTF-8; `readAsWindows1252`, when
     // given, tells whether the line had to be read as Windows-1252. At the end of the file `line`
     // is left as it was; after a read error it holds what was read.

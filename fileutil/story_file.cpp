@@ -54,6 +54,29 @@ std::optional<OpenFailure> ReadOpened(const ScopedFile& file, const StoryLineSin
     }
 }
 
+// Reads file kNumber of `table`, opened, to its end, and closes it.
+std::optional<OpenFailure> ReadNumbered(FileTable& table, const StoryLineSink& onLine,
+                                        std::size_t* sizeHint) {
+    const ScopedFile file(table, kNumber);
+    try {
+        return ReadOpened(file, onLine, sizeHint);
+    } catch (const std::bad_alloc&) {
+        return OpenFailure::Unreadable;
+    }
+}
+
+// The lines that `read` hands its sink, gathered with the numbers of the Windows-1252 ones.
+template <typename Read>
+std::variant<StoryFileLines, OpenFailure> GatherLines(const Read& read) {
+    StoryFileLines text;
+    const std::optional<OpenFailure> failure = read([&text](std::string& line, bool windows1252) {
+        text.lines.push_back(std::move(line));
+        if (windows1252) text.windows1252Lines.push_back(static_cast<int>(text.lines.size()));
+    });
+    if (failure) return *failure;
+    return text;
+}
+
 }  // namespace
 
 std::optional<OpenFailure> ReadStoryFile(const std::string& path, const StoryLineSink& onLine,
@@ -63,23 +86,20 @@ std::optional<OpenFailure> ReadStoryFile(const std::string& path, const StoryLin
     const int error = table.Open(kNumber, path, FileAccess::Input, 0);
     // The table refuses a folder as it refuses an unreadable path; a folder is no ordinary file.
     if (error != 0) return IsFolder(path) ? OpenFailure::NotARegularFile : FailureOfOpen(error);
-    const ScopedFile file(table, kNumber);
-    try {
-        return ReadOpened(file, onLine, sizeHint);
-    } catch (const std::bad_alloc&) {
-        return OpenFailure::Unreadable;
-    }
+    return ReadNumbered(table, onLine, sizeHint);
 }
 
 std::variant<StoryFileLines, OpenFailure> ReadStoryFileLines(const std::string& path) {
-    StoryFileLines text;
-    const std::optional<OpenFailure> failure =
-        ReadStoryFile(path, [&text](std::string& line, bool windows1252) {
-            text.lines.push_back(std::move(line));
-            if (windows1252) text.windows1252Lines.push_back(static_cast<int>(text.lines.size()));
-        });
-    if (failure) return *failure;
-    return text;
+    return GatherLines(
+        [&path](const StoryLineSink& onLine) { return ReadStoryFile(path, onLine); });
+}
+
+std::variant<StoryFileLines, OpenFailure> ReadStoryBytesLines(std::string_view bytes) {
+    return GatherLines([bytes](const StoryLineSink& onLine) -> std::optional<OpenFailure> {
+        FileTable table;
+        if (table.OpenBytes(kNumber, bytes) != 0) return OpenFailure::Unreadable;
+        return ReadNumbered(table, onLine, nullptr);
+    });
 }
 
 std::optional<std::string> ReadStoryTitleLine(FileTable& table, const std::string& path,

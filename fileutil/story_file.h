@@ -1,6 +1,6 @@
-// The one way the game reads a story file: whole, line by line, each line decoded to UTF-8, or a
-// failure with its reason. Every reading uses a file table of its own, never the program's shared
-// one, so that readers on several threads need no care.
+// The one way the game reads a story file, from its path or from its bytes: whole, line by line,
+// each line decoded to UTF-8, or a failure with its reason. Every reading uses a file table of its
+// own, never the program's shared one, so that readers on several threads need no care.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct StoryFileLines {
 
 // The whole file as its lines, for the check and the workshop.
 std::variant<StoryFileLines, OpenFailure> ReadStoryFileLines(const std::string& path);
+// The same for a story file's bytes held in memory, read as a file holding them is.
+std::variant<StoryFileLines, OpenFailure> ReadStoryBytesLines(std::string_view bytes);
 
 // Only the first line of the story file at `path`, read through `table`, at most `maxBytes` of it
 // on a whole character; `cut` tells whether there was more. Nothing for a file that cannot be read

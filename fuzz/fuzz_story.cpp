@@ -2,11 +2,14 @@
 // invariants checked after every operation, and play, the story check and the markup colours held
 // to one verdict at the end.
 //
-// Input: the story file's bytes (lines end at LF, a CR before it is dropped; the first line is the
-// title), then optionally the marker "\0OPS\0" and operations, one byte
-// each (0-4 a response, 5 larger type, 6 smaller type, 7 reload); a response, and after 6 a word
-// that is read and passed over (once a direction word), is a length byte (0 to 15) and that many
-// bytes. After the operations the story is answered with "x" until no request is on show.
+// Input: the story file's bytes, read as the game reads a file holding them (lines end at CR, LF
+// or CR LF, an opening byte-order mark is passed over, a line that is not UTF-8 is read as
+// Windows-1252; the first line is the title), then optionally the marker "\0OPS\0" and operations,
+// one byte each (0-4 a response, 5 larger type, 6 smaller type, 7 reload); a response, and after 6
+// a word that is read and passed over (once a direction word), is a length byte (0 to 15) and that
+// many bytes. A reload straight after a load is passed over: it would build the same story from the
+// same bytes with nothing in between, and runs of such bytes were most of the loads the corpus
+// played. After the operations the story is answered with "x" until no request is on show.
 //
 // The story is seen only as a front end sees it, through its view: its requests, font sizes and
 // finished text are held to a small model of play kept here.
@@ -26,6 +29,7 @@
 #include "engine/sentence_spacing.h"
 #include "engine/story.h"
 #include "engine/story_check.h"
+#include "fileutil/story_file.h"
 
 namespace zt {
 namespace {
@@ -52,7 +56,7 @@ struct Shown {
     int emptyResponseNotes = 0;
     int afterTheEnd = 0;
     RequestOnShow request;
-    std::string storyCaption;
+    std::string_view storyCaption;  // the story's own finished text, which outlives the operation
     std::optional<StoryFault> fault;
     double fontSize = 0;
 
@@ -62,7 +66,7 @@ struct Shown {
         prompts = storyCaptions = fontSizes = corruptReports = openFailures = emptyResponseNotes =
             afterTheEnd = 0;
         request.prompt.clear();
-        storyCaption.clear();
+        storyCaption = {};
         fault.reset();
         fontSize = 0;
     }
@@ -148,31 +152,50 @@ std::optional<RequestPlace> NextRequest(std::string_view story, std::size_t from
     }
 }
 
-// The story state before an operation, to tell what it changed; the finished text before it is
-// CheckedPlay's copy.
+// The story state before an operation, to tell what it changed; the finished text it should hold is
+// CheckedPlay's model.
 struct Snapshot {
     StoryStatus status;
     int requestNumber;
 };
 
+// True when `a` and `b` hold the same bytes once their spaces are left out.
+bool SameButForSpaces(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;; ++i, ++j) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        while (j < b.size() && b[j] == ' ') ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (a[i] != b[j]) return false;
+    }
+}
+
 // Drives one story and checks the invariants after every operation; aborts on a broken one.
 class CheckedPlay {
   public:
-    // `lines` are a story file's lines, the title line first.
-    explicit CheckedPlay(std::vector<std::string> lines) : view_(shown_), lines_(std::move(lines)) {
-        if (lines_.empty()) lines_.emplace_back();  // a file with no line is played untitled
-        source_ = {lines_.front(), "fuzz.ztb",
-                   StoryText(std::vector<std::string>(lines_.begin() + 1, lines_.end()))};
+    // Reads `fileBytes` as the game reads a story file holding them.
+    explicit CheckedPlay(std::string_view fileBytes) : view_(shown_) {
+        auto read = ReadStoryBytesLines(fileBytes);
+        auto* file = std::get_if<StoryFileLines>(&read);
+        Require(file != nullptr, "a story's bytes in memory are always read");
+        lines_ = std::move(file->lines);
+        facts_.windows1252Lines = std::move(file->windows1252Lines);
+        // A file with no line is played untitled, as one ending before its author line is.
+        const auto afterTitle = lines_.empty() ? lines_.end() : lines_.begin() + 1;
+        source_ = {lines_.empty() ? std::string() : lines_.front(), "fuzz.ztb",
+                   StoryText(std::vector<std::string>(afterTitle, lines_.end()))};
     }
 
     StoryStatus Status() const { return story_->Status(); }
 
+    // Plays the file from the start, as a reload does.
     void Load() {
         shown_.Reset();
         story_.reset();
         lastFault_.reset();
         story_.emplace(view_, source_);
-        finishedBefore_.clear();
+        expected_.clear();
         responses_.clear();
         readTo_ = 0;
         tagAnswers_.fill(std::nullopt);
@@ -185,7 +208,6 @@ class CheckedPlay {
             return;
         }
         CheckStep("");
-        RememberFinished();
     }
 
     void Respond(std::string_view text) {
@@ -212,10 +234,10 @@ class CheckedPlay {
             return;
         }
         if (before.status == StoryStatus::AwaitingResponse) {
-            responses_.emplace_back(response);
+            responses_.push_back(response);
             // A repeat gives the answer of the first request with its tag.
             if (tagOnShow_ >= 0 && !tagAnswers_[static_cast<std::size_t>(tagOnShow_)]) {
-                tagAnswers_[static_cast<std::size_t>(tagOnShow_)] = std::string(response);
+                tagAnswers_[static_cast<std::size_t>(tagOnShow_)] = response;
             }
         }
         CheckStep(response);
@@ -225,7 +247,6 @@ class CheckedPlay {
             Require(lastFault_ && shown_.fault && SameFault(*shown_.fault, *lastFault_),
                     "a reported fault is reported the same way again");
         }
-        RememberFinished();
     }
 
     void ChangeFontSize(TypeSize direction) {
@@ -249,10 +270,11 @@ class CheckedPlay {
     }
 
     // The story check gives play's verdict without playing: its first error is the fault play
-    // stopped at, in the same place, and a story it finds no error in plays to its end. The
-    // colours mark markup only within the story's lines, in text order.
+    // stopped at, in the same place, and a story it finds no error in plays to its end. An empty
+    // file, which has no line to point to, is an error of the whole file where play finds a blank
+    // story. The colours mark markup only within the story's lines, in text order.
     void RequireCheckAgrees() const {
-        const std::vector<Diagnostic> found = CheckStory(lines_);
+        const std::vector<Diagnostic> found = CheckStory(lines_, facts_);
         const auto error = std::find_if(found.begin(), found.end(), [](const Diagnostic& d) {
             return d.severity == Severity::Error;
         });
@@ -264,6 +286,10 @@ class CheckedPlay {
             Require(story_->RequestNumber() == story_->RequestCount(),
                     "a story played to its end asked every request it counted");
             CheckAnswers();
+        } else if (lines_.empty()) {
+            Require(error->code == CheckCode::EmptyFile &&
+                        firstFault_->fault == MarkupFault::BlankStory,
+                    "an empty file is one error of the whole file, a blank story to play");
         } else {
             Require(static_cast<int>(error->code) == static_cast<int>(firstFault_->fault) &&
                         error->line == firstFault_->line && error->column == firstFault_->column,
@@ -285,8 +311,6 @@ class CheckedPlay {
   private:
     Snapshot Take() const { return {story_->Status(), story_->RequestNumber()}; }
 
-    std::string_view StoryOfSource() const { return source_.text->story; }
-
     // Each answer stands where its span says, as the player gave it but for the sentence spacing,
     // which only changes the spaces inside it.
     void CheckAnswers() const {
@@ -298,25 +322,15 @@ class CheckedPlay {
             Require(span.start >= end && span.start + span.length <= story_->Finished().size(),
                     "answers stand in order within the finished text");
             end = span.start + span.length;
-            Require(WithoutSpaces(
-                        std::string_view(story_->Finished()).substr(span.start, span.length)) ==
-                        WithoutSpaces(responses_[i]),
-                    "an answer's place holds the answer");
+            Require(
+                SameButForSpaces(story_->Finished().substr(span.start, span.length), responses_[i]),
+                "an answer's place holds the answer");
         }
     }
 
-    static std::string WithoutSpaces(std::string_view text) {
-        std::string kept;
-        for (const char c : text) {
-            if (c != ' ') kept += c;
-        }
-        return kept;
-    }
-
-    // The story text `literal`, which play has read past, as the finished text takes it: each
-    // repeat given the answer of its tag.
-    std::string WithRepeats(std::string_view literal) const {
-        std::string text;
+    // Appends the story text `literal`, which play has read past, to `text` as the finished text
+    // takes it: each repeat given the answer of its tag.
+    void AppendWithRepeats(std::string& text, std::string_view literal) const {
         for (std::size_t at = 0; at < literal.size();) {
             const std::size_t brace = std::min(literal.find('{', at), literal.size());
             text += literal.substr(at, brace - at);
@@ -330,16 +344,11 @@ class CheckedPlay {
             text += *answer;
             at = end + 1;
         }
-        return text;
     }
-
-    // Keeps the finished text for the next operation to be checked against; the copy reuses its
-    // room, so after the first few operations it costs a memcpy and no allocation.
-    void RememberFinished() { finishedBefore_.assign(story_->Finished()); }
 
     void RequireUnchanged(const Snapshot& before) const {
         const Snapshot after = Take();
-        Require(after.status == before.status && story_->Finished() == finishedBefore_ &&
+        Require(after.status == before.status && story_->Finished() == expected_ &&
                     after.requestNumber == before.requestNumber,
                 "an operation that shows only a message changes nothing");
     }
@@ -347,16 +356,18 @@ class CheckedPlay {
     // True when the finished text starts with what it held before the step and then `answer`.
     bool OnlyAppended(std::string_view answer) const {
         const std::string_view finished = story_->Finished();
-        return finished.size() >= finishedBefore_.size() + answer.size() &&
-               finished.substr(0, finishedBefore_.size()) == finishedBefore_ &&
-               finished.substr(finishedBefore_.size(), answer.size()) == answer;
+        return finished.size() >= expected_.size() + answer.size() &&
+               finished.substr(0, expected_.size()) == expected_ &&
+               finished.substr(expected_.size(), answer.size()) == answer;
     }
 
     // A step ends in exactly one way, and the window shows which. `answer` is the response the
-    // step began by adding to the finished text ("" for the first step of a load).
+    // step began by adding to the finished text ("" for the first step of a load). The model's
+    // finished text grows by what the step should add, in its own room, and is then held to the
+    // story's whole finished text.
     void CheckStep(std::string_view answer) {
         Require(shown_.OnlyStepEffects(), "a step shows no other message");
-        const std::string_view story = StoryOfSource();
+        const std::string_view story = source_.text->story;
         switch (story_->Status()) {
             case StoryStatus::AwaitingResponse: {
                 Require(
@@ -370,9 +381,9 @@ class CheckedPlay {
                 const std::optional<RequestPlace> next = NextRequest(story, readTo_);
                 Require(next.has_value(), "a request on show stands in the story after the last");
                 CheckPrompt(story.substr(next->open + 1, next->close - next->open - 1));
-                Require(story_->Finished() ==
-                            finishedBefore_ + std::string(answer) +
-                                WithRepeats(story.substr(readTo_, next->open - readTo_)),
+                expected_ += answer;
+                AppendWithRepeats(expected_, story.substr(readTo_, next->open - readTo_));
+                Require(story_->Finished() == expected_,
                         "a step appends the answer, then the story up to the request with its "
                         "repeats answered");
                 readTo_ = next->close + 1;
@@ -384,8 +395,10 @@ class CheckedPlay {
                         "a step that ends the story shows the finished text");
                 Require(!NextRequest(story, readTo_).has_value(),
                         "a story ends only once no request is left");
-                Require(story_->Finished() == SpaceSentences(finishedBefore_ + std::string(answer) +
-                                                             WithRepeats(story.substr(readTo_))),
+                expected_ += answer;
+                AppendWithRepeats(expected_, story.substr(readTo_));
+                SpaceSentencesInPlace(expected_);
+                Require(story_->Finished() == expected_,
                         "the finished story is the rest of the story with its repeats answered, "
                         "its sentences spaced");
                 readTo_ = story.size();
@@ -402,6 +415,9 @@ class CheckedPlay {
                     shown_.prompts == 0 && shown_.storyCaptions == 0 && shown_.corruptReports == 1,
                     "a step that meets a fault shows the report only");
                 Require(OnlyAppended(answer), "a step only appends to the finished text");
+                // What play added before the faulty markup is not modelled: from here on the
+                // finished text must only stay as it is.
+                expected_.assign(story_->Finished());
                 Require(shown_.fault->line >= kFirstStoryLine && shown_.fault->column >= 1,
                         "a fault is placed on a story line");
                 lastFault_ = shown_.fault;
@@ -427,15 +443,17 @@ class CheckedPlay {
 
     Shown shown_;
     ObservingView view_;
-    std::vector<std::string> lines_;
-    StorySource source_;
+    std::vector<std::string> lines_;  // as the story check reads the file
+    StoryFileFacts facts_;
+    StorySource source_;  // as play takes the file; each load plays a copy
     std::optional<Story> story_;
-    std::string finishedBefore_;          // the finished text as the last operation left it
-    std::vector<std::string> responses_;  // the answers taken since the last load
-    // The model of play since the last load: how far the requests shown have read the story,
-    // the first answer under each tag digit, the tag of the request on show, and the font step.
+    // The model of play since the last load: the finished text it should hold, the answers taken,
+    // how far the requests shown have read the story, the first answer under each tag digit, the
+    // tag of the request on show, and the font step. Answers are views of the input.
+    std::string expected_;
+    std::vector<std::string_view> responses_;
     std::size_t readTo_ = 0;
-    std::array<std::optional<std::string>, 10> tagAnswers_;
+    std::array<std::optional<std::string_view>, 10> tagAnswers_;
     int tagOnShow_ = -1;
     int fontStep_ = 1;
     std::optional<StoryFault> lastFault_;   // of this load
@@ -452,9 +470,10 @@ class OperationReader {
         bytes_.remove_prefix(1);
         return byte;
     }
-    std::string Text() {
+    // The next text, a view of the input.
+    std::string_view Text() {
         const std::size_t length = std::min<std::size_t>(Byte() % 16, bytes_.size());
-        std::string text(bytes_.substr(0, length));
+        const std::string_view text = bytes_.substr(0, length);
         bytes_.remove_prefix(length);
         return text;
     }
@@ -463,19 +482,6 @@ class OperationReader {
     std::string_view bytes_;
 };
 
-// The lines of a story file's bytes: the title line, the author line and the story lines.
-std::vector<std::string> FileLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        bytes.remove_prefix(std::min(end + 1, bytes.size()));
-    }
-    return lines;
-}
-
 }  // namespace
 }  // namespace zt
 
@@ -483,12 +489,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zt;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t marker = input.find(kOperationsMarker);
-    const std::string_view fileBytes = input.substr(0, marker);
     OperationReader operations(marker == std::string_view::npos
                                    ? std::string_view()
                                    : input.substr(marker + kOperationsMarker.size()));
-    CheckedPlay play(FileLines(fileBytes));
+    CheckedPlay play(input.substr(0, marker));
     play.Load();
+    bool justLoaded = true;
     while (!operations.AtEnd()) {
         const std::uint8_t operation = operations.Byte() % 8;
         if (operation <= 4) {
@@ -499,9 +505,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             operations
                 .Text();  // once the button's direction word; kept so the seeds read as before
             play.ChangeFontSize(TypeSize::Smaller);
-        } else {
+        } else if (!justLoaded) {
             play.Load();
         }
+        justLoaded = operation == 7;
     }
     // Every answer takes one request, so this ends within the input's length.
     for (std::size_t answers = 0; answers <= size && play.Status() == StoryStatus::AwaitingResponse;

@@ -4,9 +4,9 @@
 
 # No input longer than this: every markup, fault and operation fits in a few dozen bytes, so longer
 # inputs reach no new path of the rules; they only repeat paths at a cost that grows with the
-# length, since every operation's checks read the whole finished and remaining text. Measured side
-# by side, 200,000 runs of seed 1 reached the same 524 edges with 512 as with 1,024 (3,387 and
-# 3,398 features) at 14,285 executions a second against 9,090. The sample stories are seeds all
+# length, since every operation's check holds the whole finished text to the model's. Measured side
+# by side, 200,000 runs of seed 1 reached the same 663 edges with 512 as with 1,024 (3,653 and
+# 3,840 features) at 22,222 executions a second against 14,285. The sample stories are seeds all
 # the same: their first 512 bytes are.
 fuzz_max_len=512
 

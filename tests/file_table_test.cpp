@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,23 +31,32 @@ void PrintTo(const LinesCase& c, std::ostream* os) {
 
 class LineInputTest : public ::testing::TestWithParam<LinesCase> {};
 
-// Reads every line the way the story loader does, then one more, which must be refused.
+// Reads every line the way the story loader does, then one more, which must be refused; the same
+// bytes held in memory read the same.
 TEST_P(LineInputTest, SplitsAndDecodesLines) {
     const LinesCase& c = GetParam();
     TempDir temp;
-    FileTable table;
-    ASSERT_EQ(table.Open(1, temp.Write("lines.txt", c.bytes), FileAccess::Input, 0), 0);
-    std::vector<std::string> lines;
-    while (!table.AtEnd(1)) {
-        std::string line;
-        ASSERT_EQ(table.LineInput(1, line), 0);
-        lines.push_back(line);
+    const std::string path = temp.Write("lines.txt", c.bytes);
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "from the file");
+        FileTable table;
+        ASSERT_EQ(
+            inMemory ? table.OpenBytes(1, c.bytes) : table.Open(1, path, FileAccess::Input, 0), 0);
+        std::int64_t length = -1;
+        ASSERT_EQ(table.Length(1, length), 0);
+        EXPECT_EQ(length, static_cast<std::int64_t>(c.bytes.size()));
+        std::vector<std::string> lines;
+        while (!table.AtEnd(1)) {
+            std::string line;
+            ASSERT_EQ(table.LineInput(1, line), 0);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines);
+        std::string pastEnd = "kept";
+        EXPECT_EQ(table.LineInput(1, pastEnd), kErrorInputPastEnd);
+        EXPECT_EQ(pastEnd, "kept");
+        EXPECT_EQ(table.Close(1), 0);
     }
-    EXPECT_EQ(lines, c.lines);
-    std::string pastEnd = "kept";
-    EXPECT_EQ(table.LineInput(1, pastEnd), kErrorInputPastEnd);
-    EXPECT_EQ(pastEnd, "kept");
-    EXPECT_EQ(table.Close(1), 0);
 }
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -161,16 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"LastBeforeSurrogates", "\xED\x9F\xBF", "\xED\x9F\xBF"}),
     [](const auto& row) { return row.param.label; });
 
-// A whole file read for the story check: any name, and a note of each line that was not UTF-8.
+// A whole file read for the story check: any name, and a note of each line that was not UTF-8;
+// the same bytes read from memory give the same lines.
 TEST(ReadTextFileTest, ReadsEveryLineAndNotesTheWindows1252Ones) {
     TempDir temp;
-    const std::string path = temp.Write("MY TALE.ZTB", "Caf\xE9\r\nAnn\n\xC3\xA9 ok\r\xE9\r\n");
-    const auto read = ReadStoryFileLines(path);
-    ASSERT_TRUE(std::holds_alternative<StoryFileLines>(read));
-    const StoryFileLines& text = std::get<StoryFileLines>(read);
-    EXPECT_EQ(text.lines,
-              (std::vector<std::string>{"Caf\xC3\xA9", "Ann", "\xC3\xA9 ok", "\xC3\xA9"}));
-    EXPECT_EQ(text.windows1252Lines, (std::vector<int>{1, 4}));
+    const std::string bytes = "Caf\xE9\r\nAnn\n\xC3\xA9 ok\r\xE9\r\n";
+    const std::string path = temp.Write("MY TALE.ZTB", bytes);
+    for (const auto& read : {ReadStoryFileLines(path), ReadStoryBytesLines(bytes)}) {
+        ASSERT_TRUE(std::holds_alternative<StoryFileLines>(read));
+        const StoryFileLines& text = std::get<StoryFileLines>(read);
+        EXPECT_EQ(text.lines,
+                  (std::vector<std::string>{"Caf\xC3\xA9", "Ann", "\xC3\xA9 ok", "\xC3\xA9"}));
+        EXPECT_EQ(text.windows1252Lines, (std::vector<int>{1, 4}));
+    }
     for (const auto& [unread, failure] :
          {std::pair{temp.PathOf("NONE.ZTB"), OpenFailure::NotFound},
           std::pair{std::string("/dev/null"), OpenFailure::NotARegularFile}}) {
