@@ -30,9 +30,10 @@ class AnswerMover {
                 newStart_ = at + (answer.start - from);
                 startMoved_ = true;
             }
-            const std::size_t lastByte = answer.start + answer.length - 1;
+            const std::size_t lastByte = std::size_t{answer.start} + answer.length - 1;
             if (lastByte >= to) return;
-            answer = {newStart_, at + (lastByte - from) + 1 - newStart_};
+            answer = {static_cast<std::uint32_t>(newStart_),
+                      static_cast<std::uint32_t>(at + (lastByte - from) + 1 - newStart_)};
             startMoved_ = false;
         }
     }
@@ -136,10 +137,12 @@ void Story::AcceptResponse(std::string_view typed) {
         view_.Report(EmptyAnswer{});
         return;
     }
-    if (status_ == StoryStatus::AwaitingResponse) {
-        answers_.push_back({play_.Finished().size(), response.size()});
-    }
+    // The answer's place in 32 bits: Append refuses a finished text that 32 bits do not count.
+    const auto start = static_cast<std::uint32_t>(play_.Finished().size());
     play_.Append(response);
+    if (status_ == StoryStatus::AwaitingResponse) {
+        answers_.push_back({start, static_cast<std::uint32_t>(response.size())});
+    }
     if (reader_.TaggedRequests() > answeredTags_) {
         ++answeredTags_;
         if (tagOnShow_ >= 0) firstTagAnswers_[static_cast<std::size_t>(tagOnShow_)] = response;
