@@ -93,7 +93,12 @@ void Story::ShowRequest(const Markup& request) {
     ++requestNumber_;
     status_ = StoryStatus::AwaitingResponse;
     tagOnShow_ = request.tag >= 0 && !request.tagGivenBefore ? request.tag : -1;
-    view_.ShowRequest({std::string(request.text), request.tag, requestNumber_, requestCount_});
+    // The same request object each time, its prompt's room kept: no allocation per request.
+    shown_.prompt.assign(request.text);
+    shown_.tag = request.tag;
+    shown_.number = requestNumber_;
+    shown_.count = requestCount_;
+    view_.ShowRequest(shown_);
 }
 
 bool Story::TakeRepeat(const Markup& repeat) {
