@@ -308,6 +308,23 @@ bool EndsObject(std::string_view line, std::size_t pos) {
     return pos == line.size();
 }
 
+// The text of {"response": "TEXT"} or {"response":"TEXT"} written exactly so, TEXT in plain ASCII
+// with no escape: the shape nearly every driver writes, known by its fixed ends with one search
+// between them. Nothing for any other line, which UnescapedResponse then reads in full.
+std::optional<std::string_view> WrittenPlainly(std::string_view line) {
+    constexpr std::string_view kClosing = "\"}";
+    for (const std::string_view opening : {"{\"response\": \""sv, "{\"response\":\""sv}) {
+        if (line.size() < opening.size() + kClosing.size() || !line.starts_with(opening) ||
+            !line.ends_with(kClosing)) {
+            continue;
+        }
+        const std::size_t end = line.size() - kClosing.size();
+        if (FindEscapeByte<true>(line, opening.size()) != end) return std::nullopt;
+        return line.substr(opening.size(), end - opening.size());
+    }
+    return std::nullopt;
+}
+
 // The replacement nlohmann-json writes for invalid UTF-8; also the form of a whole text that has
 // any, since the hand-written escaping takes only valid text.
 std::string DumpedString(std::string_view text) {
@@ -543,6 +560,7 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
 }
 
 std::optional<std::string_view> UnescapedResponse(std::string_view line) {
+    if (const std::optional<std::string_view> text = WrittenPlainly(line)) return text;
     std::size_t pos = 0;
     if (ReadPlainKey(line, pos) != PlainKey::Response) return std::nullopt;
     // Most responses are plain ASCII, which needs no UTF-8 check.
