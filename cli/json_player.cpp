@@ -214,6 +214,7 @@ class JsonView : public StoryView {
         if (prompt >= quotedRequests_.size()) QuoteUpTo(prompt);
         return quotedRequests_[prompt];
     }
+    // Out of line, so that the lookup above, made for every event, stays small where it is used.
     [[gnu::noinline]] void QuoteUpTo(std::uint32_t prompt) {
         while (quotedRequests_.size() <= prompt) {
             const std::string quoted =
