@@ -2,10 +2,12 @@
 #include "catalogue/catalogue.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <thread>
 
 #include "common/app_values.h"
@@ -37,15 +39,31 @@ bool IsRegularEntry(DIR* dir, const dirent& entry) {
 // Below this many files a folder is read on the calling thread: a thread costs more to start than
 // reading a few hundred titles does.
 constexpr std::size_t kTitlesPerReader = 512;
-constexpr unsigned kMostReaders = 8;
+constexpr unsigned kMostReaders = 12;
+
+// Gives a helper thread a descriptor table of its own: threads that open and close thousands of
+// files at once otherwise queue for the one lock of the process's table, which took a fifth of the
+// start over 10,000 stories. Where the system refuses, the thread shares the table as before.
+void UseOwnDescriptorTable() {
+#if defined(__linux__)
+    ::unshare(CLONE_FILES);
+#endif
+}
+
+// Where a story file to read a title from comes from: a folder's listing has already shown it to
+// be an ordinary file, or the player named it.
+enum class TitleSource { Listed, Named };
 
 // Reads the title of the story file at `path` through `table`, a table of its own, so that several
 // readers can work at once without sharing file numbers.
-std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& path) {
+std::optional<std::string> ReadTitleWith(FileTable& table, const std::string& path,
+                                         TitleSource source) {
     // A name the list does not take is left out, whatever the file holds.
     if (!IsValidFileName(path)) return std::nullopt;
     bool cut = false;
-    std::optional<std::string> title = ReadStoryTitleLine(table, path, kMaxTitleBytes, cut);
+    std::optional<std::string> title = source == TitleSource::Listed
+                                           ? ReadListedTitleLine(table, path, kMaxTitleBytes, cut)
+                                           : ReadStoryTitleLine(table, path, kMaxTitleBytes, cut);
     if (title && cut) *title += kCutTitleMark;
     return title;
 }
@@ -56,7 +74,13 @@ std::vector<std::optional<std::string>> ReadTitles(const std::vector<std::string
     std::vector<std::optional<std::string>> titles(paths.size());
     const auto readRange = [&](std::size_t begin, std::size_t end) {
         FileTable table;
-        for (std::size_t i = begin; i < end; ++i) titles[i] = ReadTitleWith(table, paths[i]);
+        for (std::size_t i = begin; i < end; ++i) {
+            titles[i] = ReadTitleWith(table, paths[i], TitleSource::Listed);
+        }
+    };
+    const auto readRangeAlone = [&](std::size_t begin, std::size_t end) {
+        UseOwnDescriptorTable();
+        readRange(begin, end);
     };
     const std::size_t readers =
         std::min<std::size_t>({paths.size() / kTitlesPerReader + 1, kMostReaders,
@@ -64,7 +88,7 @@ std::vector<std::optional<std::string>> ReadTitles(const std::vector<std::string
     const std::size_t share = (paths.size() + readers - 1) / readers;
     std::vector<std::jthread> helpers;
     for (std::size_t reader = 1; reader < readers; ++reader) {
-        helpers.emplace_back(readRange, std::min(reader * share, paths.size()),
+        helpers.emplace_back(readRangeAlone, std::min(reader * share, paths.size()),
                              std::min((reader + 1) * share, paths.size()));
     }
     readRange(0, std::min(share, paths.size()));
@@ -170,7 +194,7 @@ std::vector<std::string> ListStoryFiles(const std::string& folder) {
 
 std::optional<std::string> ReadStoryTitle(const std::string& path) {
     FileTable table;
-    return ReadTitleWith(table, path);
+    return ReadTitleWith(table, path, TitleSource::Named);
 }
 
 Catalogue BuildCatalogue(const std::string& folder, TitleList& list, MessageBoxService& messages) {
@@ -182,29 +206,41 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& lis
     return BuildCatalogue(folders, std::string(), list, messages);
 }
 
-Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
-                         TitleList& list) {
+Catalogue ReadCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder) {
     Catalogue catalogue;
     std::vector<std::string> paths = ListedPaths(folders, winningFolder);
     std::vector<std::optional<std::string>> titles = ReadTitles(paths);
+    catalogue.GamePaths.reserve(paths.size() + 1);
+    catalogue.GameTitles.reserve(paths.size() + 1);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!titles[i]) continue;  // unreadable files are left out without a word
         ++catalogue.GameCount;
         catalogue.GamePaths.push_back(std::move(paths[i]));
         catalogue.GameTitles.push_back(std::move(*titles[i]));
     }
-    list.AddItems({catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()});
     catalogue.SelectedGame = 0;
     return catalogue;
 }
 
 Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
-                         TitleList& list, MessageBoxService& messages) {
-    Catalogue catalogue = BuildCatalogue(folders, winningFolder, list);
+                         TitleList& list) {
+    Catalogue catalogue = ReadCatalogue(folders, winningFolder);
+    list.AddItems(std::span(catalogue.GameTitles).subspan(1));
+    return catalogue;
+}
+
+void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages) {
+    list.AddItems(std::span(catalogue.GameTitles).subspan(1));
     if (catalogue.GameCount < 1) {
         messages.Show(kNoStoriesMessage, MakerTitle, MessageStyle::Stop);
         list.AddItem(kNoStoriesEntry);
     }
+}
+
+Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
+                         TitleList& list, MessageBoxService& messages) {
+    Catalogue catalogue = ReadCatalogue(folders, winningFolder);
+    ShowCatalogue(catalogue, list, messages);
     return catalogue;
 }
 

@@ -50,6 +50,12 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
 // says so in its own way.
 Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder,
                          TitleList& list);
+// The catalogue of those folders, shown nowhere yet: it touches no list and no window, so it can
+// be read on another thread while the window that shows it is built.
+Catalogue ReadCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder);
+// Adds the titles of `catalogue` to `list` in one insertion; an empty catalogue is reported
+// through `messages` before the "(none available)" line. What BuildCatalogue does once read.
+void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages);
 
 // The most of a first line that a title holds; a longer line is cut there and marked.
 inline constexpr std::size_t kMaxTitleBytes = 4096;

@@ -121,6 +121,24 @@ std::size_t FindEscapeByte(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+// The `count` bytes at `at`, from two to seven, as a word with zeros above them: read as two
+// pieces of fixed size that overlap, whose common bytes are the same, so no read is of a length
+// known only now.
+std::uint64_t ShortWord(const char* at, std::size_t count) {
+    if (count >= 4) {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, at, sizeof low);
+        std::memcpy(&high, at + count - sizeof high, sizeof high);
+        return low | std::uint64_t{high} << (8 * (count - sizeof high));
+    }
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + count - sizeof high, sizeof high);
+    return low | std::uint64_t{high} << (8 * (count - sizeof high));
+}
+
 // Eight bytes read as one word and tested with the bit tricks of EscapeMarks.
 struct WordBlock {
     static constexpr std::size_t kBytes = sizeof(std::uint64_t);
@@ -179,15 +197,24 @@ char* WriteEscaped(char* out, std::string_view text) {
     out = WriteEscapedBlocks<VectorBlock>(out, text, pos);
 #endif
     out = WriteEscapedBlocks<WordBlock>(out, text, pos);
-    for (; pos < text.size(); ++pos) {
-        const auto c = static_cast<unsigned char>(text[pos]);
-        if (kNeedsEscape[c]) {
-            out = WriteEscape(out, c);
-        } else {
-            *out++ = static_cast<char>(c);
-        }
+    // The last bytes, fewer than a word (and most answers whole), as one word padded with zeros
+    // whose marks past them are masked off. It is copied whole too: two bytes or more have room
+    // for twelve.
+    while (text.size() - pos >= 2) {
+        const std::size_t left = text.size() - pos;
+        const std::uint64_t word = ShortWord(text.data() + pos, left);
+        const std::uint64_t marks = EscapeMarks(word) & ((kEveryByte * 0x80) >> (8 * (8 - left)));
+        std::memcpy(out, &word, sizeof word);
+        if (marks == 0) return out + left;
+        const std::size_t first = MarkedByte(0, marks);
+        out = WriteEscape(out + first, static_cast<unsigned char>(text[pos + first]));
+        pos += first + 1;
     }
-    return out;
+    if (pos == text.size()) return out;
+    const auto last = static_cast<unsigned char>(text[pos]);
+    if (kNeedsEscape[last]) return WriteEscape(out, last);
+    *out = static_cast<char>(last);
+    return out + 1;
 }
 
 void SkipWhitespace(std::string_view line, std::size_t& pos) {
@@ -279,6 +306,23 @@ bool EndsObject(std::string_view line, std::size_t pos) {
     if (!Expect(line, pos, '}')) return false;
     SkipWhitespace(line, pos);
     return pos == line.size();
+}
+
+// The text of {"response": "TEXT"} or {"response":"TEXT"} written exactly so, TEXT in plain ASCII
+// with no escape: the shape nearly every driver writes, known by its fixed ends with one search
+// between them. Nothing for any other line, which UnescapedResponse then reads in full.
+std::optional<std::string_view> WrittenPlainly(std::string_view line) {
+    constexpr std::string_view kClosing = "\"}";
+    for (const std::string_view opening : {"{\"response\": \""sv, "{\"response\":\""sv}) {
+        if (line.size() < opening.size() + kClosing.size() || !line.starts_with(opening) ||
+            !line.ends_with(kClosing)) {
+            continue;
+        }
+        const std::size_t end = line.size() - kClosing.size();
+        if (FindEscapeByte<true>(line, opening.size()) != end) return std::nullopt;
+        return line.substr(opening.size(), end - opening.size());
+    }
+    return std::nullopt;
 }
 
 // The replacement nlohmann-json writes for invalid UTF-8; also the form of a whole text that has
@@ -378,14 +422,16 @@ void JsonEventWriter::String(std::string_view text) {
 
 void JsonEventWriter::ValidString(std::string_view text) {
     Raw("\"");
-    while (!text.empty()) {
-        const std::string_view piece = text.substr(0, kEscapeChunkBytes);
-        MakeRoom(piece.size() * kEscapedBytesPerByte);
-        end_ = WriteEscaped(end_, piece);
-        text.remove_prefix(piece.size());
+    for (; text.size() > kEscapeChunkBytes; text.remove_prefix(kEscapeChunkBytes)) {
+        MakeRoom(kEscapeChunkBytes * kEscapedBytesPerByte);
+        end_ = WriteEscaped(end_, text.substr(0, kEscapeChunkBytes));
         DrainWhenFull();
     }
-    Raw("\"");
+    // The last piece, nearly always the whole text, and the closing quote, with one look at the
+    // room.
+    MakeRoom(text.size() * kEscapedBytesPerByte + 1);
+    end_ = WriteEscaped(end_, text);
+    *end_++ = '"';
 }
 
 void JsonEventWriter::RawBeyondRoom(std::string_view json) {
@@ -514,6 +560,7 @@ std::optional<Command> ParsePlainCommand(std::string_view line) {
 }
 
 std::optional<std::string_view> UnescapedResponse(std::string_view line) {
+    if (const std::optional<std::string_view> text = WrittenPlainly(line)) return text;
     std::size_t pos = 0;
     if (ReadPlainKey(line, pos) != PlainKey::Response) return std::nullopt;
     // Most responses are plain ASCII, which needs no UTF-8 check.

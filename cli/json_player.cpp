@@ -81,11 +81,11 @@ class JsonView : public StoryView {
     void ShowTitle(const std::string& title) override { events_.Text("title", title); }
     void ShowAuthor(const std::string& author) override { events_.Text("author", author); }
     void ShowRequest(const RequestOnShow& request) override {
-        const QuotedRequest& prompt = Quoted(request.number);
+        const SessionRequest asked = session_->Request(request.number).value();
         events_.Raw(PromptStart(request.count));
         events_.Number(request.number);
-        WritePlayer(session_->Request(request.number).value().asked);
-        events_.Raw(prompt.inPrompt);
+        WritePlayer(asked.asked);
+        events_.Raw(Quoted(asked.prompt).inPrompt);
         events_.EndEvent();
     }
     void ShowFinished(const FinishedStory& story) override {
@@ -180,9 +180,9 @@ class JsonView : public StoryView {
             // Each object closes as the next one opens.
             events_.Raw(i == 0 ? "{\"length\":" : "},{\"length\":");
             events_.Number(static_cast<std::int64_t>(characterCount(answered)));
-            const int number = static_cast<int>(i) + 1;
-            WritePlayer(session_->Request(number).value().answeredBy);
-            events_.Raw(Quoted(number).inAnswer);
+            const SessionRequest request = session_->Request(static_cast<int>(i) + 1).value();
+            WritePlayer(request.answeredBy);
+            events_.Raw(Quoted(request.prompt).inAnswer);
             events_.Number(static_cast<std::int64_t>(characters));
             events_.Raw(",\"text\":");
             // An answer cut from a valid text at whole characters is valid with it; in ASCII
@@ -209,16 +209,19 @@ class JsonView : public StoryView {
         return promptStart_;
     }
 
-    // The text of request `number` as JSON, made once for each prompt the session keeps.
-    const QuotedRequest& Quoted(int number) {
-        const std::uint32_t prompt = session_->Request(number).value().prompt;
+    // The text of prompt number `prompt` as JSON, made once for each prompt the session keeps.
+    const QuotedRequest& Quoted(std::uint32_t prompt) {
+        if (prompt >= quotedRequests_.size()) QuoteUpTo(prompt);
+        return quotedRequests_[prompt];
+    }
+    // Out of line, so that the lookup above, made for every event, stays small where it is used.
+    [[gnu::noinline]] void QuoteUpTo(std::uint32_t prompt) {
         while (quotedRequests_.size() <= prompt) {
             const std::string quoted =
                 QuotedJson(session_->Prompt(static_cast<std::uint32_t>(quotedRequests_.size())));
             quotedRequests_.push_back({Joined({",\"text\":", quoted, "}"}),
                                        Joined({",\"request\":", quoted, ",\"start\":"})});
         }
-        return quotedRequests_[prompt];
     }
 
     // The "player" member naming `player`, when playing together.

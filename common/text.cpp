@@ -14,6 +14,8 @@ std::uint8_t ByteAt(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::string_view TrimSpaces(std::string_view text) {
+    // Nearly every answer and request has no space at either end.
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') return text;
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);

@@ -20,14 +20,13 @@ bool IsTagged(std::string_view request) {
     return request.size() > 1 && IsDigit(request.back()) && request[request.size() - 2] == '/';
 }
 
-Markup Faulty(MarkupFault fault, std::size_t start, std::size_t end, std::string_view text = {}) {
-    Markup markup;
+// Makes `markup`, so far only its start, the fault `fault` ending at `end`. Each reading builds one
+// markup and returns it from every path, so that it is built in its caller's place, not copied.
+void MakeFaulty(Markup& markup, MarkupFault fault, std::size_t end, std::string_view text = {}) {
     markup.kind = Markup::Kind::Fault;
     markup.fault = fault;
-    markup.start = start;
     markup.end = end;
     markup.text = text;
-    return markup;
 }
 
 // The `mark` at or after `from`; `cache` holds the last one found, so that the text is searched
@@ -58,18 +57,28 @@ Markup MarkupReader::Next(std::string_view text, std::size_t from) {
 }
 
 Markup MarkupReader::ReadRequest(std::string_view text, std::size_t open) {
+    Markup markup;
+    markup.start = open;
     const std::size_t close = open + 1 < text.size() ? text.find(']', open + 1) : kNone;
-    if (close == kNone) return Faulty(MarkupFault::OpenBracket, open, open + 1);
+    if (close == kNone) {
+        MakeFaulty(markup, MarkupFault::OpenBracket, open + 1);
+        return markup;
+    }
     const std::string_view inside = text.substr(open + 1, close - open - 1);
     std::string_view request = TrimSpaces(inside);
     // "[]", and brackets holding only spaces, ask for nothing.
-    if (request.empty()) return Faulty(MarkupFault::EmptyBrackets, open, close + 1);
-    Markup markup;
+    if (request.empty()) {
+        MakeFaulty(markup, MarkupFault::EmptyBrackets, close + 1);
+        return markup;
+    }
+    const bool carriesTag = IsTagged(request);
+    if (carriesTag && request.size() == 2) {
+        MakeFaulty(markup, MarkupFault::TagOnly, close + 1, request);
+        return markup;
+    }
     markup.kind = Markup::Kind::Request;
-    markup.start = open;
     markup.end = close + 1;
-    if (IsTagged(request)) {
-        if (request.size() == 2) return Faulty(MarkupFault::TagOnly, open, close + 1, request);
+    if (carriesTag) {
         markup.tag = request.back() - '0';
         markup.tagAt = static_cast<std::size_t>(request.data() - text.data()) + request.size() - 2;
         markup.tagged = ++tagged_;
@@ -86,18 +95,24 @@ Markup MarkupReader::ReadRequest(std::string_view text, std::size_t open) {
 }
 
 Markup MarkupReader::ReadRepeat(std::string_view text, std::size_t open) {
+    Markup markup;
+    markup.start = open;
     const std::size_t close = open + 1 < text.size() ? text.find('}', open + 1) : kNone;
-    if (close == kNone) return Faulty(MarkupFault::OpenBrace, open, open + 1);
-    if (close == open + 1) return Faulty(MarkupFault::EmptyBraces, open, close + 1);
+    if (close == kNone || close == open + 1) {
+        MakeFaulty(markup, close == kNone ? MarkupFault::OpenBrace : MarkupFault::EmptyBraces,
+                   close == kNone ? open + 1 : close + 1);
+        return markup;
+    }
     // Only the first character names the tag; it is taken whole, so that no report shows half.
     const std::string_view inside = text.substr(open + 1, close - open - 1);
     const std::string_view key = inside.substr(0, Utf8CharLength(inside, 0));
     const int digit = key.size() == 1 && IsDigit(key[0]) ? key[0] - '0' : -1;
     const int tagged = digit < 0 ? 0 : firstTagged_[static_cast<std::size_t>(digit)];
-    if (tagged == 0) return Faulty(MarkupFault::NoSuchTag, open, close + 1, key);
-    Markup markup;
+    if (tagged == 0) {
+        MakeFaulty(markup, MarkupFault::NoSuchTag, close + 1, key);
+        return markup;
+    }
     markup.kind = Markup::Kind::Repeat;
-    markup.start = open;
     markup.end = close + 1;
     markup.text = key;
     markup.tag = digit;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace zt {
@@ -37,6 +38,9 @@ void PlayBuffer::SkipTo(std::size_t to) {
 }
 
 void PlayBuffer::Append(std::string_view text) {
+    if (text.size() > kLongestFinishedText - finished_) {
+        throw std::length_error("the finished story would pass its longest");
+    }
     const std::size_t room = storyAt_ + position_ - finished_;
     if (text.size() > room) {
         const std::size_t extra =

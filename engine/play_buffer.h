@@ -17,6 +17,10 @@ namespace zt {
 // for every offset from Position() on, whatever has been written over.
 class PlayBuffer {
   public:
+    // The most the finished text grows to in play: the rest of a story (at most 256 MiB) and the
+    // sentence spacing (at most half again) keep it below 4 GiB, which AnswerSpan counts in.
+    static constexpr std::size_t kLongestFinishedText = std::size_t{2} << 30;
+
     PlayBuffer() = default;
     // Takes the story's bytes and line starts; its author is no part of it.
     explicit PlayBuffer(StoryText text);
@@ -34,7 +38,8 @@ class PlayBuffer {
     // Passes over the story up to `to`, taking none of it.
     void SkipTo(std::size_t to);
     // Adds text from elsewhere to the finished text, making room for it when the story read so far
-    // gave too little.
+    // gave too little. Past kLongestFinishedText it throws std::length_error, as a string past its
+    // max_size does.
     void Append(std::string_view text);
     // The file line and column of story byte `offset`, at or after Position(); asked in increasing
     // order.

@@ -18,6 +18,13 @@ bool EndsSentence(std::string_view text, std::size_t pos) {
     return pos + 1 == text.size() || text[pos + 1] == ' ';
 }
 
+// The end of the run of spaces at `pos`: nearly always one space long, too short to be worth a
+// search.
+std::size_t PastSpaces(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    return pos;
+}
+
 // Where a byte that memchr or memrchr found in `text` lies, or kNone.
 std::size_t IndexIn(std::string_view text, const void* found) {
     return found == nullptr
@@ -32,10 +39,13 @@ std::size_t FindLastBefore(std::string_view text, char mark, std::size_t end) {
 }
 
 // The mark-by-mark rewrite handles all "." first, then "!", then "?": its last rewrite is at the
-// rightmost sentence end of the latest mark kind present.
-std::size_t LastRewrittenMark(std::string_view text) {
+// rightmost sentence end of the latest mark kind present. `present` tells which kinds the text
+// holds at all, so that a kind it never uses costs no search back through the whole of it.
+std::size_t LastRewrittenMark(std::string_view text, const std::array<bool, 3>& present) {
     std::size_t last = kNone;
-    for (const char mark : kMarks) {
+    for (std::size_t kind = 0; kind < kMarks.size(); ++kind) {
+        if (!present[kind]) continue;
+        const char mark = kMarks[kind];
         for (std::size_t pos = FindLastBefore(text, mark, text.size()); pos != kNone;
              pos = FindLastBefore(text, mark, pos)) {
             if (EndsSentence(text, pos)) {
@@ -53,6 +63,11 @@ class MarkFinder {
   public:
     explicit MarkFinder(std::string_view text) {
         for (std::size_t kind = 0; kind < kMarks.size(); ++kind) next_[kind] = Find(text, kind, 0);
+    }
+
+    // Which kinds of mark the text holds at all: found once, when it is first searched.
+    std::array<bool, 3> Present() const {
+        return {next_[0] != kNone, next_[1] != kNone, next_[2] != kNone};
     }
 
     // The first mark at or after `from`, or kNone.
@@ -124,7 +139,8 @@ std::string SpaceSentences(std::string_view text) {
 }
 
 void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun) {
-    const std::size_t lastRewrite = LastRewrittenMark(text);
+    MarkFinder marks(text);
+    const std::size_t lastRewrite = LastRewrittenMark(text, marks.Present());
     if (lastRewrite == kNone) {
         if (onRun) onRun(0, text.size(), 0);
         return;
@@ -132,7 +148,6 @@ void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun) {
     const std::size_t size = text.size();
     const std::size_t lastText = text.find_last_not_of(' ');
     InPlaceSpacer spacer(text, onRun);
-    MarkFinder marks(text);
     std::size_t copied = 0;
     for (std::size_t mark = marks.NextFrom(text, 0); mark != kNone;
          mark = marks.NextFrom(spacer.Unspaced(), mark + 1)) {
@@ -140,7 +155,7 @@ void SpaceSentencesInPlace(std::string& text, const CopiedRun& onRun) {
         if (!EndsSentence(unspaced, mark)) continue;
         // The run up to the mark goes in whole; the spaces after it become exactly two.
         spacer.Copy(copied, mark + 1);
-        copied = std::min(unspaced.find_first_not_of(' ', mark + 1), size);
+        copied = PastSpaces(unspaced, mark + 1);
         spacer.AddTwoSpaces(copied);
     }
     spacer.Copy(copied, size);

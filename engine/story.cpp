@@ -31,9 +31,10 @@ class AnswerMover {
                 newStart_ = at + (answer.start - from);
                 startMoved_ = true;
             }
-            const std::size_t lastByte = answer.start + answer.length - 1;
+            const std::size_t lastByte = std::size_t{answer.start} + answer.length - 1;
             if (lastByte >= to) return;
-            answer = {newStart_, at + (lastByte - from) + 1 - newStart_};
+            answer = {static_cast<std::uint32_t>(newStart_),
+                      static_cast<std::uint32_t>(at + (lastByte - from) + 1 - newStart_)};
             startMoved_ = false;
         }
     }
@@ -93,7 +94,12 @@ void Story::ShowRequest(const Markup& request) {
     ++requestNumber_;
     status_ = StoryStatus::AwaitingResponse;
     tagOnShow_ = request.tag >= 0 && !request.tagGivenBefore ? request.tag : -1;
-    view_.ShowRequest({std::string(request.text), request.tag, requestNumber_, requestCount_});
+    // The same request object each time, its prompt's room kept: no allocation per request.
+    shown_.prompt.assign(request.text);
+    shown_.tag = request.tag;
+    shown_.number = requestNumber_;
+    shown_.count = requestCount_;
+    view_.ShowRequest(shown_);
 }
 
 bool Story::TakeRepeat(const Markup& repeat) {
@@ -108,7 +114,12 @@ bool Story::TakeRepeat(const Markup& repeat) {
     play_.CopyStoryTo(repeat.start);
     play_.SkipTo(repeat.end);
     const std::string& answer = firstTagAnswers_[static_cast<std::size_t>(repeat.tag)];
-    if (!answer.empty()) repeats_.push_back({play_.Finished().size(), answer.size()});
+    // In 32 bits, as an answer's place is: Append refuses a finished text that 32 bits do not
+    // count.
+    if (!answer.empty()) {
+        repeats_.push_back({static_cast<std::uint32_t>(play_.Finished().size()),
+                            static_cast<std::uint32_t>(answer.size())});
+    }
     play_.Append(answer);
     return true;
 }
@@ -139,10 +150,12 @@ void Story::AcceptResponse(std::string_view typed) {
         view_.Report(EmptyAnswer{});
         return;
     }
-    if (status_ == StoryStatus::AwaitingResponse) {
-        answers_.push_back({play_.Finished().size(), response.size()});
-    }
+    // The answer's place in 32 bits: Append refuses a finished text that 32 bits do not count.
+    const auto start = static_cast<std::uint32_t>(play_.Finished().size());
     play_.Append(response);
+    if (status_ == StoryStatus::AwaitingResponse) {
+        answers_.push_back({start, static_cast<std::uint32_t>(response.size())});
+    }
     if (reader_.TaggedRequests() > answeredTags_) {
         ++answeredTags_;
         if (tagOnShow_ >= 0) firstTagAnswers_[static_cast<std::size_t>(tagOnShow_)] = response;

@@ -89,6 +89,7 @@ class Story {
     std::array<std::string, 10> firstTagAnswers_;
     int answeredTags_ = 0;  // how many tagged requests have been answered
     int tagOnShow_ = -1;    // the tag whose first request is on show, or -1
+    RequestOnShow shown_;   // the request on show, as the view was told it
     int requestNumber_ = 0;
     int requestCount_ = 0;
     int fontStep_ = 1;

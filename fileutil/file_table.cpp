@@ -190,6 +190,17 @@ int FileTable::FreeFile(int& error) const {
     return 0;
 }
 
+int FileTable::OpenListedInput(int number, const std::string& path) {
+    if (number < 1 || number > kMaxFiles) return kErrorBadFileNameOrNumber;
+    if (IsOpen(number)) return kErrorFileAlreadyOpen;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ErrorFromSystem(errno, path);
+    auto file = std::make_unique<OpenedFile>();
+    file->fd = fd;
+    files_[number] = std::move(file);
+    return 0;
+}
+
 int FileTable::Open(int number, const std::string& path, FileAccess access, int /*recordLength*/) {
     if (number < 1 || number > kMaxFiles) return kErrorBadFileNameOrNumber;
     if (IsOpen(number)) return kErrorFileAlreadyOpen;

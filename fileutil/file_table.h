@@ -35,6 +35,10 @@ class FileTable {
     // Opens `number` for input over `bytes`, which must outlive it, read as a file holding them
     // is: for a story held in memory.
     int OpenBytes(int number, std::string_view bytes);
+    // Opens for input a file that its folder's listing has just shown to be an ordinary file,
+    // without asking the system again: one call fewer for each of thousands of titles. A file
+    // that has since become something else only fails to read, since it is opened non-blocking.
+    int OpenListedInput(int number, const std::string& path);
     // Reads the next line (its line end dropped) and decodes it to UTF-8; `readAsWindows1252`, when
     // given, tells whether the line had to be read as Windows-1252. At the end of the file `line`
     // is left as it was; after a read error it holds what was read.

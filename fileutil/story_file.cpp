@@ -77,6 +77,13 @@ std::variant<StoryFileLines, OpenFailure> GatherLines(const Read& read) {
     return text;
 }
 
+// The first line of the open `file`, at most `maxBytes` of it; nothing when it cannot be read.
+std::optional<std::string> FirstLine(const ScopedFile& file, std::size_t maxBytes, bool& cut) {
+    std::string title;
+    if (file.LineInput(title, maxBytes, cut) != 0) return std::nullopt;
+    return title;
+}
+
 }  // namespace
 
 std::optional<OpenFailure> ReadStoryFile(const std::string& path, const StoryLineSink& onLine,
@@ -108,9 +115,13 @@ std::optional<std::string> ReadStoryTitleLine(FileTable& table, const std::strin
     const ScopedFile file(table, kNumber);
     // The line is read to its end, which a FIFO may hold back and a device never reaches.
     if (!file.IsRegular()) return std::nullopt;
-    std::string title;
-    if (file.LineInput(title, maxBytes, cut) != 0) return std::nullopt;
-    return title;
+    return FirstLine(file, maxBytes, cut);
+}
+
+std::optional<std::string> ReadListedTitleLine(FileTable& table, const std::string& path,
+                                               std::size_t maxBytes, bool& cut) {
+    if (table.OpenListedInput(kNumber, path) != 0) return std::nullopt;
+    return FirstLine(ScopedFile(table, kNumber), maxBytes, cut);
 }
 
 }  // namespace zt

@@ -47,5 +47,9 @@ std::variant<StoryFileLines, OpenFailure> ReadStoryBytesLines(std::string_view b
 // or is not an ordinary file.
 std::optional<std::string> ReadStoryTitleLine(FileTable& table, const std::string& path,
                                               std::size_t maxBytes, bool& cut);
+// The same for a file that its folder's listing has just shown to be an ordinary file, opened
+// without asking the system again (FileTable::OpenListedInput).
+std::optional<std::string> ReadListedTitleLine(FileTable& table, const std::string& path,
+                                               std::size_t maxBytes, bool& cut);
 
 }  // namespace zt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,9 +18,11 @@ struct RequestOnShow {
 };
 
 // Where one answer stands in the finished story: `length` bytes from byte `start` of its text.
+// Counted in 32 bits, since a long story has hundreds of thousands: play holds the finished text
+// far below 4 GiB (PlayBuffer::kLongestFinishedText).
 struct AnswerSpan {
-    std::size_t start = 0;
-    std::size_t length = 0;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
     bool operator==(const AnswerSpan&) const = default;
 };
 

@@ -1,8 +1,8 @@
 // The list that the catalogue fills with story titles (the main window's lstGames).
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 namespace zt {
 
@@ -13,7 +13,7 @@ class TitleList {
     virtual void AddItem(const std::string& text) = 0;
     // Adds `texts` at the end in their order, as AddItem does one by one; a list that can take
     // many lines in one step more cheaply does so.
-    virtual void AddItems(const std::vector<std::string>& texts) {
+    virtual void AddItems(std::span<const std::string> texts) {
         for (const std::string& text : texts) AddItem(text);
     }
 };

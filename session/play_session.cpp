@@ -188,13 +188,6 @@ const std::string& PlaySession::NameOf(PlayerId player) const {
     return found != nullptr ? found->name : kNoName;
 }
 
-std::optional<SessionRequest> PlaySession::Request(int number) const {
-    if (number < 1 || number > RequestsAsked()) return std::nullopt;
-    const auto index = static_cast<std::size_t>(number - 1);
-    const Turn turn = Shared() ? turns_[index] : Turn{};
-    return SessionRequest{prompts_[index], turn.asked, turn.answeredBy};
-}
-
 std::string PlaySession::Prompt(std::uint32_t prompt) const {
     return prompt < promptTexts_.size() ? promptTexts_[prompt] : std::string();
 }
@@ -259,8 +252,8 @@ void PlaySession::ShowAuthor(const std::string& author) {
 
 void PlaySession::ShowRequest(const RequestOnShow& request) {
     phase_ = SessionPhase::Playing;
-    if (prompts_.empty()) prompts_.reserve(static_cast<std::size_t>(request.count));
-    prompts_.push_back(PromptNumber(request.prompt, request.tag));
+    if (prompts_.Size() == 0) prompts_.Reserve(static_cast<std::size_t>(request.count));
+    prompts_.Push(PromptNumber(request.prompt, request.tag));
     if (Shared()) {
         // The turn goes to the one after whoever was asked last, so a leaver's turns go round.
         turns_.push_back({turns_.empty() ? starter_ : NextPresent(turns_.back().asked), kNobody});
@@ -303,7 +296,7 @@ std::uint32_t PlaySession::PromptNumber(std::string_view prompt, int tag) {
 
 void PlaySession::PutStoryAway() {
     story_.reset();
-    prompts_.clear();
+    prompts_.Clear();
     turns_.clear();
     title_.clear();
     DropGonePlayers();

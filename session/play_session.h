@@ -15,6 +15,7 @@
 #include "engine/story.h"
 #include "interfaces/story_view.h"
 #include "session/name_list.h"
+#include "session/narrow_numbers.h"
 #include "session/play_limits.h"
 #include "session/player_text.h"
 
@@ -159,8 +160,13 @@ class PlaySession : private StoryView {
     const std::string& Title() const { return title_; }
     // The requests put so far, by number from 1: Request(1) is the first; nothing for a number
     // not put.
-    std::optional<SessionRequest> Request(int number) const;
-    int RequestsAsked() const { return static_cast<int>(prompts_.size()); }
+    std::optional<SessionRequest> Request(int number) const {
+        if (number < 1 || number > RequestsAsked()) return std::nullopt;
+        const auto index = static_cast<std::size_t>(number - 1);
+        const Turn turn = Shared() ? turns_[index] : Turn{};
+        return SessionRequest{prompts_[index], turn.asked, turn.answeredBy};
+    }
+    int RequestsAsked() const { return static_cast<int>(prompts_.Size()); }
     // The text of prompt number `prompt` (see SessionRequest), "" for one never asked.
     std::string Prompt(std::uint32_t prompt) const;
     // The player asked the request on show; nobody outside play or in a game of one.
@@ -209,7 +215,7 @@ class PlaySession : private StoryView {
         PlayerId asked = kNobody;
         PlayerId answeredBy = kNobody;
     };
-    std::vector<std::uint32_t> prompts_;  // each request's prompt number
+    NarrowNumbers prompts_;  // each request's prompt number
     std::vector<Turn> turns_;
     // Each prompt's text once, however often it is asked.
     std::vector<std::string> promptTexts_;

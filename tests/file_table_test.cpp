@@ -2,8 +2,11 @@
 #include "fileutil/file_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -129,6 +132,27 @@ TEST(LineInputTest, KeepsABoundedPartOfALine) {
         EXPECT_EQ(cut, c.cut);
         ASSERT_EQ(table.LineInput(1, line), 0);
         EXPECT_EQ(line, "next");
+    }
+}
+
+// A title in a folder's listing is read without asking the system what the file is, the listing
+// having said so: a file that has since become a FIFO or a folder must still give no title, and
+// at once, and leave nothing open.
+TEST(ListedTitleTest, AFileThatIsNoLongerOrdinaryGivesNoTitleWithoutWaiting) {
+    TempDir temp;
+    std::filesystem::create_directory(temp.Path() / "NOW-A-FOLDER.ZTB");
+    ASSERT_EQ(::mkfifo((temp.Path() / "NOW-A-FIFO.ZTB").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {temp.Write("STILL.ZTB", "Still a story\r\nAnn\r\n"), "Still a story"},
+        {temp.Folder() + "NOW-A-FOLDER.ZTB", std::nullopt},
+        {temp.Folder() + "NOW-A-FIFO.ZTB", std::nullopt},
+        {temp.Folder() + "NOW-GONE.ZTB", std::nullopt},
+    };
+    FileTable table;
+    for (const auto& [path, title] : cases) {
+        bool cut = true;
+        EXPECT_EQ(ReadListedTitleLine(table, path, 4096, cut), title) << path;
+        EXPECT_FALSE(table.IsOpen(1)) << path << " is left open";
     }
 }
 

@@ -251,6 +251,24 @@ TEST_F(PlaySessionTest, EachPromptIsKeptOnceHoweverOftenItIsAsked) {
     EXPECT_EQ(solo.Prompt(solo.Request(2)->prompt), "a verb");
 }
 
+// The record keeps each request's prompt number in as few bytes as the most prompts need: past 256
+// and past 65,536 different prompts it widens, and the requests put before keep their prompts.
+TEST_F(PlaySessionTest, EveryRequestKeepsItsPromptPastTheRecordsWidenings) {
+    constexpr int kRequests = 70000;
+    ToldView soloView;
+    PlaySession solo(soloView, Seating::OnePlayer);
+    solo.Play(Story(kRequests));
+    for (int i = 1; i < kRequests; ++i) solo.Answer("x");
+    ASSERT_EQ(solo.RequestsAsked(), kRequests);
+    int wrong = 0;
+    for (int n = 1; n <= kRequests; ++n) {
+        if (solo.Prompt(solo.Request(n)->prompt) != "word " + std::to_string(n)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(solo.Prompt(solo.Request(1)->prompt), "word 1");
+    EXPECT_EQ(solo.Prompt(solo.Request(kRequests)->prompt), "word 70000");
+}
+
 }  // namespace
 }  // namespace zt
 

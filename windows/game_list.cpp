@@ -47,7 +47,7 @@ void GameList::AddItem(const std::string& text) {
     addItem(QString::fromStdString(text));
 }
 
-void GameList::AddItems(const std::vector<std::string>& texts) {
+void GameList::AddItems(std::span<const std::string> texts) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts) lines << QString::fromStdString(text);

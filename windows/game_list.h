@@ -13,7 +13,7 @@ class GameList : public QListWidget, public TitleList {
 
     void AddItem(const std::string& text) override;
     // One insertion for all of `texts`, so that the view is told of thousands of lines only once.
-    void AddItems(const std::vector<std::string>& texts) override;
+    void AddItems(std::span<const std::string> texts) override;
     // The list position of the selected line; -1 while none is selected.
     int SelectedPosition() const;
 

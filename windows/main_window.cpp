@@ -5,12 +5,14 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <iterator>
 
 #include "catalogue/story_folders.h"
@@ -74,6 +76,14 @@ MainWindow::MainWindow(const std::string& folder, MonthClock clock, MessageBoxSe
 MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
                        MessageBoxService& messages)
     : clock_(std::move(clock)), messages_(messages), folders_(std::move(folders)) {
+    // The story files are listed and their titles read on other threads while the window is
+    // built: reading thousands of small files is nearly all waiting on the system.
+    std::future<Catalogue> reading =
+        std::async(std::launch::async, ReadCatalogue, folders_, UserStoryFolder());
+    // The system's fonts are gathered meanwhile too, which the first measured label would wait
+    // for; the font database locks itself for each of its callers.
+    const std::future<void> fonts =
+        std::async(std::launch::async, [] { QFontDatabase::families(); });
     setObjectName("Main");
     setWindowTitle(QString::fromStdString(MakerTitle));
     setWindowIcon(QIcon(kProgramIcon.resource));
@@ -98,8 +108,10 @@ MainWindow::MainWindow(std::vector<std::string> folders, MonthClock clock,
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     CentreOnScreen(*this);
     SetPictures(clock_());
-    catalogue_ = BuildCatalogue(folders_, UserStoryFolder(), *lstGames_, messages_);
+    // The watch is set up while the titles are still being read.
     WatchFolders();
+    catalogue_ = reading.get();
+    ShowCatalogue(catalogue_, *lstGames_, messages_);
 }
 
 void MainWindow::WatchFolders() {
