@@ -29,24 +29,14 @@
 #include "common/text.h"
 #include "fileutil/text_decoding.h"
 #include "player_text_cases.h"
+#include "sanitizer_build.h"
 #include "tests/test_support.h"
 #include "wording/failure_words.h"
-
-// Whether this build carries AddressSanitizer, whose programs take more memory than they use.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZT_TESTS_UNDER_ASAN
-#endif
-#endif
 
 namespace zt {
 namespace {
 
-#ifdef ZT_TESTS_UNDER_ASAN
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+using testing::kUnderAddressSanitizer;
 
 using nlohmann::json;
 using testing::StoryBytes;

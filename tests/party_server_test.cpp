@@ -37,6 +37,7 @@
 #include "party/secrets.h"
 #include "party_phone.h"
 #include "party_server/network_addresses.h"
+#include "sanitizer_build.h"
 
 namespace zt {
 namespace {
@@ -803,7 +804,11 @@ TEST_F(PartyServerTest, AThousandPipelinedRequestsAreAnsweredInOrderWhileOthersA
               static_cast<long long>(burst.size() + honest.size()))
         << "a byte was looked at more than once";
     EXPECT_LT(host.Number("waits") - waitsBefore, 10) << "a wait was begun for each request";
-    EXPECT_LT(host.Number("kib") - memoryBefore, 4 * 1024) << "the host's memory grew";
+    // Under AddressSanitizer every answer freed waits in quarantine, so only a plain build can
+    // tell that none is kept.
+    if (!testing::kUnderAddressSanitizer) {
+        EXPECT_LT(host.Number("kib") - memoryBefore, 4 * 1024) << "the host's memory grew";
+    }
     ::close(guest);
     ::close(page);
 }
