@@ -4,6 +4,7 @@
 # Brotli from a plain-HTTP address (it asks loopback for Brotli too).
 import http.client
 import http.server
+import sys
 import threading
 import urllib.parse
 from dataclasses import dataclass
@@ -14,6 +15,17 @@ HOP_BY_HOP = {"connection", "proxy-connection", "keep-alive", "transfer-encoding
               "trailer", "upgrade", "proxy-authorization"}
 # A browser opens no more connections to one host than this; the host holds 16 from one address.
 CONNECTIONS = 6
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    """Lets be a browser that closes a connection before it is answered, as Chromium does with
+    the errands it is refused."""
+
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
 
 
 @dataclass
@@ -46,8 +58,7 @@ class CountingProxy:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._server.daemon_threads = True
+        self._server = QuietServer(("127.0.0.1", 0), Handler)
         self.port = self._server.server_address[1]
 
     def __enter__(self):
