@@ -14,7 +14,7 @@ using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 enum class Keeping { Never, UntilChanged };
 
 // The content policy, nosniff, no referrer and the caching `keeping` allows. `webSocketHost` is
-// the checked ADDRESS:PORT a page may open its socket to; "" for an answer that runs no script. A
+// the checked ADDRESS:PORT a page may open its socket to; "" for an answer that opens none. A
 // page that `compilesWebAssembly` (the browser edition's) may compile its core and nothing else.
 HeaderList AnswerHeaders(const QByteArray& webSocketHost = {}, bool compilesWebAssembly = false,
                          Keeping keeping = Keeping::Never);

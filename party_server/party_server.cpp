@@ -149,12 +149,13 @@ PartyServer::HttpAnswer PartyServer::WebEditionFile(const QHttpServerRequest& re
     if (!file->body.encoding.isEmpty())
         headers.emplaceBack("Content-Encoding", file->body.encoding);
     if (file->compressible) headers.emplaceBack("Vary", "Accept-Encoding");
-    // The game's core is WebAssembly, which the page may compile and nothing else may.
+    // The game's core is WebAssembly, which the page may compile and nothing else may; the
+    // edition plays on its own and opens no socket to the party.
     return {file->notModified ? QHttpServerResponder::StatusCode::NotModified
                               : QHttpServerResponder::StatusCode::Ok,
             file->type,
             file->notModified ? QByteArray() : file->body.bytes,
-            request.value("Host"),
+            {},
             true,
             Keeping::UntilChanged,
             headers};

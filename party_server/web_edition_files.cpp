@@ -33,7 +33,7 @@ std::optional<WebFileBody> BodyOf(const QString& path, const QByteArray& encodin
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     WebFileBody body{file.readAll(), encoding, {}};
     body.etag = '"' +
-                QCryptographicHash::hash(body.bytes, QCryptographicHash::Sha256).left(16).toHex() +
+                QCryptographicHash::hash(body.bytes, QCryptographicHash::Sha256).left(8).toHex() +
                 '"';
     return body;
 }

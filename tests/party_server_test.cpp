@@ -488,9 +488,9 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
     EXPECT_NE(page.find("X-Content-Type-Options: nosniff"), std::string::npos);
 }
 
-// The web edition's folder is served by name under /play/, with the phone pages' headers and
-// the core's WebAssembly let in, kept by the browser until it changes; nothing outside the
-// folder, nor added to it later, nor a compressed copy by its own name, is served.
+// The web edition's folder is served by name under /play/, with the phone pages' headers, the
+// core's WebAssembly let in and no socket, kept by the browser until it changes; nothing outside
+// the folder, nor added to it later, nor a compressed copy by its own name, is served.
 TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
     StartServer();
     const std::filesystem::path web = folder_ / "web";
@@ -526,12 +526,10 @@ TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
         EXPECT_EQ(answer.substr(9, 3), c.status);
         if (c.status != "200") continue;
         EXPECT_NE(answer.find("Content-Type: " + c.type + "\r\n"), std::string::npos);
-        EXPECT_NE(
-            answer.find("Content-Security-Policy: default-src 'self'; connect-src 'self' ws://"
-                        "127.0.0.1:" +
-                        std::to_string(server->Port()) +
-                        "; script-src 'self' 'wasm-unsafe-eval'; style-src 'self';"),
-            std::string::npos);
+        // The edition opens no socket to the party.
+        EXPECT_NE(answer.find("Content-Security-Policy: default-src 'self'; connect-src 'self'; "
+                              "script-src 'self' 'wasm-unsafe-eval'; style-src 'self';"),
+                  std::string::npos);
         EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
         EXPECT_NE(answer.find("Referrer-Policy: no-referrer"), std::string::npos);
         EXPECT_NE(answer.find("Cache-Control: no-cache\r\n"), std::string::npos);
