@@ -22,6 +22,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path[:0] = [str(ROOT / "web" / "checks"), str(ROOT / "web" / "page")]
+sys.dont_write_bytecode = True  # these are the source tree's: no bytecode is left there
 from compress_page import compress  # noqa: E402
 from counting_proxy import HOME_NETWORK, CountingProxy  # noqa: E402
 from party_wire_test import start_party  # noqa: E402

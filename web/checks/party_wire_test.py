@@ -17,7 +17,8 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-from counting_proxy import HOME_NETWORK, CountingProxy
+sys.dont_write_bytecode = True  # the proxy is the source tree's: no bytecode is left there
+from counting_proxy import HOME_NETWORK, CountingProxy  # noqa: E402
 
 COPIES = (".gz", ".br")
 
