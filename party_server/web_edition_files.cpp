@@ -42,6 +42,39 @@ std::optional<WebFileBody> BodyOf(const QString& path, const QByteArray& encodin
 // with. Brotli's first: the smaller of the two is taken when the browser weighs them alike.
 constexpr std::pair<const char*, const char*> kCopies[] = {{".br", "br"}, {".gz", "gzip"}};
 
+// The weight (0 to 1) that an Accept-Encoding header gives `coding`, by its name or by "*"; 0
+// when it names neither.
+double EncodingWeight(QByteArrayView acceptEncoding, QByteArrayView coding) {
+    std::optional<double> named;
+    std::optional<double> anyOther;
+    for (const QByteArray& item : acceptEncoding.toByteArray().split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray name = parts.front().trimmed();
+        double weight = 1;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts[i].trimmed();
+            if (!parameter.startsWith("q=") && !parameter.startsWith("Q=")) continue;
+            bool read = false;
+            weight = parameter.mid(2).toDouble(&read);
+            if (!read || weight < 0 || weight > 1) weight = 0;  // an unclear weight takes nothing
+        }
+        if (name.compare(coding, Qt::CaseInsensitive) == 0) named = weight;
+        if (name == "*") anyOther = weight;
+    }
+    return named.value_or(anyOther.value_or(0));
+}
+
+// Whether an If-None-Match header lists `etag` (compared weakly, as that header is) or is "*".
+bool NoneMatchLists(QByteArrayView ifNoneMatch, QByteArrayView etag) {
+    for (const QByteArray& listed : ifNoneMatch.toByteArray().split(',')) {
+        QByteArray tag = listed.trimmed();
+        if (tag == "*") return true;
+        if (tag.startsWith("W/")) tag = tag.mid(2);
+        if (!tag.isEmpty() && tag == etag) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 WebEditionFiles WebEditionFiles::Read(const QString& folder) {
@@ -90,36 +123,6 @@ const WebFileBody& WebEditionFiles::Chosen(const File& file, QByteArrayView acce
         }
     }
     return *chosen;
-}
-
-double EncodingWeight(QByteArrayView acceptEncoding, QByteArrayView coding) {
-    std::optional<double> named;
-    std::optional<double> anyOther;
-    for (const QByteArray& item : acceptEncoding.toByteArray().split(',')) {
-        const QList<QByteArray> parts = item.split(';');
-        const QByteArray name = parts.front().trimmed();
-        double weight = 1;
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            const QByteArray parameter = parts[i].trimmed();
-            if (!parameter.startsWith("q=") && !parameter.startsWith("Q=")) continue;
-            bool read = false;
-            weight = parameter.mid(2).toDouble(&read);
-            if (!read || weight < 0 || weight > 1) weight = 0;  // an unclear weight takes nothing
-        }
-        if (name.compare(coding, Qt::CaseInsensitive) == 0) named = weight;
-        if (name == "*") anyOther = weight;
-    }
-    return named.value_or(anyOther.value_or(0));
-}
-
-bool NoneMatchLists(QByteArrayView ifNoneMatch, QByteArrayView etag) {
-    for (const QByteArray& listed : ifNoneMatch.toByteArray().split(',')) {
-        QByteArray tag = listed.trimmed();
-        if (tag == "*") return true;
-        if (tag.startsWith("W/")) tag = tag.mid(2);
-        if (!tag.isEmpty() && tag == etag) return true;
-    }
-    return false;
 }
 
 }  // namespace zt

@@ -43,17 +43,11 @@ class WebEditionFiles {
         WebFileBody plain;
         QList<WebFileBody> copies;  // the compressed copies, Brotli's first
     };
-    // The smallest body of `file` that the browser takes, by Accept-Encoding's weights.
+    // The copy of `file` the browser weighs highest, Brotli's on a tie; the file itself when it
+    // takes neither.
     static const WebFileBody& Chosen(const File& file, QByteArrayView acceptEncoding);
 
     QHash<QString, File> files_;
 };
-
-// The weight (0 to 1) that an Accept-Encoding header gives `coding`, by its name or by "*"; 0
-// when it names neither.
-double EncodingWeight(QByteArrayView acceptEncoding, QByteArrayView coding);
-
-// Whether an If-None-Match header lists `etag` (compared weakly, as that header is) or is "*".
-bool NoneMatchLists(QByteArrayView ifNoneMatch, QByteArrayView etag);
 
 }  // namespace zt
