@@ -3,7 +3,8 @@
 
 namespace zt {
 
-HeaderList AnswerHeaders(const QByteArray& webSocketHost, bool compilesWebAssembly) {
+HeaderList AnswerHeaders(const QByteArray& webSocketHost, bool compilesWebAssembly,
+                         Keeping keeping) {
     const QByteArray connect =
         webSocketHost.isEmpty() ? QByteArray("'self'") : "'self' ws://" + webSocketHost;
     const QByteArray scripts = compilesWebAssembly ? "'self' 'wasm-unsafe-eval'" : "'self'";
@@ -15,7 +16,9 @@ HeaderList AnswerHeaders(const QByteArray& webSocketHost, bool compilesWebAssemb
         {"X-Content-Type-Options", "nosniff"},
         // The host view's address holds its token: no page tells another site where it came from.
         {"Referrer-Policy", "no-referrer"},
-        {"Cache-Control", "no-store"},
+        // The edition's files are kept but confirmed by their ETags before each use, so that a
+        // newer edition's file is never taken with an older one's.
+        {"Cache-Control", keeping == Keeping::Never ? "no-store" : "no-cache"},
     };
 }
 

@@ -1,12 +1,9 @@
 // The host's HTTP routes and the room's WebSocket messages. Every page and message is answered
-// from memory: only the embedded files are served, and nothing from a URL reaches the disk but the
-// web edition's files, each by a name listed when it was put there.
+// from memory: the embedded files, and the web edition's, read from its folder when it was put
+// there; nothing from a URL reaches the disk.
 #include "party_server/party_server.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -25,20 +22,6 @@ namespace {
 constexpr char kPlainText[] = "text/plain; charset=utf-8";
 constexpr char kTooManyWrongCodes[] =
     "Too many wrong room codes from this device: please wait a few minutes.";
-
-QByteArray WebEditionType(const QString& path) {
-    static const QHash<QString, QByteArray> types = {
-        {"html", "text/html; charset=utf-8"},
-        {"js", "text/javascript; charset=utf-8"},
-        {"css", "text/css; charset=utf-8"},
-        {"json", "application/json"},
-        {"webmanifest", "application/manifest+json"},
-        {"svg", "image/svg+xml"},
-        {"wasm", "application/wasm"},
-    };
-    // A story is bytes the core decodes itself, UTF-8 or Windows-1252.
-    return types.value(QFileInfo(path).suffix(), "application/octet-stream");
-}
 
 }  // namespace
 
@@ -150,10 +133,13 @@ void PartyServer::Write(const QHttpServerRequest& request, QHttpServerResponder&
                         const HttpAnswer& answer) {
     responder.writeStatusLine(answer.status);
     responder.writeHeader("Content-Type", answer.type);
-    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    // A 304 has no body, and its length would be taken for the kept file's.
+    if (answer.status != QHttpServerResponder::StatusCode::NotModified)
+        responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
     for (const auto& [name, value] :
-         AnswerHeaders(answer.webSocketHost, answer.compilesWebAssembly))
+         AnswerHeaders(answer.webSocketHost, answer.compilesWebAssembly, answer.keeping))
         responder.writeHeader(name, value);
+    for (const auto& [name, value] : answer.headers) responder.writeHeader(name, value);
     // HEAD is answered as GET is, all but the body.
     responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray()
                                                                              : answer.body);
@@ -165,24 +151,28 @@ PartyServer::HttpAnswer PartyServer::WebEditionFile(const QHttpServerRequest& re
         return PlainAnswer(QHttpServerResponder::StatusCode::MisdirectedRequest,
                            "This host is not known by that name.\n");
     }
-    const auto found = webFiles_.constFind(name.isEmpty() ? QStringLiteral("index.html") : name);
-    QFile file(found == webFiles_.cend() ? QString() : *found);
-    if (found == webFiles_.cend() || !file.open(QIODevice::ReadOnly)) {
-        return PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n");
-    }
-    // The game's core is WebAssembly, which the page may compile and nothing else may.
-    return {QHttpServerResponder::StatusCode::Ok, WebEditionType(file.fileName()), file.readAll(),
-            request.value("Host"), true};
+    const std::optional<WebFileAnswer> file =
+        webEdition_.Answer(name.isEmpty() ? QStringLiteral("index.html") : name,
+                           request.value("Accept-Encoding"), request.value("If-None-Match"));
+    if (!file) return PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n");
+    HeaderList headers{{"ETag", file->body.etag}};
+    if (!file->body.encoding.isEmpty())
+        headers.emplaceBack("Content-Encoding", file->body.encoding);
+    if (file->compressible) headers.emplaceBack("Vary", "Accept-Encoding");
+    // The game's core is WebAssembly, which the page may compile and nothing else may; the
+    // edition plays on its own and opens no socket to the party.
+    return {file->notModified ? QHttpServerResponder::StatusCode::NotModified
+                              : QHttpServerResponder::StatusCode::Ok,
+            file->type,
+            file->notModified ? QByteArray() : file->body.bytes,
+            {},
+            true,
+            Keeping::UntilChanged,
+            headers};
 }
 
 void PartyServer::ServeWebEdition(const QString& folder) {
-    webFiles_.clear();
-    const QDir root(folder);
-    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        webFiles_.insert(root.relativeFilePath(path), path);
-    }
+    webEdition_ = WebEditionFiles::Read(folder);
 }
 
 void PartyServer::AddRoutes() {

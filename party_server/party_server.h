@@ -16,8 +16,10 @@
 #include "party/room.h"
 #include "party/story_queue.h"
 #include "party/wrong_code_guard.h"
+#include "party_server/answer_headers.h"
 #include "party_server/guarded_tcp_server.h"
 #include "party_server/party_clock.h"
+#include "party_server/web_edition_files.h"
 
 class QHttpServer;
 class QHttpServerRequest;
@@ -79,8 +81,8 @@ class PartyServer : public QObject {
     // Closes the player's phones, saying why, and lets them go for good; false for a player not
     // present.
     bool RemovePlayer(PlayerId player);
-    // Serves the web edition at /play/: the files `folder` holds now, each under its own name,
-    // and nothing else from the disk.
+    // Serves the web edition at /play/: the files `folder` holds now, each under its own name and
+    // compressed as its copies beside it are, and nothing else from the disk.
     void ServeWebEdition(const QString& folder);
 
   signals:
@@ -98,6 +100,8 @@ class PartyServer : public QObject {
         QByteArray body;
         QByteArray webSocketHost;          // a page's own ADDRESS:PORT, for its content policy
         bool compilesWebAssembly = false;  // the browser edition's page, which runs its core
+        Keeping keeping = Keeping::Never;
+        HeaderList headers = {};  // the answer's own, such as a file's ETag
     };
 
     void AddRoutes();
@@ -177,8 +181,7 @@ class PartyServer : public QObject {
     QHostAddress address_;
     quint16 port_ = 0;
     QString error_;
-    QHash<QString, QString>
-        webFiles_;  // the web edition's files on disk, by their names under /play/
+    WebEditionFiles webEdition_;  // by their names under /play/
     QHash<QWebSocket*, std::shared_ptr<Connection>> connections_;
     // The wait begun for each dropped seat, by its number: a wait ends only the drop it was begun
     // for, and the entry goes once its wait is decided or its player comes back or leaves.

@@ -28,8 +28,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -287,6 +289,30 @@ class PartyServerTest : public ::testing::Test {
         return answer.toStdString();
     }
     std::string HttpExchange(const QByteArray& bytes) { return Answer(*Connected(bytes)); }
+    // The answer to `request` with its whole body, as long as its Content-Length says.
+    std::string WholeAnswer(const std::string& request) {
+        const std::unique_ptr<QTcpSocket> socket = Connected(QByteArray::fromStdString(request));
+        std::string answer = Answer(*socket);
+        const std::string length = HeaderOf(answer, "Content-Length");
+        const std::size_t whole =
+            answer.find("\r\n\r\n") + 4 + (length.empty() ? 0 : std::stoul(length));
+        WaitUntil([&] {
+            answer += socket->readAll().toStdString();
+            return answer.size() >= whole;
+        });
+        return answer;
+    }
+    // The value of the header `name` in `answer`'s header, "" when it has none.
+    static std::string HeaderOf(const std::string& answer, const std::string& name) {
+        const std::string header = answer.substr(0, answer.find("\r\n\r\n") + 2);
+        const std::size_t at = header.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return "";
+        const std::size_t from = at + name.size() + 4;
+        return header.substr(from, header.find("\r\n", from) - from);
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
     std::string HostHeader() const {
         return "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
     }
@@ -495,21 +521,20 @@ TEST_F(PartyServerTest, HttpHeadersTooLargeOrTooSlowAreRefused) {
     EXPECT_NE(page.find("X-Content-Type-Options: nosniff"), std::string::npos);
 }
 
-// The web edition's folder is served by name under /play/, with the phone pages' headers and
-// the core's WebAssembly let in; nothing outside the folder, nor added to it later, is served.
+// The web edition's folder is served by name under /play/, with the phone pages' headers, the
+// core's WebAssembly let in and no socket, kept by the browser until it changes; nothing outside
+// the folder, nor added to it later, nor a compressed copy by its own name, is served.
 TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
     StartServer();
     const std::filesystem::path web = folder_ / "web";
     std::filesystem::create_directories(web / "stories");
-    const auto write = [](const std::filesystem::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    };
-    write(web / "index.html", "<!DOCTYPE html>");
-    write(web / "zanytales-core.wasm", std::string("\0asm", 4));
-    write(web / "stories" / "ZOO.ZTB", "Zoo\nMe\nA [noun].");
-    write(folder_ / "secret.txt", "not the web edition's");
+    WriteFile(web / "index.html", "<!DOCTYPE html>");
+    WriteFile(web / "index.html.gz", "a gzip copy");
+    WriteFile(web / "zanytales-core.wasm", std::string("\0asm", 4));
+    WriteFile(web / "stories" / "ZOO.ZTB", "Zoo\nMe\nA [noun].");
+    WriteFile(folder_ / "secret.txt", "not the web edition's");
     server->ServeWebEdition(QString::fromStdString(web.string()));
-    write(web / "later.js", "added after");
+    WriteFile(web / "later.js", "added after");
     const std::string host = "Host: 127.0.0.1:" + std::to_string(server->Port()) + "\r\n";
     struct Case {
         std::string path;
@@ -525,6 +550,7 @@ TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
         {"/play/%2e%2e/secret.txt", "404", ""},
         {"/play/later.js", "404", ""},
         {"/play/nothing.html", "404", ""},
+        {"/play/index.html.gz", "404", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -533,18 +559,98 @@ TEST_F(PartyServerTest, TheWebEditionIsServedAtPlayFromItsFolderAlone) {
         EXPECT_EQ(answer.substr(9, 3), c.status);
         if (c.status != "200") continue;
         EXPECT_NE(answer.find("Content-Type: " + c.type + "\r\n"), std::string::npos);
-        EXPECT_NE(
-            answer.find("Content-Security-Policy: default-src 'self'; connect-src 'self' ws://"
-                        "127.0.0.1:" +
-                        std::to_string(server->Port()) +
-                        "; script-src 'self' 'wasm-unsafe-eval'; style-src 'self';"),
-            std::string::npos);
+        // The edition opens no socket to the party.
+        EXPECT_NE(answer.find("Content-Security-Policy: default-src 'self'; connect-src 'self'; "
+                              "script-src 'self' 'wasm-unsafe-eval'; style-src 'self';"),
+                  std::string::npos);
         EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
         EXPECT_NE(answer.find("Referrer-Policy: no-referrer"), std::string::npos);
-        EXPECT_NE(answer.find("Cache-Control: no-store"), std::string::npos);
+        EXPECT_NE(answer.find("Cache-Control: no-cache\r\n"), std::string::npos);
+        EXPECT_NE(answer.find("ETag: \""), std::string::npos);
     }
     EXPECT_EQ(HttpExchange("GET /play/ HTTP/1.1\r\nHost: rebound.example:80\r\n\r\n").substr(9, 3),
               "421");
+}
+
+// A file is sent as the copy the browser weighs highest of those beside it (Brotli's on a tie), or
+// as itself; an answer that could have been another copy says it Varies. A browser that holds the
+// body that would be sent is answered 304, with no body; one holding another copy is sent this one.
+TEST_F(PartyServerTest, TheWebEditionIsSentCompressedAsAskedAndConfirmedByItsETag) {
+    StartServer();
+    const std::filesystem::path web = folder_ / "web";
+    std::filesystem::create_directories(web);
+    // The copies' bodies only tell which was sent: the host sends them as the build made them.
+    WriteFile(web / "game.js", "the script itself");
+    WriteFile(web / "game.js.gz", "the gzip copy");
+    WriteFile(web / "game.js.br", "the Brotli copy");
+    WriteFile(web / "plain.txt", "no copies");
+    server->ServeWebEdition(QString::fromStdString(web.string()));
+    struct Case {
+        std::string file;
+        std::string accepted;  // the Accept-Encoding header, none when ""
+        std::string body;
+        std::string encoding;  // the Content-Encoding, none when ""
+    };
+    const std::vector<Case> cases = {
+        {"game.js", "gzip, deflate, br, zstd", "the Brotli copy", "br"},
+        {"game.js", "gzip, deflate", "the gzip copy", "gzip"},
+        {"game.js", "", "the script itself", ""},
+        {"game.js", "identity", "the script itself", ""},
+        {"game.js", "br;q=0, gzip", "the gzip copy", "gzip"},
+        {"game.js", "gzip;q=0.5, br;q=0.4", "the gzip copy", "gzip"},
+        {"game.js", "gzip; q=0.5, br; q=0.5", "the Brotli copy", "br"},
+        {"game.js", "*", "the Brotli copy", "br"},
+        {"game.js", "*;q=0, GZIP", "the gzip copy", "gzip"},
+        {"game.js", "gzip;q=0, br;q=0", "the script itself", ""},
+        {"game.js", "br;q=x", "the script itself", ""},
+        {"plain.txt", "gzip, br", "no copies", ""},
+    };
+    std::map<std::string, std::set<std::string>> etags;  // by the body they were sent with
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " for \"" + c.accepted + "\"");
+        const std::string asked =
+            c.accepted.empty() ? "" : "Accept-Encoding: " + c.accepted + "\r\n";
+        const std::string answer =
+            WholeAnswer("GET /play/" + c.file + " HTTP/1.1\r\n" + HostHeader() + asked + "\r\n");
+        ASSERT_EQ(answer.substr(9, 3), "200");
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), c.body);
+        EXPECT_EQ(HeaderOf(answer, "Content-Encoding"), c.encoding);
+        EXPECT_EQ(HeaderOf(answer, "Vary"), c.file == "plain.txt" ? "" : "Accept-Encoding");
+        const std::string etag = HeaderOf(answer, "ETag");
+        ASSERT_FALSE(etag.empty());
+        etags[c.body].insert(etag);
+        // Asked again by a browser that holds this body, in a list or by a weak validator.
+        for (const std::string& held : {etag, "\"another\", " + etag, "W/" + etag}) {
+            const std::string again =
+                WholeAnswer("GET /play/" + c.file + " HTTP/1.1\r\n" + HostHeader() + asked +
+                            "If-None-Match: " + held + "\r\n\r\n");
+            EXPECT_EQ(again.substr(9, 3), "304") << held;
+            EXPECT_EQ(again.substr(again.find("\r\n\r\n") + 4), "");
+            EXPECT_EQ(HeaderOf(again, "Content-Length"), "");
+            EXPECT_EQ(HeaderOf(again, "ETag"), etag);
+            EXPECT_EQ(HeaderOf(again, "Cache-Control"), "no-cache");
+        }
+    }
+    // Each body has one ETag of its own.
+    std::set<std::string> distinct;
+    for (const auto& [body, tags] : etags) {
+        EXPECT_EQ(tags.size(), 1u) << body;
+        distinct.insert(tags.begin(), tags.end());
+    }
+    EXPECT_EQ(distinct.size(), etags.size());
+    // A browser that holds the gzip copy but now takes Brotli is sent Brotli's.
+    const std::string gzipTag =
+        HeaderOf(WholeAnswer("GET /play/game.js HTTP/1.1\r\n" + HostHeader() +
+                             "Accept-Encoding: gzip\r\n\r\n"),
+                 "ETag");
+    const std::string changed =
+        WholeAnswer("GET /play/game.js HTTP/1.1\r\n" + HostHeader() +
+                    "Accept-Encoding: br\r\nIf-None-Match: " + gzipTag + "\r\n\r\n");
+    EXPECT_EQ(changed.substr(9, 3), "200");
+    EXPECT_EQ(changed.substr(changed.find("\r\n\r\n") + 4), "the Brotli copy");
+    // The party's own pages are never kept.
+    EXPECT_EQ(HeaderOf(WholeAnswer("GET / HTTP/1.1\r\n" + HostHeader() + "\r\n"), "Cache-Control"),
+              "no-store");
 }
 
 TEST_F(PartyServerTest, ARequestWithABodyOrOfAnotherMethodIsRefusedAndClosed) {

@@ -1,5 +1,6 @@
 # The web edition's tests, when the build makes it (cmake/WebEdition.cmake): its name rule is
-# compared with ICU's, its JSON runner with zanytales-cli --json, and its page played in Chromium.
+# compared with ICU's, its JSON runner with zanytales-cli --json, its page played in Chromium, and
+# its first visit through zanytales-party counted on the wire.
 if(ZT_BUILD_WEB)
   set(web_dir ${CMAKE_SOURCE_DIR}/web)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -17,4 +18,11 @@ if(ZT_BUILD_WEB)
     $<TARGET_FILE:zanytales-cli>)
   set_tests_properties(WebEdition.PlayerTextMatchesIcu WebEdition.JsonRunnerMatchesCli
     WebEdition.PagePlaysInChromium PROPERTIES TIMEOUT 900)
+  # The first visit through the party's own host, counted on the wire.
+  if(TARGET zanytales-party)
+    add_test(NAME WebEdition.PartySendsEachFileOnceCompressed COMMAND /usr/bin/python3
+      ${web_dir}/checks/party_wire_test.py $<TARGET_FILE:zanytales-party> ${CMAKE_SOURCE_DIR}/stories
+      ${ZT_WEB_BUILD_DIR}/web/page)
+    set_tests_properties(WebEdition.PartySendsEachFileOnceCompressed PROPERTIES TIMEOUT 300)
+  endif()
 endif()

@@ -5,13 +5,19 @@
 
 const CACHE = 'zanytales-v1';
 
+// The files the page fetched as it opened are in the HTTP cache already: they are kept from there
+// rather than downloaded again.
+const kept = (path) => new Request(path, {cache: 'force-cache'});
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await cache.addAll(['./', 'index.html', 'style.css', 'zanytales.js', 'zanytales-core.js',
-      'zanytales-core.wasm', 'manifest.webmanifest', 'icon.svg', 'stories/shelf.json']);
+    await cache.addAll(['./', 'style.css', 'zanytales.js', 'zanytales-core.js',
+      'zanytales-core.wasm', 'manifest.webmanifest', 'icon.svg', 'stories/shelf.json'].map(kept));
+    // The page by its own name is the folder's page, fetched once.
+    await cache.put('index.html', await cache.match('./'));
     const shelf = await (await cache.match('stories/shelf.json')).json();
-    await cache.addAll(shelf.map((entry) => `stories/${entry.file}`));
+    await cache.addAll(shelf.map((entry) => kept(`stories/${entry.file}`)));
   })());
   self.skipWaiting();
 });
