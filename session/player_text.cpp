@@ -41,13 +41,19 @@ std::optional<icu::UnicodeString> FromUtf8(std::string_view text) {
     return utf16;
 }
 
-icu::UnicodeString Nfc(const icu::UnicodeString& text) {
+// `text` in the normal form of the normaliser `instance` gives.
+icu::UnicodeString Normalised(const icu::UnicodeString& text,
+                              const icu::Normalizer2* (*instance)(UErrorCode&)) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const icu::Normalizer2* normaliser = instance(status);
     Require(status);
-    icu::UnicodeString normalised = nfc->normalize(text, status);
+    icu::UnicodeString normalised = normaliser->normalize(text, status);
     Require(status);
     return normalised;
+}
+
+icu::UnicodeString Nfc(const icu::UnicodeString& text) {
+    return Normalised(text, &icu::Normalizer2::getNFCInstance);
 }
 
 std::vector<UChar32> CodePoints(const icu::UnicodeString& text) {
@@ -94,12 +100,7 @@ std::string ToUtf8(const UChar32* chars, std::size_t count) {
 // A text folded for comparison, by NFKC_Casefold: letter case, compatibility forms (a full-width
 // "Ａｎａ", a ligature) and what shows nothing of its own (the joiners) tell no two names apart.
 icu::UnicodeString Folded(const icu::UnicodeString& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    Require(status);
-    icu::UnicodeString folded = folding->normalize(text, status);
-    Require(status);
-    return folded;
+    return Normalised(text, &icu::Normalizer2::getNFKCCasefoldInstance);
 }
 
 }  // namespace

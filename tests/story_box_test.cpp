@@ -37,6 +37,13 @@
 namespace zt::testing {
 namespace {
 
+// Whole sentences of plain words, at least `bytes` of them: a story that parts end between words.
+std::string StoryOfWords(std::size_t bytes) {
+    std::string words;
+    while (words.size() < bytes) words += "The goose sat on the hill. ";
+    return words;
+}
+
 QString AccessibleName(QWidget& widget) {
     return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
 }
@@ -470,9 +477,7 @@ TEST_F(StoryBoxTest, AHugeStoryShowsMoreAsThePlayerScrollsThenANoteAndKeepsAllFo
 
 // Parts end between words, short of their bound: the last one must still bring the note.
 TEST_F(StoryBoxTest, AHugeStoryOfWordsEndsInTheNoteOnceScrolledThrough) {
-    std::string words;
-    while (words.size() < 3 * StoryBox::kShownBytes) words += "The goose sat on the hill. ";
-    OpenWith({"Words", "Ann", words + "[noun]."});
+    OpenWith({"Words", "Ann", StoryOfWords(3 * StoryBox::kShownBytes) + "[noun]."});
     Play([&](QDialog& play) {
         Answer("dog");
         StoryBox& box = Box(play);
@@ -494,9 +499,7 @@ TEST_F(StoryBoxTest, AHugeStoryOfWordsEndsInTheNoteOnceScrolledThrough) {
 
 // The box shows a long story a part at a time; the keyboard and screen readers reach all of it.
 TEST_F(StoryBoxTest, KeysAndScreenReadersReachAllThatALongStoryShows) {
-    std::string words;
-    while (words.size() < 3 * StoryBox::kShownBytes) words += "The goose sat on the hill. ";
-    OpenWith({"Words", "Ann", words + "[noun]."});
+    OpenWith({"Words", "Ann", StoryOfWords(3 * StoryBox::kShownBytes) + "[noun]."});
     Play([&](QDialog& play) {
         Answer("dog");
         StoryBox& box = Box(play);
