@@ -17,6 +17,7 @@
 #include "fileutil/folders.h"
 #include "language/translate.h"
 #include "windows/classic_look.h"
+#include "windows/growing_layout.h"
 #include "windows/window_words.h"
 
 namespace zt {
@@ -138,6 +139,7 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     AddLogoPanel(*frame);
     AddDetailsPanel(*frame, icon, productCode);
     AddClosingPanel(*frame, *this);
+    KeepFixedPlaces(*frame);
     // Beside the frame, which keeps its old panels: where the player's own stories go.
     folderLine_ = MakeLabel(this, "lblFolder", AboutFolderLine(), {});
     SetTextColour(*folderLine_, kWhite);

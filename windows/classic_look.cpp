@@ -6,12 +6,16 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 
 #include "session/player_text.h"
 #include "windows/window_frame.h"
+#include "windows/window_words.h"
 
 namespace zt {
 namespace {
@@ -106,6 +110,19 @@ bool LabelFits(const QLabel& label, const QFont& font) {
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
+// The room for a button's caption: the button less its frame on each side.
+int CaptionRoom(const QPushButton& button) {
+    return button.width() -
+           2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
+
+// The caption as drawn: an access key's "&" is not.
+QString DrawnCaption(const QPushButton& button) {
+    return QString(button.text()).remove(QRegularExpression("&(?!&)"));
+}
+
+}  // namespace
+
 bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
               const QRect& keepClear) {
     const QFontMetrics metrics(font);
@@ -118,7 +135,23 @@ bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
     return true;
 }
 
-}  // namespace
+void ShrinkToFit(QPushButton& button, double smallest) {
+    QFont font = button.font();
+    const QString caption = DrawnCaption(button);
+    while (QFontMetrics(font).horizontalAdvance(caption) > CaptionRoom(button) &&
+           font.pointSizeF() - kShrinkStep >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
+    }
+    if (font != button.font()) button.setFont(font);
+}
+
+void WidenAboutCentre(QLabel& label, int widest) {
+    const int needed = label.fontMetrics().horizontalAdvance(label.text()) + label.width() -
+                       label.contentsRect().width();
+    if (needed <= label.width()) return;
+    const int width = std::min(needed, widest);
+    label.setGeometry(label.geometry().center().x() - width / 2, label.y(), width, label.height());
+}
 
 void ShrinkToFit(QLabel& label, double smallest) {
     QFont font = label.font();
@@ -152,9 +185,10 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* pi
 }
 
 QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window) {
-    auto* button = new QPushButton(QStringLiteral("&OK"), &container);
+    auto* button = new QPushButton(QTr("&OK"), &container);
     button->setObjectName(QStringLiteral("cmdOK"));
     button->setGeometry(place);
+    ShrinkToFit(*button);
     QObject::connect(button, &QPushButton::clicked, &window, &QDialog::accept);
     return button;
 }

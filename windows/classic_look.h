@@ -52,6 +52,14 @@ inline constexpr double kSmallestPoints = 6;
 // leave a font that already fits as it is.
 // `label`'s text, wrapped if the label wraps, within the label, down to `smallest` points.
 void ShrinkToFit(QLabel& label, double smallest = kSmallestPoints);
+// `button`'s caption within its frame, down to `smallest` points.
+void ShrinkToFit(QPushButton& button, double smallest = kSmallestPoints);
+// A one-line centred `label` too narrow for its text widens about its centre to fit it, up to
+// `widest` pixels; one wide enough stays as it is.
+void WidenAboutCentre(QLabel& label, int widest);
+// Whether `lines`, drawn from the top one line apart, fit within `area` clear of `keepClear`.
+bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
+              const QRect& keepClear);
 // `lines`, drawn from the top one line apart, within `area` and clear of `keepClear`.
 QFont FontFittingLines(QFont font, const QStringList& lines, const QSize& area,
                        const QRect& keepClear);

@@ -4,8 +4,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextLayout>
 #include <utility>
 
 #include "catalogue/story_folders.h"
@@ -13,6 +15,7 @@
 #include "fileutil/folders.h"
 #include "language/translate.h"
 #include "windows/classic_look.h"
+#include "windows/growing_layout.h"
 #include "windows/window_words.h"
 
 namespace zt {
@@ -42,6 +45,33 @@ QString OwnStoryFolder() {
     const std::string folder = UserStoryFolder();
     return QString::fromStdString(folder.empty() ? "~/.local/share/zanytales/stories/"
                                                  : WithHomeAsTilde(folder));
+}
+
+// How much smaller the type gets each time lines too long are broken again.
+constexpr double kLineBreakingStep = 0.25;
+
+// Each of `lines` that `font` draws wider than `width` broken into lines that fit, between words
+// where the language has spaces and anywhere in a word too long for a line, each keeping the
+// indent of the line it came from.
+QStringList BrokenToWidth(const QStringList& lines, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QStringList broken;
+    for (const QString& line : lines) {
+        const qsizetype indentLength =
+            line.size() - QString(line).remove(QRegularExpression("^ +")).size();
+        const QString indent = line.left(indentLength);
+        QTextLayout layout(line.mid(indentLength), font);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width - metrics.horizontalAdvance(indent));
+            broken << indent + layout.text().mid(part.textStart(), part.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return broken;
 }
 
 // The room between the window's edges and the part below the old text, and between paragraphs.
@@ -259,20 +289,30 @@ HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
     AddParagraph(*this, "Label3", TwipsRect(240, 3240, 6915, 1275), paragraphs[2]);
     AddOkButton(*this, TwipsRect(3180, 4620, 1155, 435), *this)->setFocus();
     AddTodayPart(*this, HowPlayToday());
+    KeepFixedPlaces(*this);
 }
 
 DrawnLinesWindow::DrawnLinesWindow(QStringList lines, QWidget* parent)
     : QDialog(parent), lines_(std::move(lines)) {}
 
 void DrawnLinesWindow::PlaceLines(const QRect& okPlace) {
-    const QFont fitted = FontFittingLines(font(), lines_, size(), okPlace);
+    QFont fitted = FontFittingLines(font(), lines_, size(), okPlace);
+    QStringList lines = lines_;
+    // Lines too long even in the smallest type are broken again, in the largest type in which
+    // all of them then fit.
+    for (QFont trying = font();
+         !LinesFit(fitted, lines, size(), okPlace) && trying.pointSizeF() >= kSmallestPoints;
+         trying.setPointSizeF(trying.pointSizeF() - kLineBreakingStep)) {
+        lines = BrokenToWidth(lines_, trying, width());
+        fitted = FontFittingLines(trying, lines, size(), okPlace);
+    }
     const QFontMetrics metrics(fitted);
     int top = 0;
-    for (qsizetype i = 0; i < lines_.size(); ++i, top += metrics.lineSpacing()) {
+    for (qsizetype i = 0; i < lines.size(); ++i, top += metrics.lineSpacing()) {
         // An empty line is only a gap between paragraphs, with nothing to read.
-        if (lines_[i].trimmed().isEmpty()) continue;
+        if (lines[i].trimmed().isEmpty()) continue;
         const QByteArray name = "Line" + QByteArray::number(i + 1);
-        QLabel* label = MakeLabel(this, name.constData(), lines_[i],
+        QLabel* label = MakeLabel(this, name.constData(), lines[i],
                                   QRect(0, top, width(), metrics.lineSpacing()));
         label->setFont(fitted);
         SetTextColour(*label, Qt::black);
@@ -292,6 +332,7 @@ HowMake::HowMake(QWidget* parent) : DrawnLinesWindow(HowMakeLines(), parent) {
     PlaceLines(okPlace);
     AddOkButton(*this, okPlace, *this)->setFocus();
     AddTodayPart(*this, HowMakeToday());
+    KeepFixedPlaces(*this);
 }
 
 English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
@@ -303,6 +344,7 @@ English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
     ok->setDefault(true);
     ok->setFocus();
     AddTodayPart(*this, EnglishToday());
+    KeepFixedPlaces(*this);
 }
 
 void ShowHowPlay(QWidget* parent) {

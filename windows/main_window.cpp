@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <string_view>
 
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
@@ -56,13 +57,18 @@ class SilentMessages : public MessageBoxService {
 
 // The test spot keeps its size and its line, and sits centred over the "(c)" of the notice as
 // the font in use draws it.
+// Both are placed as laid out left to right, and mirrored together right to left, where the
+// notice's text keeps to the label's right end.
 QRect SpotOverCopyrightSign(const QLabel& notice) {
     const QRect spot = TwipsRect(3480, 5340, 135, 195);
     const QFontMetrics metrics = notice.fontMetrics();
     const int signLeft = metrics.horizontalAdvance(kNotice.left(kNotice.indexOf(kCopyrightSign)));
     const int signWidth = metrics.horizontalAdvance(kCopyrightSign);
-    return QRect(notice.x() + signLeft + (signWidth - spot.width()) / 2, spot.y(), spot.width(),
-                 spot.height());
+    const int fromTextStart = signLeft + (signWidth - spot.width()) / 2;
+    const int left = notice.isRightToLeft()
+                         ? metrics.horizontalAdvance(kNotice) - fromTextStart - spot.width()
+                         : fromTextStart;
+    return QRect(notice.x() + left, spot.y(), spot.width(), spot.height());
 }
 
 }  // namespace
@@ -246,6 +252,7 @@ void MainWindow::BuildPlayTogether(QWidget& client) {
     button->setObjectName("cmdTogether");
     button->setToolTip(QTr("Play the chosen Zanytale with two to eight players taking turns"));
     button->setGeometry(TwipsRect(240, 4800, 1875, 435));
+    ShrinkToFit(*button);
     connect(button, &QPushButton::clicked, this, &MainWindow::PlayChosenStoryTogether);
     setTabOrder(lstGames_, button);
 }
@@ -260,11 +267,18 @@ void MainWindow::LetTheListGrow(QWidget& client) {
         static_cast<double>(kListPlace.width()) / kBackdropPlace.width(),
         static_cast<double>(kListPlace.height()) / kBackdropPlace.height()};
     const std::pair<const char*, Grip> grips[] = {
-        {"Image1", kGrows},        {"lstGames", inThePicture},    {"cmdPlay", kKeepsRight},
-        {"cmdExit", kKeepsRight},  {"cmdPrint", kKeepsRight},     {"imgB", kKeepsRight},
-        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList}};
+        {"Image1", kGrows},        {"lstGames", inThePicture},
+        {"cmdPlay", kKeepsRight},  {"cmdExit", kKeepsRight},
+        {"cmdPrint", kKeepsRight}, {"imgB", kKeepsRight},
+        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList},
+        {"Label2", kStays},        {"Label3", kStays},
+        {"imgA", kStays},          {"cmdTogether", kStays}};
     auto* growth = new GrowingLayout(client, kClientSize);
-    for (const auto& [name, grip] : grips) growth->Add(*client.findChild<QWidget*>(name), grip);
+    const QWidget* backdrop = client.findChild<QWidget*>("Image1");
+    for (const auto& [name, grip] : grips) {
+        QWidget& control = *client.findChild<QWidget*>(name);
+        growth->Add(control, grip, name == std::string_view("lstGames") ? backdrop : nullptr);
+    }
 }
 
 void MainWindow::SetPictures(int month) {

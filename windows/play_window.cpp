@@ -288,6 +288,15 @@ void PlayWindow::BuildTitleCard() {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColour(*label, kBlue);
     }
+    // A language's longer "by" widens over the title card rather than being cut.
+    WidenAboutCentre(*by, lblTitle_->width());
+    // The title card keeps its corner, which is on the right laid out right to left, and its
+    // words their spots on its picture.
+    Growth().Add(*backdrop, kStays);
+    for (QWidget* words : {static_cast<QWidget*>(lblTitle_), static_cast<QWidget*>(lblAuthor_),
+                           static_cast<QWidget*>(by)}) {
+        Growth().Add(*words, kStays, backdrop);
+    }
 }
 
 void PlayWindow::BuildStoryBox() {
@@ -309,11 +318,13 @@ void PlayWindow::BuildRequestArea() {
     frame->setGeometry(TwipsRect(3000, 120, 5175, 2295));
     Growth().Add(*frame, kRequestOverTheStory);
     auto& inside = *new GrowingLayout(*frame, frame->size());
-    inside.Add(
-        *MakeLabel(frame, "Label1", QTr("Type of response needed"), TwipsRect(120, 180, 2235, 255)),
-        kRequestCaptionGrip);
+    QLabel* caption =
+        MakeLabel(frame, "Label1", QTr("Type of response needed"), TwipsRect(120, 180, 2235, 255));
+    ShrinkToFit(*caption);
+    inside.Add(*caption, kRequestCaptionGrip);
     QLabel* responseLabel =
         MakeLabel(frame, "Label2", QTr(kResponseName), TwipsRect(120, 1020, 4095, 315));
+    ShrinkToFit(*responseLabel);
 
     inside.Add(*responseLabel, kAtTheFramesBottom);
 
@@ -342,6 +353,7 @@ void PlayWindow::BuildRequestArea() {
     cmdNext_ = new QPushButton(QTr("&Next Response"), frame);
     cmdNext_->setObjectName("cmdNext");
     cmdNext_->setGeometry(TwipsRect(120, 1740, 1995, 435));
+    ShrinkToFit(*cmdNext_);
     cmdNext_->setDefault(true);
     connect(cmdNext_, &QPushButton::clicked, this, &PlayWindow::NextResponse);
     inside.Add(*cmdNext_, kAtTheFramesBottom);
@@ -349,6 +361,7 @@ void PlayWindow::BuildRequestArea() {
     cmdHelp_ = new QPushButton(QTr("Parts of Speach &Help"), frame);
     cmdHelp_->setObjectName("cmdHelp");
     cmdHelp_->setGeometry(TwipsRect(2760, 1740, 1995, 435));
+    ShrinkToFit(*cmdHelp_);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { ShowEnglish(this); });
     inside.Add(*cmdHelp_, kAtTheFramesBottomRight);
     BuildProgress(*frame, inside);
