@@ -51,15 +51,17 @@ const std::vector<std::string> kPlayers{"Ana", "Ben"};
 // What the windows show that is no text of theirs: the story's own words, the players' names
 // and words, and the maker's name and notice. Everything else is the catalogue's, in the test
 // languages always between ⟦ and ⟧.
-const QStringList kData{"Picnic",
+// The notices first: the maker's name is in them.
+const QStringList kData{"ZanyTales (c) 2026 Quorvane",
+                        "(c) 2026",
+                        QString::fromStdString(MakerTitle),
+                        QString::fromStdString(ProductCode),
+                        "Picnic",
                         "Aunt Mo",
                         "a food",
                         "an adjective",
                         "Ana",
-                        "Ben",
-                        QString::fromStdString(MakerTitle),
-                        QString::fromStdString(ProductCode),
-                        "ZanyTales (c) 2026 Quorvane"};
+                        "Ben"};
 
 // Whether the process was started in the right-to-left test language.
 bool RightToLeftLanguage() {
@@ -83,7 +85,8 @@ bool Uncatalogued(const QString& text) {
 QStringList ReadableTexts(const QWidget& window) {
     QStringList texts{window.windowTitle(), window.accessibleName()};
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
+        // The credits line is worded by the wording library, which looks its words up itself.
+        if (!widget->isVisible() || widget->objectName() == "lblCredits") continue;
         texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
         if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
@@ -103,6 +106,16 @@ QStringList ReadableTexts(const QWidget& window) {
     return texts;
 }
 
+// The text a label or a button shows: a button's, and a label's that names a buddy, without the
+// "&" of the access key.
+QString Caption(const QWidget& widget) {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    if (label != nullptr && label->buddy() == nullptr) return label->text();
+    const QString text =
+        label != nullptr ? label->text() : static_cast<const QAbstractButton&>(widget).text();
+    return QString(text).remove(QRegularExpression("&(?!&)"));
+}
+
 // The part of `widget`, in its parent, that its text or itself takes up: a label's text where
 // its alignment puts it, any other control whole.
 QRect TakenPlace(const QWidget& widget) {
@@ -112,30 +125,32 @@ QRect TakenPlace(const QWidget& widget) {
     const int flags =
         static_cast<int>(QStyle::visualAlignment(label->layoutDirection(), label->alignment())) |
         (label->wordWrap() ? Qt::TextWordWrap : 0);
-    return label->fontMetrics().boundingRect(room, flags, label->text()).translated(label->pos());
+    // A label draws nowhere outside itself; a text too long for it is found clipped.
+    return label->fontMetrics()
+        .boundingRect(room, flags, Caption(*label))
+        .intersected(label->rect())
+        .translated(label->pos());
 }
 
 // Whether the text of a label or a button has room in it as drawn: a label's whole text, wrapped
 // where it wraps, in its contents; a button's caption within its frame.
 bool TextFits(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
         const QRect room = label->contentsRect();
-        const int flags =
-            static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
-                                                               flags, label->text());
-        return needed.width() <= room.width() && needed.height() <= room.height();
+        const QFontMetrics metrics = label->fontMetrics();
+        return metrics.horizontalAdvance(Caption(*label)) <= room.width() &&
+               metrics.height() <= room.height();
     }
     const auto& button = static_cast<const QAbstractButton&>(widget);
-    const QString caption = QString(button.text()).remove(QRegularExpression("&(?!&)"));
     const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
-    return button.fontMetrics().horizontalAdvance(caption) <= button.width() - 2 * frame;
+    return button.fontMetrics().horizontalAdvance(Caption(button)) <= button.width() - 2 * frame;
 }
 
 // A control that shows a text of its own to be measured: a label with text (an elided one fits
 // by eliding) or a button with a caption.
 bool ShowsText(const QWidget& widget) {
-    if (qobject_cast<const FittedLabel*>(&widget) != nullptr) return false;
+    if (dynamic_cast<const FittedLabel*>(&widget) != nullptr) return false;
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) return !label->text().isEmpty();
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
         return !button->text().isEmpty();
@@ -144,11 +159,10 @@ bool ShowsText(const QWidget& widget) {
 }
 
 // A control that the player reads or works: text-showing ones, entry boxes and lists. Pictures,
-// panels and click spots lie under or over others on purpose.
+// picture buttons, panels and click spots may touch or lie under others.
 bool TakesPart(const QWidget& widget) {
     return ShowsText(widget) || qobject_cast<const QLineEdit*>(&widget) != nullptr ||
-           qobject_cast<const QListWidget*>(&widget) != nullptr ||
-           qobject_cast<const QAbstractButton*>(&widget) != nullptr;
+           qobject_cast<const QListWidget*>(&widget) != nullptr;
 }
 
 // What is wrong with `window` as laid out now: texts not from the catalogue, texts clipped,
@@ -161,10 +175,12 @@ QStringList Faults(const QWidget& window) {
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisible()) continue;
         if (ShowsText(*widget) && !TextFits(*widget)) {
-            faults << "clipped: " + widget->objectName() + " " + ReadableTexts(*widget).join("|");
+            faults << "clipped: " + widget->objectName() + " " + Caption(*widget);
         }
     }
-    for (const QWidget* parent : window.findChildren<QWidget*>() << const_cast<QWidget*>(&window)) {
+    QList<const QWidget*> parents{&window};
+    for (const QWidget* widget : window.findChildren<QWidget*>()) parents << widget;
+    for (const QWidget* parent : parents) {
         if (parent->layout() != nullptr) continue;  // a layout keeps its controls apart itself
         std::vector<const QWidget*> parts;
         for (const QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -186,6 +202,8 @@ QStringList Faults(const QWidget& window) {
 class WindowLanguagesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        // gettext reads LANGUAGE in any locale but C's.
+        qputenv("LANG", "en_US.UTF-8");
         SpeakTheLocalesLanguage();
         ShowWindowsInTheLocalesLanguage(*qApp);
     }
@@ -282,8 +300,12 @@ TEST_F(WindowLanguagesTest, MessageBoxesSayTheirButtonsInTheLanguage) {
     }
 }
 
+// The words and the list drawn on a window's backdrop, which is not mirrored: they keep their
+// spots on it.
+const QStringList kOnTheBackdrop{"lstGames", "lblTitle", "lblAuthor", "Label4"};
+
 // Every control placed at a fixed spot in `mirrored` sits where the same control of
-// `unmirrored` sits, mirrored within its parent.
+// `unmirrored` sits, mirrored within its parent, or on the backdrop where it is drawn on it.
 void ExpectMirrored(const QWidget& mirrored, const QWidget& unmirrored) {
     int compared = 0;
     for (const QWidget* control : mirrored.findChildren<QWidget*>()) {
@@ -296,7 +318,13 @@ void ExpectMirrored(const QWidget& mirrored, const QWidget& unmirrored) {
         if (twin == nullptr || twin->parentWidget()->objectName() != parent->objectName()) continue;
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(control->y(), twin->y());
-        EXPECT_EQ(control->x(), parent->width() - twin->x() - twin->width());
+        if (kOnTheBackdrop.contains(control->objectName())) {
+            const QWidget& backdrop = Find(*parent, "Image1");
+            EXPECT_EQ(control->x() - backdrop.x(),
+                      twin->x() - Find(*twin->parentWidget(), "Image1").x());
+        } else {
+            EXPECT_EQ(control->x(), parent->width() - twin->x() - twin->width());
+        }
         ++compared;
     }
     EXPECT_GT(compared, 5);
@@ -339,10 +367,16 @@ TEST_F(WindowLanguagesTest, AStoryKeepsItsOwnDirectionWhateverTheInterfaces) {
     QWidget window;
     StoryBox box(&window, "lblText", QRect(0, 0, 300, 200));
     window.show();
-    for (const auto& [story, direction] : cases) {
-        SCOPED_TRACE(story);
-        box.ShowStory(story);
-        EXPECT_EQ(box.document()->firstBlock().textDirection(), direction);
+    // The box as the language lays it out, then turned the other way and back again.
+    for (const Qt::LayoutDirection interface :
+         {QApplication::layoutDirection(), Qt::RightToLeft, Qt::LeftToRight}) {
+        window.setLayoutDirection(interface);
+        for (const auto& [story, direction] : cases) {
+            SCOPED_TRACE(std::string(story) +
+                         (interface == Qt::RightToLeft ? " in rtl" : " in ltr"));
+            box.ShowStory(story);
+            EXPECT_EQ(box.document()->firstBlock().textDirection(), direction);
+        }
     }
 }
 
