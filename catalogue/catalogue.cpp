@@ -147,12 +147,17 @@ const std::string& Catalogue::SelectedTitle() const {
 }
 
 std::string WhyListLeavesOut(const std::string& fileName) {
-    if (!fileName.empty() && fileName.front() == '.') return "its name begins with a dot";
-    if (!HasStoryExtension(fileName)) return "its name does not end in " + StoryExt;
+    if (!fileName.empty() && fileName.front() == '.') return Tr("its name begins with a dot");
+    if (!HasStoryExtension(fileName)) {
+        // TRANSLATORS: {extension} is the story files' ending, ".ZTB".
+        return Fill(Tr("its name does not end in {extension}"), {{"extension", StoryExt}});
+    }
     const std::size_t refused = fileName.find_first_of(kRefusedNameCharacters);
     if (refused == std::string::npos) return "";
-    if (fileName[refused] == ' ') return "its name holds a space";
-    return "its name holds " + Quote + fileName[refused] + Quote;
+    if (fileName[refused] == ' ') return Tr("its name holds a space");
+    // TRANSLATORS: {character} is a character no story file name may hold, such as "*".
+    return Fill(Tr("its name holds \"{character}\""),
+                {{"character", std::string(1, fileName[refused])}});
 }
 
 std::string StoryFileNameForTitle(const std::string& title) {
@@ -232,8 +237,8 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
 void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages) {
     list.AddItems(std::span(catalogue.GameTitles).subspan(1));
     if (catalogue.GameCount < 1) {
-        messages.Show(kNoStoriesMessage, MakerTitle, MessageStyle::Stop);
-        list.AddItem(kNoStoriesEntry);
+        messages.Show(Tr(kNoStoriesMessage), MakerTitle, MessageStyle::Stop);
+        list.AddItem(Tr(kNoStoriesEntry));
     }
 }
 
