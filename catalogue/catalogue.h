@@ -55,6 +55,13 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
 // The catalogue of those folders, shown nowhere yet: it touches no list and no window, so it can
 // be read on another thread while the window that shows it is built.
 Catalogue ReadCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder);
+// The catalogue of those folders for a reader of `readerLanguage` ("de", "pt_BR"): beside each
+// folder's own stories, which are in English, those of its language folders ("de/", "pt_BR/"),
+// the reader's language first, then the English, then the other languages by their codes' byte
+// order. ReadCatalogue, and every BuildCatalogue, reads for the language of the catalogue in use.
+Catalogue ReadCatalogueFor(const std::string& readerLanguage,
+                           const std::vector<std::string>& folders,
+                           const std::string& winningFolder);
 // Adds the titles of `catalogue` to `list` in one insertion; an empty catalogue is reported
 // through `messages` before the "(none available)" line. What BuildCatalogue does once read.
 void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages);
