@@ -21,7 +21,7 @@ zt_install_launched_program(zanytales-cli)
 if(TARGET zanytales-party)
   zt_install_launched_program(zanytales-party)
 endif()
-install(FILES ${ZT_STORY_FILES} DESTINATION ${ZT_PROGRAM_DIR})
+zt_install_stories(${ZT_PROGRAM_DIR})
 
 if(TARGET zanytales)
   zt_install_launched_program(zanytales)
