@@ -53,10 +53,14 @@ const char* const kNewStory =
 
 enum ItemRole { kLineRole = Qt::UserRole, kColumnRole };
 
-// `count` things, said by `one` or `many` with the count in its {count} blank.
-QString Counted(qsizetype count, const char* one, const char* many) {
-    return QFill(QTrN(one, many, static_cast<unsigned long>(count)),
-                 {{"count", QString::number(count)}});
+// `counted`, the text for `count` things, with the count in its {count} blank.
+QString Counted(const QString& counted, qsizetype count) {
+    return QFill(counted, {{"count", QString::number(count)}});
+}
+
+// The plural form for `count` of a text looked up with QTrN.
+unsigned long PluralCount(qsizetype count) {
+    return static_cast<unsigned long>(count);
 }
 
 QString ProblemText(const Diagnostic& d) {
@@ -80,13 +84,17 @@ QString VerdictText(const std::vector<Diagnostic>& diagnostics) {
                                       [](const auto& d) { return d.severity == Severity::Error; });
     const auto warnings = static_cast<qsizetype>(diagnostics.size()) - errors;
     if (errors == 0) {
-        return Counted(warnings, N_("{count} warning: the story plays; see whether they matter"),
-                       N_("{count} warnings: the story plays; see whether they matter"));
+        return Counted(QTrN("{count} warning: the story plays; see whether they matter",
+                            "{count} warnings: the story plays; see whether they matter",
+                            PluralCount(warnings)),
+                       warnings);
     }
     // TRANSLATORS: the check's verdict: "2 errors, 1 warning: play would stop at the first error".
-    return QFill(QTr("{errors}, {warnings}: play would stop at the first error"),
-                 {{"errors", Counted(errors, N_("{count} error"), N_("{count} errors"))},
-                  {"warnings", Counted(warnings, N_("{count} warning"), N_("{count} warnings"))}});
+    return QFill(
+        QTr("{errors}, {warnings}: play would stop at the first error"),
+        {{"errors", Counted(QTrN("{count} error", "{count} errors", PluralCount(errors)), errors)},
+         {"warnings",
+          Counted(QTrN("{count} warning", "{count} warnings", PluralCount(warnings)), warnings)}});
 }
 
 // The list's kind of name for a story of `title`, cut to what `folder`'s file system takes.
