@@ -85,8 +85,7 @@ bool Uncatalogued(const QString& text) {
 QStringList ReadableTexts(const QWidget& window) {
     QStringList texts{window.windowTitle(), window.accessibleName()};
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        // The credits line is worded by the wording library, which looks its words up itself.
-        if (!widget->isVisible() || widget->objectName() == "lblCredits") continue;
+        if (!widget->isVisible()) continue;
         texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
         if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
