@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "session/player_text.h"
 #include "windows/window_frame.h"
@@ -123,13 +125,28 @@ QString DrawnCaption(const QPushButton& button) {
 
 }  // namespace
 
+int LineSpacing(const QFont& font, const QStringList& lines) {
+    const QFontMetrics metrics(font);
+    int spacing = metrics.lineSpacing();
+    for (const QString& line : lines) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        const QTextLine drawn = layout.createLine();
+        if (drawn.isValid())
+            spacing = std::max(spacing, static_cast<int>(std::ceil(drawn.height())));
+        layout.endLayout();
+    }
+    return spacing;
+}
+
 bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
               const QRect& keepClear) {
     const QFontMetrics metrics(font);
-    if (metrics.lineSpacing() * lines.size() > area.height()) return false;
+    const int spacing = LineSpacing(font, lines);
+    if (spacing * lines.size() > area.height()) return false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRect line(0, static_cast<int>(i) * metrics.lineSpacing(),
-                         metrics.horizontalAdvance(lines[i]), metrics.height());
+        const QRect line(0, static_cast<int>(i) * spacing, metrics.horizontalAdvance(lines[i]),
+                         metrics.height());
         if (line.width() > area.width() || line.intersects(keepClear)) return false;
     }
     return true;

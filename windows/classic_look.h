@@ -57,6 +57,9 @@ void ShrinkToFit(QPushButton& button, double smallest = kSmallestPoints);
 // A one-line centred `label` too narrow for its text widens about its centre to fit it, up to
 // `widest` pixels; one wide enough stays as it is.
 void WidenAboutCentre(QLabel& label, int widest);
+// How far apart `lines` are drawn in `font`: its line spacing, or more where a script the font
+// lacks is drawn in a taller one.
+int LineSpacing(const QFont& font, const QStringList& lines);
 // Whether `lines`, drawn from the top one line apart, fit within `area` clear of `keepClear`.
 bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
               const QRect& keepClear);

@@ -306,14 +306,14 @@ void DrawnLinesWindow::PlaceLines(const QRect& okPlace) {
         lines = BrokenToWidth(lines_, trying, width());
         fitted = FontFittingLines(trying, lines, size(), okPlace);
     }
-    const QFontMetrics metrics(fitted);
+    const int spacing = LineSpacing(fitted, lines);
     int top = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i, top += metrics.lineSpacing()) {
+    for (qsizetype i = 0; i < lines.size(); ++i, top += spacing) {
         // An empty line is only a gap between paragraphs, with nothing to read.
         if (lines[i].trimmed().isEmpty()) continue;
         const QByteArray name = "Line" + QByteArray::number(i + 1);
-        QLabel* label = MakeLabel(this, name.constData(), lines[i],
-                                  QRect(0, top, width(), metrics.lineSpacing()));
+        QLabel* label =
+            MakeLabel(this, name.constData(), lines[i], QRect(0, top, width(), spacing));
         label->setFont(fitted);
         SetTextColour(*label, Qt::black);
     }
