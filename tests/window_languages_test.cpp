@@ -329,30 +329,34 @@ void ExpectMirrored(const QWidget& mirrored, const QWidget& unmirrored) {
     EXPECT_GT(compared, 5);
 }
 
+// Each window as the language lays it out, beside its twin turned the other way: the one laid
+// out right to left is the other's mirror image.
 TEST_F(WindowLanguagesTest, FixedPlacesAreMirroredRightToLeft) {
-    if (!RightToLeftLanguage()) GTEST_SKIP() << "laid out left to right";
+    const Qt::LayoutDirection other = RightToLeftLanguage() ? Qt::LeftToRight : Qt::RightToLeft;
+    const auto compare = [&](QWidget& inTheLanguage, QWidget& turned) {
+        turned.setLayoutDirection(other);
+        for (QWidget* window : {&inTheLanguage, &turned}) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        EXPECT_EQ(inTheLanguage.isRightToLeft(), RightToLeftLanguage());
+        if (RightToLeftLanguage()) {
+            ExpectMirrored(inTheLanguage, turned);
+        } else {
+            ExpectMirrored(turned, inTheLanguage);
+        }
+    };
     MainWindow main(
         folder_.Folder(), [] { return 1; }, messages_);
-    MainWindow leftToRight(
+    MainWindow mainTurned(
         folder_.Folder(), [] { return 1; }, messages_);
-    leftToRight.setLayoutDirection(Qt::LeftToRight);
-    for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&leftToRight)}) {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    EXPECT_TRUE(main.isRightToLeft());
-    ExpectMirrored(main, leftToRight);
-
+    compare(main, mainTurned);
     PlayWindow play(path_, "Picnic", messages_, nullptr);
-    PlayWindow playLeftToRight(path_, "Picnic", messages_, nullptr);
-    playLeftToRight.setLayoutDirection(Qt::LeftToRight);
-    for (QWidget* window :
-         {static_cast<QWidget*>(&play), static_cast<QWidget*>(&playLeftToRight)}) {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-    EXPECT_TRUE(play.isRightToLeft());
-    ExpectMirrored(play, playLeftToRight);
+    PlayWindow playTurned(path_, "Picnic", messages_, nullptr);
+    compare(play, playTurned);
+    HowPlay help;
+    HowPlay helpTurned;
+    compare(help, helpTurned);
 }
 
 TEST_F(WindowLanguagesTest, AStoryKeepsItsOwnDirectionWhateverTheInterfaces) {
