@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -95,6 +96,18 @@ QStringList ReadableTexts(const QWidget& window) {
         if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
             texts << line->placeholderText();
         }
+        // The edit menus Qt makes for its entry boxes.
+        std::unique_ptr<QMenu> menu;
+        QWidget* editable = const_cast<QWidget*>(widget);  // making a menu changes nothing
+        if (auto* line = qobject_cast<QLineEdit*>(editable)) {
+            menu.reset(line->createStandardContextMenu());
+        }
+        if (auto* text = qobject_cast<QPlainTextEdit*>(editable)) {
+            menu.reset(text->createStandardContextMenu());
+        }
+        for (const QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            texts << action->text();
+        }
         if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
             for (int tab = 0; tab < tabs->count(); ++tab) texts << tabs->tabText(tab);
         }
@@ -102,6 +115,8 @@ QStringList ReadableTexts(const QWidget& window) {
     for (const QAction* action : window.findChildren<QAction*>()) {
         texts << action->text() << action->toolTip();
     }
+    // A menu command's shortcut, after a tab, is Qt's name for the keys.
+    for (QString& text : texts) text = text.section('\t', 0, 0);
     return texts;
 }
 

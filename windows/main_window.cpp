@@ -290,7 +290,8 @@ void MainWindow::SetPictures(int month) {
 
 void MainWindow::PlayChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(Tr(std::string_view(kChooseFirstMessage).data()), MakerTitle, MessageStyle::Information);
+        messages_.Show(Tr(std::string_view(kChooseFirstMessage).data()), MakerTitle,
+                       MessageStyle::Information);
         return;
     }
     Play(catalogue_.SelectedPath(), catalogue_.SelectedTitle());

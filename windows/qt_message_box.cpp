@@ -55,7 +55,6 @@ MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& tit
                     QString::fromStdString(NormaliseLineBreaks(text)), buttons,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    SayStandardButtons(box);
     if (style == MessageStyle::KeepOrDiscard) {
         box.button(QMessageBox::Yes)->setText(QTr("&Start a new story"));
         box.button(QMessageBox::No)->setText(QTr("&Keep it"));

@@ -563,7 +563,6 @@ ReadingVoiceDialog::ReadingVoiceDialog(const std::vector<SpeakerVoice>& voices,
     rate_->setValue(qRound(rate * kRateSteps));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SayStandardButtons(*buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);

@@ -580,7 +580,6 @@ void StoryBox::ShowWhoSaidWhatList() {
     for (const QString& line : WhoSaidWhatLines()) list->addItem(line);
     list->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    SayStandardButtons(*buttons);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(list);

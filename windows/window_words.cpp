@@ -1,14 +1,11 @@
 // The windows' lookups: the catalogue's UTF-8 texts made Qt strings.
 #include "windows/window_words.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTranslator>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,12 +13,68 @@
 
 namespace zt {
 
-void ShowWindowsInTheLocalesLanguage(QApplication& application) {
-    auto* qtWords = new QTranslator(&application);
-    if (qtWords->load(QLocale(), "qtbase", "_",
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(qtWords);
+namespace {
+
+// Qt's own words that the windows show, under the contexts Qt looks them up in: the standard
+// dialog buttons, and the edit menus of the answer box, the name boxes and the workshop's editor.
+struct QtWords {
+    const char* context;
+    const char* english;
+};
+constexpr QtWords kQtWords[] = {
+    {"QPlatformTheme", NC_("QPlatformTheme", "OK")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "Cancel")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "&Yes")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "&No")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "Close")},
+    {"QLineEdit", NC_("QLineEdit", "&Undo")},
+    {"QLineEdit", NC_("QLineEdit", "&Redo")},
+    {"QLineEdit", NC_("QLineEdit", "Cu&t")},
+    {"QLineEdit", NC_("QLineEdit", "&Copy")},
+    {"QLineEdit", NC_("QLineEdit", "&Paste")},
+    {"QLineEdit", NC_("QLineEdit", "Delete")},
+    {"QLineEdit", NC_("QLineEdit", "Select All")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "&Undo")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "&Redo")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "Cu&t")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "&Copy")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "Copy &Link Location")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "&Paste")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "Delete")},
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "Select All")}};
+
+// Hands Qt the catalogue's words for those of its own texts in kQtWords that the language has
+// words for; any other text Qt asks for is left to the translators installed before it.
+class CatalogueForQt final : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* english, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        for (const QtWords& words : kQtWords) {
+            if (std::strcmp(words.context, context) != 0 ||
+                std::strcmp(words.english, english) != 0) {
+                continue;
+            }
+            const char* said = TrC(words.context, words.english);
+            return said == words.english ? QString() : QString::fromUtf8(said);
+        }
+        return {};
     }
+};
+
+}  // namespace
+
+void ShowWindowsInTheLocalesLanguage(QApplication& application) {
+    // Qt's file and print dialogs in its own translations, where they are installed.
+    auto* qtOwn = new QTranslator(&application);
+    if (qtOwn->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(qtOwn);
+    }
+    // Installed last, so asked first.
+    QApplication::installTranslator(new CatalogueForQt(&application));
     if (InterfaceRightToLeft()) QApplication::setLayoutDirection(Qt::RightToLeft);
 }
 
@@ -49,44 +102,6 @@ QString QFill(const QString& pattern,
         filled.push_back({name, values.back()});
     }
     return QString::fromStdString(Fill(pattern.toStdString(), filled));
-}
-
-namespace {
-
-struct ButtonWords {
-    int button;  // the same value in QDialogButtonBox::StandardButton and QMessageBox's
-    const char* english;
-};
-
-// Qt's own English words for the standard buttons the windows use.
-constexpr ButtonWords kStandardButtons[] = {{QDialogButtonBox::Ok, NC_("button", "OK")},
-                                            {QDialogButtonBox::Cancel, NC_("button", "Cancel")},
-                                            {QDialogButtonBox::Yes, NC_("button", "&Yes")},
-                                            {QDialogButtonBox::No, NC_("button", "&No")},
-                                            {QDialogButtonBox::Close, NC_("button", "Close")}};
-
-// Gives each of the standard buttons that `button` finds the catalogue's words, where the
-// language has words of its own for it.
-template <typename FindButton>
-void SayButtons(FindButton button) {
-    for (const ButtonWords& words : kStandardButtons) {
-        QAbstractButton* found = button(words.button);
-        const char* said = TrC("button", words.english);
-        if (found != nullptr && said != words.english) found->setText(QString::fromUtf8(said));
-    }
-}
-
-}  // namespace
-
-void SayStandardButtons(QDialogButtonBox& buttons) {
-    SayButtons([&buttons](int which) {
-        return buttons.button(static_cast<QDialogButtonBox::StandardButton>(which));
-    });
-}
-
-void SayStandardButtons(QMessageBox& box) {
-    SayButtons(
-        [&box](int which) { return box.button(static_cast<QMessageBox::StandardButton>(which)); });
 }
 
 QString FileFilter(const QString& description, const char* patterns) {

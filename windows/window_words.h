@@ -8,8 +8,6 @@
 #include "language/translate.h"
 
 class QApplication;
-class QDialogButtonBox;
-class QMessageBox;
 
 namespace zt {
 
@@ -18,8 +16,9 @@ namespace zt {
 inline const char* const kTitleByAuthor = N_("{title}\nby {author}");
 
 // Before any window is made, once SpeakTheLocalesLanguage() has switched the catalogue on: Qt's
-// own words for its file dialogs and edit menus in the same language where they are installed,
-// and the layout mirrored for a language written right to left.
+// own words for the standard buttons and edit menus from the catalogue, for its file and print
+// dialogs from Qt's translations where they are installed, and the layout mirrored for a
+// language written right to left.
 void ShowWindowsInTheLocalesLanguage(QApplication& application);
 
 // `english` in the reader's language.
@@ -32,11 +31,6 @@ QString QTrN(const char* one, const char* many, unsigned long count);
 // `pattern` with each "{name}" blank replaced by its value, as Fill() does it.
 QString QFill(const QString& pattern,
               std::initializer_list<std::pair<const char*, QString>> blanks);
-
-// The standard buttons' texts in the reader's language. In English, Qt's own words for them stay,
-// as the platform's theme gives them.
-void SayStandardButtons(QDialogButtonBox& buttons);
-void SayStandardButtons(QMessageBox& box);
 
 // A file dialog's filter: what the files are, in the reader's language, and the name patterns
 // that pick them, as in "Text files (*.txt)".
