@@ -241,6 +241,16 @@ class WindowLanguagesTest : public ::testing::Test {
                 Click(Find(play, "cmdNext"));
             }
             EXPECT_EQ(Faults(play), QStringList()) << "finished";
+            // Played together, the list of who said what.
+            auto& whoSaidWhat = Find<QAction>(play, "actReadWhoSaidWhat");
+            if (whoSaidWhat.isEnabled()) {
+                EXPECT_TRUE(RunModal([&] { whoSaidWhat.trigger(); },
+                                     [](QDialog& list) {
+                                         EXPECT_EQ(Faults(list), QStringList()) << "who said what";
+                                         list.reject();
+                                     })
+                                .opened);
+            }
             play.accept();
         });
         EXPECT_TRUE(outcome.opened);
