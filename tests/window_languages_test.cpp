@@ -309,6 +309,19 @@ TEST_F(WindowLanguagesTest, ThePlayWindowIsReadAllInTheLanguageAloneAndTogether)
     });
 }
 
+TEST_F(WindowLanguagesTest, TheFileDialogIsReadAllInTheLanguage) {
+    MainWindow main(
+        folder_.Folder(), [] { return 1; }, messages_);
+    main.show();
+    const ModalOutcome outcome = RunModal([&] { Find<QAction>(main, "fOpen").trigger(); },
+                                          [](QDialog& dialog) {
+                                              ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                                              EXPECT_EQ(Faults(dialog), QStringList());
+                                              dialog.reject();
+                                          });
+    EXPECT_TRUE(outcome.opened);
+}
+
 TEST_F(WindowLanguagesTest, MessageBoxesSayTheirButtonsInTheLanguage) {
     QtMessageBox boxes;
     for (const MessageStyle style : {MessageStyle::Information, MessageStyle::Question,

@@ -16,13 +16,16 @@ namespace zt {
 namespace {
 
 // Qt's own words that the windows show, under the contexts Qt looks them up in: the standard
-// dialog buttons, and the edit menus of the answer box, the name boxes and the workshop's editor.
+// dialog buttons, the edit menus of the answer box, the name boxes and the workshop's editor, and
+// the file dialogs that open and save stories.
 struct QtWords {
     const char* context;
     const char* english;
 };
 constexpr QtWords kQtWords[] = {
     {"QPlatformTheme", NC_("QPlatformTheme", "OK")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "Open")},
+    {"QPlatformTheme", NC_("QPlatformTheme", "Save")},
     {"QPlatformTheme", NC_("QPlatformTheme", "Cancel")},
     {"QPlatformTheme", NC_("QPlatformTheme", "&Yes")},
     {"QPlatformTheme", NC_("QPlatformTheme", "&No")},
@@ -41,7 +44,40 @@ constexpr QtWords kQtWords[] = {
     {"QWidgetTextControl", NC_("QWidgetTextControl", "Copy &Link Location")},
     {"QWidgetTextControl", NC_("QWidgetTextControl", "&Paste")},
     {"QWidgetTextControl", NC_("QWidgetTextControl", "Delete")},
-    {"QWidgetTextControl", NC_("QWidgetTextControl", "Select All")}};
+    {"QWidgetTextControl", NC_("QWidgetTextControl", "Select All")},
+    {"QFileDialog", NC_("QFileDialog", "Look in:")},
+    {"QFileDialog", NC_("QFileDialog", "File &name:")},
+    {"QFileDialog", NC_("QFileDialog", "Files of type:")},
+    {"QFileDialog", NC_("QFileDialog", "Files")},
+    {"QFileDialog", NC_("QFileDialog", "&Open")},
+    {"QFileDialog", NC_("QFileDialog", "&Save")},
+    {"QFileDialog", NC_("QFileDialog", "Back")},
+    {"QFileDialog", NC_("QFileDialog", "Go back")},
+    {"QFileDialog", NC_("QFileDialog", "Forward")},
+    {"QFileDialog", NC_("QFileDialog", "Go forward")},
+    {"QFileDialog", NC_("QFileDialog", "Parent Directory")},
+    {"QFileDialog", NC_("QFileDialog", "Go to the parent directory")},
+    {"QFileDialog", NC_("QFileDialog", "Create New Folder")},
+    {"QFileDialog", NC_("QFileDialog", "Create a New Folder")},
+    {"QFileDialog", NC_("QFileDialog", "List View")},
+    {"QFileDialog", NC_("QFileDialog", "Change to list view mode")},
+    {"QFileDialog", NC_("QFileDialog", "Detail View")},
+    {"QFileDialog", NC_("QFileDialog", "Change to detail view mode")},
+    {"QFileDialog", NC_("QFileDialog", "Sidebar")},
+    {"QFileDialog", NC_("QFileDialog", "List of places and bookmarks")},
+    {"QFileDialog", NC_("QFileDialog", "&Rename")},
+    {"QFileDialog", NC_("QFileDialog", "&Delete")},
+    {"QFileDialog", NC_("QFileDialog", "Show &hidden files")},
+    {"QFileDialog", NC_("QFileDialog", "&New Folder")},
+    // TRANSLATORS: Qt puts the name of a column of the file list after it, as "Show Size".
+    {"QFileDialog", NC_("QFileDialog", "Show ")},
+    {"QFileSystemModel", NC_("QFileSystemModel", "Name")},
+    {"QFileSystemModel", NC_("QFileSystemModel", "Size")},
+    {"QFileSystemModel", NC_("QFileSystemModel", "Type")},
+    {"QFileSystemModel", NC_("QFileSystemModel", "Date Modified")},
+    {"QFileSystemModel", NC_("QFileSystemModel", "Computer")},
+    {"QAbstractFileIconProvider", NC_("QAbstractFileIconProvider", "Folder")},
+    {"QAbstractFileIconProvider", NC_("QAbstractFileIconProvider", "Drive")}};
 
 // Hands Qt the catalogue's words for those of its own texts in kQtWords that the language has
 // words for; any other text Qt asks for is left to the translators installed before it.
@@ -68,7 +104,7 @@ class CatalogueForQt final : public QTranslator {
 }  // namespace
 
 void ShowWindowsInTheLocalesLanguage(QApplication& application) {
-    // Qt's file and print dialogs in its own translations, where they are installed.
+    // The rest of Qt's words, as in its print dialog, in its own translations where installed.
     auto* qtOwn = new QTranslator(&application);
     if (qtOwn->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(qtOwn);

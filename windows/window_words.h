@@ -16,9 +16,9 @@ namespace zt {
 inline const char* const kTitleByAuthor = N_("{title}\nby {author}");
 
 // Before any window is made, once SpeakTheLocalesLanguage() has switched the catalogue on: Qt's
-// own words for the standard buttons and edit menus from the catalogue, for its file and print
-// dialogs from Qt's translations where they are installed, and the layout mirrored for a
-// language written right to left.
+// own words for the standard buttons, edit menus and file dialogs from the catalogue, the rest
+// of them (the print dialog's) from Qt's translations where they are installed, and the layout
+// mirrored for a language written right to left.
 void ShowWindowsInTheLocalesLanguage(QApplication& application);
 
 // `english` in the reader's language.
