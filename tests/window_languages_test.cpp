@@ -397,6 +397,17 @@ TEST_F(WindowLanguagesTest, FixedPlacesAreMirroredRightToLeft) {
     compare(help, helpTurned);
 }
 
+// A path in a sentence read right to left keeps its slashes where they are: it is isolated, as
+// its line in the About window shows; a left-to-right sentence takes it as it is.
+TEST_F(WindowLanguagesTest, APathKeepsItsOrderInARightToLeftSentence) {
+    const QString line = AboutFolderLine();
+    const qsizetype start = line.indexOf(QChar(0x2068));
+    EXPECT_EQ(start >= 0, RightToLeftLanguage());
+    if (start >= 0) {
+        EXPECT_GT(line.indexOf(QChar(0x2069), start), start) << "closed";
+    }
+}
+
 TEST_F(WindowLanguagesTest, AStoryKeepsItsOwnDirectionWhateverTheInterfaces) {
     const struct {
         const char* story;

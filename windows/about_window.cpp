@@ -148,8 +148,9 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
 }
 
 QString AboutFolderLine() {
-    return QFill(QTr("Your stories: {folder}"),
-                 {{"folder", QString::fromStdString(WithHomeAsTilde(UserStoryFolder()))}});
+    return QFill(
+        QTr("Your stories: {folder}"),
+        {{"folder", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(UserStoryFolder())))}});
 }
 
 void About16::PlaceFolderLine() {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "language/translate.h"
 #include "session/player_text.h"
 #include "windows/window_frame.h"
 #include "windows/window_words.h"
@@ -97,6 +98,14 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 QString IsolatedText(const QString& typed) {
     return QString::fromStdString(Isolated(typed.toStdString()));
+}
+
+QString InItsOwnOrder(const QString& path) {
+    return InterfaceRightToLeft() ? IsolatedText(path) : path;
+}
+
+std::string InItsOwnOrder(const std::string& path) {
+    return InterfaceRightToLeft() ? Isolated(path) : path;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class QDialog;
 class QLabel;
@@ -43,6 +44,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 // What a player typed, a name or a word, as a label shows it amid other words: isolated, so that
 // a right-to-left name keeps its own order and leaves the words around it in theirs.
 QString IsolatedText(const QString& typed);
+// A path or an address put in a sentence: isolated where the sentence reads right to left, so
+// that its slashes and dots stay in their places; in a left-to-right language it goes in as it is.
+QString InItsOwnOrder(const QString& path);
+std::string InItsOwnOrder(const std::string& path);
 
 // The smallest type any text is shrunk to; below it nothing can be read anyway.
 inline constexpr double kSmallestPoints = 6;

@@ -114,7 +114,7 @@ QStringList HowPlayToday() {
         QFill(QTr("The list shows the stories beside the program and those in your own story "
                   "folder, {folder}.  File ▸ Open a Zanytale file… plays a story file "
                   "from anywhere."),
-              {{"folder", OwnStoryFolder()}}),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
         QTr("File ▸ Play together… (or the Play together button) seats two to eight "
             "players at the keyboard: each is asked for a word by name in turn, and the finished "
             "story marks who said what in each player's colour and underline, with the names "
@@ -130,7 +130,7 @@ QStringList HowMakeToday() {
     return {
         QFill(QTr("Save your stories in your own story folder, {folder}; the list shows them at "
                   "once.  The program folder is shared and often cannot be written to."),
-              {{"folder", OwnStoryFolder()}}),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
         QTr("File ▸ New Zanytale… opens the story workshop: it colours the requests, "
             "tags and repeats, checks the story as you type, tries it with F5 and saves it into "
             "your folder.  File ▸ Edit Zanytale… opens the story chosen in the list."),
@@ -146,7 +146,7 @@ QStringList EnglishToday() {
         QFill(QTr("How to create your own Zanytales, in the Help menu of the main window, tells "
                   "where your stories go on this computer ({folder}) and how the story workshop "
                   "helps to write them."),
-              {{"folder", OwnStoryFolder()}}),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
     };
 }
 

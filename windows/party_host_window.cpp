@@ -40,9 +40,10 @@ constexpr int kQrQuietModules = 4;
 QString AddressChoice(const QHostAddress& address) {
     if (address.isLoopback()) {
         return QFill(QTr("{address} – this computer only: phones cannot join on it"),
-                     {{"address", address.toString()}});
+                     {{"address", InItsOwnOrder(address.toString())}});
     }
-    return QFill(QTr("{address} – the home network"), {{"address", address.toString()}});
+    return QFill(QTr("{address} – the home network"),
+                 {{"address", InItsOwnOrder(address.toString())}});
 }
 
 QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
@@ -343,7 +344,7 @@ void PartyHostWindow::OpenRoom() {
     if (!Listen(address, lastPort) && (lastPort == 0 || !Listen(address, 0))) {
         joinAddress_->setText(
             QFill(QTr("The room cannot open on {address}: {reason}"),
-                  {{"address", address.toString()}, {"reason", server_->Error()}}));
+                  {{"address", InItsOwnOrder(address.toString())}, {"reason", server_->Error()}}));
         server_.reset();
         return;
     }
@@ -351,7 +352,8 @@ void PartyHostWindow::OpenRoom() {
     connect(server_.get(), &PartyServer::RoomChanged, this, &PartyHostWindow::ShowRoom);
     addresses_->setEnabled(false);
     open_->setEnabled(false);
-    joinAddress_->setText(QFill(QTr("Join at {address}"), {{"address", server_->JoinAddress()}}));
+    joinAddress_->setText(
+        QFill(QTr("Join at {address}"), {{"address", InItsOwnOrder(server_->JoinAddress())}}));
     const std::string& code = server_->CurrentRoom().Code();
     // The phone page fills the code in from the address, so a scan is all it takes to join.
     const QString scanned = server_->JoinAddress() + "?code=" + QString::fromStdString(code);

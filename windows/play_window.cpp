@@ -811,9 +811,9 @@ QString PlayWindow::KeptStory() const {
 
 void PlayWindow::ShowSaved(const QString& path) {
     storyKept_ = true;
-    const QString said = QFill(
-        QTr("Saved to {path}"),
-        {{"path", QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()))}});
+    const QString said = QFill(QTr("Saved to {path}"),
+                               {{"path", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(
+                                             QDir::cleanPath(path).toStdString())))}});
     lblText_->setToolTip(said);
     QToolTip::showText(lblText_->mapToGlobal(QPoint(0, lblText_->height())), said, lblText_);
 }
@@ -881,11 +881,11 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
     ForgetTheLastSave();
     // The system's own words for an overlong name do not say what the limit is.
     const std::string why = WhyNameIsRefused(path.toStdString());
-    messages_.Show(
-        QFill(QTr("The Zanytale could not be saved to \"{path}\": {reason}"),
-              {{"path", path}, {"reason", why.empty() ? reason : QString::fromStdString(why)}})
-            .toStdString(),
-        MakerTitle, MessageStyle::Stop);
+    messages_.Show(QFill(QTr("The Zanytale could not be saved to \"{path}\": {reason}"),
+                         {{"path", InItsOwnOrder(path)},
+                          {"reason", why.empty() ? reason : QString::fromStdString(why)}})
+                       .toStdString(),
+                   MakerTitle, MessageStyle::Stop);
 }
 
 void PlayWindow::ShowFontSize(double points) {

@@ -115,7 +115,7 @@ std::string WhyThereIsNoStoryFolder() {
     }
     return Fill(Tr("The folder for your own stories, {folder}, could not be made.  Please use "
                    "Save As."),
-                {{"folder", WithHomeAsTilde(folder)}});
+                {{"folder", InItsOwnOrder(WithHomeAsTilde(folder))}});
 }
 
 QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
@@ -234,9 +234,10 @@ void StoryWorkshop::BuildMenus() {
 void StoryWorkshop::LoadFile(const std::string& path) {
     auto read = ReadStoryFileLines(path);
     if (const auto* failure = std::get_if<OpenFailure>(&read)) {
-        messages_.Show(Fill(Tr("The Zanytale file {path} could not be read: {reason}"),
-                            {{"path", path}, {"reason", DescribeOpenFailure(*failure)}}),
-                       MakerTitle, MessageStyle::Stop);
+        messages_.Show(
+            Fill(Tr("The Zanytale file {path} could not be read: {reason}"),
+                 {{"path", InItsOwnOrder(path)}, {"reason", DescribeOpenFailure(*failure)}}),
+            MakerTitle, MessageStyle::Stop);
         return;
     }
     const StoryFileLines& text = std::get<StoryFileLines>(read);
@@ -384,8 +385,9 @@ void StoryWorkshop::ShowSaved(const std::string& replaced) {
     const bool faulty = std::any_of(listed_->begin(), listed_->end(), [](const Diagnostic& d) {
         return d.severity == Severity::Error;
     });
-    statusBar()->showMessage(QFill(QTr(kSaidOnSaving[replacing][faulty ? 1 : 0]),
-                                   {{"path", QString::fromStdString(WithHomeAsTilde(path_))}}));
+    statusBar()->showMessage(
+        QFill(QTr(kSaidOnSaving[replacing][faulty ? 1 : 0]),
+              {{"path", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(path_)))}}));
 }
 
 bool StoryWorkshop::SaveAs() {
@@ -413,10 +415,10 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
         // The system's own words for an overlong name do not say what the limit is.
         const std::string why = WhyNameIsRefused(path);
         statusBar()->clearMessage();
-        messages_.Show(
-            Fill(Tr("The Zanytale could not be saved as {path}: {reason}"),
-                 {{"path", path}, {"reason", why.empty() ? StandardErrorText(error) : why}}),
-            MakerTitle, MessageStyle::Stop);
+        messages_.Show(Fill(Tr("The Zanytale could not be saved as {path}: {reason}"),
+                            {{"path", InItsOwnOrder(path)},
+                             {"reason", why.empty() ? StandardErrorText(error) : why}}),
+                       MakerTitle, MessageStyle::Stop);
         return false;
     }
     path_ = path;
