@@ -81,7 +81,9 @@ std::string Fill(std::string_view pattern, std::span<const Blank> blanks) {
 std::string ReaderLanguage() {
     if (!speaking) return "en";
     // The empty text names the catalogue's header: "Field: value" lines, each ending in "\n".
-    const std::string header = std::string("\n") + dgettext(kTextDomain, "");
+    // Passed by name, so that the template's extraction does not take it for a text.
+    static constexpr const char* kHeaderKey = "";
+    const std::string header = std::string("\n") + dgettext(kTextDomain, kHeaderKey);
     constexpr std::string_view kField = "\nLanguage: ";
     const std::size_t start = header.find(kField);
     if (start == std::string::npos) return "en";
