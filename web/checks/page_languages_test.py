@@ -42,8 +42,8 @@ return text.match(/\p{L}+/gu) || [];
 """
 
 # Each visible element holding text of its own, with its box: none may leave the screen's width,
-# have text running out of it, or lie over another that is neither inside it nor around it. The tale's answers run on within
-# its lines, where a box is no measure: the tale is measured whole.
+# have text running out of it, or lie over another that is neither inside it nor around it. The
+# tale's answers run on within its lines, where a box is no measure: the tale is measured whole.
 CROWDED = r"""
 const boxes = [...document.body.querySelectorAll('*')].filter((element) =>
   element.checkVisibility() && !element.closest('.unseen, #tale span') &&
@@ -61,7 +61,9 @@ boxes.forEach((element, i) => {
   boxes.forEach((other, j) => {
     if (j <= i || element.contains(other) || other.contains(element)) return;
     const b = rects[j];
-    if (a.left < b.right - 1 && b.left < a.right - 1 && a.top < b.bottom - 1 && b.top < a.bottom - 1) {
+    const apart = a.right - 1 <= b.left || b.right - 1 <= a.left || a.bottom - 1 <= b.top ||
+      b.bottom - 1 <= a.top;
+    if (!apart) {
       faults.push(`${name} lies over ${other.id || other.tagName}`);
     }
   });
@@ -125,7 +127,8 @@ def check_sides(page, language, rtl):
     start = 1 if rtl else 0
     if abs(button[start] - form[start]) > 1:
         sys.exit(f"{language}: the add button {button} is not at the start of its form {form}")
-    tale = page.execute_script("return getComputedStyle(document.getElementById('tale')).direction;")
+    tale = page.execute_script(
+        "return getComputedStyle(document.getElementById('tale')).direction;")
     if tale != "ltr":
         sys.exit(f"{language}: the English story is written {tale}")
 

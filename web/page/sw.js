@@ -1,6 +1,6 @@
 // The web edition's service worker: keeps the page, the core, the stories and the word list of
-// the language the page speaks, so the game plays offline once loaded; each file is asked of the network first and taken from the cache when the
-// network fails, errs or is slow to answer.
+// the language the page speaks, so the game plays offline once loaded; each file is asked of the
+// network first and taken from the cache when the network fails, errs or is slow to answer.
 'use strict';
 
 const CACHE = 'zanytales-v1';

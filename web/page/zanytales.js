@@ -126,7 +126,7 @@ function checkOf(checkLines) {
   };
 }
 
-// The checker's message as the catalogue has it, where it lists the checker's English.
+// A diagnostic as the list shows it, its message looked up by the checker's English.
 function diagnosticText(diagnostic) {
   const blanks = {line: diagnostic.line, column: diagnostic.column,
     message: Words.tr(diagnostic.message)};
@@ -147,7 +147,9 @@ function showDiagnostics(check) {
   $('diagnostics').hidden = check.found === 0;
   const items = check.diagnostics.map(diagnosticText);
   const more = check.found - items.length;
-  if (more > 0) items.push(Words.fill(Words.trn('and {count} more', 'and {count} more', more), {count: more}));
+  if (more > 0) {
+    items.push(Words.fill(Words.trn('and {count} more', 'and {count} more', more), {count: more}));
+  }
   $('diagnostic-list').replaceChildren(...items.map((text) => {
     const item = document.createElement('li');
     item.textContent = text;
@@ -206,7 +208,8 @@ function drawRequest(state) {
     prompt: state.prompt, author: state.author};
   $('story-title').textContent = state.title;
   $('story-author').replaceChildren(...isolatedIn(Words.tr('by {author}'), blanks));
-  $('turn').replaceChildren(...(state.shared ? isolatedIn(Words.tr('{name}, your turn'), blanks) : []));
+  const turn = state.shared ? isolatedIn(Words.tr('{name}, your turn'), blanks) : [];
+  $('turn').replaceChildren(...turn);
   $('word-count').textContent = Words.fill(Words.tr('Word {number} of {count}'), blanks);
   $('answer-label').replaceChildren(...isolatedIn(Words.tr('Type {prompt}'), blanks));
   $('request-news').replaceChildren(...isolatedIn(state.shared ?
@@ -425,16 +428,20 @@ function keepForOffline(code) {
   navigator.serviceWorker.ready.then((worker) => worker.active.postMessage({keep: list}));
 }
 
-// The reader's language, English when its word list cannot be had.
+// Speaks the reader's language, or English when its word list cannot be had; returns the one
+// spoken.
 async function speak(code) {
+  let spoken = code;
   try {
     await Words.use(code, WORDS);
     keepForOffline(code);
   } catch (failure) {
-    await Words.use('en', WORDS);
+    spoken = 'en';
+    await Words.use(spoken, WORDS);
     console.warn(failure.message);
   }
   retell();
+  return spoken;
 }
 
 async function changeLanguage(code) {
@@ -443,8 +450,7 @@ async function changeLanguage(code) {
   await speak(code);
 }
 
-// The languages offered, each in its own name; a language asked for by the address (?lang=, as
-// the test languages are) is shown but not offered to others.
+// The languages offered ({code, name, dir}), each in its own name; none when there is no index.
 async function offeredLanguages() {
   try {
     const answer = await fetch(`${WORDS}/index.json`);
@@ -454,6 +460,8 @@ async function offeredLanguages() {
   }
 }
 
+// The choice of language: English, the languages offered, and the one spoken if it is none of
+// them (one asked for by the address, as the test languages are).
 function listLanguages(offered, chosen) {
   const languages = [{code: 'en', name: 'English'}, ...offered];
   if (!languages.some((language) => language.code === chosen)) {
@@ -469,9 +477,8 @@ function listLanguages(offered, chosen) {
 
 async function chooseLanguage() {
   const offered = await offeredLanguages();
-  const chosen = new URLSearchParams(location.search).get('lang') || Words.pick(offered);
-  await speak(chosen);
-  listLanguages(offered, chosen);
+  const wanted = new URLSearchParams(location.search).get('lang') || Words.pick(offered);
+  listLanguages(offered, await speak(wanted));
 }
 
 async function start() {
