@@ -298,6 +298,7 @@ function readAloud() {
   const sentences = tale.textContent.match(/[^.!?]+[.!?]*\s*/g) || [];
   const thisReading = {};
   reading = thisReading;
+  // TRANSLATORS: the Read aloud button while the story is being read: it stops the reading.
   $('read').textContent = Words.tr('Stop');
   let start = 0;
   sentences.forEach((sentence, index) => {
