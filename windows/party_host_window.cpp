@@ -70,14 +70,11 @@ QString Turn(const Room& room) {
     const PlayerId player = room.CurrentPlayer();
     const QString number = QString::number(room.RequestNumber());
     const QString count = QString::number(room.RequestCount());
-    const auto many = static_cast<unsigned long>(room.RequestCount());
     if (player == kNobody) {
-        return QFill(QTrN("Waiting for a player: word {number} of {count}",
-                          "Waiting for a player: word {number} of {count}", many),
+        return QFill(QTr("Waiting for a player: word {number} of {count}"),
                      {{"number", number}, {"count", count}});
     }
-    return QFill(QTrN("{name}'s turn: word {number} of {count}",
-                      "{name}'s turn: word {number} of {count}", many),
+    return QFill(QTr("{name}'s turn: word {number} of {count}"),
                  {{"name", Shown(room.NameOf(player))}, {"number", number}, {"count", count}});
 }
 

@@ -554,8 +554,7 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
     const QString progress = QFill(
-        QTrN("Word {number} of {count}", "Word {number} of {count}",
-             static_cast<unsigned long>(request.count)),
+        QTr("Word {number} of {count}"),
         {{"number", QString::number(request.number)}, {"count", QString::number(request.count)}});
     lblProgress_->setText(progress);
     txtUser_->setAccessibleDescription(progress);
