@@ -5,9 +5,7 @@
 #include <emscripten/val.h>
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "interfaces/story_view.h"
 #include "language/phrase.h"
@@ -17,9 +15,6 @@ namespace zt {
 // The report of `problem` in the story called `title`, or nothing where the page says nothing:
 // after the end it takes no answer, and a blank one it words itself.
 std::optional<Phrase> ProblemPhrase(const StoryProblem& problem, std::string_view title);
-
-// "Words by Ana, Ben and Cy", or nothing when nobody gave a word.
-std::optional<Phrase> CreditsPhrase(const std::vector<std::string>& names);
 
 // `phrase` as the page reads it: {say, plural, count, with: {name: text or phrase}}.
 emscripten::val PhraseValue(const Phrase& phrase);

@@ -21,6 +21,7 @@
 #include "loader/story_loader.h"
 #include "session/play_session.h"
 #include "session/player_text.h"
+#include "wording/together_words.h"
 
 namespace {
 
