@@ -184,12 +184,13 @@ TEST(HostState, OffersTheJoinLineUntilTheRoomIsFullMidStoryToo) {
 
 TEST(RefusalTexts, NameTheLimit) {
     const PartyLimits limits;
-    EXPECT_EQ(JoinRefusalText(SeatRefusal::Full, limits), "The room is full: at most 12 players.");
-    EXPECT_EQ(JoinRefusalText(SeatRefusal::TooLong, limits),
+    EXPECT_EQ(SayInEnglish(JoinRefusalPhrase(SeatRefusal::Full, limits)),
+              "The room is full: at most 12 players.");
+    EXPECT_EQ(SayInEnglish(JoinRefusalPhrase(SeatRefusal::TooLong, limits)),
               "A name may have at most 24 characters.");
-    EXPECT_EQ(AnswerRefusalText(AnswerVerdict::TooLong),
+    EXPECT_EQ(SayInEnglish(AnswerRefusalPhrase(AnswerVerdict::TooLong)),
               "An answer may have at most 200 characters.");
-    EXPECT_EQ(json::parse(ErrorJson("wrong-code", "No."))["reason"], "wrong-code");
+    EXPECT_EQ(json::parse(ErrorJson("wrong-code", Said("No.")))["reason"], "wrong-code");
 }
 
 }  // namespace
