@@ -1,5 +1,6 @@
 # The party's tests: the party core alone, the server with WebSocket clients on loopback, and the
-# phone page in a real browser, included by tests/CMakeLists.txt.
+# phone page in a real browser, in English and in each language built, included by
+# tests/CMakeLists.txt.
 find_package(nlohmann_json 3 REQUIRED)
 zt_add_test(party_room_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_room_test.cpp LIBS zt_party)
 zt_add_test(party_colours_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_colours_test.cpp
@@ -37,6 +38,11 @@ if(TARGET zanytales-party)
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_browser_test.py
       $<TARGET_FILE:zanytales-party>)
   set_tests_properties(PartyBrowserTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A room of phones in their own languages, the test languages laid out at 360 px.
+  add_test(NAME PartyLanguagesTest
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_languages_test.py
+      $<TARGET_FILE:zanytales-party> ${CMAKE_BINARY_DIR}/words)
+  set_tests_properties(PartyLanguagesTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 if(TARGET zt_windows AND TARGET zt_party_phone AND TARGET zt_test_support)
   zt_add_test(party_host_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_host_window_test.cpp

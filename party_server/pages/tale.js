@@ -63,31 +63,33 @@ const Party = {
       // No index: the page stays in English, its source language.
     }
     const asked = new URLSearchParams(location.search).get("lang");
-    const code = asked || Words.pick(offered);
     for (const language of offered) {
       const option = new Option(language.name, language.code);
       option.lang = language.code.replace(/[_@].*/, "");
       option.dir = language.dir;
       choice.append(option);
     }
-    await Party.useLanguage(code);
+    const code = await Party.useLanguage(asked || Words.pick(offered));
     if (!offered.some((language) => language.code === code)) {
       choice.append(new Option(Words.ownName(), code));
     }
     choice.value = code;
     choice.addEventListener("change", async () => {
       Words.remember(choice.value);
-      await Party.useLanguage(choice.value);
+      choice.value = await Party.useLanguage(choice.value);
       reword();
     });
   },
 
-  // The page in the language of `code`, or in English when its word list cannot be had.
+  // The page in the language of `code`, or in English when its word list cannot be had; the
+  // code of the language in use.
   async useLanguage(code) {
     try {
       await Words.use(code, "/words");
+      return code;
     } catch (error) {
       await Words.use("en", "/words");
+      return "en";
     }
   },
 
