@@ -7,7 +7,7 @@ zt_add_test(party_colours_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_colours_t
   LIBS zt_party)
 zt_add_test(party_guard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_guard_test.cpp LIBS zt_party)
 zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages_test.cpp
-  LIBS zt_party nlohmann_json::nlohmann_json)
+  LIBS zt_party zt_wording nlohmann_json::nlohmann_json)
 if(TARGET zt_party_server)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network HttpServer WebSockets)
   add_library(zt_party_phone STATIC ${CMAKE_CURRENT_LIST_DIR}/party_phone.cpp
