@@ -108,19 +108,22 @@ if (document.documentElement.scrollWidth > innerWidth) faults.push("the page is 
 return faults;
 """
 # How the page runs: how far the status line's text sits from its start side (0 as the page's
-# direction runs), the page's direction, and whether the players' list keeps its wider padding,
-# where the bullets are, on that start side too.
+# direction runs), the page's direction, whether the players' list keeps its wider padding,
+# where the bullets are, on that start side too, and the join address's direction, which is
+# left to right in every language.
 SIDES = """
 const status = document.getElementById("status");
 const range = document.createRange();
 range.selectNodeContents(status);
 const text = range.getBoundingClientRect(), box = status.getBoundingClientRect();
 const rtl = getComputedStyle(status).direction === "rtl";
+const address = document.getElementById("address");
+const addressRuns = address ? getComputedStyle(address).direction : "ltr";
 const players = getComputedStyle(document.getElementById("players"));
 const [start, end] = rtl ? [players.paddingRight, players.paddingLeft]
                          : [players.paddingLeft, players.paddingRight];
 return [rtl ? box.right - text.right : text.left - box.left, document.documentElement.dir,
-        parseFloat(start) > parseFloat(end)];
+        parseFloat(start) > parseFloat(end), addressRuns];
 """
 
 
@@ -145,12 +148,14 @@ def laid_out(page, language, state, data=()):
     faults = page.execute_script(FAULTS, DATA, list(data))
     if faults:
         party.fail("%s, %s: %s" % (language.code, state, "; ".join(faults)))
-    offset, direction, bullets_at_start = page.execute_script(SIDES)
+    offset, direction, bullets_at_start, address_runs = page.execute_script(SIDES)
     if direction != ("rtl" if language.rtl() else "ltr"):
         party.fail("%s, %s: the page's direction is %r" % (language.code, state, direction))
     if abs(offset) > 1.5:
         party.fail("%s, %s: the status starts %.1f px from its side" % (language.code, state,
                                                                          offset))
+    if address_runs != "ltr":
+        party.fail("%s, %s: the join address runs %s" % (language.code, state, address_runs))
     if not bullets_at_start:
         party.fail("%s, %s: the players' list is not padded on its start side" % (language.code,
                                                                                   state))

@@ -100,6 +100,7 @@ function addRemoveButton(item, player) {
 function drawJoinLine(address) {
   const shown = document.createElement("strong");
   shown.id = "address";
+  shown.dir = "ltr";  // an address reads left to right, its slash last, in any language
   shown.textContent = address;
   byId("joinAt").replaceChildren(
       ...Party.filled(Words.tr("Join at {address} with the code"), {address: shown}));

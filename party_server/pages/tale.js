@@ -190,7 +190,8 @@ const Party = {
     parts.title.textContent = tale.title;
     // TRANSLATORS: under a story's title, {author} the one who wrote it.
     parts.author.textContent = tale.author ? Words.fill(Words.tr("by {author}"),
-                                                        {author: tale.author}) : "";
+                                                        {author: Party.isolatedText(tale.author)})
+                                           : "";
     parts.text.replaceChildren();
     for (const piece of tale.pieces) {
       const player = Party.player(players, piece.player);
