@@ -24,7 +24,8 @@ if(TARGET zt_party_server)
   # The host with no window, stopped by a signal in the middle of its work.
   target_compile_definitions(party_server_test PRIVATE
     ZT_PARTY_HOST_PROCESS="$<TARGET_FILE:party_host_process>"
-    ZT_PARTY_PROGRAM="$<TARGET_FILE:zanytales-party>")
+    ZT_PARTY_PROGRAM="$<TARGET_FILE:zanytales-party>"
+    ZT_WORDS_SCRIPT="${CMAKE_SOURCE_DIR}/language/words.js")
   add_dependencies(party_server_test party_host_process zanytales-party)
 endif()
 if(TARGET zanytales-party)
