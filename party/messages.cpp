@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <variant>
 
+#include "common/app_values.h"
+#include "language/translate.h"
 #include "session/play_limits.h"
-#include "wording/together_words.h"
+#include "wording/failure_words.h"
 
 namespace zt {
 namespace {
@@ -50,7 +53,7 @@ bool TakeMembers(const json& message,
 template <typename Message>
 ClientMessage TokenMessage(const json& message) {
     Message read;
-    if (!TakeMembers(message, {{"token", &read.token}})) return MalformedMessage{"bad members"};
+    if (!TakeMembers(message, {{"token", &read.token}})) return MalformedMessage{N_("bad members")};
     return read;
 }
 
@@ -66,16 +69,35 @@ json PlayersJson(const Room& room) {
     return players;
 }
 
+// A phrase as it crosses to a page: {"say", "plural" and "count" when it counts, "with"}.
+json PhraseJson(const Phrase& phrase) {
+    json said = {{"say", phrase.english}};
+    if (phrase.plural != nullptr) {
+        said["plural"] = phrase.plural;
+        said["count"] = phrase.count;
+    }
+    if (phrase.blanks.empty()) return said;
+    json with = json::object();
+    for (const PhraseBlank& blank : phrase.blanks) {
+        with[blank.name] =
+            blank.phrase.empty() ? json(blank.value) : PhraseJson(blank.phrase.front());
+    }
+    said["with"] = std::move(with);
+    return said;
+}
+
 json TaleJson(const FinishedTale& tale) {
     json pieces = json::array();
     for (const TalePiece& piece : tale.pieces) {
         pieces.push_back(
             {{"text", piece.text}, {"player", IdNumber(piece.player)}, {"repeat", piece.repeat}});
     }
-    return {{"title", tale.title},
-            {"author", tale.author},
-            {"pieces", pieces},
-            {"credits", tale.credits}};
+    json told = {{"title", tale.title},
+                 {"author", tale.author},
+                 {"pieces", pieces},
+                 {"credits", tale.credits}};
+    if (!tale.credited.empty()) told["creditsPhrase"] = PhraseJson(CreditsPhrase(tale.credited));
+    return told;
 }
 
 // What every view of the room shares.
@@ -90,19 +112,24 @@ json SharedState(const Room& room) {
                          {"count", room.RequestCount()}};
     }
     if (room.Phase() == SessionPhase::Finished) state["tale"] = TaleJson(room.Tale());
-    if (room.Phase() == SessionPhase::Stopped) state["problem"] = room.Problem();
+    if (room.Phase() == SessionPhase::Stopped) {
+        state["problem"] = room.Problem();
+        if (room.StoppedBy())
+            state["problemPhrase"] =
+                PhraseJson(StoppedStoryPhrase(*room.StoppedBy(), room.Title()));
+    }
     return state;
 }
 
 }  // namespace
 
 ClientMessage ParseClientMessage(std::string_view text) {
-    if (text.size() > kMaxMessageBytes) return MalformedMessage{"the message is too long"};
+    if (text.size() > kMaxMessageBytes) return MalformedMessage{N_("the message is too long")};
     const json message = json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object())
-        return MalformedMessage{"not a JSON object"};
+        return MalformedMessage{N_("not a JSON object")};
     const auto type = message.find("type");
-    if (type == message.end() || !type->is_string()) return MalformedMessage{"no type"};
+    if (type == message.end() || !type->is_string()) return MalformedMessage{N_("no type")};
     const std::string& kind = type->get_ref<const std::string&>();
     if (kind == "join") {
         JoinMessage join;
@@ -131,9 +158,9 @@ ClientMessage ParseClientMessage(std::string_view text) {
             return remove;
         }
     } else {
-        return MalformedMessage{"unknown type"};
+        return MalformedMessage{N_("unknown type")};
     }
-    return MalformedMessage{"bad members"};
+    return MalformedMessage{N_("bad members")};
 }
 
 std::string WelcomeJson(const Room& room) {
@@ -185,63 +212,138 @@ std::string HostStateJson(const Room& room, const HostDetails& details) {
     state["joinOpen"] = room.PresentPlayers() < room.Limits().maxPlayers;
     // Said once the room is back in its lobby because everyone left a story.
     state["everyoneLeft"] = room.EveryoneLeft();
+    if (room.Phase() == SessionPhase::Idle) state["lobby"] = PhraseJson(LobbyPhrase(room));
     return Dump(state);
 }
 
-std::string ErrorJson(std::string_view reason, std::string_view text) {
-    return Dump({{"type", "error"}, {"reason", reason}, {"text", text}});
+std::string ErrorJson(std::string_view reason, const Phrase& said) {
+    return Dump({{"type", "error"},
+                 {"reason", reason},
+                 {"text", SayInEnglish(said)},
+                 {"phrase", PhraseJson(said)}});
 }
 
-std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits) {
+Phrase JoinRefusalPhrase(SeatRefusal refusal, const PartyLimits& limits) {
     switch (refusal) {
         case SeatRefusal::None:
-            return "";
+            return {};
         case SeatRefusal::Blank:
-            return "Please type your name.";
+            return Said("Please type your name.");
         case SeatRefusal::TooLong:
-            return "A name may have at most " + std::to_string(kLongestPlayerName) + " characters.";
+            return SaidN("A name may have at most {count} character.",
+                         "A name may have at most {count} characters.", kLongestPlayerName)
+                .With("count", std::to_string(kLongestPlayerName));
         case SeatRefusal::Hidden:
-            return "A name may hold letters, digits, spaces and marks, but no control or invisible "
-                   "characters.";
+            return Said(
+                "A name may hold letters, digits, spaces and marks, but no control or invisible "
+                "characters.");
         case SeatRefusal::NameTaken:
-            return "Someone in the room already has that name: please choose another.";
-        case SeatRefusal::Full:
-            return "The room is full: at most " + std::to_string(limits.maxPlayers) + " players.";
+            return Said("Someone in the room already has that name: please choose another.");
+        case SeatRefusal::Full: {
+            const auto most = static_cast<unsigned long>(limits.maxPlayers);
+            return SaidN("The room is full: at most {count} player.",
+                         "The room is full: at most {count} players.", most)
+                .With("count", std::to_string(most));
+        }
         case SeatRefusal::FullUntilNextStory:
-            return "The room is full until this story is over: the words of a player who left "
-                   "are still in it.";
+            return Said(
+                "The room is full until this story is over: the words of a player who left are "
+                "still in it.");
     }
-    return "";
+    return {};
 }
 
-std::string AnswerRefusalText(AnswerVerdict outcome) {
+Phrase AnswerRefusalPhrase(AnswerVerdict outcome) {
     switch (outcome) {
         case AnswerVerdict::Taken:
-            return "";
+            return {};
         case AnswerVerdict::NotPlaying:
-            return "No story is being played just now.";
+            return Said("No story is being played just now.");
         case AnswerVerdict::NotYourTurn:
-            return "It is not your turn.";
+            return Said("It is not your turn.");
         case AnswerVerdict::Blank:
-            return "Please type a word first.";
+            return Said("Please type a word first.");
+        // The next two are RefusedAnswerText's words, the same for every front end.
         case AnswerVerdict::TooLong:
-            return RefusedAnswerText(AnswerVerdict::TooLong);
+            return SaidN("An answer may have at most {count} character.",
+                         "An answer may have at most {count} characters.", kLongestSharedAnswer)
+                .With("count", std::to_string(kLongestSharedAnswer));
         case AnswerVerdict::Hidden:
-            return RefusedAnswerText(AnswerVerdict::Hidden);
+            return Said("An answer may not hold control or invisible characters.");
     }
-    return "";
+    return {};
+}
+
+Phrase StoppedStoryPhrase(const StoryProblem& problem, std::string_view title) {
+    const std::string quoted = Quote + std::string(title) + Quote;
+    if (const auto* fault = std::get_if<StoryFault>(&problem)) {
+        // TRANSLATORS: {title} is the story's title in quotation marks.
+        return Said(
+                   "The story {title} stops here: its file has a mistake at line {line}, column "
+                   "{column}. The host can mend it or choose another story.")
+            .With("title", quoted)
+            .With("line", std::to_string(fault->line))
+            .With("column", std::to_string(fault->column));
+    }
+    if (const auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
+        // TRANSLATORS: {title} is the story's title in quotation marks; {reason} says why, such
+        // as "there is no such file".
+        return Said(
+                   "The story {title} cannot be read: {reason}. The host can choose another "
+                   "story.")
+            .With("title", quoted)
+            // Each reason is a literal, so its text outlives the phrase.
+            .With("reason", Said(DescribeOpenFailure(unreadable->reason).data()));
+    }
+    return {};
+}
+
+namespace {
+
+// Two names or more as a sentence lists them: "Ana, Ben and Cy".
+Phrase ListedNames(std::span<const std::string> names) {
+    if (names.size() == 2) {
+        // TRANSLATORS: the last two names of a list, such as "Ben and Cy".
+        return Said("{first} and {last}").With("first", names[0]).With("last", names[1]);
+    }
+    // TRANSLATORS: a name and the rest of a list after it, such as "Ana, Ben and Cy".
+    return Said("{first}, {rest}")
+        .With("first", names[0])
+        .With("rest", ListedNames(names.subspan(1)));
+}
+
+}  // namespace
+
+Phrase CreditsPhrase(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    // TRANSLATORS: under a finished story, {names} the players who gave its words.
+    Phrase credits = Said("Words by {names}");
+    if (names.size() == 1) return credits.With("names", names.front());
+    return credits.With("names", ListedNames(names));
+}
+
+Phrase LobbyPhrase(const Room& room) {
+    if (room.EveryoneLeft())
+        return Said(
+            "Everyone left, so the story was put away. Start again when players have joined.");
+    const auto present = static_cast<unsigned long>(room.PresentPlayers());
+    if (present == 0) return Said("Waiting for players to join…");
+    // TRANSLATORS: {count} players have joined the room.
+    return SaidN("{count} joined. Start when everyone is in.",
+                 "{count} joined. Start when everyone is in.", present)
+        .With("count", std::to_string(present));
 }
 
 std::string_view CloseText(PartyClose code) {
     switch (code) {
         case PartyClose::Removed:
-            return "The host removed you from the room.";
+            return N_("The host removed you from the room.");
         case PartyClose::Replaced:
-            return "Joined from another page";
+            return N_("Joined from another page");
         case PartyClose::NotThePartysPage:
-            return "This page is not the party's.";
+            return N_("This page is not the party's.");
         case PartyClose::ReloadPage:
-            return "Please reload this page: the party has been updated.";
+            return N_("Please reload this page: the party has been updated.");
     }
     return "";
 }

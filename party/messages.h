@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "language/phrase.h"
 #include "party/room.h"
 
 namespace zt {
@@ -29,7 +31,8 @@ enum class PartyClose : int {
     NotThePartysPage = 4003,  // the socket's Origin is not the host's own page: it stays closed
     ReloadPage = 4004,        // the page speaks another protocol: it asks to be reloaded
 };
-// The words a close comes with.
+// The words a close comes with, in English: a page shows them in its reader's language, as the
+// catalogue holds them.
 std::string_view CloseText(PartyClose code);
 
 struct JoinMessage {
@@ -64,7 +67,7 @@ struct RemoveMessage {
     PlayerId player = kNobody;
 };
 struct MalformedMessage {
-    std::string reason;  // in words, for the phone that sent it
+    std::string reason;  // in words, for the phone that sent it: a text of the catalogue
 };
 
 using ClientMessage =
@@ -90,18 +93,32 @@ std::string WelcomeJson(const Room& room);
 // {"type":"joined",...}: a player listed, their id and the token to rejoin with.
 std::string JoinedJson(const Room& room, PlayerId player);
 // {"type":"state",...}: the room as `player` may see it: the players, whose turn it is, their
-// own request only, and the finished story once it is finished.
+// own request only, and the finished story once it is finished. What the host says to the
+// players comes as a phrase each page shows in its own reader's language ("problemPhrase", the
+// tale's "creditsPhrase"), beside its English ("problem", "credits").
 std::string PlayerStateJson(const Room& room, PlayerId player);
 // What every player's state shares, made once for all of them...
 std::string SharedStateJson(const Room& room);
 // ...and one player's state from it: the same as PlayerStateJson(room, player).
 std::string PlayerStateJson(const Room& room, PlayerId player, std::string_view shared);
-// The same for the host view, with the room code and the join address, and never a request.
+// The same for the host view, with the room code and the join address, the lobby's "lobby"
+// phrase, and never a request.
 std::string HostStateJson(const Room& room, const HostDetails& details);
-// {"type":"error","reason":REASON,"text":TEXT}.
-std::string ErrorJson(std::string_view reason, std::string_view text);
+// {"type":"error","reason":REASON,"text":ENGLISH,"phrase":PHRASE}: the page shows the phrase in
+// its reader's language; the English is for drivers that read English.
+std::string ErrorJson(std::string_view reason, const Phrase& said);
 
-std::string JoinRefusalText(SeatRefusal refusal, const PartyLimits& limits);
-std::string AnswerRefusalText(AnswerVerdict outcome);
+// Why a name was not seated; an empty phrase for None.
+Phrase JoinRefusalPhrase(SeatRefusal refusal, const PartyLimits& limits);
+// Why an answer was refused; an empty phrase for one taken.
+Phrase AnswerRefusalPhrase(AnswerVerdict outcome);
+// Why the story `title` stopped (StoppedStoryText's words); an empty phrase for a problem that
+// does not stop it.
+Phrase StoppedStoryPhrase(const StoryProblem& problem, std::string_view title);
+// "Words by Ana, Ben and Cy" (CreditsLine's words) for one name or more.
+Phrase CreditsPhrase(const std::vector<std::string>& names);
+// What the host is told in the lobby: waiting for players, how many joined, or that everyone
+// left the last story.
+Phrase LobbyPhrase(const Room& room);
 
 }  // namespace zt

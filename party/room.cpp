@@ -23,7 +23,9 @@ class Room::Listener : public StoryView {
     // itself, and an answer after the end has nothing to stop.
     void Report(const StoryProblem& problem) override {
         std::string stopped = StoppedStoryText(problem, room_.session_.Title());
-        if (!stopped.empty()) room_.problem_ = std::move(stopped);
+        if (stopped.empty()) return;
+        room_.problem_ = std::move(stopped);
+        room_.stoppedBy_ = problem;
     }
 
   private:
@@ -88,6 +90,7 @@ void Room::Leave(PlayerId player) {
     if (session_.Leave(player)) {
         everyoneLeft_ = true;
         problem_.clear();
+        stoppedBy_.reset();
     }
 }
 
@@ -120,6 +123,7 @@ bool Room::PlayAgain(StorySource source) {
 void Room::Play(StorySource source) {
     everyoneLeft_ = false;
     problem_.clear();
+    stoppedBy_.reset();
     session_.Play(std::move(source));
 }
 
@@ -154,8 +158,9 @@ FinishedTale Room::Tale() const {
     // The credits reach the pages as one line of text, so each name in it comes isolated.
     std::vector<std::string> names = session_.CreditedNames();
     for (std::string& name : names) name = Isolated(name);
+    std::string credits = CreditsLine(names);
     return {session_.Title(), session_.CurrentStory()->Author(), session_.Pieces(),
-            CreditsLine(names)};
+            std::move(credits), std::move(names)};
 }
 
 }  // namespace zt

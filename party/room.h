@@ -47,7 +47,8 @@ struct FinishedTale {
     std::string title;
     std::string author;
     std::vector<TalePiece> pieces;
-    std::string credits;  // "Words by Ana, Ben and Cy"
+    std::string credits;                // "Words by Ana, Ben and Cy"
+    std::vector<std::string> credited;  // the names the credits hold, each isolated
 };
 
 // The room's phase is its session's: Idle is the lobby, where players join before the first story
@@ -116,6 +117,8 @@ class Room {
     FinishedTale Tale() const;
     // Why the story stopped, in words for the players (StoppedStoryText).
     const std::string& Problem() const { return problem_; }
+    // What stopped the story, while it is stopped.
+    const std::optional<StoryProblem>& StoppedBy() const { return stoppedBy_; }
 
   private:
     class Listener;
@@ -130,6 +133,7 @@ class Room {
     PlaySession session_;
     std::unordered_map<PlayerId, std::string> tokens_;
     std::string problem_;
+    std::optional<StoryProblem> stoppedBy_;
     bool everyoneLeft_ = false;
 };
 

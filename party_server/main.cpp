@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "common/app_values.h"
+#include "language/translate.h"
 #include "party/story_queue.h"
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
@@ -63,6 +64,11 @@ void QuitOnSignals(QCoreApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 }
 
+// A text of the catalogue with its blanks filled, as Qt takes it.
+QString Filled(const char* pattern, std::initializer_list<zt::Blank> blanks = {}) {
+    return QString::fromStdString(zt::Fill(pattern, blanks));
+}
+
 int Complain(const QString& message, int status) {
     std::cerr << "zanytales-party: " << message.toStdString() << "\n";
     return status;
@@ -81,39 +87,52 @@ QString WebEditionFolder() {
 
 int main(int argc, char* argv[]) {
     CatchSignals();
+    zt::SpeakTheLocalesLanguage();
     QCoreApplication app(argc, argv);
     QuitOnSignals(app);
     QCoreApplication::setApplicationName("zanytales-party");
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Hosts a ZanyTales party: phones on the home network join with the room code and give "
-        "the words in turn.");
+    parser.setApplicationDescription(Filled(
+        zt::Tr("Hosts a ZanyTales party: phones on the home network join with the room code and "
+               "give the words in turn.")));
     // Qt's addHelpOption() adds --help-all too, which only process() answers, and parse() is used.
-    const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
+    const QCommandLineOption help({"h", "help"},
+                                  Filled(zt::Tr("Displays help on commandline options.")));
     parser.addOption(help);
-    const QCommandLineOption version({"V", "version"}, "Show the version and exit.");
+    const QCommandLineOption version({"V", "version"},
+                                     Filled(zt::Tr("Show the version and exit.")));
     parser.addOption(version);
-    const QCommandLineOption bind("bind",
-                                  "Listen on ADDRESS alone, IPv4 or IPv6 (default: the address of "
-                                  "the default route's interface; 0.0.0.0 listens on every "
-                                  "interface).",
-                                  "ADDRESS");
-    const QCommandLineOption port("port", "Listen on port N (default: 8080; 0 takes a free one).",
-                                  "N", "8080");
-    const QCommandLineOption startAfter("start-after",
-                                        "Start the story by itself once N players have joined "
-                                        "(default: the host starts it from the host view).",
-                                        "N");
+    // TRANSLATORS: ADDRESS names the option's value, as --help shows it after --bind.
+    const QCommandLineOption bind(
+        "bind",
+        Filled(zt::Tr("Listen on ADDRESS alone, IPv4 or IPv6 (default: the "
+                      "address of the default route's interface; 0.0.0.0 "
+                      "listens on every interface).")),
+        "ADDRESS");
+    const QCommandLineOption port(
+        "port", Filled(zt::Tr("Listen on port N (default: 8080; 0 takes a free one).")), "N",
+        "8080");
+    const QCommandLineOption startAfter(
+        "start-after",
+        Filled(zt::Tr("Start the story by itself once N players have "
+                      "joined (default: the host starts it from the host "
+                      "view).")),
+        "N");
     const QCommandLineOption turnWait(
-        "turn-wait", "Pass the turn of a player whose phone is away after SECONDS (default: 20).",
+        "turn-wait",
+        Filled(
+            zt::Tr("Pass the turn of a player whose phone is away after SECONDS (default: 20).")),
         "SECONDS", "20");
     parser.addOptions({bind, port, startAfter, turnWait});
-    parser.addPositionalArgument("STORY", "A story file, or a folder whose stories play in turn.",
-                                 "STORY.ZTB|FOLDER");
+    parser.addPositionalArgument(
+        "STORY", Filled(zt::Tr("A story file, or a folder whose stories play in turn.")),
+        "STORY.ZTB|FOLDER");
     // Qt's process() exits 1 on a wrong command line; here, as in zanytales-cli, that is 2 and 1 is
     // a failure while running.
     if (!parser.parse(QCoreApplication::arguments())) {
-        return Complain(parser.errorText() + " (see --help)", kExitUsage);
+        return Complain(Filled(zt::Tr("{problem} (see --help)"),
+                               {{"problem", parser.errorText().toStdString()}}),
+                        kExitUsage);
     }
     if (parser.isSet(help)) parser.showHelp(0);
     if (parser.isSet(version)) {
@@ -122,18 +141,20 @@ int main(int argc, char* argv[]) {
     }
 
     if (parser.positionalArguments().size() != 1) {
-        return Complain("give one story file or folder (see --help)", kExitUsage);
+        return Complain(Filled(zt::Tr("give one story file or folder (see --help)")), kExitUsage);
     }
     bool portRead = false;
     const uint portNumber = parser.value(port).toUInt(&portRead);
-    if (!portRead || portNumber > 65535) return Complain("--port takes 0 to 65535", kExitUsage);
+    if (!portRead || portNumber > 65535)
+        return Complain(Filled(zt::Tr("--port takes 0 to 65535")), kExitUsage);
     int playersToStart = 0;
     if (parser.isSet(startAfter)) {
         bool read = false;
         playersToStart = parser.value(startAfter).toInt(&read);
         // A room seats at most kMostPlayersInARoom, so more would never start.
         if (!read || playersToStart < 1 || playersToStart > zt::kMostPlayersInARoom) {
-            return Complain("--start-after takes 1 to " + QString::number(zt::kMostPlayersInARoom),
+            return Complain(Filled(zt::Tr("--start-after takes 1 to {most}"),
+                                   {{"most", std::to_string(zt::kMostPlayersInARoom)}}),
                             kExitUsage);
         }
     }
@@ -141,39 +162,51 @@ int main(int argc, char* argv[]) {
     bool turnWaitRead = false;
     const double turnWaitSeconds = parser.value(turnWait).toDouble(&turnWaitRead);
     if (!turnWaitRead || turnWaitSeconds < 0 || turnWaitSeconds > 3600) {
-        return Complain("--turn-wait takes 0 to 3600 seconds", kExitUsage);
+        return Complain(Filled(zt::Tr("--turn-wait takes 0 to 3600 seconds")), kExitUsage);
     }
     limits.turnWaitMs = static_cast<int>(turnWaitSeconds * 1000);
     QHostAddress address = zt::DefaultRouteAddress();
     if (parser.isSet(bind) && !address.setAddress(parser.value(bind))) {
-        return Complain("--bind takes an IP address such as 192.168.1.20 or ::1", kExitUsage);
+        return Complain(Filled(zt::Tr("--bind takes an IP address such as 192.168.1.20 or ::1")),
+                        kExitUsage);
     }
 
     const std::string story = parser.positionalArguments().front().toStdString();
     std::error_code error;
     const bool folder = std::filesystem::is_directory(story, error);
     if (!folder && ::access(story.c_str(), R_OK) != 0) {
-        return Complain("cannot open \"" + QString::fromStdString(story) +
-                            "\": " + QString::fromLocal8Bit(std::strerror(errno)),
-                        1);
+        const std::string why = std::strerror(errno);
+        return Complain(
+            Filled(zt::Tr("cannot open \"{file}\": {reason}"), {{"file", story}, {"reason", why}}),
+            1);
     }
     zt::StoryQueue stories =
         folder ? zt::StoryQueue::OfFolder(story) : zt::StoryQueue::OfFile(story);
-    if (stories.Empty()) return Complain("no story file in " + QString::fromStdString(story), 1);
+    if (stories.Empty())
+        return Complain(Filled(zt::Tr("no story file in {folder}"), {{"folder", story}}), 1);
 
     zt::PartyServer server(std::move(stories), limits);
     server.ServeWebEdition(WebEditionFolder());
     if (!server.Listen(address, static_cast<quint16>(portNumber))) {
-        return Complain("cannot listen on " + address.toString() + ": " + server.Error(), 1);
+        return Complain(Filled(zt::Tr("cannot listen on {address}: {reason}"),
+                               {{"address", address.toString().toStdString()},
+                                {"reason", server.Error().toStdString()}}),
+                        1);
     }
-    std::cout << "Join at " << server.JoinAddress().toStdString() << " with code "
-              << server.CurrentRoom().Code() << "\n"
-              << "Host view at " << server.HostViewAddress().toStdString() << "\n"
-              << "Or open " << server.HostCodeAddress().toStdString() << " and type the host code "
-              << server.HostCode() << std::endl;
+    std::cout << zt::Fill(zt::Tr("Join at {address} with code {code}"),
+                          {{"address", server.JoinAddress().toStdString()},
+                           {"code", server.CurrentRoom().Code()}})
+              << "\n"
+              << zt::Fill(zt::Tr("Host view at {address}"),
+                          {{"address", server.HostViewAddress().toStdString()}})
+              << "\n"
+              << zt::Fill(zt::Tr("Or open {address} and type the host code {code}"),
+                          {{"address", server.HostCodeAddress().toStdString()},
+                           {"code", server.HostCode()}})
+              << std::endl;
 
     QObject::connect(&server, &zt::PartyServer::StoryListEnded, &app, [] {
-        std::cout << "The story list is over." << std::endl;
+        std::cout << zt::Tr("The story list is over.") << std::endl;
         QCoreApplication::quit();
     });
     if (playersToStart > 0) {

@@ -8,10 +8,12 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <algorithm>
 
+#include "language/translate.h"
 #include "party/secrets.h"
 #include "party_server/answer_headers.h"
 #include "party_server/network_addresses.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr char kPlainText[] = "text/plain; charset=utf-8";
 constexpr char kTooManyWrongCodes[] =
-    "Too many wrong room codes from this device: please wait a few minutes.";
+    N_("Too many wrong room codes from this device: please wait a few minutes.");
 
 }  // namespace
 
@@ -194,6 +196,18 @@ void PartyServer::AddRoutes() {
     page("/host.js", "host.js", "text/javascript; charset=utf-8");
     page("/tale.js", "tale.js", "text/javascript; charset=utf-8");
     page("/party.css", "party.css", "text/css; charset=utf-8");
+    page("/words.js", "words.js", "text/javascript; charset=utf-8");
+    // Each language's word list, and the index of those offered, by their names alone.
+    http_->route(
+        "/words/<arg>", Method::Get | Method::Head,
+        [this](const QUrl& name, const QHttpServerRequest& request,
+               QHttpServerResponder&& responder) {
+            static const QRegularExpression kListName("^[A-Za-z_@]+\\.json$");
+            Write(request, responder,
+                  kListName.match(name.path()).hasMatch()
+                      ? Page(request, "words/" + name.path(), "application/json")
+                      : PlainAnswer(QHttpServerResponder::StatusCode::NotFound, "No such page.\n"));
+        });
     route("/play/",
           [this](const QHttpServerRequest& request) { return WebEditionFile(request, {}); });
     http_->route("/play/<arg>", Method::Get | Method::Head,
@@ -242,8 +256,8 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     // told to reload. The first pages knew no close codes, only an error's words, so those too.
     if (QUrlQuery(socket->requestUrl()).queryItemValue("protocol") !=
         QString::number(kPartyProtocol)) {
-        socket->sendTextMessage(
-            QString::fromStdString(ErrorJson("reload", CloseText(PartyClose::ReloadPage))));
+        socket->sendTextMessage(QString::fromStdString(
+            ErrorJson("reload", Said(CloseText(PartyClose::ReloadPage).data()))));
         Close(*socket, PartyClose::ReloadPage);
         socket->deleteLater();
         return;
@@ -261,7 +275,7 @@ void PartyServer::Accept(std::unique_ptr<QWebSocket> owned) {
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
         // A frame read after its connection dropped has no one to answer.
         const std::shared_ptr<Connection> from = connections_.value(socket);
-        if (from) Refuse(*from, "malformed", "Messages are text.");
+        if (from) Refuse(*from, "malformed", Said("Messages are text."));
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
     connect(socket, &QWebSocket::pong, this, [connection] { connection->unanswered = 0; });
@@ -302,13 +316,16 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
     if (!connection) return;
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > limits_.messageBytes) {
+        const auto most = static_cast<unsigned long>(limits_.messageBytes);
         Refuse(*connection, "too-long",
-               "A message may be at most " + std::to_string(limits_.messageBytes) + " bytes.");
+               SaidN("A message may be at most {count} byte.",
+                     "A message may be at most {count} bytes.", most)
+                   .With("count", std::to_string(most)));
         socket->close(QWebSocketProtocol::CloseCodeTooMuchData, "Message too long");
         return;
     }
     if (connection->held) {
-        Refuse(*connection, "busy", "Please wait for the answer to the last message.");
+        Refuse(*connection, "busy", Said("Please wait for the answer to the last message."));
         return;
     }
     const ClientMessage message =
@@ -324,18 +341,21 @@ void PartyServer::Receive(QWebSocket* socket, const QString& text) {
     } else if (const auto* host = std::get_if<HostMessage>(&message)) {
         Host(*connection, host->token);
     } else if (const auto* start = std::get_if<StartMessage>(&message)) {
-        if (HostTokenAccepted(*connection, start->token, "Only the host starts the story."))
+        if (HostTokenAccepted(*connection, start->token, Said("Only the host starts the story.")))
             StartStory();
     } else if (const auto* again = std::get_if<AgainMessage>(&message)) {
-        if (HostTokenAccepted(*connection, again->token, "Only the host starts another story."))
+        if (HostTokenAccepted(*connection, again->token,
+                              Said("Only the host starts another story.")))
             PlayAgain();
     } else if (const auto* skip = std::get_if<SkipMessage>(&message)) {
-        if (HostTokenAccepted(*connection, skip->token, "Only the host skips a turn.")) SkipTurn();
+        if (HostTokenAccepted(*connection, skip->token, Said("Only the host skips a turn.")))
+            SkipTurn();
     } else if (const auto* remove = std::get_if<RemoveMessage>(&message)) {
-        if (HostTokenAccepted(*connection, remove->token, "Only the host removes a player."))
+        if (HostTokenAccepted(*connection, remove->token, Said("Only the host removes a player.")))
             Remove(*connection, remove->player);
     } else {
-        Refuse(*connection, "malformed", std::get<MalformedMessage>(message).reason);
+        // The reason is a text of the catalogue, held by the message until it is sent.
+        Refuse(*connection, "malformed", Said(std::get<MalformedMessage>(message).reason.c_str()));
     }
 }
 
@@ -352,7 +372,7 @@ std::string PartyServer::AddressOf(const Connection& connection) {
 
 bool PartyServer::LockedOut(Connection& connection) {
     if (!guard_.Refused(AddressOf(connection), clock_.Now())) return false;
-    Refuse(connection, "refused", kTooManyWrongCodes);
+    Refuse(connection, "refused", Said(kTooManyWrongCodes));
     return true;
 }
 
@@ -362,12 +382,13 @@ bool PartyServer::CodeAccepted(Connection& connection, const std::string& code) 
         guard_.Succeeded(AddressOf(connection));
         return true;
     }
-    AnswerWrongGuess(connection, "wrong-code", "That is not the room code: please look again.");
+    AnswerWrongGuess(connection, "wrong-code",
+                     Said("That is not the room code: please look again."));
     return false;
 }
 
 bool PartyServer::HostTokenAccepted(Connection& connection, const std::string& token,
-                                    const std::string& text) {
+                                    const Phrase& text) {
     if (IsHostToken(token)) return true;
     // A guessed token counts as a wrong code, so it is slowed down and refused alike.
     if (!LockedOut(connection)) AnswerWrongGuess(connection, "not-host", text);
@@ -375,7 +396,7 @@ bool PartyServer::HostTokenAccepted(Connection& connection, const std::string& t
 }
 
 void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& reason,
-                                   const std::string& text) {
+                                   const Phrase& text) {
     const std::chrono::milliseconds wait = guard_.Failed(AddressOf(connection), clock_.Now());
     connection.held = true;
     const std::shared_ptr<Connection> kept = connections_.value(connection.socket);
@@ -387,7 +408,7 @@ void PartyServer::AnswerWrongGuess(Connection& connection, const std::string& re
 
 bool PartyServer::RefusedAsJoined(Connection& connection) {
     if (connection.player == kNobody && !connection.host) return false;
-    Refuse(connection, "already-joined", "This page has joined already.");
+    Refuse(connection, "already-joined", Said("This page has joined already."));
     return true;
 }
 
@@ -397,12 +418,12 @@ void PartyServer::Join(Connection& connection, const JoinMessage& message) {
     const std::string address = AddressOf(connection);
     if (joins_.Spent(address, clock_.Now())) {
         Refuse(connection, "too-many-joins",
-               "Too many players joined from this device: please wait a minute.");
+               Said("Too many players joined from this device: please wait a minute."));
         return;
     }
     const SeatOutcome joined = room_.Join(message.name);
     if (joined.player == kNobody) {
-        Refuse(connection, "refused-name", JoinRefusalText(joined.refusal, room_.Limits()));
+        Refuse(connection, "refused-name", JoinRefusalPhrase(joined.refusal, room_.Limits()));
         return;
     }
     joins_.Took(address, clock_.Now());
@@ -417,7 +438,8 @@ void PartyServer::Rejoin(Connection& connection, const RejoinMessage& message) {
     PlayerId player = room_.Rejoin(message.token);
     if (player == kNobody && !CodeAccepted(connection, message.code)) return;
     if (player == kNobody) {
-        Refuse(connection, "unknown-token", "That seat is no longer kept: please join again.");
+        Refuse(connection, "unknown-token",
+               Said("That seat is no longer kept: please join again."));
         return;
     }
     Seat(connection, player);
@@ -451,7 +473,7 @@ void PartyServer::Close(QWebSocket& socket, PartyClose code) {
 void PartyServer::Answer(Connection& connection, const std::string& text) {
     const AnswerVerdict outcome = room_.Answer(connection.player, text);
     if (outcome != AnswerVerdict::Taken) {
-        Refuse(connection, "refused-answer", AnswerRefusalText(outcome));
+        Refuse(connection, "refused-answer", AnswerRefusalPhrase(outcome));
         return;
     }
     Broadcast();
@@ -471,7 +493,7 @@ void PartyServer::LetGo(PlayerId player) {
 }
 
 void PartyServer::Host(Connection& connection, const std::string& token) {
-    if (!HostTokenAccepted(connection, token, "That is not the host's token.")) return;
+    if (!HostTokenAccepted(connection, token, Said("That is not the host's token."))) return;
     connection.host = true;
     Send(connection, HostStateJson(room_, {JoinAddress().toStdString(), MoreStories()}));
 }
@@ -542,7 +564,8 @@ bool PartyServer::SkipTurn() {
 }
 
 void PartyServer::Remove(Connection& host, PlayerId player) {
-    if (!RemovePlayer(player)) Refuse(host, "unknown-player", "That player is not in the room.");
+    if (!RemovePlayer(player))
+        Refuse(host, "unknown-player", Said("That player is not in the room."));
 }
 
 bool PartyServer::RemovePlayer(PlayerId player) {
@@ -557,8 +580,8 @@ void PartyServer::Send(Connection& connection, const std::string& json) {
     connection.socket->sendTextMessage(QString::fromStdString(json));
 }
 
-void PartyServer::Refuse(Connection& connection, std::string_view reason, const std::string& text) {
-    Send(connection, ErrorJson(reason, text));
+void PartyServer::Refuse(Connection& connection, std::string_view reason, const Phrase& said) {
+    Send(connection, ErrorJson(reason, said));
 }
 
 void PartyServer::Broadcast() {

@@ -139,18 +139,16 @@ class PartyServer : public QObject {
     bool CodeAccepted(Connection& connection, const std::string& code);
     // True for the host's token. A guessed one counts as a wrong code: refused as one while the
     // address is, else answered `text` ("not-host") as late as a wrong code would be.
-    bool HostTokenAccepted(Connection& connection, const std::string& token,
-                           const std::string& text);
+    bool HostTokenAccepted(Connection& connection, const std::string& token, const Phrase& text);
     // Counts a wrong guess against the connection's address and answers it once the guard's
     // wait has passed; the connection is answered only "busy" until then.
-    void AnswerWrongGuess(Connection& connection, const std::string& reason,
-                          const std::string& text);
+    void AnswerWrongGuess(Connection& connection, const std::string& reason, const Phrase& text);
     // True for the host token or the host code.
     bool IsHostToken(const std::string& token) const;
     // True, after telling the connection, when it holds a seat already or is the host's.
     bool RefusedAsJoined(Connection& connection);
     void Send(Connection& connection, const std::string& json);
-    void Refuse(Connection& connection, std::string_view reason, const std::string& text);
+    void Refuse(Connection& connection, std::string_view reason, const Phrase& said);
     static void Close(QWebSocket& socket, PartyClose code);
     // Seats a connection as `player`, closing any older connection that held the seat.
     void Seat(Connection& connection, PlayerId player);

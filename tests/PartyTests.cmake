@@ -1,12 +1,13 @@
 # The party's tests: the party core alone, the server with WebSocket clients on loopback, and the
-# phone page in a real browser, included by tests/CMakeLists.txt.
+# phone page in a real browser, in English and in each language built, included by
+# tests/CMakeLists.txt.
 find_package(nlohmann_json 3 REQUIRED)
 zt_add_test(party_room_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_room_test.cpp LIBS zt_party)
 zt_add_test(party_colours_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_colours_test.cpp
   LIBS zt_party)
 zt_add_test(party_guard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_guard_test.cpp LIBS zt_party)
 zt_add_test(party_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_messages_test.cpp
-  LIBS zt_party nlohmann_json::nlohmann_json)
+  LIBS zt_party zt_wording nlohmann_json::nlohmann_json)
 if(TARGET zt_party_server)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network HttpServer WebSockets)
   add_library(zt_party_phone STATIC ${CMAKE_CURRENT_LIST_DIR}/party_phone.cpp
@@ -23,7 +24,8 @@ if(TARGET zt_party_server)
   # The host with no window, stopped by a signal in the middle of its work.
   target_compile_definitions(party_server_test PRIVATE
     ZT_PARTY_HOST_PROCESS="$<TARGET_FILE:party_host_process>"
-    ZT_PARTY_PROGRAM="$<TARGET_FILE:zanytales-party>")
+    ZT_PARTY_PROGRAM="$<TARGET_FILE:zanytales-party>"
+    ZT_WORDS_SCRIPT="${CMAKE_SOURCE_DIR}/language/words.js")
   add_dependencies(party_server_test party_host_process zanytales-party)
 endif()
 if(TARGET zanytales-party)
@@ -37,6 +39,11 @@ if(TARGET zanytales-party)
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_browser_test.py
       $<TARGET_FILE:zanytales-party>)
   set_tests_properties(PartyBrowserTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A room of phones in their own languages, the test languages laid out at 360 px.
+  add_test(NAME PartyLanguagesTest
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/party_languages_test.py
+      $<TARGET_FILE:zanytales-party> ${CMAKE_BINARY_DIR}/words)
+  set_tests_properties(PartyLanguagesTest PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 if(TARGET zt_windows AND TARGET zt_party_phone AND TARGET zt_test_support)
   zt_add_test(party_host_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_host_window_test.cpp

@@ -67,8 +67,12 @@ def start_host(party, story, port="0", players="3", turn_wait="20"):
     return host, join.group(1), join.group(2), view.group(1), short.group(2)
 
 
-def browser(webdriver, profiles):
+def browser(webdriver, profiles, languages=None):
+    """A headless Chromium at a phone's 360 px, whose own languages are `languages` ("es,en")
+    when given."""
     options = webdriver.ChromeOptions()
+    if languages:
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     options.binary_location = CHROMIUM
     profile = tempfile.mkdtemp(dir=profiles)
     for flag in ["--headless", "--disable-gpu", "--no-first-run",

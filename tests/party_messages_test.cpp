@@ -1,11 +1,13 @@
 // The party's messages: what the parser takes and refuses, that each phone's state holds its own
-// request only and the host's none, that players are named by id, the welcome's limits, and that
-// the host view offers joining while a seat is free.
+// request only and the host's none, that players are named by id, the welcome's limits, that
+// the host view offers joining while a seat is free, and that what the host says crosses as
+// phrases, worded as every other front end words it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "party/messages.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {
@@ -184,12 +186,150 @@ TEST(HostState, OffersTheJoinLineUntilTheRoomIsFullMidStoryToo) {
 
 TEST(RefusalTexts, NameTheLimit) {
     const PartyLimits limits;
-    EXPECT_EQ(JoinRefusalText(SeatRefusal::Full, limits), "The room is full: at most 12 players.");
-    EXPECT_EQ(JoinRefusalText(SeatRefusal::TooLong, limits),
+    EXPECT_EQ(SayInEnglish(JoinRefusalPhrase(SeatRefusal::Full, limits)),
+              "The room is full: at most 12 players.");
+    EXPECT_EQ(SayInEnglish(JoinRefusalPhrase(SeatRefusal::TooLong, limits)),
               "A name may have at most 24 characters.");
-    EXPECT_EQ(AnswerRefusalText(AnswerVerdict::TooLong),
+    EXPECT_EQ(SayInEnglish(AnswerRefusalPhrase(AnswerVerdict::TooLong)),
               "An answer may have at most 200 characters.");
-    EXPECT_EQ(json::parse(ErrorJson("wrong-code", "No."))["reason"], "wrong-code");
+    EXPECT_EQ(json::parse(ErrorJson("wrong-code", Said("No.")))["reason"], "wrong-code");
+}
+
+// Each refusal crosses as its phrase, with its English beside it for drivers that read English.
+struct RefusalCase {
+    const char* what;
+    Phrase said;
+    json phrase;
+    const char* english;
+};
+
+TEST(PhrasesOnTheWire, EachRefusalCarriesItsSourceTextCountAndBlanks) {
+    const std::vector<RefusalCase> cases = {
+        {"a blank answer",
+         AnswerRefusalPhrase(AnswerVerdict::Blank),
+         {{"say", "Please type a word first."}},
+         "Please type a word first."},
+        {"a long answer",
+         AnswerRefusalPhrase(AnswerVerdict::TooLong),
+         {{"say", "An answer may have at most {count} character."},
+          {"plural", "An answer may have at most {count} characters."},
+          {"count", 200},
+          {"with", {{"count", "200"}}}},
+         "An answer may have at most 200 characters."},
+        {"a full room of five",
+         JoinRefusalPhrase(SeatRefusal::Full, PartyLimits{5}),
+         {{"say", "The room is full: at most {count} player."},
+          {"plural", "The room is full: at most {count} players."},
+          {"count", 5},
+          {"with", {{"count", "5"}}}},
+         "The room is full: at most 5 players."},
+        {"a room of one",
+         JoinRefusalPhrase(SeatRefusal::Full, PartyLimits{1}),
+         {{"say", "The room is full: at most {count} player."},
+          {"plural", "The room is full: at most {count} players."},
+          {"count", 1},
+          {"with", {{"count", "1"}}}},
+         "The room is full: at most 1 player."},
+        {"a long name",
+         JoinRefusalPhrase(SeatRefusal::TooLong, {}),
+         {{"say", "A name may have at most {count} character."},
+          {"plural", "A name may have at most {count} characters."},
+          {"count", 24},
+          {"with", {{"count", "24"}}}},
+         "A name may have at most 24 characters."},
+    };
+    for (const RefusalCase& c : cases) {
+        const json error = json::parse(ErrorJson("refused", c.said));
+        EXPECT_EQ(error["phrase"], c.phrase) << c.what;
+        EXPECT_EQ(error["text"], c.english) << c.what;
+        EXPECT_EQ(error["reason"], "refused") << c.what;
+    }
+}
+
+// The phrases made here hold the same English as the wording the terminal and the desktop show,
+// so that the catalogue holds each text once.
+TEST(PhrasesOnTheWire, SayInEnglishWhatTheSharedWordingSays) {
+    for (const AnswerVerdict verdict : {AnswerVerdict::TooLong, AnswerVerdict::Hidden})
+        EXPECT_EQ(SayInEnglish(AnswerRefusalPhrase(verdict)), RefusedAnswerText(verdict));
+    const std::vector<StoryProblem> problems = {
+        StoryFault{MarkupFault::OpenBracket, 3, 22, "", "[an"},
+        StoryUnreadable{OpenFailure::NotFound},
+        StoryUnreadable{OpenFailure::NotARegularFile},
+        StoryUnreadable{OpenFailure::TooLarge},
+        StoryUnreadable{OpenFailure::Unreadable},
+        StoryUnreadable{OpenFailure::InvalidName},
+    };
+    for (const StoryProblem& problem : problems) {
+        EXPECT_EQ(SayInEnglish(StoppedStoryPhrase(problem, "Broken")),
+                  StoppedStoryText(problem, "Broken"));
+    }
+    const std::vector<std::string> names = {"Ana", "Ben", "Cy", "Dee"};
+    for (std::size_t count = 1; count <= names.size(); ++count) {
+        const std::vector<std::string> credited(names.begin(),
+                                                names.begin() + static_cast<std::ptrdiff_t>(count));
+        EXPECT_EQ(SayInEnglish(CreditsPhrase(credited)), CreditsLine(credited)) << count;
+    }
+}
+
+TEST(PhrasesOnTheWire, TheCreditsNameEachPlayerInABlankOfTheirOwn) {
+    Room room{"ABCDEF"};
+    for (const char* name : {"Ana", "Ben", "Cy"}) room.Join(name);
+    ASSERT_TRUE(room.Start(
+        StorySource{"Hat", "hat.ZTB",
+                    std::vector<std::string>{"Quorvane", "My [a colour] [a noun] [a verb]."}}));
+    for (const char* word : {"red", "hat", "sang"})
+        ASSERT_EQ(room.Answer(room.CurrentPlayer(), word), AnswerVerdict::Taken);
+    const json credits = json::parse(SharedStateJson(room))["tale"]["creditsPhrase"];
+    const json expected = {
+        {"say", "Words by {names}"},
+        {"with",
+         {{"names",
+           {{"say", "{first}, {rest}"},
+            {"with",
+             {{"first", "\u2068Ana\u2069"},
+              {"rest",
+               {{"say", "{first} and {last}"},
+                {"with", {{"first", "\u2068Ben\u2069"}, {"last", "\u2068Cy\u2069"}}}}}}}}}}}};
+    EXPECT_EQ(credits, expected);
+}
+
+TEST(PhrasesOnTheWire, AStoppedStorySaysWhereItsFaultIs) {
+    Room room{"ABCDEF"};
+    room.Join("Ana");
+    ASSERT_TRUE(
+        room.Start(StorySource{"Broken", "broken.ZTB",
+                               std::vector<std::string>{"Quorvane", "A [an adjective] dog {3}."}}));
+    ASSERT_EQ(room.Answer(PlayerId{0}, "green"), AnswerVerdict::Taken);
+    ASSERT_EQ(room.Phase(), SessionPhase::Stopped);
+    const json state = json::parse(SharedStateJson(room));
+    EXPECT_EQ(state["problemPhrase"]["say"],
+              "The story {title} stops here: its file has a mistake at line {line}, column "
+              "{column}. The host can mend it or choose another story.");
+    EXPECT_EQ(state["problemPhrase"]["with"],
+              json({{"title", "\"Broken\""}, {"line", "3"}, {"column", "22"}}));
+    EXPECT_EQ(state["problem"], SayInEnglish(StoppedStoryPhrase(*room.StoppedBy(), "Broken")));
+    ASSERT_TRUE(room.PlayAgain(
+        StorySource{"Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
+    EXPECT_FALSE(room.StoppedBy()) << "the next story has not stopped";
+}
+
+// The host view's lobby, as the host is told it: waiting, how many joined, or that everyone left.
+TEST(PhrasesOnTheWire, TheLobbyCountsThePlayersAndSaysWhenEveryoneLeft) {
+    Room room{"ABCDEF"};
+    const auto lobby = [&] { return json::parse(HostStateJson(room, {}))["lobby"]; };
+    EXPECT_EQ(lobby(), json({{"say", "Waiting for players to join…"}}));
+    const PlayerId ana = room.Join("Ana").player;
+    const PlayerId ben = room.Join("Ben").player;
+    EXPECT_EQ(lobby()["count"], 2);
+    EXPECT_EQ(SayInEnglish(LobbyPhrase(room)), "2 joined. Start when everyone is in.");
+    ASSERT_TRUE(room.Start(
+        StorySource{"Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
+    EXPECT_FALSE(json::parse(HostStateJson(room, {})).contains("lobby")) << "no lobby in play";
+    room.Leave(ana);
+    room.Leave(ben);
+    EXPECT_EQ(lobby(), json({{"say",
+                              "Everyone left, so the story was put away. Start again when "
+                              "players have joined."}}));
 }
 
 }  // namespace

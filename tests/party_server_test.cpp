@@ -1707,6 +1707,48 @@ TEST_F(PartyServerTest, ThePagesSpeakTheHostsProtocolAndCloseCodes) {
     }
 }
 
+// The pages' words: the one words.js every page shares, as the language folder holds it, and each
+// word list and the index of those offered, asked for by their names alone.
+TEST_F(PartyServerTest, ServesTheSharedWordsScriptAndEachWordListByItsName) {
+    StartServer();
+    const auto get = [&](const std::string& path) {
+        return WholeAnswer("GET " + path + " HTTP/1.1\r\n" + HostHeader() + "\r\n");
+    };
+    const auto body = [](const std::string& answer) {
+        return answer.substr(answer.find("\r\n\r\n") + 4);
+    };
+    std::ifstream source(ZT_WORDS_SCRIPT, std::ios::binary);
+    const std::string script{std::istreambuf_iterator<char>(source), {}};
+    ASSERT_FALSE(script.empty());
+    const std::string served = get("/words.js");
+    EXPECT_EQ(HeaderOf(served, "Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(body(served), script);
+    struct WordList {
+        std::string path;
+        std::string language;  // "" for a name that is no word list's
+    };
+    for (const WordList& list : std::vector<WordList>{{"/words/en@pseudo.json", "en@pseudo"},
+                                                      {"/words/ar%40pseudo.json", "ar@pseudo"},
+                                                      {"/words/xx.json", ""},
+                                                      {"/words/..%2Findex.html", ""},
+                                                      {"/words/index.html", ""}}) {
+        const std::string answer = get(list.path);
+        if (list.language.empty()) {
+            EXPECT_EQ(answer.substr(9, 3), "404") << list.path;
+            continue;
+        }
+        EXPECT_EQ(HeaderOf(answer, "Content-Type"), "application/json") << list.path;
+        const json words = json::parse(body(answer), nullptr, false);
+        EXPECT_EQ(words.value("language", ""), list.language) << list.path;
+    }
+    // The test languages are asked for by name, never offered; English is, needing no list.
+    const json offered = json::parse(body(get("/words/index.json")), nullptr, false);
+    ASSERT_TRUE(offered.is_array());
+    EXPECT_EQ(offered.front(), json({{"code", "en"}, {"name", "English"}, {"dir", "ltr"}}));
+    for (const json& language : offered)
+        EXPECT_EQ(language["code"].get<std::string>().find('@'), std::string::npos) << language;
+}
+
 // What the phone shows a newcomer to a room full with a gone player's words on show.
 TEST_F(PartyServerTest, ANewcomerIsToldTheRoomIsFullUntilTheStoryIsOver) {
     ServerLimits limits;

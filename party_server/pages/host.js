@@ -8,13 +8,26 @@ const byId = (id) => document.getElementById(id);
 // The party this page was last the host view of, and the token or code it was taken with.
 const hostKey = "zanytales-host";
 const addressToken = new URLSearchParams(location.search).get("token") || "";
-const codeText = "Type the host code shown where the party was started.";
+const codeText = () => Words.tr("Type the host code shown where the party was started.");
 let token = "";
 let party = "";
 let taken = false;  // the host has taken this page as its host view since it was reached
 let socket = null;
+let shownState = null;  // the last state drawn, drawn again in another language
+// How the status line and the problem are worded now, so that a change of language rewords them.
+let statusWords = () => "";
+let problemWords = () => "";
+const nothing = () => "";
 
-function complain(text) {
+// The status line says what `words` gives, now and after a change of language.
+function say(words) {
+  statusWords = words;
+  byId("status").textContent = words();
+}
+
+function complain(words) {
+  problemWords = words;
+  const text = words();
   byId("problem").textContent = text;
   Party.show(byId("problem"), text !== "");
 }
@@ -44,7 +57,8 @@ function askForCode() {
   }
   byId("players").replaceChildren();
   byId("turn").textContent = "";
-  byId("status").textContent = codeText;
+  shownState = null;
+  say(codeText);
   Party.show(byId("hostCodeForm"), true);
   byId("hostCode").focus();
 }
@@ -61,7 +75,7 @@ function shown(state) {
     taken = true;
     localStorage.setItem(hostKey, JSON.stringify({party: party, token: token}));
     Party.show(byId("hostCodeForm"), false);
-    complain("");
+    complain(nothing);
   }
   draw(state);
 }
@@ -75,15 +89,27 @@ function addRemoveButton(item, player) {
   const remove = document.createElement("button");
   remove.type = "button";
   remove.className = "quiet remove";
-  remove.textContent = "Remove";
-  remove.setAttribute("aria-label", "Remove " + player.name);
+  remove.textContent = Words.tr("Remove");
+  // TRANSLATORS: read out for the Remove button beside a player, {name} the player.
+  remove.setAttribute("aria-label", Words.fill(Words.tr("Remove {name}"), {name: player.name}));
   remove.addEventListener("click", () => send({type: "remove", player: player.id}));
   item.append(" ", remove);
 }
 
+// "Join at ADDRESS with the code", the address in bold.
+function drawJoinLine(address) {
+  const shown = document.createElement("strong");
+  shown.id = "address";
+  shown.dir = "ltr";  // an address reads left to right, its slash last, in any language
+  shown.textContent = address;
+  byId("joinAt").replaceChildren(
+      ...Party.filled(Words.tr("Join at {address} with the code"), {address: shown}));
+}
+
 function draw(state) {
+  shownState = state;
   byId("code").textContent = state.code;
-  byId("address").textContent = state.joinAddress;
+  drawJoinLine(state.joinAddress);
   Party.show(byId("joinLine"), state.joinOpen);
   Party.show(byId("full"), !state.joinOpen);
   Party.drawPlayers(byId("players"), state.players, state.turn, addRemoveButton);
@@ -93,33 +119,39 @@ function draw(state) {
   Party.show(byId("skip"), state.phase === "playing");
   byId("skip").disabled = present < 2;
   Party.show(byId("again"), state.phase === "finished" || state.phase === "stopped");
-  byId("again").textContent = state.moreStories ? "Play again" : "End the party";
+  byId("again").textContent = state.moreStories ? Words.tr("Play again")
+                                                : Words.tr("End the party");
   Party.show(byId("story"), state.phase === "finished");
   byId("turn").textContent = "";
   if (state.phase === "lobby") {
-    if (state.everyoneLeft) {
-      byId("status").textContent =
-          "Everyone left, so the story was put away. Start again when players have joined.";
-    } else {
-      byId("status").textContent = present === 0 ? "Waiting for players to join…"
-                                                 : present + " joined. Start when everyone is in.";
-    }
+    say(() => Words.say(state.lobby));
   } else if (state.phase === "playing") {
-    byId("status").textContent = state.title;
+    say(() => state.title);
     const who = Party.whoseTurn(state);
-    byId("turn").textContent = (who ? who + "'s turn: " : "") + "word " + state.turn.number +
-                               " of " + state.turn.count;
+    const blanks = {name: who, number: state.turn.number, count: state.turn.count};
+    // TRANSLATORS: {name} is the player whose turn it is.
+    byId("turn").textContent = who ? Words.fill(Words.tr("{name}'s turn: word {number} of {count}"),
+                                                blanks)
+                                   : Words.fill(Words.tr("word {number} of {count}"), blanks);
   } else if (state.phase === "finished") {
-    byId("status").textContent = "The story is finished!";
+    say(() => Words.tr("The story is finished!"));
     Party.drawTale({title: byId("storyTitle"), author: byId("storyAuthor"),
                     text: byId("storyText"), credits: byId("credits"), legend: byId("legend")},
                    state.tale, state.players);
   } else {
-    byId("status").textContent = state.problem;
+    say(() => state.problemPhrase ? Words.say(state.problemPhrase) : state.problem);
   }
 }
 
-Party.connect((opening) => {
+// Everything worded again in the language just chosen: what the page says, and the room as
+// last drawn.
+function reword() {
+  byId("status").textContent = statusWords();
+  byId("problem").textContent = problemWords();
+  if (shownState && taken) draw(shownState);
+}
+
+const hosting = () => Party.connect((opening) => {
   socket = opening;
   taken = false;
 }, (message) => {
@@ -127,20 +159,20 @@ Party.connect((opening) => {
   if (message.type === "state") shown(message);
   if (message.type === "error") {
     if (!taken && message.reason === "not-host") askForCode();
-    complain(message.text);
+    complain(() => Words.say(message.phrase));
   }
 }, (event) => {
   socket = null;
   if (event.code === Party.closeCodes.notThePartysPage ||
       event.code === Party.closeCodes.reloadPage) {
-    byId("status").textContent = "";
-    complain(event.reason);
+    say(nothing);
+    complain(() => Words.tr(event.reason));
     return false;
   }
-  byId("status").textContent = "Connection lost: connecting again…";
+  say(() => Words.tr("Connection lost: connecting again…"));
   return true;
 }, (failures) => {
-  if (failures >= 3) byId("status").textContent = "The host has stopped the party.";
+  if (failures >= 3) say(() => Words.tr("The host has stopped the party."));
 });
 
 byId("hostCodeForm").addEventListener("submit", (event) => {
@@ -151,3 +183,4 @@ byId("hostCodeForm").addEventListener("submit", (event) => {
 byId("start").addEventListener("click", () => send({type: "start"}));
 byId("again").addEventListener("click", () => send({type: "again"}));
 byId("skip").addEventListener("click", () => send({type: "skip"}));
+Party.speak(byId("language"), reword).then(hosting);

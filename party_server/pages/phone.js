@@ -10,8 +10,8 @@ const lastRoomKey = "zanytales-room";
 const seatKey = (code) => "zanytales-seat-" + code;
 // The party the seat is in, as its host named it: a host started again names another.
 const partyKey = "zanytales-party";
-const newCodeText =
-    "The party has a new room code: please type the code shown on the host's screen.";
+const newCodeText = () =>
+    Words.tr("The party has a new room code: please type the code shown on the host's screen.");
 let socket = null;
 let reopen = null;
 let reached = false;  // the host has been reached since the page opened
@@ -23,6 +23,10 @@ let requestOnShow = 0;  // the number of this player's request on show, or 0
 // The number of the request whose answer is out: the word stays in its box until the host takes
 // it, so that a refused one need not be typed again.
 let answering = 0;
+let shownState = null;  // the last state drawn, drawn again in another language
+// How the status line and the problem are worded now, so that a change of language rewords them.
+let statusWords = () => "";
+let problemWords = () => "";
 
 // A code as the host reads it: any case, spaces and dashes left out.
 function cleanCode(typed) { return (typed || "").replace(/[ -]/g, "").toUpperCase(); }
@@ -46,12 +50,20 @@ function startedAgain(party) {
          (kept !== null && kept !== party && savedToken(savedCode()) !== null);
 }
 
-function say(text) { byId("status").textContent = text; }
+// The status line says what `words` gives, now and after a change of language.
+function say(words) {
+  statusWords = words;
+  byId("status").textContent = words();
+}
 
-function complain(text) {
+function complain(words) {
+  problemWords = words;
+  const text = words();
   byId("problem").textContent = text;
   Party.show(byId("problem"), text !== "");
 }
+
+const nothing = () => "";
 
 function showJoinForm() {
   joined = false;
@@ -60,7 +72,7 @@ function showJoinForm() {
   byId("joinButton").disabled = false;
   Party.show(byId("join"), true);
   Party.show(byId("room"), false);
-  say("Type your name and the room code shown on the host's screen.");
+  say(() => Words.tr("Type your name and the room code shown on the host's screen."));
 }
 
 // Whether `state` shows the answer out taken: the story moved past its request or ended. A state
@@ -70,6 +82,7 @@ function answerTaken(state) {
 }
 
 function drawState(state) {
+  shownState = state;
   if (answering && answerTaken(state)) {
     byId("word").value = "";
     countAnswer();
@@ -79,7 +92,8 @@ function drawState(state) {
   Party.show(byId("room"), true);
   const me = Party.player(state.players, state.you);
   byId("you").replaceChildren();
-  if (me) byId("you").append("You are ", Party.isolated(me.name));
+  if (me) byId("you").append(...Party.filled(Words.tr("You are {name}"),
+                                             {name: Party.isolated(me.name)}));
   if (me) byId("you").style.color = me.colour;
   Party.drawPlayers(byId("players"), state.players, state.turn);
   const request = state.request;
@@ -88,22 +102,25 @@ function drawState(state) {
   Party.show(byId("story"), state.phase === "finished");
   if (request) {
     byId("prompt").textContent = request.prompt;
-    byId("progress").textContent = "Word " + request.number + " of " + request.count;
-    say("Your turn!");
+    byId("progress").textContent = Words.fill(Words.tr("Word {number} of {count}"),
+                                              {number: request.number, count: request.count});
+    say(() => Words.tr("Your turn!"));
     if (document.activeElement !== byId("word")) byId("word").focus();
   } else if (state.phase === "playing") {
     const who = Party.whoseTurn(state);
-    say(who ? who + "'s turn: word " + state.turn.number + " of " + state.turn.count
-            : "Waiting for a player…");
+    // TRANSLATORS: {name} is the player whose turn it is.
+    say(() => who ? Words.fill(Words.tr("{name}'s turn: word {number} of {count}"),
+                               {name: who, number: state.turn.number, count: state.turn.count})
+                  : Words.tr("Waiting for a player…"));
   } else if (state.phase === "finished") {
-    say("The story is finished!");
+    say(() => Words.tr("The story is finished!"));
     Party.drawTale({title: byId("storyTitle"), author: byId("storyAuthor"),
                     text: byId("storyText"), credits: byId("credits"), legend: byId("legend")},
                    state.tale, state.players);
   } else if (state.phase === "stopped") {
-    say(state.problem);
+    say(() => state.problemPhrase ? Words.say(state.problemPhrase) : state.problem);
   } else {
-    say("Waiting for the host to start the story…");
+    say(() => Words.tr("Waiting for the host to start the story…"));
   }
 }
 
@@ -123,7 +140,7 @@ function welcomed(message) {
   const code = savedCode();
   const token = savedToken(code);
   if (token) {
-    say("Joining again…");
+    say(() => Words.tr("Joining again…"));
     rejoining = true;
     socket.send(JSON.stringify({type: "rejoin", code: code, token: token}));
   } else {
@@ -141,12 +158,12 @@ function receive(message) {
     localStorage.setItem(lastRoomKey, code);
     localStorage.setItem(seatKey(code), message.token);
     localStorage.setItem(partyKey, partySeen);
-    complain("");
+    complain(nothing);
   } else if (message.type === "state") {
     if (joined) drawState(message);
   } else if (message.type === "error") {
     if (message.reason === "refused-answer") answering = 0;
-    let text = message.text;
+    let text = () => Words.say(message.phrase);
     if (message.reason === "unknown-token" || message.reason === "wrong-code") {
       // A saved code refused, though nobody typed it: the host started again with a new one.
       if (rejoining && message.reason === "wrong-code") text = newCodeText;
@@ -179,13 +196,13 @@ function closed(event) {
   hideRequest();
   switch (event.code) {
     case 1009:
-      complain("The phone sent too much at once.");
+      complain(() => Words.tr("The phone sent too much at once."));
       break;
     case Party.closeCodes.removed:
       // The seat is gone: the page opens again for a new join, never a rejoin.
       forgetSeat();
       showJoinForm();
-      complain(event.reason);
+      complain(() => Words.tr(event.reason));
       return true;
     case Party.closeCodes.replaced:
       // Another tab took the seat: this one waits to be asked back, so the two never take turns
@@ -193,30 +210,30 @@ function closed(event) {
       Party.show(byId("join"), false);
       Party.show(byId("room"), false);
       Party.show(byId("elsewhere"), true);
-      say("");
+      say(nothing);
       return false;
     case Party.closeCodes.notThePartysPage:
     case Party.closeCodes.reloadPage:
       Party.show(byId("join"), false);
       Party.show(byId("room"), false);
-      say("");
-      complain(event.reason);
+      say(nothing);
+      complain(() => Words.tr(event.reason));
       return false;
   }
-  say("Connection lost: joining again…");
+  say(() => Words.tr("Connection lost: joining again…"));
   return true;
 }
 
 function hostGone() {
   Party.show(byId("join"), false);
   Party.show(byId("elsewhere"), false);
-  say("The host has stopped the party.");
+  say(() => Words.tr("The host has stopped the party."));
 }
 
 // Tries that never reached the host: after a few, a host reached before is taken to have
 // stopped; the page goes on trying all the same.
 function unreachable(failures) {
-  if (!reached) say("Could not reach the host: trying again…");
+  if (!reached) say(() => Words.tr("Could not reach the host: trying again…"));
   else if (failures >= 3) hostGone();
 }
 
@@ -224,7 +241,10 @@ function unreachable(failures) {
 // that is more than `longest`; the host's refusal says the rest.
 function countInto(input, hint, longest) {
   const count = [...input.value.trim()].length;
-  hint.textContent = count > longest ? count + " of " + longest + " characters" : "";
+  hint.textContent = count > longest
+      ? Words.fill(Words.trn("{count} of {longest} character", "{count} of {longest} characters",
+                             longest), {count: count, longest: longest})
+      : "";
 }
 
 function countName() {
@@ -248,7 +268,7 @@ byId("answer").addEventListener("submit", (event) => {
   if (!socket || word.trim() === "") return;
   socket.send(JSON.stringify({type: "answer", text: word}));
   answering = requestOnShow;
-  complain("");
+  complain(nothing);
 });
 
 byId("leave").addEventListener("click", () => {
@@ -259,13 +279,25 @@ byId("leave").addEventListener("click", () => {
 
 byId("playHere").addEventListener("click", () => {
   Party.show(byId("elsewhere"), false);
-  say("Joining again…");
+  say(() => Words.tr("Joining again…"));
   reopen();
 });
 
 byId("name").addEventListener("input", countName);
 byId("word").addEventListener("input", countAnswer);
 
+// Everything worded again in the language just chosen: what the page marks, what it says, and
+// the room as last drawn.
+function reword() {
+  byId("status").textContent = statusWords();
+  byId("problem").textContent = problemWords();
+  if (shownState && joined) drawState(shownState);
+  countName();
+  countAnswer();
+}
+
 const typedCode = new URLSearchParams(location.search).get("code");
 if (typedCode) byId("code").value = typedCode;
-reopen = Party.connect(opened, receive, closed, unreachable);
+Party.speak(byId("language"), reword).then(() => {
+  reopen = Party.connect(opened, receive, closed, unreachable);
+});

@@ -49,6 +49,51 @@ const Party = {
     return () => { failures = 0; open(); };
   },
 
+  // Shows the page in its reader's language, then resolves: the one the address names
+  // (?lang=, which may name a test language), else the one chosen on this device, else the first
+  // of the phone's own that the host offers. `choice`, a <select>, offers the host's languages
+  // each in its own name and remembers the reader's pick; `reword` is called after each pick,
+  // once the page's marked texts are in the new language.
+  async speak(choice, reword) {
+    // English, the source language, needs no word list and is always offered.
+    let offered = [{code: "en", name: "English", dir: "ltr"}];
+    try {
+      const index = await fetch("/words/index.json");
+      if (index.ok) offered = offered.concat(await index.json());
+    } catch (error) {
+      // No index: the page stays in English.
+    }
+    const asked = new URLSearchParams(location.search).get("lang");
+    for (const language of offered) {
+      const option = new Option(language.name, language.code);
+      option.lang = language.code.replace(/[_@].*/, "");
+      option.dir = language.dir;
+      choice.append(option);
+    }
+    const code = await Party.useLanguage(asked || Words.pick(offered));
+    if (!offered.some((language) => language.code === code)) {
+      choice.append(new Option(Words.ownName(), code));
+    }
+    choice.value = code;
+    choice.addEventListener("change", async () => {
+      Words.remember(choice.value);
+      choice.value = await Party.useLanguage(choice.value);
+      reword();
+    });
+  },
+
+  // The page in the language of `code`, or in English when its word list cannot be had; the
+  // code of the language in use.
+  async useLanguage(code) {
+    try {
+      await Words.use(code, "/words");
+      return code;
+    } catch (error) {
+      await Words.use("en", "/words");
+      return "en";
+    }
+  },
+
   show(element, shown) { element.hidden = !shown; },
 
   // `text` as an element of its own that the bidi algorithm keeps apart from its neighbours.
@@ -62,6 +107,20 @@ const Party = {
   // A player's name for a line of text: between a first-strong isolate and its pop.
   isolatedText(text) { return "\u2068" + text + "\u2069"; },
 
+  // The nodes of `pattern`, a text of the catalogue, each "{name}" blank filled from `blanks`: an
+  // element as it is (a name in its isolate), a string as text; the text between the blanks is
+  // made by `text`.
+  filled(pattern, blanks, text = (words) => document.createTextNode(words)) {
+    return pattern.split(/(\{[a-z_]+\})/).filter((part) => part !== "").map((part) => {
+      const blank = /^\{([a-z_]+)\}$/.exec(part);
+      if (blank && Object.hasOwn(blanks, blank[1])) {
+        const value = blanks[blank[1]];
+        return typeof value === "string" ? document.createTextNode(value) : value;
+      }
+      return text(part);
+    });
+  },
+
   // The player of id `id` in `players`, or undefined: the host names players by their ids.
   player(players, id) { return players.find((player) => player.id === id); },
 
@@ -73,12 +132,12 @@ const Party = {
       const item = document.createElement("li");
       const name = Party.isolated(player.name, "player-name");
       name.style.color = player.colour;
-      item.append(name);
-      let note = "";
-      if (player.left) note = " (left)";
-      else if (!player.connected) note = " (away)";
-      else if (turn && turn.player === player.id) note = " (their turn)";
-      if (note) item.append(document.createTextNode(note));
+      let shown = "{name}";
+      // TRANSLATORS: a player in the list of players, {name} their name.
+      if (player.left) shown = Words.tr("{name} (left)");
+      else if (!player.connected) shown = Words.tr("{name} (away)");
+      else if (turn && turn.player === player.id) shown = Words.tr("{name} (their turn)");
+      item.append(...Party.filled(shown, {name: name}));
       if (addToPresent && !player.left) addToPresent(item, player);
       list.append(item);
     });
@@ -102,7 +161,8 @@ const Party = {
     };
     const name = Party.isolated(player.name);
     name.style.color = player.colour;
-    by.append(unseen(" (from "), name, unseen(")"));
+    // TRANSLATORS: read out after an answer in the finished story, {name} the player who gave it.
+    by.append(unseen(" "), ...Party.filled(Words.tr("(from {name})"), {name: name}, unseen));
     said.append(word, by);
     return said;
   },
@@ -129,7 +189,10 @@ const Party = {
   // each repeat of an answer, nobody's word but still typed by a player, in an isolate of its own.
   drawTale(parts, tale, players) {
     parts.title.textContent = tale.title;
-    parts.author.textContent = tale.author ? "by " + tale.author : "";
+    // TRANSLATORS: under a story's title, {author} the one who wrote it.
+    parts.author.textContent = tale.author ? Words.fill(Words.tr("by {author}"),
+                                                        {author: Party.isolatedText(tale.author)})
+                                           : "";
     parts.text.replaceChildren();
     for (const piece of tale.pieces) {
       const player = Party.player(players, piece.player);
@@ -137,7 +200,7 @@ const Party = {
       else if (piece.repeat) parts.text.append(Party.isolated(piece.text));
       else parts.text.append(document.createTextNode(piece.text));
     }
-    parts.credits.textContent = tale.credits;
+    parts.credits.textContent = tale.creditsPhrase ? Words.say(tale.creditsPhrase) : "";
     Party.drawLegend(parts.legend, tale, players);
   },
 
