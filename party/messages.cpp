@@ -11,6 +11,7 @@
 #include "language/translate.h"
 #include "session/play_limits.h"
 #include "wording/failure_words.h"
+#include "wording/together_words.h"
 
 namespace zt {
 namespace {
@@ -96,7 +97,9 @@ json TaleJson(const FinishedTale& tale) {
                  {"author", tale.author},
                  {"pieces", pieces},
                  {"credits", tale.credits}};
-    if (!tale.credited.empty()) told["creditsPhrase"] = PhraseJson(CreditsPhrase(tale.credited));
+    if (const std::optional<Phrase> credits = CreditsPhrase(tale.credited)) {
+        told["creditsPhrase"] = PhraseJson(*credits);
+    }
     return told;
 }
 
@@ -114,9 +117,9 @@ json SharedState(const Room& room) {
     if (room.Phase() == SessionPhase::Finished) state["tale"] = TaleJson(room.Tale());
     if (room.Phase() == SessionPhase::Stopped) {
         state["problem"] = room.Problem();
-        if (room.StoppedBy())
-            state["problemPhrase"] =
-                PhraseJson(StoppedStoryPhrase(*room.StoppedBy(), room.Title()));
+        const std::optional<Phrase> stopped =
+            room.StoppedBy() ? StoppedStoryPhrase(*room.StoppedBy(), room.Title()) : std::nullopt;
+        if (stopped) state["problemPhrase"] = PhraseJson(*stopped);
     }
     return state;
 }
@@ -262,64 +265,14 @@ Phrase AnswerRefusalPhrase(AnswerVerdict outcome) {
         case AnswerVerdict::NotYourTurn:
             return Said("It is not your turn.");
         case AnswerVerdict::Blank:
-            return Said("Please type a word first.");
-        // The next two are RefusedAnswerText's words, the same for every front end.
+            // The browser edition's words for a blank answer: neither page has the desktop's
+            // Next Response button.
+            return Said("Type a word first.");
         case AnswerVerdict::TooLong:
-            return SaidN("An answer may have at most {count} character.",
-                         "An answer may have at most {count} characters.", kLongestSharedAnswer)
-                .With("count", std::to_string(kLongestSharedAnswer));
         case AnswerVerdict::Hidden:
-            return Said("An answer may not hold control or invisible characters.");
+            return *RefusedAnswerPhrase(outcome);
     }
     return {};
-}
-
-Phrase StoppedStoryPhrase(const StoryProblem& problem, std::string_view title) {
-    const std::string quoted = Quote + std::string(title) + Quote;
-    if (const auto* fault = std::get_if<StoryFault>(&problem)) {
-        // TRANSLATORS: {title} is the story's title in quotation marks.
-        return Said(
-                   "The story {title} stops here: its file has a mistake at line {line}, column "
-                   "{column}. The host can mend it or choose another story.")
-            .With("title", quoted)
-            .With("line", std::to_string(fault->line))
-            .With("column", std::to_string(fault->column));
-    }
-    if (const auto* unreadable = std::get_if<StoryUnreadable>(&problem)) {
-        // TRANSLATORS: {title} is the story's title in quotation marks; {reason} says why, such
-        // as "there is no such file".
-        return Said(
-                   "The story {title} cannot be read: {reason}. The host can choose another "
-                   "story.")
-            .With("title", quoted)
-            // Each reason is a literal, so its text outlives the phrase.
-            .With("reason", Said(DescribeOpenFailure(unreadable->reason).data()));
-    }
-    return {};
-}
-
-namespace {
-
-// Two names or more as a sentence lists them: "Ana, Ben and Cy".
-Phrase ListedNames(std::span<const std::string> names) {
-    if (names.size() == 2) {
-        // TRANSLATORS: the last two names of a list, such as "Ben and Cy".
-        return Said("{first} and {last}").With("first", names[0]).With("last", names[1]);
-    }
-    // TRANSLATORS: a name and the rest of a list after it, such as "Ana, Ben and Cy".
-    return Said("{first}, {rest}")
-        .With("first", names[0])
-        .With("rest", ListedNames(names.subspan(1)));
-}
-
-}  // namespace
-
-Phrase CreditsPhrase(const std::vector<std::string>& names) {
-    if (names.empty()) return {};
-    // TRANSLATORS: under a finished story, {names} the players who gave its words.
-    Phrase credits = Said("Words by {names}");
-    if (names.size() == 1) return credits.With("names", names.front());
-    return credits.With("names", ListedNames(names));
 }
 
 Phrase LobbyPhrase(const Room& room) {

@@ -112,11 +112,6 @@ std::string ErrorJson(std::string_view reason, const Phrase& said);
 Phrase JoinRefusalPhrase(SeatRefusal refusal, const PartyLimits& limits);
 // Why an answer was refused; an empty phrase for one taken.
 Phrase AnswerRefusalPhrase(AnswerVerdict outcome);
-// Why the story `title` stopped (StoppedStoryText's words); an empty phrase for a problem that
-// does not stop it.
-Phrase StoppedStoryPhrase(const StoryProblem& problem, std::string_view title);
-// "Words by Ana, Ben and Cy" (CreditsLine's words) for one name or more.
-Phrase CreditsPhrase(const std::vector<std::string>& names);
 // What the host is told in the lobby: waiting for players, how many joined, or that everyone
 // left the last story.
 Phrase LobbyPhrase(const Room& room);

@@ -327,7 +327,7 @@ def main():
     program, folder = sys.argv[1:3]
     with open(os.path.join(folder, "index.json"), encoding="utf-8") as file:
         offered = [language["code"] for language in json.load(file)]
-    if "en" not in offered or any("@" in code for code in offered):
+    if "en" in offered or any("@" in code for code in offered):
         party.fail("the offered languages are %r" % offered)
     codes = TEST_LANGUAGES + [code for code in offered if code != "en"]
     work = tempfile.mkdtemp(prefix="zt-party-languages-")

@@ -207,8 +207,8 @@ TEST(PhrasesOnTheWire, EachRefusalCarriesItsSourceTextCountAndBlanks) {
     const std::vector<RefusalCase> cases = {
         {"a blank answer",
          AnswerRefusalPhrase(AnswerVerdict::Blank),
-         {{"say", "Please type a word first."}},
-         "Please type a word first."},
+         {{"say", "Type a word first."}},
+         "Type a word first."},
         {"a long answer",
          AnswerRefusalPhrase(AnswerVerdict::TooLong),
          {{"say", "An answer may have at most {count} character."},
@@ -260,14 +260,14 @@ TEST(PhrasesOnTheWire, SayInEnglishWhatTheSharedWordingSays) {
         StoryUnreadable{OpenFailure::InvalidName},
     };
     for (const StoryProblem& problem : problems) {
-        EXPECT_EQ(SayInEnglish(StoppedStoryPhrase(problem, "Broken")),
+        EXPECT_EQ(SayInEnglish(*StoppedStoryPhrase(problem, "Broken")),
                   StoppedStoryText(problem, "Broken"));
     }
     const std::vector<std::string> names = {"Ana", "Ben", "Cy", "Dee"};
     for (std::size_t count = 1; count <= names.size(); ++count) {
         const std::vector<std::string> credited(names.begin(),
                                                 names.begin() + static_cast<std::ptrdiff_t>(count));
-        EXPECT_EQ(SayInEnglish(CreditsPhrase(credited)), CreditsLine(credited)) << count;
+        EXPECT_EQ(SayInEnglish(*CreditsPhrase(credited)), CreditsLine(credited)) << count;
     }
 }
 
@@ -284,12 +284,12 @@ TEST(PhrasesOnTheWire, TheCreditsNameEachPlayerInABlankOfTheirOwn) {
         {"say", "Words by {names}"},
         {"with",
          {{"names",
-           {{"say", "{first}, {rest}"},
+           {{"say", "{list} and {name}"},
             {"with",
-             {{"first", "\u2068Ana\u2069"},
-              {"rest",
-               {{"say", "{first} and {last}"},
-                {"with", {{"first", "\u2068Ben\u2069"}, {"last", "\u2068Cy\u2069"}}}}}}}}}}}};
+             {{"list",
+               {{"say", "{list}, {name}"},
+                {"with", {{"list", "\u2068Ana\u2069"}, {"name", "\u2068Ben\u2069"}}}}},
+              {"name", "\u2068Cy\u2069"}}}}}}}};
     EXPECT_EQ(credits, expected);
 }
 
@@ -303,11 +303,11 @@ TEST(PhrasesOnTheWire, AStoppedStorySaysWhereItsFaultIs) {
     ASSERT_EQ(room.Phase(), SessionPhase::Stopped);
     const json state = json::parse(SharedStateJson(room));
     EXPECT_EQ(state["problemPhrase"]["say"],
-              "The story {title} stops here: its file has a mistake at line {line}, column "
+              "The story \"{title}\" stops here: its file has a mistake at line {line}, column "
               "{column}. The host can mend it or choose another story.");
     EXPECT_EQ(state["problemPhrase"]["with"],
-              json({{"title", "\"Broken\""}, {"line", "3"}, {"column", "22"}}));
-    EXPECT_EQ(state["problem"], SayInEnglish(StoppedStoryPhrase(*room.StoppedBy(), "Broken")));
+              json({{"title", "Broken"}, {"line", "3"}, {"column", "22"}}));
+    EXPECT_EQ(state["problem"], SayInEnglish(*StoppedStoryPhrase(*room.StoppedBy(), "Broken")));
     ASSERT_TRUE(room.PlayAgain(
         StorySource{"Hat", "hat.ZTB", std::vector<std::string>{"Quorvane", "My [a colour] hat."}}));
     EXPECT_FALSE(room.StoppedBy()) << "the next story has not stopped";

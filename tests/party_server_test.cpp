@@ -1741,12 +1741,14 @@ TEST_F(PartyServerTest, ServesTheSharedWordsScriptAndEachWordListByItsName) {
         const json words = json::parse(body(answer), nullptr, false);
         EXPECT_EQ(words.value("language", ""), list.language) << list.path;
     }
-    // The test languages are asked for by name, never offered; English is, needing no list.
+    // The test languages are asked for by name, never offered; nor English, which the page
+    // offers itself, needing no list.
     const json offered = json::parse(body(get("/words/index.json")), nullptr, false);
     ASSERT_TRUE(offered.is_array());
-    EXPECT_EQ(offered.front(), json({{"code", "en"}, {"name", "English"}, {"dir", "ltr"}}));
-    for (const json& language : offered)
+    for (const json& language : offered) {
+        EXPECT_NE(language["code"], "en") << language;
         EXPECT_EQ(language["code"].get<std::string>().find('@'), std::string::npos) << language;
+    }
 }
 
 // What the phone shows a newcomer to a room full with a gone player's words on show.
