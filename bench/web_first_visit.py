@@ -28,8 +28,9 @@ from counting_proxy import HOME_NETWORK, CountingProxy  # noqa: E402
 from party_wire_test import start_party  # noqa: E402
 
 # What the page fetches before its first request is on show; the plain page holds these bytes.
-FIRST_VISIT = ["index.html", "style.css", "zanytales.js", "zanytales-core.js",
-               "zanytales-core.wasm", "stories/shelf.json", "icon.svg", "manifest.webmanifest"]
+FIRST_VISIT = ["index.html", "style.css", "words.js", "zanytales.js", "zanytales-core.js",
+               "zanytales-core.wasm", "stories/shelf.json", "words/index.json", "icon.svg",
+               "manifest.webmanifest"]
 
 
 def plain_page(folder):

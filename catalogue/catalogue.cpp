@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <set>
 #include <span>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "fileutil/file_table.h"
 #include "fileutil/folders.h"
 #include "fileutil/story_file.h"
+#include "language/translate.h"
 
 namespace zt {
 namespace {
@@ -34,6 +37,55 @@ bool IsRegularEntry(DIR* dir, const dirent& entry) {
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
     struct stat info {};
     return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the entry is a folder, by the same rule.
+bool IsFolderEntry(DIR* dir, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat info {};
+    return ::fstatat(::dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A language's code as a folder of stories in it is named: "de", "pt_BR", "sr@latin".
+bool IsLanguageCode(std::string_view name) {
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    std::size_t at = 0;
+    while (at < name.size() && lower(name[at])) ++at;
+    if (at < 2 || at > 3) return false;
+    if (at < name.size() && name[at] == '_') {
+        const std::size_t region = ++at;
+        while (at < name.size() && upper(name[at])) ++at;
+        if (at - region != 2) return false;
+    }
+    if (at < name.size() && name[at] == '@') {
+        const std::size_t variant = ++at;
+        while (at < name.size() && lower(name[at])) ++at;
+        if (at == variant) return false;
+    }
+    return at == name.size();
+}
+
+// The story file names of `folder` in byte order, and the names of its language folders added
+// to `languages` when it is given: one reading of the folder for both.
+std::vector<std::string> ListFolder(const std::string& folder, std::set<std::string>* languages) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.') continue;
+        if (HasStoryExtension(name) && IsRegularEntry(dir, *entry)) {
+            names.emplace_back(name);
+        } else if (languages != nullptr && IsLanguageCode(name) && IsFolderEntry(dir, *entry)) {
+            languages->emplace(name);
+        }
+    }
+    ::closedir(dir);
+    // Byte order, so that the list is the same on every file system.
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Below this many files a folder is read on the calling thread: a thread costs more to start than
@@ -98,9 +150,11 @@ std::vector<std::optional<std::string>> ReadTitles(const std::vector<std::string
 }
 
 // The paths of the story files to list, folder by folder, each folder's in byte order; a file
-// whose name the winning folder also holds is listed from there, once, in its first place.
+// whose name the winning folder also holds is listed from there, once, in its first place. The
+// folders' language folders are added to `languages` when it is given.
 std::vector<std::string> ListedPaths(const std::vector<std::string>& folders,
-                                     const std::string& winningFolder) {
+                                     const std::string& winningFolder,
+                                     std::set<std::string>* languages) {
     const std::string winner = winningFolder.empty() ? "" : WithTrailingSeparator(winningFolder);
     const bool winnerListed =
         !winner.empty() && std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
@@ -113,7 +167,7 @@ std::vector<std::string> ListedPaths(const std::vector<std::string>& folders,
     for (const std::string& given : folders) {
         const std::string folder = WithTrailingSeparator(given);
         const bool isWinner = folder == winner;
-        for (const std::string& name : ListStoryFiles(folder)) {
+        for (const std::string& name : ListFolder(folder, languages)) {
             const auto found = std::lower_bound(winnerNames.begin(), winnerNames.end(), name);
             if (found == winnerNames.end() || *found != name) {
                 paths.push_back(folder + name);
@@ -123,6 +177,58 @@ std::vector<std::string> ListedPaths(const std::vector<std::string>& folders,
             if (placed[index]) continue;
             placed[index] = true;
             paths.push_back(isWinner ? folder + name : winner + name);
+        }
+    }
+    return paths;
+}
+
+// The base of a language's code: "pt" of "pt_BR", "sr" of "sr@latin".
+std::string_view BaseLanguage(std::string_view code) {
+    return code.substr(0, code.find_first_of("_@"));
+}
+
+// The language folders in the order the reader sees them: those of the reader's language, the
+// very code or else the same base language, before the rest, which keep their byte order. "" is
+// the top level, the English stories: first for an English reader, else after the reader's own.
+std::vector<std::string> LanguagesInOrder(const std::set<std::string>& languages,
+                                          const std::string& readerLanguage) {
+    const std::string_view base = BaseLanguage(readerLanguage);
+    const bool exact = languages.count(readerLanguage) != 0;
+    const auto isReaders = [&](const std::string& code) {
+        return exact ? code == readerLanguage : BaseLanguage(code) == base;
+    };
+    std::vector<std::string> ordered;
+    if (base != "en") {
+        std::copy_if(languages.begin(), languages.end(), std::back_inserter(ordered), isReaders);
+    }
+    ordered.emplace_back();
+    std::copy_if(languages.begin(), languages.end(), std::back_inserter(ordered),
+                 [&](const std::string& code) { return base == "en" || !isReaders(code); });
+    return ordered;
+}
+
+// The story files to list: the folders' own, which are in English, and those of their language
+// folders, the reader's language first.
+std::vector<std::string> PathsByLanguage(const std::vector<std::string>& folders,
+                                         const std::string& winningFolder,
+                                         const std::string& readerLanguage) {
+    std::set<std::string> languages;
+    std::vector<std::string> english = ListedPaths(folders, winningFolder, &languages);
+    if (languages.empty()) return english;
+    std::vector<std::string> paths;
+    for (const std::string& language : LanguagesInOrder(languages, readerLanguage)) {
+        if (language.empty()) {
+            paths.insert(paths.end(), english.begin(), english.end());
+            continue;
+        }
+        std::vector<std::string> inLanguage;
+        for (const std::string& folder : folders) {
+            inLanguage.push_back(WithTrailingSeparator(folder) + language);
+        }
+        const std::string winner =
+            winningFolder.empty() ? "" : WithTrailingSeparator(winningFolder) + language;
+        for (std::string& path : ListedPaths(inLanguage, winner, nullptr)) {
+            paths.push_back(std::move(path));
         }
     }
     return paths;
@@ -147,12 +253,17 @@ const std::string& Catalogue::SelectedTitle() const {
 }
 
 std::string WhyListLeavesOut(const std::string& fileName) {
-    if (!fileName.empty() && fileName.front() == '.') return "its name begins with a dot";
-    if (!HasStoryExtension(fileName)) return "its name does not end in " + StoryExt;
+    if (!fileName.empty() && fileName.front() == '.') return Tr("its name begins with a dot");
+    if (!HasStoryExtension(fileName)) {
+        // TRANSLATORS: {extension} is the story files' ending, ".ZTB".
+        return Fill(Tr("its name does not end in {extension}"), {{"extension", StoryExt}});
+    }
     const std::size_t refused = fileName.find_first_of(kRefusedNameCharacters);
     if (refused == std::string::npos) return "";
-    if (fileName[refused] == ' ') return "its name holds a space";
-    return "its name holds " + Quote + fileName[refused] + Quote;
+    if (fileName[refused] == ' ') return Tr("its name holds a space");
+    // TRANSLATORS: {character} is a character no story file name may hold, such as "*".
+    return Fill(Tr("its name holds \"{character}\""),
+                {{"character", std::string(1, fileName[refused])}});
 }
 
 std::string StoryFileNameForTitle(const std::string& title) {
@@ -177,19 +288,7 @@ std::string StoryFileNameForTitle(const std::string& title) {
 }
 
 std::vector<std::string> ListStoryFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.front() != '.' && HasStoryExtension(name) && IsRegularEntry(dir, *entry)) {
-            names.emplace_back(name);
-        }
-    }
-    ::closedir(dir);
-    // Byte order, so that the list is the same on every file system.
-    std::sort(names.begin(), names.end());
-    return names;
+    return ListFolder(folder, nullptr);
 }
 
 std::optional<std::string> ReadStoryTitle(const std::string& path) {
@@ -207,8 +306,14 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, TitleList& lis
 }
 
 Catalogue ReadCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder) {
+    return ReadCatalogueFor(ReaderLanguage(), folders, winningFolder);
+}
+
+Catalogue ReadCatalogueFor(const std::string& readerLanguage,
+                           const std::vector<std::string>& folders,
+                           const std::string& winningFolder) {
     Catalogue catalogue;
-    std::vector<std::string> paths = ListedPaths(folders, winningFolder);
+    std::vector<std::string> paths = PathsByLanguage(folders, winningFolder, readerLanguage);
     std::vector<std::optional<std::string>> titles = ReadTitles(paths);
     catalogue.GamePaths.reserve(paths.size() + 1);
     catalogue.GameTitles.reserve(paths.size() + 1);
@@ -232,8 +337,8 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
 void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages) {
     list.AddItems(std::span(catalogue.GameTitles).subspan(1));
     if (catalogue.GameCount < 1) {
-        messages.Show(kNoStoriesMessage, MakerTitle, MessageStyle::Stop);
-        list.AddItem(kNoStoriesEntry);
+        messages.Show(Tr(kNoStoriesMessage), MakerTitle, MessageStyle::Stop);
+        list.AddItem(Tr(kNoStoriesEntry));
     }
 }
 

@@ -8,14 +8,16 @@
 
 #include "interfaces/message_box.h"
 #include "interfaces/title_list.h"
+#include "language/translate.h"
 
 namespace zt {
 
-inline const std::string kNoStoriesEntry = "(none available)";
+// The texts of this header are English sources: Tr() them where they are shown.
+inline constexpr const char* kNoStoriesEntry = N_("(none available)");
 // What Play answers while no story is chosen.
-inline const std::string kChooseFirstMessage =
-    "Before playing a Zanytale, you must choose one from the list by clicking on it with the "
-    "mouse.";
+inline constexpr const char* kChooseFirstMessage =
+    N_("Before playing a Zanytale, you must choose one from the list by clicking on it with the "
+       "mouse.");
 
 // Entries are numbered from 1 to GameCount; element 0 of both arrays is never used.
 struct Catalogue {
@@ -30,9 +32,9 @@ struct Catalogue {
 };
 
 // What the list's window says when no folder has a story to play.
-inline const std::string kNoStoriesMessage =
-    "There are no Zanytale game files to play.  Please see \"Help\" for directions on making "
-    "your own Zanytales.";
+inline constexpr const char* kNoStoriesMessage =
+    N_("There are no Zanytale game files to play.  Please see \"Help\" for directions on making "
+       "your own Zanytales.");
 
 // Lists every story file of `folder`, adds each readable one's title to `list`, and reports an
 // empty catalogue through `messages` before adding the "(none available)" line.
@@ -53,6 +55,13 @@ Catalogue BuildCatalogue(const std::vector<std::string>& folders, const std::str
 // The catalogue of those folders, shown nowhere yet: it touches no list and no window, so it can
 // be read on another thread while the window that shows it is built.
 Catalogue ReadCatalogue(const std::vector<std::string>& folders, const std::string& winningFolder);
+// The catalogue of those folders for a reader of `readerLanguage` ("de", "pt_BR"): beside each
+// folder's own stories, which are in English, those of its language folders ("de/", "pt_BR/"),
+// the reader's language first, then the English, then the other languages by their codes' byte
+// order. ReadCatalogue, and every BuildCatalogue, reads for the language of the catalogue in use.
+Catalogue ReadCatalogueFor(const std::string& readerLanguage,
+                           const std::vector<std::string>& folders,
+                           const std::string& winningFolder);
 // Adds the titles of `catalogue` to `list` in one insertion; an empty catalogue is reported
 // through `messages` before the "(none available)" line. What BuildCatalogue does once read.
 void ShowCatalogue(const Catalogue& catalogue, TitleList& list, MessageBoxService& messages);

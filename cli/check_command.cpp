@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "engine/story_check.h"
 #include "fileutil/story_file.h"
+#include "language/translate.h"
 #include "wording/failure_words.h"
 
 namespace zt {
@@ -28,12 +29,26 @@ struct Counts {
     bool unreadable = false;
 };
 
-std::string Plural(int count, const std::string& word) {
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+// `pattern` of the plural form for `count`, its blank filled: "3 errors".
+std::string Counted(const char* pattern, int count) {
+    return Fill(pattern, {{"count", std::to_string(count)}});
 }
 
+unsigned long Amount(int count) {
+    return static_cast<unsigned long>(count);
+}
+
+// The severity as the JSON events name it, in English whatever the locale.
 const char* SeverityName(Severity severity) {
     return severity == Severity::Error ? "error" : "warning";
+}
+
+// The severity as the text report names it, in the reader's language.
+const char* ShownSeverity(Severity severity) {
+    // TRANSLATORS: a mistake found in a story file, as in "STORY.ZTB:3:5: error: ...".
+    return severity == Severity::Error ? TrC("severity", "error")
+                                       // TRANSLATORS: a likely mistake, as in "...: warning: ...".
+                                       : TrC("severity", "warning");
 }
 
 // The source line, made safe for a terminal, as many display columns of it around the character
@@ -86,7 +101,10 @@ class Reporter {
         counts_.unreadable = true;
         ++counts_.files;
         ++counts_.errors;
-        errors_ << "zanytales-cli: cannot read " << DefuseControls(path) << ": " << why << "\n";
+        errors_ << "zanytales-cli: "
+                << Fill(Tr("cannot read {file}: {reason}"),
+                        {{"file", DefuseControls(path)}, {"reason", why}})
+                << "\n";
         if (json_)
             PrintJson(path, {0, 0, Severity::Error, CheckCode::Unreadable, "cannot read: " + why});
     }
@@ -100,8 +118,19 @@ class Reporter {
             summary["files"] = counts_.files;
             out_ << summary.dump() << "\n";
         } else {
-            out_ << Plural(counts_.errors, "error") << ", " << Plural(counts_.warnings, "warning")
-                 << " in " << Plural(counts_.files, "file") << "\n";
+            // TRANSLATORS: the check's summary, as in "2 errors, 1 warning in 3 files"; each
+            // blank is one of the counted texts that follow.
+            out_ << Fill(Tr("{errors}, {warnings} in {files}"),
+                         {{"errors",
+                           Counted(TrN("{count} error", "{count} errors", Amount(counts_.errors)),
+                                   counts_.errors)},
+                          {"warnings", Counted(TrN("{count} warning", "{count} warnings",
+                                                   Amount(counts_.warnings)),
+                                               counts_.warnings)},
+                          {"files",
+                           Counted(TrN("{count} file", "{count} files", Amount(counts_.files)),
+                                   counts_.files)}})
+                 << "\n";
         }
         if (counts_.unreadable) return 2;
         return counts_.errors > 0 ? 1 : 0;
@@ -132,7 +161,7 @@ class Reporter {
                    const Diagnostic& d) {
         out_ << DefuseControls(file);
         if (d.line > 0) out_ << ":" << d.line << ":" << d.column;
-        out_ << ": " << SeverityName(d.severity) << ": " << DefuseControls(d.message) << "\n";
+        out_ << ": " << ShownSeverity(d.severity) << ": " << DefuseControls(d.message) << "\n";
         if (d.line < 1 || static_cast<std::size_t>(d.line) > lines.size()) return;
         const auto [shown, caret] =
             Excerpt(lines[static_cast<std::size_t>(d.line - 1)], d.column, width_);
@@ -196,7 +225,7 @@ int RunCheck(const std::vector<std::string>& paths, bool json, std::size_t width
         } else if (fs::is_regular_file(status)) {
             CheckFile(path, path, reporter);
         } else {
-            reporter.Unreadable(path, error ? error.message() : "not a file or a folder");
+            reporter.Unreadable(path, error ? error.message() : Tr("not a file or a folder"));
         }
     }
     return reporter.Finish();

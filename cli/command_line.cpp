@@ -9,7 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/terminal_text.h"
 #include "common/text.h"
+#include "language/translate.h"
 #include "session/name_list.h"
 #include "session/play_limits.h"
 
@@ -26,16 +28,22 @@ struct ModeRule {
     std::set<std::string> options;  // exactly these options select the mode
     std::size_t minOperands;
     std::size_t maxOperands;
-    std::string_view operandNames;  // for the message when the count is wrong
+    const char* operandNames;  // for the message when the count is wrong, an English source
 };
 
 const std::vector<ModeRule>& ModeRules() {
     static const std::vector<ModeRule> rules = {
-        {CliMode::Play, {}, 0, 1, "at most one story file or folder"},
-        {CliMode::Json, {"--json"}, 1, 1, "one story file"},
-        {CliMode::JsonList, {"--json", "--list"}, 0, 1, "at most one folder"},
-        {CliMode::Check, {"--check"}, 1, kAny, "one or more story files or folders"},
-        {CliMode::CheckJson, {"--check", "--json"}, 1, kAny, "one or more story files or folders"},
+        // TRANSLATORS: this and the operands below follow "{what} takes ", as in "--json takes
+        // one story file".
+        {CliMode::Play, {}, 0, 1, N_("at most one story file or folder")},
+        {CliMode::Json, {"--json"}, 1, 1, N_("one story file")},
+        {CliMode::JsonList, {"--json", "--list"}, 0, 1, N_("at most one folder")},
+        {CliMode::Check, {"--check"}, 1, kAny, N_("one or more story files or folders")},
+        {CliMode::CheckJson,
+         {"--check", "--json"},
+         1,
+         kAny,
+         N_("one or more story files or folders")},
     };
     return rules;
 }
@@ -69,23 +77,32 @@ std::string PlayersRefusal(const NameListCheck& check, const std::vector<std::st
         case NameListProblem::None:
             return "";
         case NameListProblem::Blank:
-            return kPlayersOption + ": a name is empty; separate the names by single commas";
+            return Fill(Tr("{option}: a name is empty; separate the names by single commas"),
+                        {{"option", kPlayersOption}});
         case NameListProblem::Hidden:
-            return kPlayersOption +
-                   ": a name must be UTF-8 text without control characters or invisible ones";
+            return Fill(Tr("{option}: a name must be UTF-8 text without control characters or "
+                           "invisible ones"),
+                        {{"option", kPlayersOption}});
         case NameListProblem::TooLong:
-            return kPlayersOption + ": \"" + names[check.index] + "\" is longer than " +
-                   std::to_string(kLongestPlayerName) + " characters";
+            return Fill(
+                TrN("{option}: \"{name}\" is longer than {count} character",
+                    "{option}: \"{name}\" is longer than {count} characters", kLongestPlayerName),
+                {{"option", kPlayersOption},
+                 {"name", names[check.index]},
+                 {"count", std::to_string(kLongestPlayerName)}});
         case NameListProblem::SameName:
-            return kPlayersOption + ": two players are called \"" + check.sameName +
-                   "\"; give each player a different name";
+            return Fill(Tr("{option}: two players are called \"{name}\"; give each player a "
+                           "different name"),
+                        {{"option", kPlayersOption}, {"name", check.sameName}});
         case NameListProblem::TooFew:
         case NameListProblem::TooMany:
             break;
     }
-    return kPlayersOption + " takes " + std::to_string(kFewestPlayers) + " to " +
-           std::to_string(kMostPlayersAtOneScreen) +
-           " names separated by commas, as in --players Ana,Ben";
+    return Fill(Tr("{option} takes {fewest} to {most} names separated by commas, as in "
+                   "{option} Ana,Ben"),
+                {{"option", kPlayersOption},
+                 {"fewest", std::to_string(kFewestPlayers)},
+                 {"most", std::to_string(kMostPlayersAtOneScreen)}});
 }
 
 // The players `names` stand for, each name as checked, or what keeps them from playing.
@@ -109,6 +126,37 @@ std::vector<std::string> SplitNames(std::string_view list) {
     }
 }
 
+// One entry of --help: the command lines of a use, and what they do.
+struct UsageEntry {
+    std::vector<std::string_view> synopses;  // each after the program's name
+    const char* description;                 // an English source, its lines broken by line feeds
+};
+
+// What each use does starts this many columns past the indent of the command lines.
+constexpr std::size_t kDescriptionPastIndent = 33;
+// A description line is as wide as the widest of the English ones at most.
+constexpr std::size_t kDescriptionColumns = 43;
+
+const std::vector<UsageEntry>& UsageEntries() {
+    static const std::vector<UsageEntry> entries = {
+        // TRANSLATORS: the texts of --help: what each command line does. Keep each line within 43
+        // columns; a longer line is broken between words.
+        {{""}, N_("play the stories of the story folders")},
+        {{"STORY.ZTB"}, N_("play one story file")},
+        {{"FOLDER"}, N_("play the stories of one folder")},
+        {{"--json STORY.ZTB"}, N_("play one story from JSON commands")},
+        {{"--players NAMES [STORY.ZTB | FOLDER]", "--json --players NAMES STORY.ZTB"},
+         N_("play together, the requests dealt in turn\nto NAMES, 2 to 8 separated by commas, as "
+            "in\n--players Ana,Ben,Cy (no short form)")},
+        {{"--json --list [FOLDER]"}, N_("list the stories as JSON")},
+        {{"--check [--json] PATH..."}, N_("check story files and folders")},
+        {{"-h, --help"}, N_("show this text")},
+        {{"-V, --version"}, N_("show the version")},
+        {{"--json --version"}, N_("the version and JSON protocol, as JSON")},
+    };
+    return entries;
+}
+
 }  // namespace
 
 std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::string>& args) {
@@ -122,14 +170,18 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
         } else if (*arg == "--") {
             optionsEnded = true;
         } else if (*arg == kPlayersOption || arg->starts_with(kPlayersOption + "=")) {
-            if (players) return CliUsageError{kPlayersOption + " is given twice"};
+            if (players) {
+                return CliUsageError{
+                    Fill(Tr("{option} is given twice"), {{"option", kPlayersOption}})};
+            }
             if (*arg != kPlayersOption) {
                 players = arg->substr(kPlayersOption.size() + 1);
             } else if (++arg != args.end()) {
                 players = *arg;
             } else {
-                return CliUsageError{kPlayersOption + " needs the players' names, as in " +
-                                     kPlayersOption + " Ana,Ben"};
+                return CliUsageError{
+                    Fill(Tr("{option} needs the players' names, as in {option} Ana,Ben"),
+                         {{"option", kPlayersOption}})};
             }
         } else if ((*arg)[1] == '-') {
             given.push_back(*arg);
@@ -139,7 +191,9 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
         }
     }
     for (const std::string& option : given) {
-        if (!IsKnownOption(option)) return CliUsageError{"unknown option " + option};
+        if (!IsKnownOption(option)) {
+            return CliUsageError{Fill(Tr("unknown option {option}"), {{"option", option}})};
+        }
     }
     const std::set<std::string> options(given.begin(), given.end());
     if (options.count("--help") != 0) return CliRequest{CliMode::Help, {}, {}};
@@ -151,40 +205,51 @@ std::variant<CliRequest, CliUsageError> ParseCommandLine(const std::vector<std::
         if (rule.options != options) continue;
         if (operands.size() < rule.minOperands ||
             (rule.maxOperands != kAny && operands.size() > rule.maxOperands)) {
-            const std::string what = options.empty() ? "playing" : Joined(options);
-            return CliUsageError{what + " takes " + std::string(rule.operandNames)};
+            const std::string what =
+                // TRANSLATORS: {what} is the options given, as in "--json takes one story file", or
+                // the word for playing without options; {operands} is one of the texts above.
+                options.empty() ? TrC("command line without options", "playing") : Joined(options);
+            return CliUsageError{Fill(Tr("{what} takes {operands}"),
+                                      {{"what", what}, {"operands", Tr(rule.operandNames)}})};
         }
         if (!players) return CliRequest{rule.mode, operands, {}};
         if (!TakesPlayers(rule.mode)) {
-            return CliUsageError{kPlayersOption + " does not go with " + Joined(options)};
+            return CliUsageError{Fill(Tr("{option} does not go with {options}"),
+                                      {{"option", kPlayersOption}, {"options", Joined(options)}})};
         }
         auto checked = CheckedPlayers(SplitNames(*players));
         if (auto* error = std::get_if<CliUsageError>(&checked)) return std::move(*error);
         return CliRequest{rule.mode, operands,
                           std::get<std::vector<std::string>>(std::move(checked))};
     }
-    return CliUsageError{"these options do not go together: " + Joined(options)};
+    return CliUsageError{
+        Fill(Tr("these options do not go together: {options}"), {{"options", Joined(options)}})};
 }
 
 std::string UsageText() {
-    return "usage: zanytales-cli                    play the stories of the story folders\n"
-           "       zanytales-cli STORY.ZTB          play one story file\n"
-           "       zanytales-cli FOLDER             play the stories of one folder\n"
-           "       zanytales-cli --json STORY.ZTB   play one story from JSON commands\n"
-           "       zanytales-cli --players NAMES [STORY.ZTB | FOLDER]\n"
-           "       zanytales-cli --json --players NAMES STORY.ZTB\n"
-           "                                        play together, the requests dealt in turn\n"
-           "                                        to NAMES, 2 to 8 separated by commas, as in\n"
-           "                                        --players Ana,Ben,Cy (no short form)\n"
-           "       zanytales-cli --json --list [FOLDER]\n"
-           "                                        list the stories as JSON\n"
-           "       zanytales-cli --check [--json] PATH...\n"
-           "                                        check story files and folders\n"
-           "       zanytales-cli -h, --help         show this text\n"
-           "       zanytales-cli -V, --version      show the version\n"
-           "       zanytales-cli --json --version   the version and JSON protocol, as JSON\n"
-           "\n"
-           "See zanytales-cli(6) for the JSON commands and events.\n";
+    // TRANSLATORS: the start of the first line of --help; the lines below are indented as far.
+    const std::string usage = Tr("usage: ");
+    const std::string indent(DisplayWidth(usage), ' ');
+    const std::size_t column = indent.size() + kDescriptionPastIndent;
+    std::string text;
+    for (const UsageEntry& entry : UsageEntries()) {
+        std::string line;
+        for (const std::string_view synopsis : entry.synopses) {
+            if (!line.empty()) text += line + "\n";
+            line = (text.empty() && line.empty() ? usage : indent) + "zanytales-cli";
+            if (!synopsis.empty()) line += " " + std::string(synopsis);
+        }
+        if (DisplayWidth(line) >= column) {
+            text += line + "\n";
+            line.clear();
+        }
+        for (const std::string& described : WrapText(Tr(entry.description), kDescriptionColumns)) {
+            line.append(column - DisplayWidth(line), ' ');
+            text += line + described + "\n";
+            line.clear();
+        }
+    }
+    return text + "\n" + Tr("See zanytales-cli(6) for the JSON commands and events.") + "\n";
 }
 
 }  // namespace zt

@@ -106,7 +106,7 @@ class JsonView : public StoryView {
 
     void operator()(const EmptyAnswer& empty) const {
         events_.Raw("{\"event\":\"message\"");
-        WriteWords("empty-response", *ClassicMessage(empty, Heading()));
+        WriteWords("empty-response", *ClassicPhrase(empty, Heading()));
     }
     void operator()(const StoryFault& fault) const {
         events_.Raw("{\"column\":");
@@ -118,7 +118,7 @@ class JsonView : public StoryView {
         events_.Raw(",\"markup\":");
         events_.String(fault.markup);
         events_.ProtocolMember();
-        WriteWords("corrupt", *ClassicMessage(fault, Heading()));
+        WriteWords("corrupt", *ClassicPhrase(fault, Heading()));
     }
     void operator()(const StoryUnreadable& unreadable) {
         events_.Raw("{\"event\":\"message\",\"failure\":");
@@ -126,7 +126,7 @@ class JsonView : public StoryView {
         events_.Raw(",\"path\":");
         events_.String(path_);
         events_.ProtocolMember();
-        WriteWords("unreadable", *ClassicMessage(unreadable, Heading()));
+        WriteWords("unreadable", *ClassicPhrase(unreadable, Heading()));
         unreadable_ = true;
     }
     void operator()(const AlreadyFinished&) const {
@@ -154,11 +154,11 @@ class JsonView : public StoryView {
             WriteIgnored("stopped", "The story stopped at a fault: it takes no more responses.");
             return;
         }
-        const std::string text = RefusedAnswerText(verdict);
-        if (text.empty()) return;
+        const std::optional<Phrase> text = RefusedAnswerPhrase(verdict);
+        if (!text) return;
         WriteRefusal(
             verdict == AnswerVerdict::TooLong ? "response-too-long" : "response-hidden-characters",
-            text);
+            SayInEnglish(*text));
     }
 
     StoryHeading Heading() const { return {session_->Title(), path_}; }
@@ -247,6 +247,10 @@ class JsonView : public StoryView {
 
     void WriteWords(std::string_view reason, const WordedMessage& words) const {
         events_.MessageEnd(reason, words.title, words.text, words.style);
+    }
+    // The protocol's texts are English whatever the locale.
+    void WriteWords(std::string_view reason, const WordedPhrase& words) const {
+        WriteWords(reason, {SayInEnglish(words.text), SayInEnglish(words.title), words.style});
     }
 
     JsonEventWriter& events_;

@@ -22,12 +22,31 @@
 #include "cli/terminal_text.h"
 #include "common/app_values.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 
 namespace {
 
 constexpr int kExitUnplayable = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteError = 1;
+
+// Whether `mode` writes for a person, in the locale's language; the JSON modes write for a
+// program, whose protocol is English in every locale.
+bool SpeaksToAPerson(zt::CliMode mode) {
+    switch (mode) {
+        case zt::CliMode::Help:
+        case zt::CliMode::Version:
+        case zt::CliMode::Play:
+        case zt::CliMode::Check:
+            return true;
+        case zt::CliMode::JsonVersion:
+        case zt::CliMode::Json:
+        case zt::CliMode::JsonList:
+        case zt::CliMode::CheckJson:
+            break;
+    }
+    return false;
+}
 
 // A message may quote a path or an option as typed, which must not drive the terminal either.
 int Complain(const std::string& message, int status) {
@@ -67,7 +86,9 @@ int PlayOn(const std::vector<std::string>& operands, const std::vector<std::stri
         return zt::RunTerminalCatalogue({zt::WithTrailingSeparator(path)}, io, players);
     }
     if (::access(path.c_str(), R_OK) != 0) {
-        return Complain("cannot open \"" + path + "\": " + std::strerror(errno), kExitUnplayable);
+        return Complain(zt::Fill(zt::Tr("cannot open \"{file}\": {reason}"),
+                                 {{"file", path}, {"reason", std::strerror(errno)}}),
+                        kExitUnplayable);
     }
     return zt::RunTerminalStory(path, io, players);
 }
@@ -122,11 +143,18 @@ int Run(const zt::CliRequest& request, zt::CheckedOutput& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = zt::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* usage = std::get_if<zt::CliUsageError>(&parsed)) {
-        return Complain(usage->message + " (try --help)", kExitUsage);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto parsed = zt::ParseCommandLine(arguments);
+    if (std::holds_alternative<zt::CliUsageError>(parsed)) {
+        // The mistake is told to the person who typed it, in the locale's language.
+        zt::SpeakTheLocalesLanguage();
+        parsed = zt::ParseCommandLine(arguments);
+        return Complain(zt::Fill(zt::Tr("{mistake} (try --help)"),
+                                 {{"mistake", std::get<zt::CliUsageError>(parsed).message}}),
+                        kExitUsage);
     }
     const zt::CliRequest& request = std::get<zt::CliRequest>(parsed);
+    if (SpeaksToAPerson(request.mode)) zt::SpeakTheLocalesLanguage();
     if (request.mode == zt::CliMode::Json) {
         // The JSON player buffers its events itself, flushing them before it waits for input,
         // and uses no C stdio on the standard streams.
@@ -143,7 +171,8 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cout.rdbuf(standard);
     if (output.Failure() != 0) {
-        return Complain(std::string("write error: ") + std::strerror(output.Failure()),
+        return Complain(zt::Fill(zt::Tr("write error: {reason}"),
+                                 {{"reason", std::strerror(output.Failure())}}),
                         kExitWriteError);
     }
     return status;

@@ -11,8 +11,12 @@ namespace zt {
 // there is no home, and for "~name".
 std::string WithHomeExpanded(std::string_view typed, const char* home);
 
-// true for y or yes, false for n or no, in any letter case and between spaces; nothing for any
-// other answer.
+// The letters that answer yes and no in the reader's language, as the question offers them.
+const char* YesLetter();
+const char* NoLetter();
+
+// true for y or yes, false for n or no, in any letter case and between spaces, or for the reader's
+// language's own letters and words; nothing for any other answer.
 std::optional<bool> YesOrNo(std::string_view answer);
 
 }  // namespace zt

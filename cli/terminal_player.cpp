@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "engine/story.h"
 #include "engine/story_check.h"
+#include "language/translate.h"
 #include "loader/story_loader.h"
 #include "session/play_session.h"
 #include "wording/failure_words.h"
@@ -28,22 +29,35 @@
 namespace zt {
 namespace {
 
+// The commands are the same in every language, so that a script types them alike everywhere.
 const std::string kLeaveCommand = ":done";
 // A command, not a word, so that any file name can still be typed to save the story.
 const std::string kAgainCommand = ":again";
 const std::string kPrompt = "> ";
-const std::string kChoicePrompt = "Your choice: ";
-const std::string kListPrompt = "Press Enter for the list";
-const std::string kNotSaved = "The story was not saved.";
+
+// The letters the list takes, in the reader's language; the English ones work in every language.
+const char* QuitLetter() {
+    // TRANSLATORS: the letter a player types at the story list to quit, as in "q quits".
+    return TrC("letter that quits", "q");
+}
+const char* ListLetter() {
+    // TRANSLATORS: the letter a player types to see the story list again, as in "l for the list".
+    return TrC("letter that lists", "l");
+}
 
 bool IsQuitWord(std::string_view choice) {
     const std::string word = ToUpperAscii(std::string(choice));
-    return word == "Q" || word == "QUIT" || word == "EXIT";
+    return word == "Q" || word == "QUIT" || word == "EXIT" || word == ToUpperAscii(QuitLetter());
 }
 
 bool IsListWord(std::string_view choice) {
     const std::string word = ToUpperAscii(std::string(choice));
-    return word == "L" || word == "LIST";
+    return word == "L" || word == "LIST" || word == ToUpperAscii(ListLetter());
+}
+
+// "by Ann": a story's author under its title.
+std::string ByAuthor(const std::string& author) {
+    return Fill(Tr("by {author}"), {{"author", author}});
 }
 
 // Prints text wrapped to the terminal on `out`, and prompts, control and invisible characters
@@ -110,12 +124,14 @@ class TerminalView : public StoryView {
     }
     void ShowAuthor(const std::string& author) override {
         author_ = author;
-        screen_.Print("by " + author);
+        screen_.Print(ByAuthor(author));
     }
     void ShowRequest(const RequestOnShow& request) override {
         prompt_ = request.prompt;
-        progress_ =
-            "word " + std::to_string(request.number) + " of " + std::to_string(request.count);
+        progress_ = Fill(
+            // TRANSLATORS: how far the play has come, as in "word 3 of 14".
+            Tr("word {number} of {count}"),
+            {{"number", std::to_string(request.number)}, {"count", std::to_string(request.count)}});
     }
     // The finished story, under its own heading once requests have scrolled it away, and always
     // in a transcript of its own, which has not shown the title.
@@ -123,7 +139,7 @@ class TerminalView : public StoryView {
         if (!prompt_.empty() || !transcript_.SharesStreamWith(screen_)) {
             transcript_.Blank();
             transcript_.Print(title_);
-            transcript_.Print("by " + author_);
+            transcript_.Print(ByAuthor(author_));
         }
         transcript_.Blank();
         transcript_.Print(story.text);
@@ -133,20 +149,23 @@ class TerminalView : public StoryView {
     void ShowFontSize(double /*points*/) override {}
     void Report(const StoryProblem& problem) override { std::visit(*this, problem); }
 
-    void operator()(const EmptyAnswer&) const { screen_.Print("Type a word and press Enter."); }
+    void operator()(const EmptyAnswer&) const { screen_.Print(Tr("Type a word and press Enter.")); }
     void operator()(const StoryFault& fault) const {
         screen_.Blank();
         const std::string where =
             path_ + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column);
-        screen_.Print(where + ": error: " + FaultMessage(fault.fault, fault.detail));
+        screen_.Print(
+            // TRANSLATORS: {place} is FILE:LINE:COLUMN, as compilers name where a mistake is.
+            Fill(Tr("{place}: error: {message}"),
+                 {{"place", where}, {"message", FaultMessage(fault.fault, fault.detail)}}));
         if (!fault.markup.empty()) screen_.PrintItem("  ", fault.markup);
         screen_.Print(
-            "This story cannot be played to its end. This command lists every fault in it:");
+            Tr("This story cannot be played to its end. This command lists every fault in it:"));
         screen_.PrintItem("  ", "zanytales-cli --check " + ShellQuoted(AsOperand(path_)));
     }
     void operator()(const StoryUnreadable& unreadable) const {
-        screen_.Print("Cannot play \"" + path_ +
-                      "\": " + std::string(DescribeOpenFailure(unreadable.reason)) + ".");
+        screen_.Print(Fill(Tr("Cannot play \"{file}\": {reason}."),
+                           {{"file", path_}, {"reason", DescribeOpenFailure(unreadable.reason)}}));
     }
     void operator()(const AlreadyFinished&) const {}
 
@@ -198,12 +217,15 @@ std::string SaveStoryText(const std::string& path, const TerminalView& window) {
 // Who gave which word, in story order, and the players who gave one credited.
 void PrintWhoSaidWhat(const Screen& screen, const PlaySession& session) {
     screen.Blank();
-    screen.Print("Who said what");
+    screen.Print(Tr("Who said what"));
     for (const TalePiece& piece : session.Pieces()) {
         const std::optional<SessionRequest> request = session.Request(piece.request);
         if (!piece.answer || !request) continue;
-        screen.PrintItem("  " + session.NameOf(piece.player) + ": ",
-                         Joined({piece.text, " (", session.Prompt(request->prompt), ")"}));
+        screen.PrintItem(
+            "  " + Fill(Tr("{name}: "), {{"name", session.NameOf(piece.player)}}),
+            // TRANSLATORS: a player's answer and, in brackets, the request it answered.
+            Fill(Tr("{answer} ({request})"),
+                 {{"answer", piece.text}, {"request", session.Prompt(request->prompt)}}));
     }
     screen.Blank();
     screen.Print(CreditsLine(session.CreditedNames()));
@@ -245,7 +267,8 @@ class TerminalGame {
         io_.in.ForgetAll();
         session_.Play(std::move(source));
         if (session_.Phase() == SessionPhase::Playing) {
-            screen_.Print("(" + kLeaveCommand + " or Ctrl+C leaves the story)");
+            screen_.Print(
+                Fill(Tr("({command} or Ctrl+C leaves the story)"), {{"command", kLeaveCommand}}));
         }
         while (session_.Phase() == SessionPhase::Playing) {
             screen_.Blank();
@@ -276,7 +299,7 @@ class TerminalGame {
     // Why an answer of a shared game was refused; the request stays on show.
     void ShowRefusal(AnswerVerdict verdict) const {
         if (verdict == AnswerVerdict::Blank) {
-            screen_.Print("Type a word and press Enter.");
+            screen_.Print(Tr("Type a word and press Enter."));
             return;
         }
         const std::string text = RefusedAnswerText(verdict);
@@ -285,21 +308,27 @@ class TerminalGame {
 
     // "Ana, your turn: a noun  (word 3 of 14)" when playing together.
     std::string RequestLine() const {
-        const std::string asked = window_.Prompt() + "  (" + window_.Progress() + ")";
-        if (!session_.Shared()) return "Type of response needed: " + asked;
-        return session_.NameOf(session_.Asked()) + ", your turn: " + asked;
+        const Blank request{"request", window_.Prompt()};
+        const Blank progress{"progress", window_.Progress()};
+        if (!session_.Shared()) {
+            return Fill(Tr("Type of response needed: {request}  ({progress})"),
+                        {request, progress});
+        }
+        return Fill(Tr("{name}, your turn: {request}  ({progress})"),
+                    {{"name", session_.NameOf(session_.Asked())}, request, progress});
     }
 
     std::string AnswerPrompt() const {
-        if (!session_.Shared()) return "Your response please: ";
-        return session_.NameOf(session_.Asked()) + "'s word: ";
+        if (!session_.Shared()) return Tr("Your response please: ");
+        return Fill(Tr("{name}'s word: "), {{"name", session_.NameOf(session_.Asked())}});
     }
 
     PlayEnd OfferSave(const TerminalView& window, const std::string& afterwards) {
         screen_.Blank();
-        screen_.Print("To keep this story, type a file name to save it as text.");
+        screen_.Print(Tr("To keep this story, type a file name to save it as text."));
         for (;;) {
-            screen_.Print("Type " + kAgainCommand + " to play it again with new words.");
+            screen_.Print(Fill(Tr("Type {command} to play it again with new words."),
+                               {{"command", kAgainCommand}}));
             screen_.Print(afterwards);
             const ReadLine name = screen_.Read(kPrompt);
             if (name.status == LineStatus::InputEnded) return PlayEnd::InputEnded;
@@ -321,23 +350,24 @@ class TerminalGame {
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
             saveFailed_ = true;
-            screen_.Print("\"" + path + "\" is a folder; type a file name.");
+            screen_.Print(Fill(Tr("\"{file}\" is a folder; type a file name."), {{"file", path}}));
             // From a file or pipe no other name follows.
-            if (!io_.in.Interactive()) screen_.Print(kNotSaved);
+            if (!io_.in.Interactive()) screen_.Print(Tr("The story was not saved."));
             return true;
         }
         if (std::filesystem::exists(path, error)) {
             const ReplaceAnswer answer = AskToReplace(path);
             if (answer != ReplaceAnswer::Replace) {
                 saveFailed_ = true;
-                screen_.Print(kNotSaved);
+                screen_.Print(Tr("The story was not saved."));
                 return answer == ReplaceAnswer::Keep;
             }
         }
         const std::string failure = SaveStoryText(path, window);
         saveFailed_ = !failure.empty();
-        screen_.Print(failure.empty() ? "Saved in \"" + path + "\"."
-                                      : "Could not save \"" + path + "\": " + failure + ".");
+        screen_.Print(failure.empty() ? Fill(Tr("Saved in \"{file}\"."), {{"file", path}})
+                                      : Fill(Tr("Could not save \"{file}\": {reason}."),
+                                             {{"file", path}, {"reason", failure}}));
         return true;
     }
 
@@ -346,15 +376,16 @@ class TerminalGame {
     // Asks until the answer is yes or no; Ctrl+C keeps the file.
     ReplaceAnswer AskToReplace(const std::string& path) {
         screen_.Blank();
-        screen_.Print("\"" + path + "\" exists already.  Replace it?");
+        screen_.Print(Fill(Tr("\"{file}\" exists already.  Replace it?"), {{"file", path}}));
+        const std::initializer_list<Blank> letters{{"yes", YesLetter()}, {"no", NoLetter()}};
         for (;;) {
-            const ReadLine answer = screen_.Read("(y/n) ");
+            const ReadLine answer = screen_.Read(Fill(Tr("({yes}/{no}) "), letters));
             if (answer.status == LineStatus::InputEnded) return ReplaceAnswer::InputEnded;
             if (answer.status == LineStatus::Interrupted) return ReplaceAnswer::Keep;
             if (const std::optional<bool> yes = YesOrNo(answer.text)) {
                 return *yes ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
             }
-            screen_.Print("Please type y or n.");
+            screen_.Print(Fill(Tr("Please type {yes} or {no}."), letters));
         }
     }
 
@@ -377,11 +408,13 @@ std::size_t ChosenNumber(std::string_view choice, std::size_t count) {
 // The heading, the numbered list and how to choose, as the list is shown first.
 void PrintList(const Screen& screen, const std::vector<std::string>& lines) {
     screen.Blank();
-    screen.Print(AppName + " " + AppVersion + ": choose a Zanytale");
+    screen.Print(Fill(Tr("{program} {version}: choose a Zanytale"),
+                      {{"program", AppName}, {"version", AppVersion}}));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         screen.PrintItem("  " + std::to_string(i + 1) + ". ", lines[i]);
     }
-    screen.Print("Type its number and press Enter (q quits).");
+    screen.Print(
+        Fill(Tr("Type its number and press Enter ({quit} quits)."), {{"quit", QuitLetter()}}));
 }
 
 }  // namespace
@@ -394,8 +427,8 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
     Catalogue catalogue = BuildCatalogue(folders, UserStoryFolder(), list);
     if (catalogue.GameCount < 1) {
         screen.Print(
-            "There is no story to play here. A story is a .ZTB text file in one of these "
-            "folders; \"man zanytales-cli\" says how to write one.");
+            Tr("There is no story to play here. A story is a .ZTB text file in one of these "
+               "folders; \"man zanytales-cli\" says how to write one."));
         for (const std::string& folder : folders) screen.PrintItem("  ", folder);
         return 1;
     }
@@ -406,10 +439,12 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
         if (showList) {
             PrintList(screen, list.Lines());
         } else {
-            screen.Print("Type a number from 1 to " + count + ", l for the list, q to quit");
+            screen.Print(
+                Fill(Tr("Type a number from 1 to {count}, {list} for the list, {quit} to quit"),
+                     {{"count", count}, {"list", ListLetter()}, {"quit", QuitLetter()}}));
         }
         showList = false;
-        const ReadLine typed = screen.Read(kChoicePrompt);
+        const ReadLine typed = screen.Read(Tr("Your choice: "));
         const std::string_view choice = TrimSpaces(typed.text);
         if (typed.status != LineStatus::Typed || IsQuitWord(choice)) {
             return game.SaveFailed() ? 1 : 0;
@@ -420,12 +455,12 @@ int RunTerminalCatalogue(const std::vector<std::string>& folders, const Terminal
         }
         const std::size_t number = ChosenNumber(choice, list.Lines().size());
         if (number == 0) {
-            screen.Print("Please type a number from 1 to " + count + ".");
+            screen.Print(Fill(Tr("Please type a number from 1 to {count}."), {{"count", count}}));
             continue;
         }
         ClickList(catalogue, static_cast<int>(number) - 1);
-        if (game.PlayChosen(catalogue.SelectedPath(), catalogue.SelectedTitle(), kListPrompt) ==
-            PlayEnd::InputEnded) {
+        if (game.PlayChosen(catalogue.SelectedPath(), catalogue.SelectedTitle(),
+                            Tr("Press Enter for the list")) == PlayEnd::InputEnded) {
             return game.SaveFailed() ? 1 : 0;
         }
         showList = true;
@@ -436,7 +471,7 @@ int RunTerminalStory(const std::string& path, const TerminalIo& io,
                      const std::vector<std::string>& players) {
     TerminalGame game(io, players);
     // A story played directly is listed under its own first line.
-    const PlayEnd end = game.PlayChosen(path, "", "Press Enter to finish");
+    const PlayEnd end = game.PlayChosen(path, "", Tr("Press Enter to finish"));
     return end == PlayEnd::Unplayable || game.SaveFailed() ? 1 : 0;
 }
 

@@ -18,6 +18,7 @@
 #include <cwchar>
 
 #include "common/text.h"
+#include "language/translate.h"
 #include "session/player_text.h"
 
 namespace zt {
@@ -287,7 +288,8 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t columns) {
 
 std::string SavedStoryText(std::string_view title, std::string_view author,
                            std::string_view story) {
-    std::string text = std::string(title) + "\nby " + std::string(author) + "\n\n";
+    std::string text =
+        std::string(title) + "\n" + Fill(Tr("by {author}"), {{"author", author}}) + "\n\n";
     for (const std::string& line : WrapText(story, kSavedStoryColumns)) text += line + '\n';
     return text;
 }

@@ -1,6 +1,7 @@
 # Installing and packaging: the game, the terminal player and the sample stories share one program
 # folder, where the programs look for stories; launchers in games/, manual pages, a desktop entry
 # and the icon make it a desktop program, and its AppStream entry lists it in software centres.
+# Each language's catalogue is installed by po/.
 # Packaged as a lintian-clean .deb with CPack.
 set(ZT_PROGRAM_DIR lib/zanytales)
 set(ZT_DOC_DIR share/doc/zanytales)
@@ -20,7 +21,7 @@ zt_install_launched_program(zanytales-cli)
 if(TARGET zanytales-party)
   zt_install_launched_program(zanytales-party)
 endif()
-install(FILES ${ZT_STORY_FILES} DESTINATION ${ZT_PROGRAM_DIR})
+zt_install_stories(${ZT_PROGRAM_DIR})
 
 if(TARGET zanytales)
   zt_install_launched_program(zanytales)
@@ -37,11 +38,21 @@ if(TARGET zanytales)
   if(NOT "${error}" STREQUAL "")
     message(FATAL_ERROR "packaging/changelog: ${error}")
   endif()
+  # Both entries are written in English and get each language's words at build time; msgfmt
+  # reads the AppStream file's texts by the rules of Debian's appstream package.
+  find_file(ZT_METAINFO_RULES metainfo.its PATHS /usr/share/gettext/its NO_DEFAULT_PATH)
+  if(NOT ZT_METAINFO_RULES)
+    message(FATAL_ERROR "the AppStream file's translation rules are missing: install appstream")
+  endif()
   set(ZT_METAINFO ${CMAKE_BINARY_DIR}/${ZT_APPSTREAM_ID}.metainfo.xml)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/install/metainfo.xml.in ${ZT_METAINFO} @ONLY)
+  set(untranslated_metainfo ${CMAKE_BINARY_DIR}/english/${ZT_APPSTREAM_ID}.metainfo.xml)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/install/metainfo.xml.in ${untranslated_metainfo} @ONLY)
+  zt_translated_entry(xml ${untranslated_metainfo} ${ZT_METAINFO})
   install(FILES ${ZT_METAINFO} DESTINATION share/metainfo)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/install/${ZT_APPSTREAM_ID}.desktop
-          DESTINATION share/applications)
+  set(ZT_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/${ZT_APPSTREAM_ID}.desktop)
+  zt_translated_entry(desktop ${CMAKE_CURRENT_LIST_DIR}/install/${ZT_APPSTREAM_ID}.desktop.in
+                      ${ZT_DESKTOP_ENTRY})
+  install(FILES ${ZT_DESKTOP_ENTRY} DESTINATION share/applications)
   # The desktop shows the same icon as the main window's title bar.
   install(FILES ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg
           DESTINATION share/icons/hicolor/scalable/apps RENAME zanytales.svg)

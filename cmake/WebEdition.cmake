@@ -15,12 +15,18 @@ if(ZT_BUILD_WEB)
   endif()
   include(ExternalProject)
   set(ZT_WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web-edition)
+  # The page's word lists are the catalogues' (po/), made by this build before the page's.
+  get_property(page_words GLOBAL PROPERTY ZT_PAGE_WORDS)
+  string(REPLACE ";" "|" page_words "${page_words}")
   ExternalProject_Add(zt_web_edition
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/web
     BINARY_DIR ${ZT_WEB_BUILD_DIR}
+    LIST_SEPARATOR |
     CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
       ${ZT_EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G Ninja
       -DZT_WARNINGS_AS_ERRORS=${ZT_WARNINGS_AS_ERRORS} -DCMAKE_BUILD_TYPE=Release
+      "-DZT_PAGE_WORDS=${page_words}"
+    DEPENDS zt_catalogues
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j ${ZT_WEB_JOBS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "engine/sentence_spacing.h"
+#include "language/translate.h"
 
 namespace zt {
 namespace {
@@ -63,7 +64,8 @@ void Story::Start(StoryText text) {
     reader_ = MarkupReader(play_.Story());
     requestCount_ = CountRequests(play_.Story());
     answers_.reserve(static_cast<std::size_t>(requestCount_));
-    if (TrimSpaces(author_).empty()) author_ = "anonymous";
+    // TRANSLATORS: the author of a story whose file names none, shown as "by anonymous".
+    if (TrimSpaces(author_).empty()) author_ = Tr("anonymous");
     view_.ShowAuthor(author_);
     ParseNextRequest();
 }

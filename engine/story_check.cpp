@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "engine/markup_reader.h"
 #include "engine/story_text.h"
+#include "language/translate.h"
 
 namespace zt {
 namespace {
@@ -92,8 +93,8 @@ class StoryChecker {
                 FaultMessage(MarkupFault::BlankStory, {}));
         } else {
             Add(kFirstStoryLine, 1, Severity::Warning, CheckCode::NoRequest,
-                "the story asks for no word: put a request such as \"[an adjective]\" where the "
-                "player's word goes");
+                Tr("the story asks for no word: put a request such as \"[an adjective]\" where "
+                   "the player's word goes"));
         }
     }
 
@@ -122,9 +123,9 @@ class StoryChecker {
              at = FindStrayClose(text, at + 1, to)) {
             const bool bracket = text[at] == ']';
             AddAt(at, Severity::Warning, CheckCode::StrayClose,
-                  std::string("this ") +
-                      (bracket ? "\"]\" has no opening \"[\"" : "\"}\" has no opening \"{\"") +
-                      " before it, so it is shown as it is");
+                  bracket
+                      ? Tr("this \"]\" has no opening \"[\" before it, so it is shown as it is")
+                      : Tr("this \"}\" has no opening \"{\" before it, so it is shown as it is"));
         }
     }
 
@@ -138,30 +139,36 @@ class StoryChecker {
         if (request.tagGivenBefore) {
             const std::string digit = std::to_string(request.tag);
             AddAt(request.start, Severity::Warning, CheckCode::TagGivenTwice,
-                  "tag " + digit + " is given to two requests; every {" + digit +
-                      "} repeats the first answer");
+                  // TRANSLATORS: {repeat} is the repeat of the tag as a story writes it: "{3}".
+                  Fill(Tr("tag {digit} is given to two requests; every {repeat} repeats the first "
+                          "answer"),
+                       {{"digit", digit}, {"repeat", "{" + digit + "}"}}));
         }
         if (request.swallows) {
             AddAt(request.start, Severity::Warning, CheckCode::BracketInRequest,
-                  "this \"[\" is probably left open: its request holds another \"[\" and runs "
-                  "on to the \"]\" on line " +
-                      std::to_string(story_.LineOf(request.end - 1)));
+                  Fill(Tr("this \"[\" is probably left open: its request holds another \"[\" and "
+                          "runs on to the \"]\" on line {line}"),
+                       {{"line", std::to_string(story_.LineOf(request.end - 1))}}));
         }
         const std::size_t length = Utf8CharCount(request.text);
         if (length > kRequestBoxCharacters) {
             AddAt(request.start, Severity::Warning, CheckCode::LongRequest,
-                  "this request is " + std::to_string(length) +
-                      " characters long; the play window shows about " +
-                      std::to_string(kRequestBoxCharacters) + " on one line");
+                  Fill(TrN("this request is {count} character long; the play window shows about "
+                           "{shown} on one line",
+                           "this request is {count} characters long; the play window shows about "
+                           "{shown} on one line",
+                           length),
+                       {{"count", std::to_string(length)},
+                        {"shown", std::to_string(kRequestBoxCharacters)}}));
         }
     }
 
     void CheckRepeat(const Markup& repeat) {
         if (!repeat.swallows) return;
         AddAt(repeat.start, Severity::Warning, CheckCode::LongRepeat,
-              "these braces hold more than the tag digit: a \"}\" is probably missing, and "
-              "everything up to the \"}\" on line " +
-                  std::to_string(story_.LineOf(repeat.end - 1)) + " is left out");
+              Fill(Tr("these braces hold more than the tag digit: a \"}\" is probably missing, and "
+                      "everything up to the \"}\" on line {line} is left out"),
+                   {{"line", std::to_string(story_.LineOf(repeat.end - 1))}}));
     }
 
     StoryText story_;
@@ -178,19 +185,22 @@ void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& fac
     // An empty file is one fault of the whole file, which play stops at: no line to point to.
     if (lines.empty()) {
         checker.Add(0, 0, Severity::Error, CheckCode::EmptyFile,
-                    "the file is empty: it holds no story to play, and the story list leaves it "
-                    "out");
+                    Tr("the file is empty: it holds no story to play, and the story list leaves "
+                       "it out"));
     }
     if (!lines.empty() && Utf8CharCount(lines[0]) >= kLongTitleCharacters) {
         checker.Add(
             1, static_cast<int>(kLongTitleCharacters), Severity::Warning, CheckCode::LongTitle,
-            "the title is " + std::to_string(Utf8CharCount(lines[0])) + " characters long; under " +
-                std::to_string(kLongTitleCharacters) + " suits the windows best");
+            Fill(TrN("the title is {count} character long; under {best} suits the windows best",
+                     "the title is {count} characters long; under {best} suits the windows best",
+                     Utf8CharCount(lines[0])),
+                 {{"count", std::to_string(Utf8CharCount(lines[0]))},
+                  {"best", std::to_string(kLongTitleCharacters)}}));
     }
     for (const int line : facts.windows1252Lines) {
         checker.Add(line, 1, Severity::Warning, CheckCode::Windows1252Line,
-                    "this line is not UTF-8, so it is read as Windows-1252; save the file as "
-                    "UTF-8 to be sure of every character");
+                    Tr("this line is not UTF-8, so it is read as Windows-1252; save the file as "
+                       "UTF-8 to be sure of every character"));
     }
 }
 
@@ -199,25 +209,34 @@ void CheckLines(const std::vector<std::string>& lines, const StoryFileFacts& fac
 std::string FaultMessage(MarkupFault fault, std::string_view detail) {
     switch (fault) {
         case MarkupFault::OpenBracket:
-            return "this \"[\" has no closing \"]\"";
+            return Tr("this \"[\" has no closing \"]\"");
         case MarkupFault::EmptyBrackets:
-            return "these brackets hold no request: write what to ask for between them";
+            return Tr("these brackets hold no request: write what to ask for between them");
         case MarkupFault::TagOnly:
-            return Joined({"the request \"[", detail,
-                           "]\" is only a tag: write what to ask for before the \"/\""});
+            // TRANSLATORS: {markup} is what the brackets hold, such as "3/".
+            return Fill(Tr("the request \"[{markup}]\" is only a tag: write what to ask for "
+                           "before the \"/\""),
+                        {{"markup", detail}});
         case MarkupFault::OpenBrace:
-            return "this \"{\" has no closing \"}\"";
+            return Tr("this \"{\" has no closing \"}\"");
         case MarkupFault::EmptyBraces:
-            return "these braces hold no tag: write the digit of an earlier tagged request "
-                   "between them";
+            return Tr(
+                "these braces hold no tag: write the digit of an earlier tagged request "
+                "between them");
         case MarkupFault::NoSuchTag:
-            return detail.size() == 1 && detail[0] >= '0' && detail[0] <= '9'
-                       ? Joined({"{", detail, "} repeats tag ", detail,
-                                 ", but no request before it carries that tag"})
-                       : Joined({"a repeat names a tag digit 0 to 9, not \"", detail, "\""});
+            if (detail.size() == 1 && detail[0] >= '0' && detail[0] <= '9') {
+                // TRANSLATORS: {repeat} is the repeat as the story writes it, such as "{3}".
+                return Fill(Tr("{repeat} repeats tag {digit}, but no request before it carries "
+                               "that tag"),
+                            {{"repeat", Joined({"{", detail, "}"})}, {"digit", detail}});
+            }
+            // TRANSLATORS: {markup} is what the braces hold instead of a digit.
+            return Fill(Tr("a repeat names a tag digit 0 to 9, not \"{markup}\""),
+                        {{"markup", detail}});
         case MarkupFault::BlankStory:
-            return "the story has no text: it belongs on the lines after the title and the "
-                   "author";
+            return Tr(
+                "the story has no text: it belongs on the lines after the title and the "
+                "author");
     }
     return {};
 }
@@ -236,7 +255,8 @@ std::vector<MarkupSpan> MarkupSpans(const std::vector<std::string>& lines) {
 
 Diagnostic NameSkippedNote(const std::string& why) {
     return {0, 0, Severity::Warning, CheckCode::NameSkipped,
-            "the story list leaves this file out: " + why};
+            // TRANSLATORS: {why} is a reason such as "its name begins with a dot".
+            Fill(Tr("the story list leaves this file out: {why}"), {{"why", why}})};
 }
 
 namespace {

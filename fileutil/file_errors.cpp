@@ -5,25 +5,27 @@
 #include <filesystem>
 #include <map>
 
+#include "language/translate.h"
+
 namespace zt {
 
 std::string StandardErrorText(int errorNumber) {
-    static const std::map<int, std::string> kTexts = {
-        {kErrorBadFileNameOrNumber, "Bad file name or number"},
-        {kErrorFileNotFound, "File not found"},
-        {kErrorBadFileMode, "Bad file mode"},
-        {kErrorFileAlreadyOpen, "File already open"},
-        {kErrorDeviceIo, "Device I/O error"},
-        {kErrorDiskFull, "Disk full"},
-        {kErrorInputPastEnd, "Input past end of file"},
-        {kErrorBadFileName, "Bad file name"},
-        {kErrorTooManyFiles, "Too many files"},
-        {kErrorPermissionDenied, "Permission denied"},
-        {kErrorPathFileAccess, "Path/File access error"},
-        {kErrorPathNotFound, "Path not found"},
+    static const std::map<int, const char*> kTexts = {
+        {kErrorBadFileNameOrNumber, N_("Bad file name or number")},
+        {kErrorFileNotFound, N_("File not found")},
+        {kErrorBadFileMode, N_("Bad file mode")},
+        {kErrorFileAlreadyOpen, N_("File already open")},
+        {kErrorDeviceIo, N_("Device I/O error")},
+        {kErrorDiskFull, N_("Disk full")},
+        {kErrorInputPastEnd, N_("Input past end of file")},
+        {kErrorBadFileName, N_("Bad file name")},
+        {kErrorTooManyFiles, N_("Too many files")},
+        {kErrorPermissionDenied, N_("Permission denied")},
+        {kErrorPathFileAccess, N_("Path/File access error")},
+        {kErrorPathNotFound, N_("Path not found")},
     };
     const auto found = kTexts.find(errorNumber);
-    return found == kTexts.end() ? std::string() : found->second;
+    return found == kTexts.end() ? std::string() : std::string(Tr(found->second));
 }
 
 int ErrorFromSystem(int systemError, const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 
 namespace zt {
 namespace {
@@ -61,7 +62,9 @@ std::string WhyNameIsRefused(const std::string& path) {
     const std::size_t nameStart = OwnNameStart(path);
     const std::size_t limit = LongestNameIn(nameStart == 0 ? "." : path.substr(0, nameStart));
     if (path.size() - nameStart <= limit) return "";
-    return "the name is longer than the file system allows (" + std::to_string(limit) + " bytes)";
+    return Fill(TrN("the name is longer than the file system allows ({count} byte)",
+                    "the name is longer than the file system allows ({count} bytes)", limit),
+                {{"count", std::to_string(limit)}});
 }
 
 }  // namespace zt

@@ -10,6 +10,7 @@
 #include "fileutil/file_errors.h"
 #include "fileutil/file_table.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 
 namespace zt {
 namespace {
@@ -80,8 +81,9 @@ void OpenFile(const std::string& name, const std::string& mode, int& fileNumber,
 }
 
 bool MayReplace(const std::string& name, MessageBoxService* asker) {
-    return asker != nullptr && asker->Show("Replace contents of " + name + "?", "Replace File?",
-                                           MessageStyle::Question) != MessageAnswer::No;
+    return asker != nullptr &&
+           asker->Show(Fill(Tr("Replace contents of {file}?"), {{"file", name}}),
+                       Tr("Replace File?"), MessageStyle::Question) != MessageAnswer::No;
 }
 
 bool IsValidFileName(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "fileutil/folders.h"
 
@@ -75,6 +76,20 @@ std::string Fill(std::string_view pattern, std::span<const Blank> blanks) {
     }
     filled.append(pattern.substr(at));
     return filled;
+}
+
+std::string ReaderLanguage() {
+    if (!speaking) return "en";
+    // The empty text names the catalogue's header: "Field: value" lines, each ending in "\n".
+    // Passed by name, so that the template's extraction does not take it for a text.
+    static constexpr const char* kHeaderKey = "";
+    const std::string header = std::string("\n") + dgettext(kTextDomain, kHeaderKey);
+    constexpr std::string_view kField = "\nLanguage: ";
+    const std::size_t start = header.find(kField);
+    if (start == std::string::npos) return "en";
+    const std::size_t from = start + kField.size();
+    const std::string code = header.substr(from, header.find('\n', from) - from);
+    return code.empty() ? "en" : code;
 }
 
 bool InterfaceRightToLeft() {

@@ -50,4 +50,8 @@ inline std::string Fill(std::string_view pattern, std::initializer_list<Blank> b
 // Whether the reader's language is written right to left: the interface is then mirrored.
 bool InterfaceRightToLeft();
 
+// The code of the catalogue's language in use, as its "Language" header names it ("de",
+// "pt_BR"); "en" while the texts stay their English source.
+std::string ReaderLanguage();
+
 }  // namespace zt

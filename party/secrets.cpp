@@ -24,9 +24,9 @@ std::vector<unsigned char> RandomBytes(std::size_t count) {
 
 }  // namespace
 
-std::string NewRoomCode() {
+std::string NewRoomCode(std::size_t length) {
     std::string code;
-    for (const unsigned char byte : RandomBytes(kRoomCodeLength)) {
+    for (const unsigned char byte : RandomBytes(length)) {
         code += kRoomCodeSymbols[byte % kRoomCodeSymbols.size()];  // 256 is a multiple of 32
     }
     return code;

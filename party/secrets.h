@@ -14,7 +14,8 @@ inline constexpr std::string_view kRoomCodeSymbols = "ABCDEFGHJKLMNPQRSTUVWXYZ23
 // Six symbols: 30 bits, typed on a phone in a few seconds.
 inline constexpr std::size_t kRoomCodeLength = 6;
 
-std::string NewRoomCode();
+// `length` random symbols of kRoomCodeSymbols.
+std::string NewRoomCode(std::size_t length = kRoomCodeLength);
 // `bytes` random bytes as lower-case hexadecimal, twice as many characters.
 std::string NewToken(std::size_t bytes = 16);
 // Whether `offered` is `secret`, compared in full whatever the first difference, so that the time

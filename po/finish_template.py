@@ -13,6 +13,8 @@ BLANK = re.compile(r"\{[a-z_]+\}")
 
 gathered = polib.pofile(sys.argv[1], wrapwidth=79)
 gathered.header = "The words of ZanyTales, a word game: every text a person reads."
+# xgettext marks the header it writes fuzzy; this one is final.
+gathered.metadata_is_fuzzy = False
 gathered.metadata = {
     "Project-Id-Version": "ZanyTales 1.1",
     "Report-Msgid-Bugs-To": "packages@quorvane.invalid",

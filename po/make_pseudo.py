@@ -46,6 +46,11 @@ def main():
     catalogue = polib.pofile(template)
     code = "en@pseudo" if kind == "accented" else "ar@pseudo"
     catalogue.metadata["Language"] = code
+    # The header fields a translator's catalogue has, so that msgfmt --check has nothing to say;
+    # the date is fixed, as the same template always makes the same test language.
+    catalogue.metadata["PO-Revision-Date"] = "2027-01-01 00:00+0000"
+    catalogue.metadata["Last-Translator"] = "the build <packages@quorvane.invalid>"
+    catalogue.metadata["Language-Team"] = "none: a test language"
     catalogue.metadata["Plural-Forms"] = "nplurals=2; plural=(n != 1);"
     for entry in catalogue:
         if entry.msgctxt == "text direction":

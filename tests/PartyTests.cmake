@@ -42,3 +42,4 @@ if(TARGET zt_windows AND TARGET zt_party_phone AND TARGET zt_test_support)
   zt_add_test(party_host_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/party_host_window_test.cpp
     LIBS zt_windows zt_party_phone zt_test_support Qt6::Test)
 endif()
+zt_add_test(room_directory_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/room_directory_test.cpp LIBS zt_party)

@@ -234,5 +234,73 @@ TEST(CatalogueTest, MakesAFileNameTheListTakesFromATitle) {
     }
 }
 
+// Two story folders, each with English stories at its top and stories of a few languages in
+// folders named by their codes, and folders that are no language's.
+class LanguageFoldersTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const auto& [path, title] : std::vector<std::pair<std::string, std::string>>{
+                 {"program/B.ZTB", "English B"},
+                 {"program/A.ZTB", "English A"},
+                 {"program/de/HUT.ZTB", "Der Hut"},
+                 {"program/de/AUTO.ZTB", "Das Auto"},
+                 {"program/fr/CHAT.ZTB", "Le chat"},
+                 {"program/pt_BR/GATO.ZTB", "O gato"},
+                 {"program/ar/QITT.ZTB", "Qitt"},
+                 {"program/notes/N.ZTB", "Not a language"},
+                 {"program/DE/UPPER.ZTB", "Not a language either"},
+                 {"own/C.ZTB", "English C"},
+                 {"own/de/HUT.ZTB", "Mein Hut"},
+                 {"own/de/BAUM.ZTB", "Der Baum"},
+             }) {
+            dir_.Write(path, title + "\nAnn\nA [noun].\n");
+        }
+    }
+    std::vector<std::string> Titles(const std::string& language) const {
+        const Catalogue catalogue = ReadCatalogueFor(
+            language, {dir_.PathOf("program"), dir_.PathOf("own")}, dir_.PathOf("own"));
+        return {catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()};
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(LanguageFoldersTest, TheReadersLanguageComesFirstThenEnglishThenTheOthers) {
+    const std::vector<std::string> english = {"English A", "English B", "English C"};
+    // The player's own folder stands in for a file of the same name in a language folder too.
+    const std::vector<std::string> german = {"Das Auto", "Mein Hut", "Der Baum"};
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::vector<std::string> arabic = {"Qitt"};
+    const std::vector<std::string> french = {"Le chat"};
+    const std::vector<std::string> brazilian = {"O gato"};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"en", joined({english, arabic, german, french, brazilian})},
+        {"en_GB", joined({english, arabic, german, french, brazilian})},
+        {"de", joined({german, english, arabic, french, brazilian})},
+        {"de_AT", joined({german, english, arabic, french, brazilian})},
+        {"fr", joined({french, english, arabic, german, brazilian})},
+        {"pt_BR", joined({brazilian, english, arabic, german, french})},
+        // Portuguese of Portugal finds no stories of its own; Brazil's are nearest.
+        {"pt", joined({brazilian, english, arabic, german, french})},
+        {"ar@pseudo", joined({arabic, english, german, french, brazilian})},
+        {"es", joined({english, arabic, german, french, brazilian})},
+    };
+    for (const auto& [language, titles] : cases) EXPECT_EQ(Titles(language), titles) << language;
+}
+
+TEST_F(LanguageFoldersTest, TheListReadsForTheLanguageOfTheCatalogueInUse) {
+    // The test speaks no catalogue, so its reader reads English.
+    const Catalogue catalogue =
+        ReadCatalogue({dir_.PathOf("program"), dir_.PathOf("own")}, dir_.PathOf("own"));
+    EXPECT_EQ(
+        std::vector<std::string>(catalogue.GameTitles.begin() + 1, catalogue.GameTitles.end()),
+        Titles("en"));
+    EXPECT_EQ(catalogue.GameCount, 9);
+}
+
 }  // namespace
 }  // namespace zt

@@ -1501,9 +1501,10 @@ struct ProgramRun {
 
 // Runs the real program with `args` (no quotes in them) and the file at `inputPath` on standard
 // input.
+// `environment`, as "NAME=VALUE ...", is set for the program alone.
 ProgramRun RunProgramOn(const TempDir& dir, const std::vector<std::string>& args,
-                        const std::string& inputPath) {
-    std::string command = ZT_CLI_PATH;
+                        const std::string& inputPath, const std::string& environment = "") {
+    std::string command = (environment.empty() ? "" : "env " + environment + " ") + ZT_CLI_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " < '" + inputPath + "' > '" + dir.PathOf("stdout.txt") + "' 2> '" +
                dir.PathOf("stderr.txt") + "'";
@@ -1513,8 +1514,8 @@ ProgramRun RunProgramOn(const TempDir& dir, const std::vector<std::string>& args
 }
 
 ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                      const std::string& input) {
-    return RunProgramOn(dir, args, dir.Write("stdin.txt", input));
+                      const std::string& input, const std::string& environment = "") {
+    return RunProgramOn(dir, args, dir.Write("stdin.txt", input), environment);
 }
 
 TEST(CommandLineTest, ExitStatusesAndWhereTheWordsGo) {
@@ -1843,6 +1844,59 @@ TEST(JsonDriverTest, MeetsOnlyTheEventsAndMembersTheManPageNames) {
         ADD_FAILURE() << rules.faults[i].substr(0, 400);
     EXPECT_EQ(rules.faults.size(), 0u);
     EXPECT_EQ(rules.NeverSeenAsNamed(), std::vector<std::string>{});
+}
+
+// The JSON protocol is English in every language: every run a driver makes, of every sample
+// story alone and together, of a faulty and a missing one, the list and the check, writes the
+// same bytes and says the same on standard error in the test languages as in the C locale, while
+// the same program's help is translated there.
+TEST(JsonDriverTest, EveryEventIsTheSameInEveryLanguage) {
+    TempDir dir;
+    const std::string faulty =
+        dir.Write("FAULTY.ZTB", StoryBytes({"Hats", "Bea", "A [colour] {7}."}));
+    dir.Write("notes.txt", "not a story\n");
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    std::vector<Run> runs = {
+        {{"--json", dir.PathOf("MISSING.ZTB")}, ""},
+        {{"--json", "--players", "Ana,Ben", faulty},
+         "{\"response\": \"red\"}\n{\"response\": \"x\"}\n"},
+        {{"--json", faulty}, "{\"response\": \"red\"}\nnot a command\n{\"response\": \"x\"}\n"},
+        {{"--json", "--list", ZT_STORIES_DIR}, ""},
+        {{"--json", "--list", dir.PathOf("MISSING")}, ""},
+        {{"--check", "--json", ZT_STORIES_DIR, faulty, dir.Folder(), dir.PathOf("MISSING")}, ""},
+        {{"--json", "--version"}, ""},
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(ZT_STORIES_DIR)) {
+        if (entry.path().extension() != ".ZTB") continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const long requests = std::count(bytes.begin(), bytes.end(), '[');
+        runs.push_back({{"--json", entry.path().string()}, DriverLinesFor(requests, false)});
+        runs.push_back({{"--json", "--players", "Ana,Ben,Cy", entry.path().string()},
+                        DriverLinesFor(requests, true)});
+    }
+    const std::string english = "LC_ALL=C LANGUAGE=";
+    const std::string languages[] = {"LC_ALL=en_US.UTF-8 LANGUAGE=en@pseudo",
+                                     "LC_ALL=en_US.UTF-8 LANGUAGE=ar@pseudo",
+                                     "LC_ALL=en_US.UTF-8 LANGUAGE=en@pseudo LANG=ar_EG.UTF-8"};
+    for (const std::string& language : languages) {
+        // The language is spoken where a person reads.
+        EXPECT_NE(RunProgram(dir, {"--help"}, "", language).out,
+                  RunProgram(dir, {"--help"}, "", english).out)
+            << language;
+        for (const Run& run : runs) {
+            std::string name = language;
+            for (const std::string& arg : run.args) name += " " + arg;
+            const ProgramRun expected = RunProgram(dir, run.args, run.input, english);
+            const ProgramRun spoken = RunProgram(dir, run.args, run.input, language);
+            EXPECT_EQ(spoken.status, expected.status) << name;
+            EXPECT_EQ(spoken.out, expected.out) << name;
+            EXPECT_EQ(spoken.errors, expected.errors) << name;
+        }
+    }
 }
 
 // A driver learns the protocol from the first event of every JSON run, whichever it is, or from

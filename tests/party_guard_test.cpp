@@ -1,5 +1,5 @@
 // The wrong-code guard on a clock of its own: free tries, growing waits, a refusal that ends,
-// addresses kept apart, and a right code trusted afresh.
+// addresses kept apart, a right code trusted afresh, and the whole server's budget of them.
 #include <gtest/gtest.h>
 
 #include "party/wrong_code_guard.h"
@@ -45,6 +45,17 @@ TEST(WrongCodeGuard, ARightCodeOrALongQuietStartsAfresh) {
     EXPECT_EQ(guard.Failed("a", start).count(), 0);
     for (int attempt = 0; attempt < 3; ++attempt) guard.Failed("b", start);
     EXPECT_EQ(guard.Failed("b", start + milliseconds(600'001)).count(), 0);
+}
+
+TEST(WrongCodeBudget, RefusesEveryoneForTheRestOfTheWindowOnceSpent) {
+    WrongCodeBudget budget(3, std::chrono::milliseconds(60'000));
+    const Clock::time_point start{};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(budget.Spent(start + std::chrono::seconds(i))) << i;
+        budget.Spend(start + std::chrono::seconds(i));
+    }
+    EXPECT_TRUE(budget.Spent(start + std::chrono::seconds(59)));
+    EXPECT_FALSE(budget.Spent(start + std::chrono::seconds(60))) << "a new window";
 }
 
 }  // namespace

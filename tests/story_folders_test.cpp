@@ -192,13 +192,20 @@ std::string RunCli(const std::string& environment, const std::string& arguments,
     return dir.Read("output.txt");
 }
 
-std::vector<std::string> JsonListTexts(const std::string& output) {
-    std::vector<std::string> texts;
+// The list's entries, each story's path and title.
+std::vector<std::pair<std::string, std::string>> JsonListEntries(const std::string& output) {
+    std::vector<std::pair<std::string, std::string>> entries;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json event = nlohmann::json::parse(line);
-        if (event["event"] == "list") texts.push_back(event["text"]);
+        if (event["event"] == "list") entries.emplace_back(event.value("path", ""), event["text"]);
     }
+    return entries;
+}
+
+std::vector<std::string> JsonListTexts(const std::string& output) {
+    std::vector<std::string> texts;
+    for (auto& entry : JsonListEntries(output)) texts.push_back(std::move(entry.second));
     return texts;
 }
 
@@ -221,11 +228,18 @@ TEST(StoryFoldersTest, BothTerminalListingsShowTheSameFoldersWithoutAFolderGiven
         "XDG_DATA_HOME='" + dir.PathOf("home") + "' XDG_DATA_DIRS='" + dir.PathOf("shared") + "'";
     const std::string programFolder = std::filesystem::path(ZT_CLI_PATH).parent_path().string();
 
-    std::vector<std::string> expected =
-        JsonListTexts(RunCli(environment, "--json --list '" + programFolder + "'", "", dir));
+    // Every folder's own stories come before the stories of any folder's language folders.
+    std::vector<std::string> expected;
+    std::vector<std::string> inLanguages;
+    for (auto& [path, text] :
+         JsonListEntries(RunCli(environment, "--json --list '" + programFolder + "'", "", dir))) {
+        const bool own = std::filesystem::path(path).parent_path() == programFolder;
+        (own ? expected : inLanguages).push_back(std::move(text));
+    }
     ASSERT_FALSE(expected.empty());
     expected.push_back("User tale");
     expected.push_back("Shared tale");
+    expected.insert(expected.end(), inLanguages.begin(), inLanguages.end());
     EXPECT_EQ(JsonListTexts(RunCli(environment, "--json --list", "", dir)), expected);
     EXPECT_EQ(NumberedTexts(RunCli(environment, "", "q\n", dir)), expected);
     // With a folder named, that folder alone.

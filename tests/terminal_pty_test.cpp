@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
+#include "cli/terminal_text.h"
+#include "language/translate.h"
 #include "tests/pty_session.h"
 #include "tests/test_support.h"
 
@@ -692,6 +695,110 @@ TEST_F(TerminalPtyTest, CtrlCLeavesTheStoryAndASecondOneQuits) {
     session.Type(kInterrupt);
     EXPECT_EQ(session.WaitForExit(), 0);
     EXPECT_EQ(session.PlainOutput().find("A half an answer hat."), std::string::npos);
+}
+
+// What a terminal shows once every text of the catalogue, between the test languages' markers ⟦
+// and ⟧ (nested where a text fills another's blank), is taken out.
+std::string OutsideTheMarkers(const std::string& shown) {
+    const std::string open = "\u27e6";
+    const std::string close = "\u27e7";
+    std::string outside;
+    int depth = 0;
+    for (std::size_t at = 0; at < shown.size();) {
+        if (shown.compare(at, open.size(), open) == 0) {
+            ++depth;
+            at += open.size();
+        } else if (shown.compare(at, close.size(), close) == 0) {
+            depth = std::max(depth - 1, 0);
+            at += close.size();
+        } else {
+            if (depth == 0) outside += shown[at];
+            ++at;
+        }
+    }
+    return outside;
+}
+
+// The words left outside the markers that are not data (titles, authors, the story, what was
+// typed, paths, commands) nor only numbers and punctuation: texts that missed the catalogue.
+std::vector<std::string> UntranslatedWords(const std::string& shown,
+                                           const std::set<std::string>& data) {
+    std::vector<std::string> words;
+    std::istringstream outside(OutsideTheMarkers(shown));
+    for (std::string word; outside >> word;) {
+        const bool punctuation = std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0 ||
+                   std::ispunct(static_cast<unsigned char>(c)) != 0 ||
+                   static_cast<unsigned char>(c) < 0x20;
+        });
+        if (!punctuation && data.count(word) == 0) words.push_back(word);
+    }
+    return words;
+}
+
+// Every text the terminal player prints in a test language, alone and played together, comes
+// from the catalogue, and no line is wider than the terminal's 80 columns, accented or written
+// right to left.
+TEST(TerminalLanguageTest, EveryTextComesFromTheCatalogueAndFitsTheTerminal) {
+    UseUtf8Locale();
+    TempDir stories;
+    stories.Write("BAD.ZTB", StoryBytes({"Bad", "Cy", "A [colour] {7}."}));
+    stories.Write("HATS.ZTB", StoryBytes({"Hats", "Bea", "A [colour] hat."}));
+    TempDir saved;
+    const std::string keep = saved.Write("KEEP.TXT", "kept\n");
+    const std::set<std::string> data = {
+        "Bad",     "Cy",  "Hats",   "Bea", "A",
+        "hat.",    "red", "colour", "{7}", "zanytales-cli",
+        "--check", "Ana", "Ben",    "x",   "l",
+        "maybe",   "y",   "q",      keep,  stories.PathOf("BAD.ZTB")};
+    for (const char* language : {"en@pseudo", "ar@pseudo"}) {
+        for (const std::vector<std::string>& players :
+             {std::vector<std::string>{}, std::vector<std::string>{"--players", "Ana,Ben"}}) {
+            SCOPED_TRACE(std::string(language) + (players.empty() ? " alone" : " together"));
+            // The prompts to wait for, in the language the player speaks.
+            ::setenv("LANGUAGE", language, 1);
+            ::setenv("LC_ALL", "en_US.UTF-8", 1);
+            SpeakTheLocalesLanguage();
+            const std::string choice = Tr("Your choice: ");
+            // Together the prompt starts with the name asked, so the part after it is waited for.
+            const std::string named = Tr("{name}'s word: ");
+            const std::string asked =
+                players.empty() ? Tr("Your response please: ")
+                                : named.substr(named.find("{name}") + std::string("{name}").size());
+            const std::string afterwards = Tr("Press Enter for the list");
+            const std::string yesOrNo =
+                Fill(Tr("({yes}/{no}) "), {{"yes", TrC("letter that answers yes", "y")},
+                                           {"no", TrC("letter that answers no", "n")}});
+            std::vector<std::string> argv = {"/usr/bin/env", "LC_ALL=en_US.UTF-8",
+                                             std::string("LANGUAGE=") + language, ZT_CLI_PATH};
+            argv.insert(argv.end(), players.begin(), players.end());
+            argv.push_back(stories.Folder());
+            PtySession session(argv, 80);
+            // A wrong choice, the list again, the faulty story, a blank answer and a good one,
+            // a save over a file answered wrongly first, then the list and quitting.
+            const std::vector<std::pair<std::string, std::pair<std::string, std::size_t>>> steps = {
+                {"x", {choice, 2}},       {"l", {choice, 3}},   {"1", {asked, 1}},
+                {"red", {choice, 4}},     {"2", {asked, 2}},    {"", {asked, 3}},
+                {"red", {afterwards, 1}}, {keep, {yesOrNo, 1}}, {"maybe", {yesOrNo, 2}},
+                {"y", {afterwards, 2}},   {"", {choice, 5}},
+            };
+            ASSERT_TRUE(session.WaitFor(choice)) << session.PlainOutput();
+            for (const auto& [keys, next] : steps) {
+                session.Type(keys + "\r");
+                ASSERT_TRUE(session.WaitFor(next.first, next.second)) << keys << "\n"
+                                                                      << session.PlainOutput();
+            }
+            session.Type("q\r");
+            EXPECT_EQ(session.WaitForExit(), 0);
+            const std::string shown = session.PlainOutput();
+            EXPECT_NE(shown.find(Tr("Who said what")) != std::string::npos, players.empty());
+            EXPECT_EQ(UntranslatedWords(shown, data), std::vector<std::string>{}) << shown;
+            std::istringstream lines(shown);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_LE(DisplayWidth(line), 80u) << line;
+            }
+        }
+    }
 }
 
 }  // namespace

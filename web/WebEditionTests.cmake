@@ -1,6 +1,6 @@
 # The web edition's tests, when the build makes it (cmake/WebEdition.cmake): its name rule is
-# compared with ICU's, its JSON runner with zanytales-cli --json, its page played in Chromium, and
-# its first visit through zanytales-party counted on the wire.
+# compared with ICU's, its JSON runner with zanytales-cli --json, its phrases with the other front
+# ends' English, its page played in Chromium and shown in the test languages, and its first visit through zanytales-party counted on the wire.
 if(ZT_BUILD_WEB)
   set(web_dir ${CMAKE_SOURCE_DIR}/web)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -16,8 +16,15 @@ if(ZT_BUILD_WEB)
   add_test(NAME WebEdition.PagePlaysInChromium COMMAND /usr/bin/python3
     ${web_dir}/checks/page_test.py ${ZT_WEB_BUILD_DIR}/web/page ${CMAKE_BINARY_DIR}/web-screenshots
     $<TARGET_FILE:zanytales-cli>)
+  # The core's phrases, said by the pages' words.js under node, are the other front ends' English.
+  add_test(NAME WebEdition.CorePhrasesSayTheSameEnglish COMMAND node
+    ${web_dir}/checks/say_phrases.mjs ${ZT_WEB_BUILD_DIR}/checks/phrase_probe.js
+    ${ZT_WEB_BUILD_DIR}/web/page/words.js)
+  add_test(NAME WebEdition.PageSpeaksTheTestLanguages COMMAND /usr/bin/python3
+    ${web_dir}/checks/page_languages_test.py ${ZT_WEB_BUILD_DIR}/web/page
+    ${CMAKE_BINARY_DIR}/web-screenshots)
   set_tests_properties(WebEdition.PlayerTextMatchesIcu WebEdition.JsonRunnerMatchesCli
-    WebEdition.PagePlaysInChromium PROPERTIES TIMEOUT 900)
+    WebEdition.PagePlaysInChromium WebEdition.PageSpeaksTheTestLanguages PROPERTIES TIMEOUT 900)
   # The first visit through the party's own host, counted on the wire.
   if(TARGET zanytales-party)
     add_test(NAME WebEdition.PartySendsEachFileOnceCompressed COMMAND /usr/bin/python3

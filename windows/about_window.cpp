@@ -15,7 +15,10 @@
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 #include "windows/classic_look.h"
+#include "windows/growing_layout.h"
+#include "windows/window_words.h"
 
 namespace zt {
 
@@ -27,9 +30,10 @@ constexpr int kFolderLineGap = 8;
 
 // The maker's details: who made it, and a few plain words about the program in the address,
 // e-mail and notice places.
-const QString kStreetLine = QStringLiteral("A word game in C++ and Qt");
-const QString kTownLine = QStringLiteral("Stories: .ZTB files beside it");
-const QString kMailLine = QStringLiteral("Help: see the Help menu");
+// In English; looked up at use.
+const char* const kStreetLine = N_("A word game in C++ and Qt");
+const char* const kTownLine = N_("Stories: .ZTB files beside it");
+const char* const kMailLine = N_("Help: see the Help menu");
 const QString kNotice = QStringLiteral("(c) 2026 ") + QString::fromStdString(MakerTitle);
 
 // A raised, opaque grey panel, or with `sunken` a recessed frame, at `place` in `container`.
@@ -60,12 +64,14 @@ void AddLogoPanel(QWidget& frame) {
 // The middle panel: icon, name and version, notice, the maker's lines and the product code.
 void AddDetailsPanel(QWidget& frame, const QIcon& icon, const QString& productCode) {
     QFrame* panel = AddPanel(frame, QStringLiteral("Panel3D2"), TwipsRect(120, 2400, 3975, 2175));
-    MakeLabel(panel, "Label2", kMailLine, TwipsRect(420, 1860, 3015, 195));
+    ShrinkToFit(*MakeLabel(panel, "Label2", QTr(kMailLine), TwipsRect(420, 1860, 3015, 195)));
     QLabel* notice = MakeLabel(panel, "Label1", kNotice, TwipsRect(840, 600, 3015, 195));
     notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     notice->setFont(ClassicFont(8.25, true));
     QLabel* name = MakeLabel(panel, "lblProgname",
-                             QString::fromStdString(AppName + " (version " + AppVersion + ")"),
+                             QFill(QTr("{program} (version {version})"),
+                                   {{"program", QString::fromStdString(AppName)},
+                                    {"version", QString::fromStdString(AppVersion)}}),
                              TwipsRect(900, 120, 3015, 435));
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     SetTextColour(*name, QColor(255, 255, 0));
@@ -74,8 +80,9 @@ void AddDetailsPanel(QWidget& frame, const QIcon& icon, const QString& productCo
         AddPanel(*panel, QStringLiteral("Frame3D1"), TwipsRect(180, 840, 3675, 915), true);
     MakeLabel(block, "lblMe", QString::fromStdString(MakerTitle), TwipsRect(180, 120, 1815, 195));
     MakeLabel(block, "lblKey", productCode, TwipsRect(1980, 120, 795, 255));
-    MakeLabel(block, "lblStreet", kStreetLine, TwipsRect(180, 360, 3195, 255));
-    MakeLabel(block, "lblTown", kTownLine, TwipsRect(180, 600, 3135, 255));
+    // A longer language's lines shrink to their places.
+    ShrinkToFit(*MakeLabel(block, "lblStreet", QTr(kStreetLine), TwipsRect(180, 360, 3195, 255)));
+    ShrinkToFit(*MakeLabel(block, "lblTown", QTr(kTownLine), TwipsRect(180, 600, 3135, 255)));
 
     QFrame* iconBox = AddPanel(*panel, QStringLiteral("Panel3D4"), TwipsRect(180, 120, 615, 615));
     MakeLabel(iconBox, "imgIcon", {}, TwipsRect(60, 60, 480, 480))
@@ -121,7 +128,8 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
 
     // The window has no title, so screen readers are told what it is.
-    setAccessibleName(QString::fromStdString("About " + AppName));
+    setAccessibleName(
+        QFill(QTr("About {program}"), {{"program", QString::fromStdString(AppName)}}));
     QFrame* frame =
         AddPanel(*this, QStringLiteral("fraQuorvane"), TwipsRect(180, 0, 4335, 6255), true);
     frame_ = frame;
@@ -131,6 +139,7 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
     AddLogoPanel(*frame);
     AddDetailsPanel(*frame, icon, productCode);
     AddClosingPanel(*frame, *this);
+    KeepFixedPlaces(*frame);
     // Beside the frame, which keeps its old panels: where the player's own stories go.
     folderLine_ = MakeLabel(this, "lblFolder", AboutFolderLine(), {});
     SetTextColour(*folderLine_, kWhite);
@@ -139,7 +148,9 @@ About16::About16(const QIcon& icon, const QString& productCode, QWidget* parent)
 }
 
 QString AboutFolderLine() {
-    return "Your stories: " + QString::fromStdString(WithHomeAsTilde(UserStoryFolder()));
+    return QFill(
+        QTr("Your stories: {folder}"),
+        {{"folder", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(UserStoryFolder())))}});
 }
 
 void About16::PlaceFolderLine() {

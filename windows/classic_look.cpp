@@ -6,12 +6,19 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
+#include "language/translate.h"
 #include "session/player_text.h"
 #include "windows/window_frame.h"
+#include "windows/window_words.h"
 
 namespace zt {
 namespace {
@@ -93,6 +100,14 @@ QString IsolatedText(const QString& typed) {
     return QString::fromStdString(Isolated(typed.toStdString()));
 }
 
+QString InItsOwnOrder(const QString& path) {
+    return InterfaceRightToLeft() ? IsolatedText(path) : path;
+}
+
+std::string InItsOwnOrder(const std::string& path) {
+    return InterfaceRightToLeft() ? Isolated(path) : path;
+}
+
 namespace {
 
 constexpr double kShrinkStep = 0.25;
@@ -106,19 +121,63 @@ bool LabelFits(const QLabel& label, const QFont& font) {
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
+// The room for a button's caption: the button less its frame on each side.
+int CaptionRoom(const QPushButton& button) {
+    return button.width() -
+           2 * button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
+
+// The caption as drawn: an access key's "&" is not.
+QString DrawnCaption(const QPushButton& button) {
+    return QString(button.text()).remove(QRegularExpression("&(?!&)"));
+}
+
+}  // namespace
+
+int LineSpacing(const QFont& font, const QStringList& lines) {
+    const QFontMetrics metrics(font);
+    int spacing = metrics.lineSpacing();
+    for (const QString& line : lines) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        const QTextLine drawn = layout.createLine();
+        if (drawn.isValid())
+            spacing = std::max(spacing, static_cast<int>(std::ceil(drawn.height())));
+        layout.endLayout();
+    }
+    return spacing;
+}
+
 bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
               const QRect& keepClear) {
     const QFontMetrics metrics(font);
-    if (metrics.lineSpacing() * lines.size() > area.height()) return false;
+    const int spacing = LineSpacing(font, lines);
+    if (spacing * lines.size() > area.height()) return false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRect line(0, static_cast<int>(i) * metrics.lineSpacing(),
-                         metrics.horizontalAdvance(lines[i]), metrics.height());
+        const QRect line(0, static_cast<int>(i) * spacing, metrics.horizontalAdvance(lines[i]),
+                         metrics.height());
         if (line.width() > area.width() || line.intersects(keepClear)) return false;
     }
     return true;
 }
 
-}  // namespace
+void ShrinkToFit(QPushButton& button, double smallest) {
+    QFont font = button.font();
+    const QString caption = DrawnCaption(button);
+    while (QFontMetrics(font).horizontalAdvance(caption) > CaptionRoom(button) &&
+           font.pointSizeF() - kShrinkStep >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - kShrinkStep);
+    }
+    if (font != button.font()) button.setFont(font);
+}
+
+void WidenAboutCentre(QLabel& label, int widest) {
+    const int needed = label.fontMetrics().horizontalAdvance(label.text()) + label.width() -
+                       label.contentsRect().width();
+    if (needed <= label.width()) return;
+    const int width = std::min(needed, widest);
+    label.setGeometry(label.geometry().center().x() - width / 2, label.y(), width, label.height());
+}
 
 void ShrinkToFit(QLabel& label, double smallest) {
     QFont font = label.font();
@@ -152,9 +211,10 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const char* pi
 }
 
 QPushButton* AddOkButton(QWidget& container, const QRect& place, QDialog& window) {
-    auto* button = new QPushButton(QStringLiteral("&OK"), &container);
+    auto* button = new QPushButton(QTr("&OK"), &container);
     button->setObjectName(QStringLiteral("cmdOK"));
     button->setGeometry(place);
+    ShrinkToFit(*button);
     QObject::connect(button, &QPushButton::clicked, &window, &QDialog::accept);
     return button;
 }

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class QDialog;
 class QLabel;
@@ -43,6 +44,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 // What a player typed, a name or a word, as a label shows it amid other words: isolated, so that
 // a right-to-left name keeps its own order and leaves the words around it in theirs.
 QString IsolatedText(const QString& typed);
+// A path or an address put in a sentence: isolated where the sentence reads right to left, so
+// that its slashes and dots stay in their places; in a left-to-right language it goes in as it is.
+QString InItsOwnOrder(const QString& path);
+std::string InItsOwnOrder(const std::string& path);
 
 // The smallest type any text is shrunk to; below it nothing can be read anyway.
 inline constexpr double kSmallestPoints = 6;
@@ -52,6 +57,17 @@ inline constexpr double kSmallestPoints = 6;
 // leave a font that already fits as it is.
 // `label`'s text, wrapped if the label wraps, within the label, down to `smallest` points.
 void ShrinkToFit(QLabel& label, double smallest = kSmallestPoints);
+// `button`'s caption within its frame, down to `smallest` points.
+void ShrinkToFit(QPushButton& button, double smallest = kSmallestPoints);
+// A one-line centred `label` too narrow for its text widens about its centre to fit it, up to
+// `widest` pixels; one wide enough stays as it is.
+void WidenAboutCentre(QLabel& label, int widest);
+// How far apart `lines` are drawn in `font`: its line spacing, or more where a script the font
+// lacks is drawn in a taller one.
+int LineSpacing(const QFont& font, const QStringList& lines);
+// Whether `lines`, drawn from the top one line apart, fit within `area` clear of `keepClear`.
+bool LinesFit(const QFont& font, const QStringList& lines, const QSize& area,
+              const QRect& keepClear);
 // `lines`, drawn from the top one line apart, within `area` and clear of `keepClear`.
 QFont FontFittingLines(QFont font, const QStringList& lines, const QSize& area,
                        const QRect& keepClear);

@@ -7,6 +7,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "windows/window_words.h"
+
 namespace zt {
 namespace {
 
@@ -39,8 +41,9 @@ GameList::GameList(QWidget* parent, const char* name, const QRect& place) : QLis
     setItemDelegate(new ListWideLines(*this));
     // The lines are measured again when the list grows with the window.
     setResizeMode(QListView::Adjust);
-    setAccessibleName("Zanytales");
-    setAccessibleDescription("Choose a Zanytale, then press Enter or the Play button to play it");
+    setAccessibleName(QTr("Zanytales"));
+    setAccessibleDescription(
+        QTr("Choose a Zanytale, then press Enter or the Play button to play it"));
 }
 
 void GameList::AddItem(const std::string& text) {

@@ -4,14 +4,19 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextLayout>
 #include <utility>
 
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 #include "windows/classic_look.h"
+#include "windows/growing_layout.h"
+#include "windows/window_words.h"
 
 namespace zt {
 
@@ -42,6 +47,33 @@ QString OwnStoryFolder() {
                                                  : WithHomeAsTilde(folder));
 }
 
+// How much smaller the type gets each time lines too long are broken again.
+constexpr double kLineBreakingStep = 0.25;
+
+// Each of `lines` that `font` draws wider than `width` broken into lines that fit, between words
+// where the language has spaces and anywhere in a word too long for a line, each keeping the
+// indent of the line it came from.
+QStringList BrokenToWidth(const QStringList& lines, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QStringList broken;
+    for (const QString& line : lines) {
+        const qsizetype indentLength =
+            line.size() - QString(line).remove(QRegularExpression("^ +")).size();
+        const QString indent = line.left(indentLength);
+        QTextLayout layout(line.mid(indentLength), font);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width - metrics.horizontalAdvance(indent));
+            broken << indent + layout.text().mid(part.textStart(), part.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return broken;
+}
+
 // The room between the window's edges and the part below the old text, and between paragraphs.
 constexpr int kTodayMargin = 16;
 constexpr int kTodayGap = 4;
@@ -63,7 +95,7 @@ void AddTodayPart(QDialog& window, const QStringList& paragraphs) {
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     rule->setGeometry(kTodayMargin, top, window.width() - 2 * kTodayMargin, 2);
     top += 2 + kTodayGap;
-    QLabel* heading = AddTodayLabel(window, "lblToday", kTodayHeading, top);
+    QLabel* heading = AddTodayLabel(window, "lblToday", QTr(kTodayHeading), top);
     heading->setFont(ClassicFont(9.75));
     heading->resize(heading->width(), heading->heightForWidth(heading->width()));
     top += heading->height() + kTodayGap;
@@ -79,158 +111,173 @@ void AddTodayPart(QDialog& window, const QStringList& paragraphs) {
 
 QStringList HowPlayToday() {
     return {
-        "The list shows the stories beside the program and those in your own story folder, " +
-            OwnStoryFolder() +
-            ".  File \u25B8 Open a Zanytale file\u2026 plays a story file "
-            "from anywhere.",
-        "File \u25B8 Play together\u2026 (or the Play together button) seats two to eight "
-        "players at the keyboard: each is asked for a word by name in turn, and the finished "
-        "story marks who said what in each player's colour and underline, with the names "
-        "under it.  File \u25B8 Join from phones\u2026 lets everyone answer on their own phone "
-        "on the home network, joining with the QR code or the address and room code shown.",
-        "Right-click the finished story to copy it or save it as text or PDF.  File \u25B8 New "
-        "Zanytale\u2026 opens the story workshop, to write your own (see How to create).",
+        QFill(QTr("The list shows the stories beside the program and those in your own story "
+                  "folder, {folder}.  File ▸ Open a Zanytale file… plays a story file "
+                  "from anywhere."),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
+        QTr("File ▸ Play together… (or the Play together button) seats two to eight "
+            "players at the keyboard: each is asked for a word by name in turn, and the finished "
+            "story marks who said what in each player's colour and underline, with the names "
+            "under it.  File ▸ Join from phones… lets everyone answer on their own "
+            "phone on the home network, joining with the QR code or the address and room code "
+            "shown."),
+        QTr("Right-click the finished story to copy it or save it as text or PDF.  File ▸ "
+            "New Zanytale… opens the story workshop, to write your own (see How to create)."),
     };
 }
 
 QStringList HowMakeToday() {
     return {
-        "Save your stories in your own story folder, " + OwnStoryFolder() +
-            "; the list shows them at once.  The program folder is shared and often cannot be "
-            "written to.",
-        "File \u25B8 New Zanytale\u2026 opens the story workshop: it colours the requests, tags "
-        "and repeats, checks the story as you type, tries it with F5 and saves it into your "
-        "folder.  File \u25B8 Edit Zanytale\u2026 opens the story chosen in the list.",
-        "In a terminal, zanytales-cli --check STORY.ZTB lists every fault of a story with its "
-        "line and column.",
-        "A story can be played by the whole family: File \u25B8 Play together\u2026 at one "
-        "keyboard, taking turns, or File \u25B8 Join from phones\u2026, each on a phone.",
+        QFill(QTr("Save your stories in your own story folder, {folder}; the list shows them at "
+                  "once.  The program folder is shared and often cannot be written to."),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
+        QTr("File ▸ New Zanytale… opens the story workshop: it colours the requests, "
+            "tags and repeats, checks the story as you type, tries it with F5 and saves it into "
+            "your folder.  File ▸ Edit Zanytale… opens the story chosen in the list."),
+        QTr("In a terminal, zanytales-cli --check STORY.ZTB lists every fault of a story with its "
+            "line and column."),
+        QTr("A story can be played by the whole family: File ▸ Play together… at one "
+            "keyboard, taking turns, or File ▸ Join from phones…, each on a phone."),
     };
 }
 
 QStringList EnglishToday() {
     return {
-        "How to create your own Zanytales, in the Help menu of the main window, tells where your "
-        "stories go on this computer (" +
-            OwnStoryFolder() + ") and how the story workshop helps to write them.",
+        QFill(QTr("How to create your own Zanytales, in the Help menu of the main window, tells "
+                  "where your stories go on this computer ({folder}) and how the story workshop "
+                  "helps to write them."),
+              {{"folder", InItsOwnOrder(OwnStoryFolder())}}),
     };
 }
 
 QStringList HowPlayParagraphs() {
-    // This window makes its own double-quote character rather than using the shared one.
-    const QString quote(QChar(34));
     return {
-        QStringLiteral("Zanytales is a whacky pass-time with only one purpose - laughs.  Each "
-                       "Zanytale") +
-            " consists of a paragraph that relates a story, history lesson, classified ad, or" +
-            " anything else.  However it contains missing words such as nouns and adjectives." +
-            " Before reading the Zanytale you are prompted to provide the missing words.  The" +
-            " fun begins when you are done.  When done, the Zanytale is revealed in its" +
-            " entirety and all missing words are filled in with the words provided by you." +
-            " Since you had no idea how the words would read once in context, the finished" +
-            " product is usually hilarious.  (Note, you can change the type size of the "
-            "finished Zanytale" +
-            " display by clicking on one of the " + quote + "A" + quote + " buttons.)",
-        QStringLiteral(" Besides playing Zanytales, you can create your own Zanytales and watch "
-                       "the fun") +
-            " while your family and friends play the game with your creations.  Click on" +
-            " the " + quote + "How to create your own Zanytales" + quote + " item under the " +
-            quote + "Help" + quote + " menu option to learn how to do this.  Its easy.",
-        QStringLiteral(" If you really like this game, a $5 contribution would be appreciated. "
-                       " Send to") +
-            " " + " " + " ",
+        QTr("Zanytales is a whacky pass-time with only one purpose - laughs.  Each Zanytale "
+            "consists of a paragraph that relates a story, history lesson, classified ad, or "
+            "anything else.  However it contains missing words such as nouns and adjectives. "
+            "Before reading the Zanytale you are prompted to provide the missing words.  The fun "
+            "begins when you are done.  When done, the Zanytale is revealed in its entirety and "
+            "all missing words are filled in with the words provided by you. Since you had no "
+            "idea how the words would read once in context, the finished product is usually "
+            "hilarious.  (Note, you can change the type size of the finished Zanytale display by "
+            "clicking on one of the \"A\" buttons.)"),
+        QTr(" Besides playing Zanytales, you can create your own Zanytales and watch the fun "
+            "while your family and friends play the game with your creations.  Click on the "
+            "\"How to create your own Zanytales\" item under the \"Help\" menu option to learn "
+            "how to do this.  Its easy."),
+        QTr(" If you really like this game, a $5 contribution would be appreciated.  Send to") +
+            "   ",
     };
+}
+
+// A paragraph of a drawn help window as its lines: the catalogue holds each paragraph whole,
+// broken into lines where the language's own text fits the window.
+QStringList LinesOf(const char* paragraph) {
+    return QTr(paragraph).split('\n');
 }
 
 QStringList HowMakeLines() {
-    const QString quote = QString::fromStdString(Quote);
-    return {
-        "  A Zanytale is a flat text file. You can use any text editor, such as NotePad, to create",
-        "  a Zanytale.  To be automatically included in the opening Zanytale selection list you "
-        "must save",
-        "  your completed text file in the same folder (directory) as the Zanytales.exe file and "
-        "it",
-        "  must have a file name extension of " + quote + ".ZTB" + quote +
-            ".  For example HISTORY.ZTB",
-        "",
-        "  The Zanytale text file is made up of three sections as follows:  (1) The first line is "
-        "the",
-        "  title of the Zanytale.  It's best if the title is less than 20 characters long, but "
-        "this",
-        "  is not a requirement.  (2) The second line is the name of the author.  If you don't",
-        "  know the author's name then leave the second line blank.  Blank or not, there MUST",
-        "  always be a second line.  Finally, (3) is the text of the Zanytale itself and can be of",
-        "  any length (as long as it fits in the fininshed Zanytale display box), but one medium "
-        "size",
-        "  paragraph is best. It always starts on the third line.",
-        "",
-        "  Zanytale text is free form, but wherever you want a word or phrase to be inserted by "
-        "the",
-        "  player include what is wanted within square brackets. For example, " + quote +
-            "That man has a [an",
-        "  adjective] [a noun]." + quote + " would prompt the player for " + quote +
-            "an adjective" + quote + " and then for " + quote + "a noun" + quote + ".",
-        "  Suppose the player responded with " + quote + "huge" + quote + " and " + quote + "nose" +
-            quote + " respectively.  Then the final Zanytale",
-        "  would read " + quote + "That man has a huge nose." + quote +
-            "  Note that the spacing is maintained.  If you",
-        "  had wrote " + quote + "That man has a[an adjective][a noun]." + quote +
-            " instead, the final result would have",
-        "  been " + quote + "That man has ahugenose." + quote + ".",
-        "",
-        "  In your story, you may insert a previous response any number of times.  This is done",
-        "  by adding a " + quote + "/" + quote +
-            " plus a reference digit (0 - 9) to the end of the bracketed response request",
-        "  in question and then using that digit enclosed in braces wherever you want that "
-        "response",
-        "  repeated.  For example, suppose you wanted to repeat the user's response to the above",
-        "  adjective later in you story.  Then you would write the above as " + quote +
-            "That man has a",
-        "  [an adjective/4] [a noun]." + quote +
-            " The digit 4 tags the adjective. It can be any single digit that",
-        "  has not already been used. Now later, you may have that same adjective repeated by",
-        "  inserting {4} at the point where you want the insertion.  For example, your story may",
-        "  later say " + quote + "That man also has a {4} house and a {4} barn." + quote +
-            " For this, the final Zanytale",
-        "  would read " + quote + "That man also has a huge house and a huge barn." + quote + ".",
-        "",
-        "  Well, it's that simple.  I hope you have fun with your imagination. -Tavi",
-    };
+    QStringList lines;
+    // TRANSLATORS: the paragraphs of "How to create a ZANYTALE" are drawn line by line as they
+    // are broken here, each line two spaces in; break yours where they fit the same width.
+    for (const char* paragraph :
+         {N_("  A Zanytale is a flat text file. You can use any text editor, such as NotePad, to "
+             "create\n"
+             "  a Zanytale.  To be automatically included in the opening Zanytale selection list "
+             "you must save\n"
+             "  your completed text file in the same folder (directory) as the Zanytales.exe file "
+             "and it\n"
+             "  must have a file name extension of \".ZTB\".  For example HISTORY.ZTB"),
+          N_("  The Zanytale text file is made up of three sections as follows:  (1) The first "
+             "line is the\n"
+             "  title of the Zanytale.  It's best if the title is less than 20 characters long, "
+             "but this\n"
+             "  is not a requirement.  (2) The second line is the name of the author.  If you "
+             "don't\n"
+             "  know the author's name then leave the second line blank.  Blank or not, there "
+             "MUST\n"
+             "  always be a second line.  Finally, (3) is the text of the Zanytale itself and can "
+             "be of\n"
+             "  any length (as long as it fits in the fininshed Zanytale display box), but one "
+             "medium size\n"
+             "  paragraph is best. It always starts on the third line."),
+          N_("  Zanytale text is free form, but wherever you want a word or phrase to be "
+             "inserted by the\n"
+             "  player include what is wanted within square brackets. For example, \"That man "
+             "has a [an\n"
+             "  adjective] [a noun].\" would prompt the player for \"an adjective\" and then for "
+             "\"a noun\".\n"
+             "  Suppose the player responded with \"huge\" and \"nose\" respectively.  Then the "
+             "final Zanytale\n"
+             "  would read \"That man has a huge nose.\"  Note that the spacing is maintained.  "
+             "If you\n"
+             "  had wrote \"That man has a[an adjective][a noun].\" instead, the final result "
+             "would have\n"
+             "  been \"That man has ahugenose.\"."),
+          N_("  In your story, you may insert a previous response any number of times.  This is "
+             "done\n"
+             "  by adding a \"/\" plus a reference digit (0 - 9) to the end of the bracketed "
+             "response request\n"
+             "  in question and then using that digit enclosed in braces wherever you want that "
+             "response\n"
+             "  repeated.  For example, suppose you wanted to repeat the user's response to the "
+             "above\n"
+             "  adjective later in you story.  Then you would write the above as \"That man has "
+             "a\n"
+             "  [an adjective/4] [a noun].\" The digit 4 tags the adjective. It can be any single "
+             "digit that\n"
+             "  has not already been used. Now later, you may have that same adjective repeated "
+             "by\n"
+             "  inserting {4} at the point where you want the insertion.  For example, your story "
+             "may\n"
+             "  later say \"That man also has a {4} house and a {4} barn.\" For this, the final "
+             "Zanytale\n"
+             "  would read \"That man also has a huge house and a huge barn.\"."),
+          N_("  Well, it's that simple.  I hope you have fun with your imagination. -Tavi")}) {
+        // An empty line parts one paragraph from the next.
+        if (!lines.isEmpty()) lines << QString();
+        lines << LinesOf(paragraph);
+    }
+    return lines;
 }
 
 QStringList EnglishLines() {
-    return {
-        "",
-        "  NOUN:  A noun is a word that names something such as a person, place, or thing.  For",
-        "  example, John, car, zebra, year, hat, inch, and New York are all nouns.",
-        "",
-        "  PRONOUN:  A pronoun is a word that substitutes for a noun.  For example, she, me, it,",
-        "  they, and I are all pronouns.",
-        "",
-        "  VERB:  A verb is an action word.  For example, ran, solved, played, read, and drank",
-        "  are all verbs.",
-        "",
-        "  ADJECTIVE:  An adjective is a word that modifies a noun or pronoun.  For example",
-        "  silly, courageous, hot, blue, long, and old are all adjectives.",
-        "",
-        "  ADVERB:  An adverb is a word that modifies a verb.  For example, slowly, now,",
-        "  quietly, and gracefully are all adverbs.",
-        "",
-        "  PREPOSITION: A preposition is a word that shows the relationship between other words",
-        "  in a sentence.  For example, under, across, after, among, and down are all "
-        "prepositions.",
-        "",
-        "  CONJUNCTION: A conjunction is a word that connects other words.  For example, and,",
-        "  or, and but are all conjunctions.",
-        "",
-        "  INTERJECTION:  An interjection is a word that expresses a sudden emotion or strong",
-        "  feeling.  For example, oh! and heavens!  are both interjections (also called",
-        "  exclamations).",
-    };
+    QStringList lines;
+    // TRANSLATORS: each part of speech is drawn line by line as it is broken here, each line two
+    // spaces in; break yours where they fit the same width.
+    for (const char* paragraph :
+         {N_("  NOUN:  A noun is a word that names something such as a person, place, or thing.  "
+             "For\n"
+             "  example, John, car, zebra, year, hat, inch, and New York are all nouns."),
+          N_("  PRONOUN:  A pronoun is a word that substitutes for a noun.  For example, she, "
+             "me, it,\n"
+             "  they, and I are all pronouns."),
+          N_("  VERB:  A verb is an action word.  For example, ran, solved, played, read, and "
+             "drank\n"
+             "  are all verbs."),
+          N_("  ADJECTIVE:  An adjective is a word that modifies a noun or pronoun.  For example\n"
+             "  silly, courageous, hot, blue, long, and old are all adjectives."),
+          N_("  ADVERB:  An adverb is a word that modifies a verb.  For example, slowly, now,\n"
+             "  quietly, and gracefully are all adverbs."),
+          N_("  PREPOSITION: A preposition is a word that shows the relationship between other "
+             "words\n"
+             "  in a sentence.  For example, under, across, after, among, and down are all "
+             "prepositions."),
+          N_("  CONJUNCTION: A conjunction is a word that connects other words.  For example, "
+             "and,\n"
+             "  or, and but are all conjunctions."),
+          N_("  INTERJECTION:  An interjection is a word that expresses a sudden emotion or "
+             "strong\n"
+             "  feeling.  For example, oh! and heavens!  are both interjections (also called\n"
+             "  exclamations).")}) {
+        // Each part of speech follows an empty line, the first one too.
+        lines << QString() << LinesOf(paragraph);
+    }
+    return lines;
 }
 
 HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
-    SetUpHelpWindow(*this, QStringLiteral("HowPlay"), QStringLiteral("How to play ZANYTALES"),
+    SetUpHelpWindow(*this, QStringLiteral("HowPlay"), QTr("How to play ZANYTALES"),
                     TwipsRect(0, 0, 7365, 5205).size());
     // Not centred: the client area's top-left corner has its own place on the screen.
     setGeometry(TwipsRect(1095, 1485, 7365, 5205).translated(screen()->geometry().topLeft()));
@@ -242,21 +289,31 @@ HowPlay::HowPlay(QWidget* parent) : QDialog(parent) {
     AddParagraph(*this, "Label3", TwipsRect(240, 3240, 6915, 1275), paragraphs[2]);
     AddOkButton(*this, TwipsRect(3180, 4620, 1155, 435), *this)->setFocus();
     AddTodayPart(*this, HowPlayToday());
+    KeepFixedPlaces(*this);
 }
 
 DrawnLinesWindow::DrawnLinesWindow(QStringList lines, QWidget* parent)
     : QDialog(parent), lines_(std::move(lines)) {}
 
 void DrawnLinesWindow::PlaceLines(const QRect& okPlace) {
-    const QFont fitted = FontFittingLines(font(), lines_, size(), okPlace);
-    const QFontMetrics metrics(fitted);
+    QFont fitted = FontFittingLines(font(), lines_, size(), okPlace);
+    QStringList lines = lines_;
+    // Lines too long even in the smallest type are broken again, in the largest type in which
+    // all of them then fit.
+    for (QFont trying = font();
+         !LinesFit(fitted, lines, size(), okPlace) && trying.pointSizeF() >= kSmallestPoints;
+         trying.setPointSizeF(trying.pointSizeF() - kLineBreakingStep)) {
+        lines = BrokenToWidth(lines_, trying, width());
+        fitted = FontFittingLines(trying, lines, size(), okPlace);
+    }
+    const int spacing = LineSpacing(fitted, lines);
     int top = 0;
-    for (qsizetype i = 0; i < lines_.size(); ++i, top += metrics.lineSpacing()) {
+    for (qsizetype i = 0; i < lines.size(); ++i, top += spacing) {
         // An empty line is only a gap between paragraphs, with nothing to read.
-        if (lines_[i].trimmed().isEmpty()) continue;
+        if (lines[i].trimmed().isEmpty()) continue;
         const QByteArray name = "Line" + QByteArray::number(i + 1);
-        QLabel* label = MakeLabel(this, name.constData(), lines_[i],
-                                  QRect(0, top, width(), metrics.lineSpacing()));
+        QLabel* label =
+            MakeLabel(this, name.constData(), lines[i], QRect(0, top, width(), spacing));
         label->setFont(fitted);
         SetTextColour(*label, Qt::black);
     }
@@ -269,16 +326,17 @@ void DrawnLinesWindow::showEvent(QShowEvent* event) {
 }
 
 HowMake::HowMake(QWidget* parent) : DrawnLinesWindow(HowMakeLines(), parent) {
-    SetUpHelpWindow(*this, QStringLiteral("HowMake"), QStringLiteral("How to create a ZANYTALE"),
+    SetUpHelpWindow(*this, QStringLiteral("HowMake"), QTr("How to create a ZANYTALE"),
                     TwipsRect(0, 0, 7995, 6525).size());
     const QRect okPlace = TwipsRect(6600, 6000, 1215, 435);
     PlaceLines(okPlace);
     AddOkButton(*this, okPlace, *this)->setFocus();
     AddTodayPart(*this, HowMakeToday());
+    KeepFixedPlaces(*this);
 }
 
 English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
-    SetUpHelpWindow(*this, QStringLiteral("English"), QStringLiteral("English parts of speach"),
+    SetUpHelpWindow(*this, QStringLiteral("English"), QTr("English parts of speach"),
                     TwipsRect(0, 0, 7980, 5580).size());
     const QRect okPlace = TwipsRect(3900, 5100, 1155, 435);
     PlaceLines(okPlace);
@@ -286,6 +344,7 @@ English::English(QWidget* parent) : DrawnLinesWindow(EnglishLines(), parent) {
     ok->setDefault(true);
     ok->setFocus();
     AddTodayPart(*this, EnglishToday());
+    KeepFixedPlaces(*this);
 }
 
 void ShowHowPlay(QWidget* parent) {

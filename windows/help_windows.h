@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "language/translate.h"
+
 class QShowEvent;
 
 namespace zt {
@@ -16,7 +18,7 @@ QStringList EnglishLines();
 
 // The heading of the part that each help window adds below its own text, about the game as it is
 // today on this computer, and the paragraphs of each window's part.
-inline const QString kTodayHeading = QStringLiteral("On this computer");
+inline const char* const kTodayHeading = N_("On this computer");
 QStringList HowPlayToday();
 QStringList HowMakeToday();
 QStringList EnglishToday();

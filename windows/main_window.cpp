@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <string_view>
 
 #include "catalogue/story_folders.h"
 #include "common/app_values.h"
@@ -31,6 +32,7 @@
 #include "windows/play_window.h"
 #include "windows/players_dialog.h"
 #include "windows/story_workshop.h"
+#include "windows/window_words.h"
 
 namespace zt {
 namespace {
@@ -55,13 +57,18 @@ class SilentMessages : public MessageBoxService {
 
 // The test spot keeps its size and its line, and sits centred over the "(c)" of the notice as
 // the font in use draws it.
+// Both are placed as laid out left to right, and mirrored together right to left, where the
+// notice's text keeps to the label's right end.
 QRect SpotOverCopyrightSign(const QLabel& notice) {
     const QRect spot = TwipsRect(3480, 5340, 135, 195);
     const QFontMetrics metrics = notice.fontMetrics();
     const int signLeft = metrics.horizontalAdvance(kNotice.left(kNotice.indexOf(kCopyrightSign)));
     const int signWidth = metrics.horizontalAdvance(kCopyrightSign);
-    return QRect(notice.x() + signLeft + (signWidth - spot.width()) / 2, spot.y(), spot.width(),
-                 spot.height());
+    const int fromTextStart = signLeft + (signWidth - spot.width()) / 2;
+    const int left = notice.isRightToLeft()
+                         ? metrics.horizontalAdvance(kNotice) - fromTextStart - spot.width()
+                         : fromTextStart;
+    return QRect(notice.x() + left, spot.y(), spot.width(), spot.height());
 }
 
 }  // namespace
@@ -148,40 +155,40 @@ void MainWindow::RefreshListChoosing(std::string chosen) {
 }
 
 void MainWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(QTr("&File"));
     file->setObjectName("mnuFile");
-    QAction* open = file->addAction("&Open a Zanytale file\u2026");
+    QAction* open = file->addAction(QTr("&Open a Zanytale file…"));
     open->setObjectName("fOpen");
     connect(open, &QAction::triggered, this, &MainWindow::OpenStoryFile);
-    QAction* create = file->addAction("&New Zanytale\u2026");
+    QAction* create = file->addAction(QTr("&New Zanytale…"));
     create->setObjectName("fNew");
     connect(create, &QAction::triggered, this, &MainWindow::WriteNewStory);
-    QAction* edit = file->addAction("&Edit Zanytale\u2026");
+    QAction* edit = file->addAction(QTr("&Edit Zanytale…"));
     edit->setObjectName("fEdit");
     connect(edit, &QAction::triggered, this, &MainWindow::EditChosenStory);
-    QAction* party = file->addAction("Join from &phones\u2026");
+    QAction* party = file->addAction(QTr("Join from &phones…"));
     party->setObjectName("fParty");
     connect(party, &QAction::triggered, this, &MainWindow::HostParty);
     file->addSeparator()->setObjectName("fSep1");
-    QAction* exit = file->addAction("E&xit");
+    QAction* exit = file->addAction(QTr("E&xit"));
     exit->setObjectName("fExit");
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* help = menuBar()->addMenu("&Help");
+    QMenu* help = menuBar()->addMenu(QTr("&Help"));
     help->setObjectName("mnuHelp");
-    QAction* howPlay = help->addAction("How to &Play");
+    QAction* howPlay = help->addAction(QTr("How to &Play"));
     howPlay->setObjectName("hPlay");
     connect(howPlay, &QAction::triggered, this, [this] { ShowHowPlay(this); });
-    QAction* howMake = help->addAction("How to &Create your own Zanytales");
+    QAction* howMake = help->addAction(QTr("How to &Create your own Zanytales"));
     howMake->setObjectName("hCreate");
     connect(howMake, &QAction::triggered, this, [this] { ShowHowMake(this); });
     help->addSeparator()->setObjectName("hSep10");
-    QAction* lesson = help->addAction("English parts of speach");
+    QAction* lesson = help->addAction(QTr("English parts of speach"));
     lesson->setObjectName("hLesson");
     connect(lesson, &QAction::triggered, this, [this] { ShowEnglish(this); });
 
     // A command on the bar itself, with no drop-down.
-    QAction* about = menuBar()->addAction("&About");
+    QAction* about = menuBar()->addAction(QTr("&About"));
     about->setObjectName("mnuAbout");
     connect(about, &QAction::triggered, this, [this] { ShowAbout(this, windowIcon()); });
 }
@@ -200,10 +207,10 @@ void MainWindow::BuildTestSpot(QWidget& client, const QLabel& notice) {
 
 void MainWindow::BuildInstructions(QWidget& client) {
     QLabel* choose =
-        MakeLabel(&client, "Label2", "1.  Select a Zanytale by clicking on one in the list.",
+        MakeLabel(&client, "Label2", QTr("1.  Select a Zanytale by clicking on one in the list."),
                   TwipsRect(180, 240, 1995, 795));
     QLabel* play =
-        MakeLabel(&client, "Label3", "2.  Then to play it, click on the \"Play\" button.",
+        MakeLabel(&client, "Label3", QTr("2.  Then to play it, click on the \"Play\" button."),
                   TwipsRect(180, 1380, 1995, 855));
     for (QLabel* label : {choose, play}) {
         label->setFont(ClassicFont(9.75));
@@ -214,16 +221,17 @@ void MainWindow::BuildInstructions(QWidget& client) {
 
 void MainWindow::BuildCommands(QWidget& client) {
     QPushButton* playButton =
-        MakePictureButton(&client, "cmdPlay", kPlayPicture, "Play", "Play the chosen Zanytale",
-                          TwipsRect(6960, 2940, 855, 855));
+        MakePictureButton(&client, "cmdPlay", kPlayPicture, QTr("Play"),
+                          QTr("Play the chosen Zanytale"), TwipsRect(6960, 2940, 855, 855));
     connect(playButton, &QPushButton::clicked, this, &MainWindow::PlayChosenStory);
-    QPushButton* exitButton = MakePictureButton(&client, "cmdExit", kExitPicture, "Exit",
-                                                "Exit ZanyTales", TwipsRect(6960, 3780, 855, 855));
+    QPushButton* exitButton =
+        MakePictureButton(&client, "cmdExit", kExitPicture, QTr("Exit"), QTr("Exit ZanyTales"),
+                          TwipsRect(6960, 3780, 855, 855));
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    QPushButton* printButton =
-        MakePictureButton(&client, "cmdPrint", kPrintPicture, "Print",
-                          "Printing is done from the play window: play a Zanytale, then print it",
-                          TwipsRect(6960, 4620, 855, 855));
+    QPushButton* printButton = MakePictureButton(
+        &client, "cmdPrint", kPrintPicture, QTr("Print"),
+        QTr("Printing is done from the play window: play a Zanytale, then print it"),
+        TwipsRect(6960, 4620, 855, 855));
     printButton->setEnabled(false);
     lstGames_ = new GameList(&client, "lstGames", kListPlace);
     connect(lstGames_, &QListWidget::itemSelectionChanged, this, &MainWindow::ChooseListedStory);
@@ -236,14 +244,15 @@ void MainWindow::BuildCommands(QWidget& client) {
 
 void MainWindow::BuildPlayTogether(QWidget& client) {
     QMenu& file = *menuBar()->findChild<QMenu*>("mnuFile");
-    auto* together = new QAction("Play &together\u2026", &file);
+    auto* together = new QAction(QTr("Play &together…"), &file);
     together->setObjectName("fTogether");
     file.insertAction(file.findChild<QAction*>("fNew"), together);
     connect(together, &QAction::triggered, this, &MainWindow::PlayChosenStoryTogether);
-    auto* button = new QPushButton("Play &together\u2026", &client);
+    auto* button = new QPushButton(QTr("Play &together…"), &client);
     button->setObjectName("cmdTogether");
-    button->setToolTip("Play the chosen Zanytale with two to eight players taking turns");
+    button->setToolTip(QTr("Play the chosen Zanytale with two to eight players taking turns"));
     button->setGeometry(TwipsRect(240, 4800, 1875, 435));
+    ShrinkToFit(*button);
     connect(button, &QPushButton::clicked, this, &MainWindow::PlayChosenStoryTogether);
     setTabOrder(lstGames_, button);
 }
@@ -258,11 +267,18 @@ void MainWindow::LetTheListGrow(QWidget& client) {
         static_cast<double>(kListPlace.width()) / kBackdropPlace.width(),
         static_cast<double>(kListPlace.height()) / kBackdropPlace.height()};
     const std::pair<const char*, Grip> grips[] = {
-        {"Image1", kGrows},        {"lstGames", inThePicture},    {"cmdPlay", kKeepsRight},
-        {"cmdExit", kKeepsRight},  {"cmdPrint", kKeepsRight},     {"imgB", kKeepsRight},
-        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList}};
+        {"Image1", kGrows},        {"lstGames", inThePicture},
+        {"cmdPlay", kKeepsRight},  {"cmdExit", kKeepsRight},
+        {"cmdPrint", kKeepsRight}, {"imgB", kKeepsRight},
+        {"Label1", kUnderTheList}, {"lblTestPics", kUnderTheList},
+        {"Label2", kStays},        {"Label3", kStays},
+        {"imgA", kStays},          {"cmdTogether", kStays}};
     auto* growth = new GrowingLayout(client, kClientSize);
-    for (const auto& [name, grip] : grips) growth->Add(*client.findChild<QWidget*>(name), grip);
+    const QWidget* backdrop = client.findChild<QWidget*>("Image1");
+    for (const auto& [name, grip] : grips) {
+        QWidget& control = *client.findChild<QWidget*>(name);
+        growth->Add(control, grip, name == std::string_view("lstGames") ? backdrop : nullptr);
+    }
 }
 
 void MainWindow::SetPictures(int month) {
@@ -274,7 +290,8 @@ void MainWindow::SetPictures(int month) {
 
 void MainWindow::PlayChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstMessage, MakerTitle, MessageStyle::Information);
+        messages_.Show(Tr(std::string_view(kChooseFirstMessage).data()), MakerTitle,
+                       MessageStyle::Information);
         return;
     }
     Play(catalogue_.SelectedPath(), catalogue_.SelectedTitle());
@@ -289,7 +306,8 @@ void MainWindow::Play(const std::string& path, const std::string& title) {
 
 void MainWindow::PlayChosenStoryTogether() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstToPlayTogetherMessage, MakerTitle, MessageStyle::Information);
+        messages_.Show(Tr(kChooseFirstToPlayTogetherMessage.c_str()), MakerTitle,
+                       MessageStyle::Information);
         return;
     }
     const std::optional<std::vector<std::string>> players =
@@ -307,8 +325,9 @@ void MainWindow::PlayActivatedStory(QListWidgetItem* item) {
 }
 
 void MainWindow::OpenStoryFile() {
-    QFileDialog dialog(this, "Open a Zanytale file", QString::fromStdString(UserStoryFolder()),
-                       "Zanytales (*.ZTB);;All files (*)");
+    QFileDialog dialog(
+        this, QTr("Open a Zanytale file"), QString::fromStdString(UserStoryFolder()),
+        FileFilter(QTr("Zanytales"), "*.ZTB") + ";;" + FileFilter(QTr("All files"), "*"));
     dialog.setObjectName("dlgOpen");
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -324,7 +343,8 @@ void MainWindow::WriteNewStory() {
 
 void MainWindow::EditChosenStory() {
     if (catalogue_.SelectedGame == 0) {
-        messages_.Show(kChooseFirstToEditMessage, MakerTitle, MessageStyle::Information);
+        messages_.Show(Tr(kChooseFirstToEditMessage.c_str()), MakerTitle,
+                       MessageStyle::Information);
         return;
     }
     OpenWorkshop(catalogue_.SelectedPath());

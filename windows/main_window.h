@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
+#include "language/translate.h"
 #include "session/play_session.h"
 
 class QFileSystemWatcher;
@@ -21,13 +22,14 @@ namespace zt {
 class GameList;
 class PictureBox;
 
-// What Edit Zanytale… answers while no story is chosen, in the workshop's own words.
+// What Edit Zanytale… answers while no story is chosen, in the workshop's own words; in English,
+// looked up at use.
 inline const std::string kChooseFirstToEditMessage =
-    "Choose a Zanytale in the list first, then Edit Zanytale\u2026 opens it in the workshop.";
+    N_("Choose a Zanytale in the list first, then Edit Zanytale… opens it in the workshop.");
 
-// What Play together… answers while no story is chosen.
+// What Play together… answers while no story is chosen; in English, looked up at use.
 inline const std::string kChooseFirstToPlayTogetherMessage =
-    "Choose a Zanytale in the list first, then Play together\u2026 asks who is playing.";
+    N_("Choose a Zanytale in the list first, then Play together… asks who is playing.");
 
 // The current month, 1 = January to 12 = December.
 using MonthClock = std::function<int()>;

@@ -27,6 +27,7 @@
 #include "windows/classic_look.h"
 #include "windows/game_settings.h"
 #include "windows/read_aloud.h"
+#include "windows/window_words.h"
 #include "wording/failure_words.h"
 
 namespace zt {
@@ -38,9 +39,11 @@ constexpr int kQrQuietModules = 4;
 // An address as the chooser offers it, saying who can reach it.
 QString AddressChoice(const QHostAddress& address) {
     if (address.isLoopback()) {
-        return address.toString() + " \u2013 this computer only: phones cannot join on it";
+        return QFill(QTr("{address} – this computer only: phones cannot join on it"),
+                     {{"address", InItsOwnOrder(address.toString())}});
     }
-    return address.toString() + " \u2013 the home network";
+    return QFill(QTr("{address} – the home network"),
+                 {{"address", InItsOwnOrder(address.toString())}});
 }
 
 QLabel* PlainLabel(QWidget* parent, const char* name, double points) {
@@ -65,10 +68,14 @@ QColor Colour(const SessionPlayer& player) {
 
 QString Turn(const Room& room) {
     const PlayerId player = room.CurrentPlayer();
-    const QString words =
-        QString("word %1 of %2").arg(room.RequestNumber()).arg(room.RequestCount());
-    if (player == kNobody) return "Waiting for a player: " + words;
-    return Shown(room.NameOf(player)) + "'s turn: " + words;
+    const QString number = QString::number(room.RequestNumber());
+    const QString count = QString::number(room.RequestCount());
+    if (player == kNobody) {
+        return QFill(QTr("Waiting for a player: word {number} of {count}"),
+                     {{"number", number}, {"count", count}});
+    }
+    return QFill(QTr("{name}'s turn: word {number} of {count}"),
+                 {{"name", Shown(room.NameOf(player))}, {"number", number}, {"count", count}});
 }
 
 // Why the story file at `path` cannot be played to its end, as zanytales-cli --check finds it,
@@ -77,8 +84,9 @@ QString CheckedStoryFault(const std::string& path) {
     auto read = ReadStoryFileLines(path);
     if (const auto* failure = std::get_if<OpenFailure>(&read)) {
         const std::string_view why = DescribeOpenFailure(*failure);
-        return "This Zanytale file cannot be read: " +
-               QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())) + ".";
+        return QFill(
+            QTr("This Zanytale file cannot be read: {reason}."),
+            {{"reason", QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()))}});
     }
     const StoryFileLines& file = std::get<StoryFileLines>(read);
     const std::vector<Diagnostic> found = CheckStory(file.lines, {"", file.windows1252Lines});
@@ -87,12 +95,40 @@ QString CheckedStoryFault(const std::string& path) {
     if (firstError == found.end()) return {};
     const Diagnostic& first = *firstError;
     const auto errors = std::count_if(firstError, found.end(), isError);
-    const QString where =
-        first.line > 0 ? QString("line %1, column %2: ").arg(first.line).arg(first.column) : "";
-    const QString more = errors > 1 ? QString(" (%1 errors in all)").arg(errors) : QString();
-    return "This Zanytale cannot be played to its end: " + where +
-           QString::fromStdString(first.message) + more +
-           ". Mend it with File \u25b8 Edit Zanytale\u2026, then try again.";
+    const QString problem = QString::fromStdString(first.message);
+    const QString line = QString::number(first.line);
+    const QString column = QString::number(first.column);
+    const QString count = QString::number(errors);
+    // Whether the place is known, and whether there are more errors than the first.
+    if (first.line <= 0 && errors <= 1) {
+        return QFill(QTr("This Zanytale cannot be played to its end: {problem}. Mend it with "
+                         "File ▸ Edit Zanytale…, then try again."),
+                     {{"problem", problem}});
+    }
+    if (first.line <= 0) {
+        return QFill(QTrN("This Zanytale cannot be played to its end: {problem} ({count} error "
+                          "in all). Mend it with File ▸ Edit Zanytale…, then try "
+                          "again.",
+                          "This Zanytale cannot be played to its end: {problem} ({count} errors "
+                          "in all). Mend it with File ▸ Edit Zanytale…, then try "
+                          "again.",
+                          static_cast<unsigned long>(errors)),
+                     {{"problem", problem}, {"count", count}});
+    }
+    if (errors <= 1) {
+        return QFill(QTr("This Zanytale cannot be played to its end: line {line}, column "
+                         "{column}: {problem}. Mend it with File ▸ Edit Zanytale…, "
+                         "then try again."),
+                     {{"line", line}, {"column", column}, {"problem", problem}});
+    }
+    return QFill(QTrN("This Zanytale cannot be played to its end: line {line}, column {column}: "
+                      "{problem} ({count} error in all). Mend it with File ▸ Edit "
+                      "Zanytale…, then try again.",
+                      "This Zanytale cannot be played to its end: line {line}, column {column}: "
+                      "{problem} ({count} errors in all). Mend it with File ▸ Edit "
+                      "Zanytale…, then try again.",
+                      static_cast<unsigned long>(errors)),
+                 {{"line", line}, {"column", column}, {"problem", problem}, {"count", count}});
 }
 
 // The room code as a screen reader should say it: a character at a time.
@@ -184,7 +220,8 @@ PartyHostWindow::PartyHostWindow(const std::string& path, const std::string& tit
                                  MessageBoxService& messages, QWidget* parent)
     : QDialog(parent), path_(path), messages_(messages) {
     setObjectName("PartyHost");
-    setWindowTitle("Join from phones: " + QString::fromStdString(title));
+    setWindowTitle(
+        QFill(QTr("Join from phones: {title}"), {{"title", QString::fromStdString(title)}}));
     UseClassicFrame(*this);
     PaintGreyFace(*this);
     setFont(ClassicFont(9.75));
@@ -200,16 +237,16 @@ PartyHostWindow::~PartyHostWindow() = default;
 void PartyHostWindow::BuildAddressRow() {
     auto* row = new QHBoxLayout;
     auto* label = PlainLabel(this, "lblAddress", 9.75);
-    label->setText("Phones join on:");
+    label->setText(QTr("Phones join on:"));
     label->setWordWrap(false);
     addresses_ = new QComboBox(this);
     addresses_->setObjectName("cboAddress");
-    addresses_->setAccessibleName("Phones join on");
+    addresses_->setAccessibleName(QTr("Phones join on"));
     // The home network's addresses, the default route's first; never every interface at once.
     for (const QHostAddress& address : HomeNetworkAddresses()) {
         addresses_->addItem(AddressChoice(address), address.toString());
     }
-    open_ = new QPushButton("&Open the room", this);
+    open_ = new QPushButton(QTr("&Open the room"), this);
     open_->setObjectName("cmdOpen");
     connect(open_, &QPushButton::clicked, this, &PartyHostWindow::OpenRoom);
     row->addWidget(label);
@@ -222,26 +259,26 @@ void PartyHostWindow::BuildRoomPanel() {
     auto* row = new QHBoxLayout;
     qrCode_ = new QLabel(this);
     qrCode_->setObjectName("imgQrCode");
-    qrCode_->setAccessibleName("QR code of the join address with the room code");
+    qrCode_->setAccessibleName(QTr("QR code of the join address with the room code"));
     auto* column = new QVBoxLayout;
     joinAddress_ = PlainLabel(this, "lblJoinAddress", 12);
     joinAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     roomCodeCaption_ = PlainLabel(this, "lblRoomCodeCaption", 12);
-    roomCodeCaption_->setText("Room code");
+    roomCodeCaption_->setText(QTr("Room code"));
     roomCodeCaption_->hide();  // until the room is open
     roomCode_ = PlainLabel(this, "lblRoomCode", 36);
-    roomCode_->setAccessibleName("Room code");
+    roomCode_->setAccessibleName(QTr("Room code"));
     players_ = new QListWidget(this);
     players_->setObjectName("lstPlayers");
-    players_->setAccessibleName("Players");
+    players_->setAccessibleName(QTr("Players"));
     players_->setFont(ClassicFont(12));
     connect(players_, &QListWidget::itemSelectionChanged, this, &PartyHostWindow::EnableRemove);
     // The host's say over players stands beside their list, leaving the list where it was.
     auto* playerActions = new QVBoxLayout;
-    remove_ = new QPushButton("Re&move player", this);
+    remove_ = new QPushButton(QTr("Re&move player"), this);
     remove_->setObjectName("cmdRemove");
     connect(remove_, &QPushButton::clicked, this, &PartyHostWindow::RemoveSelected);
-    skip_ = new QPushButton("S&kip this turn", this);
+    skip_ = new QPushButton(QTr("S&kip this turn"), this);
     skip_->setObjectName("cmdSkip");
     connect(skip_, &QPushButton::clicked, this, &PartyHostWindow::SkipTurn);
     playerActions->addWidget(remove_);
@@ -251,7 +288,7 @@ void PartyHostWindow::BuildRoomPanel() {
     playersRow->addWidget(players_, 1);
     playersRow->addLayout(playerActions);
     progress_ = PlainLabel(this, "lblProgress", 12);
-    start_ = new QPushButton("&Start", this);
+    start_ = new QPushButton(QTr("&Start"), this);
     start_->setObjectName("cmdStart");
     connect(start_, &QPushButton::clicked, this, &PartyHostWindow::StartStory);
     column->addWidget(joinAddress_);
@@ -268,20 +305,20 @@ void PartyHostWindow::BuildRoomPanel() {
 void PartyHostWindow::BuildStoryPanel() {
     tale_ = new NamedTale(this);
     tale_->setObjectName("txtTale");
-    tale_->setAccessibleName("Finished story");
+    tale_->setAccessibleName(QTr("Finished story"));
     tale_->setReadOnly(true);
     tale_->setAcceptRichText(false);
     tale_->setFont(ClassicFont(12));
     credits_ = PlainLabel(this, "lblCredits", 9.75);
     auto* actions = new QHBoxLayout;
-    again_ = new QPushButton("Play &again", this);
+    again_ = new QPushButton(QTr("Play &again"), this);
     again_->setObjectName("cmdAgain");
     connect(again_, &QPushButton::clicked, this, &PartyHostWindow::PlayAgain);
     actions->addWidget(again_);
     for (auto [name, text] :
-         {std::pair{"cmdRead", "&Read aloud"}, std::pair{"cmdStop", "S&top reading"},
-          std::pair{"cmdVoice", "&Voice and speed\u2026"}}) {
-        auto* button = new QPushButton(text, this);
+         {std::pair{"cmdRead", N_("&Read aloud")}, std::pair{"cmdStop", N_("S&top reading")},
+          std::pair{"cmdVoice", N_("&Voice and speed…")}}) {
+        auto* button = new QPushButton(QTr(text), this);
         button->setObjectName(name);
         actions->addWidget(button);
     }
@@ -302,8 +339,9 @@ void PartyHostWindow::OpenRoom() {
     const QHostAddress address(addresses_->currentData().toString());
     const auto lastPort = static_cast<quint16>(GameSettings().value(kPartyPortKey, 0).toUInt());
     if (!Listen(address, lastPort) && (lastPort == 0 || !Listen(address, 0))) {
-        joinAddress_->setText("The room cannot open on " + address.toString() + ": " +
-                              server_->Error());
+        joinAddress_->setText(
+            QFill(QTr("The room cannot open on {address}: {reason}"),
+                  {{"address", InItsOwnOrder(address.toString())}, {"reason", server_->Error()}}));
         server_.reset();
         return;
     }
@@ -311,13 +349,14 @@ void PartyHostWindow::OpenRoom() {
     connect(server_.get(), &PartyServer::RoomChanged, this, &PartyHostWindow::ShowRoom);
     addresses_->setEnabled(false);
     open_->setEnabled(false);
-    joinAddress_->setText("Join at " + server_->JoinAddress());
+    joinAddress_->setText(
+        QFill(QTr("Join at {address}"), {{"address", InItsOwnOrder(server_->JoinAddress())}}));
     const std::string& code = server_->CurrentRoom().Code();
     // The phone page fills the code in from the address, so a scan is all it takes to join.
     const QString scanned = server_->JoinAddress() + "?code=" + QString::fromStdString(code);
     qrCode_->setPixmap(QPixmap::fromImage(QrCodeImage(scanned, kQrModulePixels)));
     roomCode_->setText(QString::fromStdString(code));
-    roomCode_->setAccessibleName("Room code: " + Spelt(code));
+    roomCode_->setAccessibleName(QFill(QTr("Room code: {code}"), {{"code", Spelt(code)}}));
     roomCodeCaption_->show();
     ShowRoom();
 }
@@ -344,7 +383,7 @@ void PartyHostWindow::PlayAgain() {
 
 void PartyHostWindow::reject() {
     const bool midStory = server_ && server_->CurrentRoom().Phase() == SessionPhase::Playing;
-    if (midStory && messages_.Show(kCloseMidStoryQuestion, MakerTitle,
+    if (midStory && messages_.Show(Tr(kCloseMidStoryQuestion.c_str()), MakerTitle,
                                    MessageStyle::KeepOrDiscard) != MessageAnswer::Yes) {
         return;
     }
@@ -369,7 +408,7 @@ void PartyHostWindow::ShowRoom() {
         return;
     }
     if (!server_) {
-        progress_->setText("Choose the address the phones reach, then open the room.");
+        progress_->setText(QTr("Choose the address the phones reach, then open the room."));
         return;
     }
     ShowPlayers();
@@ -377,16 +416,17 @@ void PartyHostWindow::ShowRoom() {
     switch (phase) {
         case SessionPhase::Idle:
             if (room.EveryoneLeft())
-                progress_->setText(QString::fromStdString(kEveryoneLeftMessage));
+                progress_->setText(QTr(kEveryoneLeftMessage.c_str()));
             else
-                progress_->setText(room.PresentPlayers() == 0 ? "Waiting for players to join…"
-                                                              : "Start when everyone has joined.");
+                progress_->setText(room.PresentPlayers() == 0
+                                       ? QTr("Waiting for players to join…")
+                                       : QTr("Start when everyone has joined."));
             break;
         case SessionPhase::Playing:
             progress_->setText(Turn(room));
             break;
         case SessionPhase::Finished:
-            progress_->setText("The story is finished!");
+            progress_->setText(QTr("The story is finished!"));
             if (!taleShown_) ShowTale();
             break;
         case SessionPhase::Stopped:
@@ -401,11 +441,10 @@ void PartyHostWindow::ShowPlayers() {
     players_->clear();
     const Room& room = server_->CurrentRoom();
     for (const SessionPlayer& player : room.Players()) {
-        QString line = Shown(player.name);
-        if (!player.present)
-            line += " (left)";
-        else if (player.away)
-            line += " (away)";
+        const QString line =
+            !player.present ? QFill(QTr("{name} (left)"), {{"name", Shown(player.name)}})
+            : player.away   ? QFill(QTr("{name} (away)"), {{"name", Shown(player.name)}})
+                            : Shown(player.name);
         auto* item = new QListWidgetItem(line, players_);
         item->setForeground(Colour(player));
         item->setData(Qt::UserRole, IdNumber(player.id));
@@ -439,7 +478,11 @@ void PartyHostWindow::ShowTale() {
     QTextCharFormat heading;
     heading.setFontWeight(QFont::Bold);
     heading.setForeground(kBlue);
-    cursor.insertText(QString::fromStdString(tale.title + "\nby " + tale.author + "\n\n"), heading);
+    cursor.insertText(
+        QFill(QTr(kTitleByAuthor), {{"title", QString::fromStdString(tale.title)},
+                                    {"author", QString::fromStdString(tale.author)}}) +
+            "\n\n",
+        heading);
     // Every line of the story leaves room under itself for the names under its words.
     QTextBlockFormat namesRoom;
     namesRoom.setLineHeight(QFontMetrics(tale_->NameFont()).height(),
@@ -465,14 +508,16 @@ void PartyHostWindow::ShowTale() {
             format.setToolTip(name);
             said.push_back(
                 {cursor.position(), static_cast<int>(text.size()), name, Colour(*player)});
-            whoSaidWhat.append(Shown(player->name) + ": " + text);
+            whoSaidWhat.append(
+                QFill(QTr("{name}: {words}"), {{"name", Shown(player->name)}, {"words", text}}));
         }
         // insertText takes the words as text: a word that looks like markup stays as typed.
         cursor.insertText(text, format);
         story += text;
     }
     tale_->SetSaid(std::move(said));
-    tale_->setAccessibleDescription("Who said what: " + whoSaidWhat.join("; "));
+    tale_->setAccessibleDescription(
+        QFill(QTr("Who said what: {list}"), {{"list", whoSaidWhat.join(QTr("; "))}}));
     credits_->setText(QString::fromStdString(tale.credits));
     // Read as shown, isolates and all, so that each sentence's mark falls on its own words.
     reader_->SetStory(story.toStdString());
@@ -516,7 +561,7 @@ void PartyHostWindow::MarkSentence(std::optional<SentenceSpan> sentence) {
 
 void OpenPartyHost(QWidget* parent, const Catalogue& catalogue, MessageBoxService& messages) {
     if (catalogue.SelectedGame == 0) {
-        messages.Show(kChooseForPartyMessage, MakerTitle, MessageStyle::Information);
+        messages.Show(Tr(kChooseForPartyMessage.c_str()), MakerTitle, MessageStyle::Information);
         return;
     }
     auto* window =

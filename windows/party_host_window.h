@@ -14,6 +14,7 @@
 
 #include "catalogue/catalogue.h"
 #include "interfaces/message_box.h"
+#include "language/translate.h"
 #include "session/play_session.h"
 #include "windows/read_aloud.h"
 
@@ -28,15 +29,16 @@ namespace zt {
 class NamedTale;
 class PartyServer;
 
-// What the window says when no story is chosen in the list.
+// What the window says when no story is chosen in the list. These are in English, looked up
+// at use.
 inline const std::string kChooseForPartyMessage =
-    "Choose a Zanytale in the list first, then Join from phones\u2026 opens a room for it.";
+    N_("Choose a Zanytale in the list first, then Join from phones… opens a room for it.");
 // What the host is told once everyone left a story (the host view's words too).
 inline const std::string kEveryoneLeftMessage =
-    "Everyone left, so the story was put away. Start again when players have joined.";
+    N_("Everyone left, so the story was put away. Start again when players have joined.");
 // What the host is asked before the window closes on a story being played.
 inline const std::string kCloseMidStoryQuestion =
-    "Close the room? The story is not finished, and every phone leaves the party.";
+    N_("Close the room? The story is not finished, and every phone leaves the party.");
 // Where the port the room last listened on is kept, so that a saved join address keeps working.
 inline const QString kPartyPortKey = "party/port";
 

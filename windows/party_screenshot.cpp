@@ -15,6 +15,7 @@
 #include "party_server/party_server.h"
 #include "windows/party_host_window.h"
 #include "windows/qt_message_box.h"
+#include "windows/window_words.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ void Settle(const std::function<bool()>& done) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    zt::SpeakTheLocalesLanguage();
     QApplication app(argc, argv);
+    zt::ShowWindowsInTheLocalesLanguage(app);
     if (argc != 3) {
         std::cerr << "usage: zanytales-party-screenshot lobby|playing|finished STORY.ZTB\n";
         return 2;

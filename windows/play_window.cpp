@@ -25,6 +25,7 @@
 #include "common/app_values.h"
 #include "fileutil/file_names.h"
 #include "fileutil/folders.h"
+#include "language/translate.h"
 #include "session/player_text.h"
 #include "windows/classic_look.h"
 #include "windows/fitted_label.h"
@@ -35,14 +36,16 @@
 #include "windows/save_places.h"
 #include "windows/story_box.h"
 #include "windows/story_printer.h"
+#include "windows/window_words.h"
 #include "wording/together_words.h"
 
 namespace zt {
 namespace {
 
 const QSize kClientSize(PixelsFromTwips(8535), PixelsFromTwips(6090));
-const QString kResponseName = "Your response please";
-const QString kTheEnd = "The story is finished.";
+// In English; looked up at use.
+const char* const kResponseName = N_("Your response please");
+const char* const kTheEnd = N_("The story is finished.");
 // The row under the story that together mode adds: the credits line over the party's buttons.
 constexpr int kPartyRowHeight = 56;
 constexpr int kPartyButtonTop = 428;
@@ -57,7 +60,8 @@ constexpr int kCreditsHeight = 17;
 constexpr double kTurnPoints = 13.5;
 // A long name shrinks it no further than this, which a family can read from the sofa.
 constexpr double kReadableTurnPoints = 9.75;
-const QString kYourTurn = ", your turn";
+// TRANSLATORS: over the request in a game played together; {name} is the player's name.
+const char* const kYourTurn = N_("{name}, your turn");
 // Full screen, each size button steps the type shown by the ratio of the first two sizes.
 constexpr double kFullScreenStep = kStoryTypeSizes[1] / kStoryTypeSizes[0];
 // Type sizes nearer than this are the same size.
@@ -98,8 +102,9 @@ std::optional<WordedMessage> ClassicWordsAndPlace(const StoryProblem& problem,
     std::optional<WordedMessage> words = ClassicMessage(problem, heading);
     const auto* fault = std::get_if<StoryFault>(&problem);
     if (fault != nullptr && words) {
-        words->text += ParaBreak + "Line " + std::to_string(fault->line) + ", column " +
-                       std::to_string(fault->column) + ".";
+        words->text += ParaBreak + Fill(Tr("Line {line}, column {column}."),
+                                        {{"line", std::to_string(fault->line)},
+                                         {"column", std::to_string(fault->column)}});
     }
     return words;
 }
@@ -163,7 +168,8 @@ PlayWindow::PlayWindow(std::string path, std::string title, MessageBoxService& m
       session_(night != nullptr ? *night : *ownSession_) {
     session_.ShowTo(&relay_);
     setObjectName("Play");
-    setWindowTitle("ZANYTALES");
+    // TRANSLATORS: the play window's title, the game's name in capitals.
+    setWindowTitle(QTr("ZANYTALES"));
     UseClassicFrame(*this);
     PaintGreyFace(*this);
     setFont(ClassicFont(8.25));
@@ -262,7 +268,8 @@ void PlayWindow::TellScreenReadersBusy(bool busy) {
     QAccessible::updateAccessibility(&editingChanged);
     if (busy) {
         nameWhenReady_ = txtUser_->accessibleName();
-        txtUser_->setAccessibleName(kResponseName + ": please wait, the story is being made ready");
+        txtUser_->setAccessibleName(
+            QTr("Your response please: please wait, the story is being made ready"));
     } else {
         txtUser_->setAccessibleName(nameWhenReady_);
     }
@@ -273,13 +280,22 @@ void PlayWindow::BuildTitleCard() {
     auto* backdrop = new PictureBox(this, "Image1", TwipsRect(240, 60, 2745, 2310));
     backdrop->SetPicture(kPlayBackdrop);
     lblTitle_ = new FittedLabel(this, "lblTitle", TwipsRect(360, 780, 2235, 255));
-    lblTitle_->SetText("Title");
+    lblTitle_->SetText(QTr("Title"));
     lblAuthor_ = new FittedLabel(this, "lblAuthor", TwipsRect(360, 1500, 2235, 315));
-    lblAuthor_->SetText("(author)");
-    QLabel* by = MakeLabel(this, "Label4", "by", TwipsRect(1380, 1140, 210, 195));
+    lblAuthor_->SetText(QTr("(author)"));
+    QLabel* by = MakeLabel(this, "Label4", QTrC("story", "by"), TwipsRect(1380, 1140, 210, 195));
     for (QLabel* label : {static_cast<QLabel*>(lblTitle_), static_cast<QLabel*>(lblAuthor_), by}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColour(*label, kBlue);
+    }
+    // A language's longer "by" widens over the title card rather than being cut.
+    WidenAboutCentre(*by, lblTitle_->width());
+    // The title card keeps its corner, which is on the right laid out right to left, and its
+    // words their spots on its picture.
+    Growth().Add(*backdrop, kStays);
+    for (QWidget* words : {static_cast<QWidget*>(lblTitle_), static_cast<QWidget*>(lblAuthor_),
+                           static_cast<QWidget*>(by)}) {
+        Growth().Add(*words, kStays, backdrop);
     }
 }
 
@@ -302,11 +318,13 @@ void PlayWindow::BuildRequestArea() {
     frame->setGeometry(TwipsRect(3000, 120, 5175, 2295));
     Growth().Add(*frame, kRequestOverTheStory);
     auto& inside = *new GrowingLayout(*frame, frame->size());
-    inside.Add(
-        *MakeLabel(frame, "Label1", "Type of response needed", TwipsRect(120, 180, 2235, 255)),
-        kRequestCaptionGrip);
+    QLabel* caption =
+        MakeLabel(frame, "Label1", QTr("Type of response needed"), TwipsRect(120, 180, 2235, 255));
+    ShrinkToFit(*caption);
+    inside.Add(*caption, kRequestCaptionGrip);
     QLabel* responseLabel =
-        MakeLabel(frame, "Label2", kResponseName, TwipsRect(120, 1020, 4095, 315));
+        MakeLabel(frame, "Label2", QTr(kResponseName), TwipsRect(120, 1020, 4095, 315));
+    ShrinkToFit(*responseLabel);
 
     inside.Add(*responseLabel, kAtTheFramesBottom);
 
@@ -330,18 +348,20 @@ void PlayWindow::BuildRequestArea() {
     palette.setColor(QPalette::Text, kBlue);
     txtUser_->setPalette(palette);
     responseLabel->setBuddy(txtUser_);
-    txtUser_->setAccessibleName(kResponseName);
+    txtUser_->setAccessibleName(QTr(kResponseName));
 
-    cmdNext_ = new QPushButton("&Next Response", frame);
+    cmdNext_ = new QPushButton(QTr("&Next Response"), frame);
     cmdNext_->setObjectName("cmdNext");
     cmdNext_->setGeometry(TwipsRect(120, 1740, 1995, 435));
+    ShrinkToFit(*cmdNext_);
     cmdNext_->setDefault(true);
     connect(cmdNext_, &QPushButton::clicked, this, &PlayWindow::NextResponse);
     inside.Add(*cmdNext_, kAtTheFramesBottom);
 
-    cmdHelp_ = new QPushButton("Parts of Speach &Help", frame);
+    cmdHelp_ = new QPushButton(QTr("Parts of Speach &Help"), frame);
     cmdHelp_->setObjectName("cmdHelp");
     cmdHelp_->setGeometry(TwipsRect(2760, 1740, 1995, 435));
+    ShrinkToFit(*cmdHelp_);
     connect(cmdHelp_, &QPushButton::clicked, this, [this] { ShowEnglish(this); });
     inside.Add(*cmdHelp_, kAtTheFramesBottomRight);
     BuildProgress(*frame, inside);
@@ -362,20 +382,20 @@ void PlayWindow::BuildProgress(QWidget& frame, GrowingLayout& inside) {
 }
 
 void PlayWindow::BuildButtonColumn() {
-    cmdBig_ = MakePictureButton(this, "cmdBig", kBiggerPicture, "Larger type",
-                                "Show the finished story in larger type",
+    cmdBig_ = MakePictureButton(this, "cmdBig", kBiggerPicture, QTr("Larger type"),
+                                QTr("Show the finished story in larger type"),
                                 TwipsRect(7320, 2520, 855, 855));
     connect(cmdBig_, &QPushButton::clicked, this, &PlayWindow::LargerType);
-    cmdSmall_ = MakePictureButton(this, "cmdSmall", kSmallerPicture, "Smaller type",
-                                  "Show the finished story in smaller type",
+    cmdSmall_ = MakePictureButton(this, "cmdSmall", kSmallerPicture, QTr("Smaller type"),
+                                  QTr("Show the finished story in smaller type"),
                                   TwipsRect(7320, 3360, 855, 855));
     connect(cmdSmall_, &QPushButton::clicked, this, &PlayWindow::SmallerType);
-    cmdPrint_ = MakePictureButton(this, "cmdPrint", kPrintPicture, "Print",
-                                  "Print the finished story", TwipsRect(7320, 4320, 855, 855));
+    cmdPrint_ = MakePictureButton(this, "cmdPrint", kPrintPicture, QTr("Print"),
+                                  QTr("Print the finished story"), TwipsRect(7320, 4320, 855, 855));
     cmdPrint_->setEnabled(false);  // until the story is finished
     connect(cmdPrint_, &QPushButton::clicked, this, &PlayWindow::PrintStory);
-    cmdDone_ = MakePictureButton(this, "cmdDone", kExitPicture, "Done",
-                                 "Done: close this story and go back to the list",
+    cmdDone_ = MakePictureButton(this, "cmdDone", kExitPicture, QTr("Done"),
+                                 QTr("Done: close this story and go back to the list"),
                                  TwipsRect(7320, 5160, 855, 855));
     connect(cmdDone_, &QPushButton::clicked, this, &QDialog::accept);
     for (QPushButton* button : {cmdBig_, cmdSmall_, cmdPrint_}) {
@@ -383,7 +403,7 @@ void PlayWindow::BuildButtonColumn() {
     }
     ShowSizeLimits();
     Growth().Add(*cmdDone_, kKeepsBottomRight);
-    playAgain_ = new QAction("Play a&gain with new words", this);
+    playAgain_ = new QAction(QTr("Play a&gain with new words"), this);
     playAgain_->setObjectName("actPlayAgain");
     playAgain_->setEnabled(false);  // until the story is finished
     connect(playAgain_, &QAction::triggered, this, &PlayWindow::PlayAgain);
@@ -420,11 +440,11 @@ void PlayWindow::BuildPartyRow() {
     Growth().Add(*legend_, kLegendAtTheBottom);
     int left = 16;
     for (auto [action, name, text] :
-         {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", "Show &who said what"},
-          std::tuple{reader_->ReadAction(), "cmdRead", "&Read aloud"},
-          std::tuple{reader_->StopAction(), "cmdStop", "S&top reading"},
-          std::tuple{playAgain_, "cmdAgain", "Play &again with new words"}}) {
-        left += MakeActionButton(*action, name, text, left)->width() + kPartyButtonGap;
+         {std::tuple{lblText_->WhoSaidWhatAction(), "cmdWho", N_("Show &who said what")},
+          std::tuple{reader_->ReadAction(), "cmdRead", N_("&Read aloud")},
+          std::tuple{reader_->StopAction(), "cmdStop", N_("S&top reading")},
+          std::tuple{playAgain_, "cmdAgain", N_("Play &again with new words")}}) {
+        left += MakeActionButton(*action, name, QTr(text), left)->width() + kPartyButtonGap;
     }
 }
 
@@ -533,16 +553,20 @@ void PlayWindow::ShowRequest(const RequestOnShow& request) {
     const QString prompt = QString::fromStdString(request.prompt);
     panNeed_->SetText(prompt);
     Announce(*panNeed_, QAccessible::NameChanged);
-    const QString progress = QString("Word %1 of %2").arg(request.number).arg(request.count);
+    const QString progress = QFill(
+        QTr("Word {number} of {count}"),
+        {{"number", QString::number(request.number)}, {"count", QString::number(request.count)}});
     lblProgress_->setText(progress);
     txtUser_->setAccessibleDescription(progress);
     // The answer box is named by the request, so a screen reader says what to type, and whom.
     if (Together()) {
         const QString name = QString::fromStdString(session_.NameOf(session_.Asked()));
         ShowTurn(name);
-        txtUser_->setAccessibleName(name + "'s word please: " + prompt);
+        txtUser_->setAccessibleName(
+            QFill(QTr("{name}'s word please: {request}"), {{"name", name}, {"request", prompt}}));
     } else {
-        txtUser_->setAccessibleName(kResponseName + ": " + prompt);
+        txtUser_->setAccessibleName(
+            QFill(QTr("Your response please: {request}"), {{"request", prompt}}));
     }
     Announce(*txtUser_, QAccessible::NameChanged);
     Announce(*txtUser_, QAccessible::DescriptionChanged);
@@ -552,15 +576,19 @@ void PlayWindow::ShowTurn(const QString& name) {
     turn_ = name;
     const double growth = GrownPoints(1, *lblTurn_, kTurnPlace.height());
     lblTurn_->setFont(ClassicFont(kTurnPoints * growth));
-    // The name isolated, so that a right-to-left one leaves ", your turn" after it.
-    lblTurn_->setText(IsolatedText(name) + kYourTurn);
+    // The name isolated, so that a right-to-left one leaves the words around it in their order.
+    const auto turnOf = [](const QString& player) {
+        return QFill(QTr(kYourTurn), {{"name", IsolatedText(player)}});
+    };
+    lblTurn_->setText(turnOf(name));
     ShrinkToFit(*lblTurn_, kReadableTurnPoints * growth);
     // A long name still too wide loses its middle, not its size: the tooltip gives all of it.
     const QFontMetrics metrics(lblTurn_->font());
     const QString shown = metrics.elidedText(
-        name, Qt::ElideMiddle, lblTurn_->width() - metrics.horizontalAdvance(kYourTurn));
-    lblTurn_->setText(IsolatedText(shown) + kYourTurn);
-    lblTurn_->setToolTip(shown == name ? QString() : IsolatedText(name) + kYourTurn);
+        name, Qt::ElideMiddle,
+        lblTurn_->width() - metrics.horizontalAdvance(QFill(QTr(kYourTurn), {{"name", {}}})));
+    lblTurn_->setText(turnOf(shown));
+    lblTurn_->setToolTip(shown == name ? QString() : turnOf(name));
 }
 
 void PlayWindow::ClearAnswerBox() {
@@ -605,16 +633,17 @@ void PlayWindow::TakeFinished(std::string&& text, std::vector<AnswerSpan>&& answ
     cmdNext_->setEnabled(false);
     txtUser_->setReadOnly(true);
     // The focus stays in the answer box, which now says that the story is there to be read.
-    txtUser_->setAccessibleName(kResponseName + ": the story is finished; Shift+Tab reads it");
+    txtUser_->setAccessibleName(
+        QTr("Your response please: the story is finished; Shift+Tab reads it"));
     Announce(*txtUser_, QAccessible::NameChanged);
     FitTypeToScreen();
 }
 
 void PlayWindow::SayTheEnd() {
-    panNeed_->SetText(kTheEnd);
+    panNeed_->SetText(QTr(kTheEnd));
     Announce(*panNeed_, QAccessible::NameChanged);
     lblProgress_->clear();
-    txtUser_->setAccessibleDescription(kTheEnd);
+    txtUser_->setAccessibleDescription(QTr(kTheEnd));
     Announce(*txtUser_, QAccessible::DescriptionChanged);
 }
 
@@ -636,7 +665,7 @@ std::vector<SaidBy> PlayWindow::WhoSaidWhat(const std::vector<AnswerSpan>& answe
 
 void PlayWindow::PlayAgain() {
     if (Busy() || !finished_) return;
-    if (!storyKept_ && messages_.Show("Start a new story? This one is not saved.", MakerTitle,
+    if (!storyKept_ && messages_.Show(Tr("Start a new story? This one is not saved."), MakerTitle,
                                       MessageStyle::KeepOrDiscard) != MessageAnswer::Yes) {
         return;
     }
@@ -668,7 +697,7 @@ void PlayWindow::Report(const StoryProblem& problem) {
         txtUser_->setReadOnly(true);
         panNeed_->SetText({});
         lblProgress_->clear();
-        txtUser_->setAccessibleName(kResponseName);
+        txtUser_->setAccessibleName(QTr(kResponseName));
         txtUser_->setAccessibleDescription({});
     }
     if (const std::optional<WordedMessage> words = wording_(problem, {title_, path_})) {
@@ -743,7 +772,7 @@ void PlayWindow::PrintStory() {
             if (printed.file.isEmpty()) {
                 ReportPrintFailure();
             } else {
-                ReportSaveFailure(printed.file, "the file could not be written");
+                ReportSaveFailure(printed.file, QTr("the file could not be written"));
             }
             return;
         case PrintOutcome::Result::Printed:
@@ -762,7 +791,7 @@ PrintedStory PlayWindow::StoryToPrint() const {
 QString PlayWindow::AskSavePath(const char* dialogName, const QString& filter,
                                 const QString& suffix) {
     const QString folder = StartingSaveFolder();
-    QFileDialog dialog(this, "Save the Zanytale", folder, filter);
+    QFileDialog dialog(this, QTr("Save the Zanytale"), folder, filter);
     dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
@@ -781,14 +810,17 @@ QString PlayWindow::KeptStory() const {
 
 void PlayWindow::ShowSaved(const QString& path) {
     storyKept_ = true;
-    const QString said =
-        "Saved to " + QString::fromStdString(WithHomeAsTilde(QDir::cleanPath(path).toStdString()));
+    const QString said = QFill(QTr("Saved to {path}"),
+                               {{"path", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(
+                                             QDir::cleanPath(path).toStdString())))}});
     lblText_->setToolTip(said);
     QToolTip::showText(lblText_->mapToGlobal(QPoint(0, lblText_->height())), said, lblText_);
 }
 
 void PlayWindow::SaveAsText() {
-    const QString path = AskSavePath("dlgSaveText", "Text files (*.txt);;All files (*)", "txt");
+    const QString path = AskSavePath(
+        "dlgSaveText",
+        FileFilter(QTr("Text files"), "*.txt") + ";;" + FileFilter(QTr("All files"), "*"), "txt");
     if (path.isEmpty()) return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -797,7 +829,10 @@ void PlayWindow::SaveAsText() {
     }
     const std::string_view story = lblText_->KeptStory();
     const bool written =
-        WriteAll(file, (lblTitle_->text() + "\nby " + lblAuthor_->text() + "\n\n").toUtf8()) &&
+        WriteAll(file, (QFill(QTr(kTitleByAuthor),
+                              {{"title", lblTitle_->text()}, {"author", lblAuthor_->text()}}) +
+                        "\n\n")
+                           .toUtf8()) &&
         WriteAll(file, QByteArrayView(story.data(), static_cast<qsizetype>(story.size()))) &&
         WriteAll(file, "\n");
     if (const QString failure = written ? CommitWhole(file) : file.errorString();
@@ -809,7 +844,9 @@ void PlayWindow::SaveAsText() {
 }
 
 void PlayWindow::SaveAsPdf() {
-    const QString path = AskSavePath("dlgSavePdf", "PDF files (*.pdf);;All files (*)", "pdf");
+    const QString path = AskSavePath(
+        "dlgSavePdf",
+        FileFilter(QTr("PDF files"), "*.pdf") + ";;" + FileFilter(QTr("All files"), "*"), "pdf");
     if (path.isEmpty()) return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -831,7 +868,7 @@ void PlayWindow::SaveAsPdf() {
 
 void PlayWindow::ReportPrintFailure() {
     ForgetTheLastSave();
-    messages_.Show("The Zanytale could not be printed.", MakerTitle, MessageStyle::Stop);
+    messages_.Show(Tr("The Zanytale could not be printed."), MakerTitle, MessageStyle::Stop);
 }
 
 void PlayWindow::ForgetTheLastSave() {
@@ -843,9 +880,9 @@ void PlayWindow::ReportSaveFailure(const QString& path, const QString& reason) {
     ForgetTheLastSave();
     // The system's own words for an overlong name do not say what the limit is.
     const std::string why = WhyNameIsRefused(path.toStdString());
-    messages_.Show(("The Zanytale could not be saved to " + QString::fromStdString(Quote) + path +
-                    QString::fromStdString(Quote) + ": " +
-                    (why.empty() ? reason : QString::fromStdString(why)))
+    messages_.Show(QFill(QTr("The Zanytale could not be saved to \"{path}\": {reason}"),
+                         {{"path", InItsOwnOrder(path)},
+                          {"reason", why.empty() ? reason : QString::fromStdString(why)}})
                        .toStdString(),
                    MakerTitle, MessageStyle::Stop);
 }

@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "language/translate.h"
 #include "session/name_list.h"
 #include "windows/classic_look.h"
 #include "windows/game_settings.h"
+#include "windows/window_words.h"
 
 namespace zt {
 
@@ -20,8 +22,9 @@ namespace {
 
 const QString kNamesKey = QStringLiteral("players/names");
 
+// `text`, looked up, with the player's number, counted from 1, in its {number} blank.
 QString Numbered(const char* text, int row) {
-    return QString::fromLatin1(text).arg(row + 1);
+    return QFill(QTr(text), {{"number", QString::number(row + 1)}});
 }
 
 }  // namespace
@@ -29,13 +32,12 @@ QString Numbered(const char* text, int row) {
 PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
     : QDialog(parent),
       rowsLayout_(new QVBoxLayout),
-      add_(new QPushButton(QStringLiteral("A&dd a player"), this)),
+      add_(new QPushButton(QTr("A&dd a player"), this)),
       problem_(new QLabel(this)),
-      play_(new QPushButton(QStringLiteral("&Play"), this)) {
-    setWindowTitle(QStringLiteral("Play together"));
+      play_(new QPushButton(QTr("&Play"), this)) {
+    setWindowTitle(QTr("Play together"));
     PaintGreyFace(*this);
-    auto* intro =
-        new QLabel(QStringLiteral("Type the name of each player, two to eight of them."), this);
+    auto* intro = new QLabel(QTr("Type the name of each player, two to eight of them."), this);
     add_->setObjectName(QStringLiteral("cmdAddPlayer"));
     add_->setAutoDefault(false);
     problem_->setObjectName(QStringLiteral("lblProblem"));
@@ -44,13 +46,13 @@ PlayersDialog::PlayersDialog(QWidget* parent, bool fromPhones)
     SetTextColour(*problem_, QColor(160, 0, 0));
     play_->setObjectName(QStringLiteral("cmdPlay"));
     play_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* cancel = new QPushButton(QTr("&Cancel"), this);
     cancel->setAutoDefault(false);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(play_, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);
     if (fromPhones) {
-        auto* phones = new QPushButton(QStringLiteral("Join from p&hones instead\u2026"), this);
+        auto* phones = new QPushButton(QTr("Join from p&hones instead…"), this);
         phones->setObjectName(QStringLiteral("cmdPhones"));
         phones->setAutoDefault(false);
         buttons->addButton(phones, QDialogButtonBox::ActionRole);
@@ -120,7 +122,7 @@ void PlayersDialog::AddRow(const QString& name) {
     row.name = new QLineEdit(row.line);
     row.name->setText(name);
     row.label->setBuddy(row.name);
-    row.remove = new QPushButton(QStringLiteral("Remove"), row.line);
+    row.remove = new QPushButton(QTr("Remove"), row.line);
     row.remove->setAutoDefault(false);
     auto* layout = new QHBoxLayout(row.line);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -143,11 +145,11 @@ int PlayersDialog::RowOf(const QWidget* line) const {
 void PlayersDialog::NumberRows() {
     for (int index = 0; index < Rows(); ++index) {
         const Row& row = rows_[static_cast<std::size_t>(index)];
-        row.label->setText(Numbered("Player &%1", index));
-        row.name->setObjectName(Numbered("txtPlayer%1", index));
-        row.name->setAccessibleName(Numbered("Player %1", index));
-        row.remove->setObjectName(Numbered("cmdRemove%1", index));
-        row.remove->setAccessibleName(Numbered("Remove player %1", index));
+        row.label->setText(Numbered(N_("Player &{number}"), index));
+        row.name->setObjectName("txtPlayer" + QString::number(index + 1));
+        row.name->setAccessibleName(Numbered(N_("Player {number}"), index));
+        row.remove->setObjectName("cmdRemove" + QString::number(index + 1));
+        row.remove->setAccessibleName(Numbered(N_("Remove player {number}"), index));
         row.remove->setEnabled(Rows() > kFewestPlayers);
     }
     add_->setEnabled(Rows() < kMostPlayers);
@@ -161,25 +163,28 @@ QString PlayersDialog::Problem() const {
             return {};
         // A refused name is not quoted: what it hides would act on the message too.
         case NameListProblem::Hidden:
-            return Numbered(
-                "The name of player %1 holds a character that does not show: type it "
-                "again.",
-                row);
+            return Numbered(N_("The name of player {number} holds a character that does not show: "
+                               "type it again."),
+                            row);
         case NameListProblem::TooLong:
-            return Numbered("The name of player %1 is longer than %2 characters: shorten it.", row)
-                .arg(kLongestPlayerName);
+            return QFill(QTrN("The name of player {number} is longer than {count} character: "
+                              "shorten it.",
+                              "The name of player {number} is longer than {count} characters: "
+                              "shorten it.",
+                              kLongestPlayerName),
+                         {{"number", QString::number(row + 1)},
+                          {"count", QString::number(kLongestPlayerName)}});
         // "Ann" and "ann" would be told apart by no one at the table.
         case NameListProblem::SameName:
-            return QStringLiteral(
-                       "Two players are called \u201c%1\u201d: give each player a "
-                       "different name.")
-                .arg(QString::fromStdString(check.sameName));
+            return QFill(QTr("Two players are called “{name}”: give each player a "
+                             "different name."),
+                         {{"name", QString::fromStdString(check.sameName)}});
         case NameListProblem::Blank:
         case NameListProblem::TooFew:
         case NameListProblem::TooMany:
             break;
     }
-    return QStringLiteral("Type at least two names to play together.");
+    return QTr("Type at least two names to play together.");
 }
 
 std::vector<std::string> PlayersDialog::Typed() const {

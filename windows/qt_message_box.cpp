@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/text.h"
+#include "windows/window_words.h"
 
 namespace zt {
 namespace {
@@ -55,8 +56,8 @@ MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& tit
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     if (style == MessageStyle::KeepOrDiscard) {
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Start a new story"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("&Keep it"));
+        box.button(QMessageBox::Yes)->setText(QTr("&Start a new story"));
+        box.button(QMessageBox::No)->setText(QTr("&Keep it"));
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
     } else {

@@ -18,6 +18,7 @@
 
 #include "windows/game_settings.h"
 #include "windows/speech_thread.h"
+#include "windows/window_words.h"
 
 namespace zt {
 
@@ -25,11 +26,12 @@ namespace {
 
 const QString kVoiceKey = QStringLiteral("readAloud/voice");
 const QString kRateKey = QStringLiteral("readAloud/rate");
-const QString kReadTip = QStringLiteral("Read the finished story aloud, sentence by sentence");
-const QString kVoiceTip = QStringLiteral("Choose the reading voice and how fast it reads");
+// In English; looked up at use.
+const char* const kReadTip = N_("Read the finished story aloud, sentence by sentence");
+const char* const kVoiceTip = N_("Choose the reading voice and how fast it reads");
 // The speed slider's steps on each side of the usual speed.
 constexpr int kRateSteps = 10;
-const QString kEngineBrokeDown = QStringLiteral("The speech engine broke down.");
+const char* const kEngineBrokeDown = N_("The speech engine broke down.");
 // A server on this computer answers at once or not at all.
 constexpr int kServerProbeMs = 500;
 // Time for the engine to start a sentence, and for each character, read at the usual speed with
@@ -94,7 +96,8 @@ class QtSpeaker final : public Speaker {
 
     QString Trouble() const override {
         if (speech_ != nullptr && speech_->state() == QTextToSpeech::Error) {
-            return QStringLiteral("The speech engine broke down: ") + speech_->errorString();
+            return QFill(QTr("The speech engine broke down: {reason}"),
+                         {{"reason", speech_->errorString()}});
         }
         if (!UsesSpeechServer()) return {};
         switch (ProbeSpeechServer()) {
@@ -103,9 +106,9 @@ class QtSpeaker final : public Speaker {
             case SpeechServer::Absent:
                 // A new engine starts a server of its own; one already connected has lost it.
                 if (speech_ == nullptr) return {};
-                return QStringLiteral("The speech server, speech-dispatcher, has stopped");
+                return QTr("The speech server, speech-dispatcher, has stopped");
             case SpeechServer::Silent:
-                return QStringLiteral("The speech server, speech-dispatcher, does not answer");
+                return QTr("The speech server, speech-dispatcher, does not answer");
         }
         return {};
     }
@@ -256,12 +259,15 @@ QString VoiceLabel(const SpeakerVoice& voice) {
     // An engine that gives no language leaves the name alone.
     const QLocale::Language language = voice.locale.language();
     if (language == QLocale::C || language == QLocale::AnyLanguage) return voice.name;
-    QString label = QLocale::languageToString(language);
-    if (voice.locale.territory() != QLocale::AnyTerritory) {
-        label += QStringLiteral(" (") + QLocale::territoryToString(voice.locale.territory()) +
-                 QStringLiteral(")");
-    }
-    return label + QStringLiteral(" \u2013 ") + voice.name;
+    const QString name = QLocale::languageToString(language);
+    // TRANSLATORS: a reading voice: its language, with its country where the voice has one.
+    const QString spoken =
+        voice.locale.territory() == QLocale::AnyTerritory
+            ? name
+            : QFill(QTr("{language} ({country})"),
+                    {{"language", name},
+                     {"country", QLocale::territoryToString(voice.locale.territory())}});
+    return QFill(QTr("{language} – {voice}"), {{"language", spoken}, {"voice", voice.name}});
 }
 
 std::optional<QLocale> SpeakingLanguage(const std::vector<QLocale>& offered,
@@ -308,13 +314,13 @@ ReadAloud::ReadAloud(SpeakerMaker make, QWidget* window, ReadingClocks clocks)
       make_(std::move(make)),
       clocks_(std::move(clocks)),
       window_(window),
-      read_(new QAction(QStringLiteral("Read a&loud"), this)),
-      stop_(new QAction(QStringLiteral("&Stop reading"), this)),
-      voice_(new QAction(QStringLiteral("&Voice and speed\u2026"), this)) {
+      read_(new QAction(QTr("Read a&loud"), this)),
+      stop_(new QAction(QTr("&Stop reading"), this)),
+      voice_(new QAction(QTr("&Voice and speed…"), this)) {
     read_->setObjectName(QStringLiteral("actReadAloud"));
     stop_->setObjectName(QStringLiteral("actStopReading"));
     voice_->setObjectName(QStringLiteral("actReadingVoice"));
-    stop_->setToolTip(QStringLiteral("Stop reading the story aloud"));
+    stop_->setToolTip(QTr("Stop reading the story aloud"));
     connect(read_, &QAction::triggered, this, &ReadAloud::Read);
     connect(stop_, &QAction::triggered, this, &ReadAloud::Stop);
     connect(voice_, &QAction::triggered, this, &ReadAloud::ChooseVoice);
@@ -490,7 +496,7 @@ void ReadAloud::EngineBrokeDown(quint64 number, const QString& why) {
     if (stopped) EndReading();
     // A new engine for the next reading, whether or not one was under way.
     RestartEngine();
-    if (stopped) Fail(why.isEmpty() ? kEngineBrokeDown : why);
+    if (stopped) Fail(why.isEmpty() ? QTr(kEngineBrokeDown) : why);
 }
 
 void ReadAloud::EngineHangs() {
@@ -535,23 +541,23 @@ void ReadAloud::UpdateActions() {
     // A story of spaces alone has no sentence to read.
     const bool words = given_.find_first_not_of(' ') != std::string::npos;
     read_->setEnabled(installed && words && !Reading());
-    read_->setToolTip(why.isEmpty() ? kReadTip : why);
+    read_->setToolTip(why.isEmpty() ? QTr(kReadTip) : why);
     stop_->setEnabled(Reading());
     voice_->setEnabled(installed);
-    voice_->setToolTip(why.isEmpty() ? kVoiceTip : why);
+    voice_->setToolTip(why.isEmpty() ? QTr(kVoiceTip) : why);
 }
 
 ReadingVoiceDialog::ReadingVoiceDialog(const std::vector<SpeakerVoice>& voices,
                                        const QString& voice, double rate, QWidget* parent)
     : QDialog(parent), voices_(new QComboBox(this)), rate_(new QSlider(Qt::Horizontal, this)) {
-    setWindowTitle(QStringLiteral("Voice and speed"));
+    setWindowTitle(QTr("Voice and speed"));
     voices_->setObjectName(QStringLiteral("cboVoice"));
-    voices_->setAccessibleName(QStringLiteral("Voice"));
+    voices_->setAccessibleName(QTr("Voice"));
     for (const SpeakerVoice& offered : voices) voices_->addItem(VoiceLabel(offered), offered.name);
     openedOn_ = voices_->findData(voice);
     voices_->setCurrentIndex(openedOn_);
     rate_->setObjectName(QStringLiteral("sldSpeed"));
-    rate_->setAccessibleName(QStringLiteral("Speed"));
+    rate_->setAccessibleName(QTr("Speed"));
     rate_->setRange(-kRateSteps, kRateSteps);
     rate_->setTickPosition(QSlider::TicksBelow);
     rate_->setValue(qRound(rate * kRateSteps));
@@ -560,8 +566,8 @@ ReadingVoiceDialog::ReadingVoiceDialog(const std::vector<SpeakerVoice>& voices,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("&Voice:"), voices_);
-    form->addRow(QStringLiteral("&Speed:"), rate_);
+    form->addRow(QTr("&Voice:"), voices_);
+    form->addRow(QTr("&Speed:"), rate_);
     form->addRow(buttons);
 }
 

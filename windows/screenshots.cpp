@@ -25,6 +25,7 @@
 #include "windows/help_windows.h"
 #include "windows/main_window.h"
 #include "windows/story_workshop.h"
+#include "windows/window_words.h"
 
 namespace {
 
@@ -165,7 +166,10 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: zanytales-screenshots OUTPUT-FOLDER STORY-FOLDER\n";
         return 2;
     }
+    // The windows as a player of the locale's language sees them.
+    zt::SpeakTheLocalesLanguage();
     QApplication application(argc, argv);
+    zt::ShowWindowsInTheLocalesLanguage(application);
     const QString output = QString::fromLocal8Bit(argv[1]) + "/";
     PrintedMessages messages;
     zt::MainWindow main(argv[2], zt::SystemMonth, messages);

@@ -28,12 +28,14 @@
 
 #include "common/text.h"
 #include "windows/classic_look.h"
+#include "windows/window_words.h"
 
 namespace zt {
 namespace {
 
-const QString kWaitingDescription =
-    "The finished Zanytale appears here once every response is given";
+// In English; looked up at use.
+const char* const kWaitingDescription =
+    N_("The finished Zanytale appears here once every response is given");
 
 // How far back from the limit a space is looked for, so that the cut falls between words.
 constexpr std::size_t kWordSearch = 256;
@@ -42,10 +44,15 @@ constexpr std::size_t kWordSearch = 256;
 const QColor kReadingBackground(0, 0, 112);
 
 QString CutNote(std::size_t hiddenBytes) {
-    return QString(
-               "\n\n[The story goes on for another %L1 KiB, too long to show here. "
-               "Right-click and choose Save as text\u2026 to keep all of it.]")
-        .arg((hiddenBytes + 1023) / 1024);
+    const std::size_t kibibytes = (hiddenBytes + 1023) / 1024;
+    return "\n\n" + QFill(QTrN("[The story goes on for another {count} KiB, too long to show "
+                               "here. Right-click and choose Save as text… to keep all of "
+                               "it.]",
+                               "[The story goes on for another {count} KiB, too long to show "
+                               "here. Right-click and choose Save as text… to keep all of "
+                               "it.]",
+                               kibibytes),
+                          {{"count", QLocale().toString(static_cast<qulonglong>(kibibytes))}});
 }
 
 // The gap between two players in the legend, and the underline's distance below the text.
@@ -78,17 +85,17 @@ void DrawUnderline(QPainter& painter, int left, int right, int y,
 QString LineName(QTextCharFormat::UnderlineStyle style) {
     switch (style) {
         case QTextCharFormat::DashUnderline:
-            return "dashed line";
+            return QTr("dashed line");
         case QTextCharFormat::DotLine:
-            return "dotted line";
+            return QTr("dotted line");
         case QTextCharFormat::DashDotLine:
-            return "dot-dash line";
+            return QTr("dot-dash line");
         case QTextCharFormat::DashDotDotLine:
-            return "dot-dot-dash line";
+            return QTr("dot-dot-dash line");
         case QTextCharFormat::WaveUnderline:
-            return "wavy line";
+            return QTr("wavy line");
         default:
-            return "solid line";
+            return QTr("solid line");
     }
 }
 
@@ -99,13 +106,16 @@ QString ColourAndLine(const QColor& colour, QTextCharFormat::UnderlineStyle unde
     const QString colourName =
         slot == kPlayerColours.end()
             ? colour.name()
-            : QString(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
-    return colourName + ", " + LineName(underline);
+            : QTr(kPlayerColourNames[static_cast<std::size_t>(slot - kPlayerColours.begin())]);
+    // TRANSLATORS: how a player's words are marked in the story, as "amber, dashed line".
+    return QFill(QTr("{colour}, {line}"), {{"colour", colourName}, {"line", LineName(underline)}});
 }
 
 QString KeyEntry(const QString& player, const QColor& colour,
                  QTextCharFormat::UnderlineStyle underline) {
-    return IsolatedText(player) + ": " + ColourAndLine(colour, underline);
+    // TRANSLATORS: a player's entry in the key to the marks, as "Ana: amber, dashed line".
+    return QFill(QTr("{name}: {marks}"),
+                 {{"name", IsolatedText(player)}, {"marks", ColourAndLine(colour, underline)}});
 }
 
 WhoSaidWhatLegend::WhoSaidWhatLegend(QWidget* parent, const QRect& place) : QWidget(parent) {
@@ -126,8 +136,9 @@ void WhoSaidWhatLegend::ShowPlayers(std::vector<QString> players) {
         entries.append(KeyEntry(players_[i], kPlayerColours[i % kPlayerColours.size()],
                                 kPlayerUnderlines[i % kPlayerUnderlines.size()]));
     }
-    setAccessibleName("Who said what: each player's words in their colour and underline");
-    setAccessibleDescription(entries.join("; "));
+    setAccessibleName(QTr("Who said what: each player's words in their colour and underline"));
+    // TRANSLATORS: between two players' entries in the key to the marks.
+    setAccessibleDescription(entries.join(QTr("; ")));
     setVisible(!entries.empty());
     update();
 }
@@ -359,26 +370,26 @@ StoryBox::StoryBox(QWidget* parent, const char* name, const QRect& place) : QPla
     setPalette(colours);
     // Nothing to read before the story is finished, so the box stays out of the Tab order.
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName("Finished story");
-    setAccessibleDescription(kWaitingDescription);
+    setAccessibleName(QTr("Finished story"));
+    setAccessibleDescription(QTr(kWaitingDescription));
 
-    copy_ = new QAction("&Copy", this);
+    copy_ = new QAction(QTr("&Copy"), this);
     copy_->setShortcut(QKeySequence::Copy);
     connect(copy_, &QAction::triggered, this, &StoryBox::CopyStory);
-    selectAll_ = new QAction("Select &All", this);
+    selectAll_ = new QAction(QTr("Select &All"), this);
     selectAll_->setShortcut(QKeySequence::SelectAll);
     connect(selectAll_, &QAction::triggered, this, &QPlainTextEdit::selectAll);
-    saveText_ = new QAction("Save as &text\u2026", this);
+    saveText_ = new QAction(QTr("Save as &text…"), this);
     saveText_->setObjectName("actSaveText");
-    savePdf_ = new QAction("Save as &PDF\u2026", this);
+    savePdf_ = new QAction(QTr("Save as &PDF…"), this);
     savePdf_->setObjectName("actSavePdf");
-    whoSaidWhat_ = new QAction("Show &who said what", this);
+    whoSaidWhat_ = new QAction(QTr("Show &who said what"), this);
     whoSaidWhat_->setObjectName("actWhoSaidWhat");
     whoSaidWhat_->setCheckable(true);
     whoSaidWhat_->setChecked(true);
     whoSaidWhat_->setEnabled(false);
     connect(whoSaidWhat_, &QAction::toggled, this, &StoryBox::PaintMarks);
-    readWhoSaidWhat_ = new QAction("&Read who said what\u2026", this);
+    readWhoSaidWhat_ = new QAction(QTr("&Read who said what…"), this);
     readWhoSaidWhat_->setObjectName("actReadWhoSaidWhat");
     readWhoSaidWhat_->setEnabled(false);
     connect(readWhoSaidWhat_, &QAction::triggered, this, &StoryBox::ShowWhoSaidWhatList);
@@ -428,8 +439,8 @@ void StoryBox::ShowText(std::string text) {
     verticalScrollBar()->setValue(0);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(
-        "The finished Zanytale: use the arrow keys to read it, Ctrl+C copies "
-        "it, and the context menu also saves it");
+        QTr("The finished Zanytale: use the arrow keys to read it, Ctrl+C copies it, and the "
+            "context menu also saves it"));
     QAccessibleEvent shownEvent(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&shownEvent);
 }
@@ -551,8 +562,10 @@ std::vector<QString> StoryBox::WhoSaidWhatLines() const {
     std::vector<QString> lines;
     lines.reserve(marks_.size());
     for (const ColouredSpan& mark : marks_) {
-        lines.push_back(IsolatedText(mark.name) + ": " +
-                        IsolatedText(story.mid(mark.start, mark.length)));
+        // TRANSLATORS: a line of "Who said what": a player's name and the words they gave.
+        lines.push_back(QFill(QTr("{name}: {words}"),
+                              {{"name", IsolatedText(mark.name)},
+                               {"words", IsolatedText(story.mid(mark.start, mark.length))}}));
     }
     return lines;
 }
@@ -560,10 +573,10 @@ std::vector<QString> StoryBox::WhoSaidWhatLines() const {
 void StoryBox::ShowWhoSaidWhatList() {
     QDialog dialog(this);
     dialog.setObjectName("dlgWhoSaidWhat");
-    dialog.setWindowTitle("Who said what");
+    dialog.setWindowTitle(QTr("Who said what"));
     auto* list = new QListWidget(&dialog);
     list->setObjectName("lstWhoSaidWhat");
-    list->setAccessibleName("Who said what, in story order");
+    list->setAccessibleName(QTr("Who said what, in story order"));
     for (const QString& line : WhoSaidWhatLines()) list->addItem(line);
     list->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
@@ -614,7 +627,7 @@ void StoryBox::Clear() {
     setToolTip({});
     if (hasFocus()) focusNextChild();
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleDescription(kWaitingDescription);
+    setAccessibleDescription(QTr(kWaitingDescription));
     QAccessibleEvent clearedEvent(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&clearedEvent);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interfaces/story_view.h"
+#include "language/translate.h"
 #include "windows/read_aloud.h"
 
 class QAction;
@@ -36,8 +37,10 @@ inline const std::array<QColor, 8> kPlayerColours{
     QColor(0xff, 0xfa, 0x2c), QColor(0xc5, 0xec, 0xff), QColor(0xf9, 0xd0, 0x92),
     QColor(0xd9, 0xae, 0xda), QColor(0xc7, 0xcf, 0xc5)};
 // Each colour's name, as the legend gives it to a screen reader and on paper.
+// In English; looked up at use.
 inline const std::array<const char*, 8> kPlayerColourNames{
-    "amber", "sky blue", "mint green", "yellow", "pale blue", "peach", "pink", "grey"};
+    N_("amber"),     N_("sky blue"), N_("mint green"), N_("yellow"),
+    N_("pale blue"), N_("peach"),    N_("pink"),       N_("grey")};
 // The players' underlines, so that the marks rest on neither colour nor its names alone.
 inline const std::array<QTextCharFormat::UnderlineStyle, 8> kPlayerUnderlines{
     QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline,

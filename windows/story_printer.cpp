@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 #include "interfaces/message_box.h"
 #include "windows/classic_look.h"
 #include "windows/save_places.h"
+#include "windows/window_words.h"
 
 namespace zt {
 
@@ -74,19 +76,25 @@ void AddKey(QTextCursor& cursor, const std::vector<ColouredSpan>& marks, const Q
     QTextCharFormat heading;
     heading.setFont(font);
     heading.setFontWeight(QFont::Bold);
-    cursor.insertText(QStringLiteral("Who said what"), heading);
+    cursor.insertText(QTr("Who said what"), heading);
     QTextCharFormat plain;
     plain.setFont(font);
-    // The key is English whoever the players are: a right-to-left name, isolated, leaves it so.
+    // The key runs in the interface's direction whoever the players are: a name of the other
+    // direction, isolated, leaves it so.
     QTextBlockFormat line;
-    line.setLayoutDirection(Qt::LeftToRight);
+    line.setLayoutDirection(QGuiApplication::layoutDirection());
     QStringList keyed;
     for (const ColouredSpan& mark : marks) {
         if (keyed.contains(mark.name)) continue;
         keyed.append(mark.name);
         cursor.insertBlock(line);
+        // The name in its marks, the words around it plain, in the order the language puts them.
+        const QString entry =
+            QFill(QTr("{name}: {marks}"), {{"marks", ColourAndLine(mark.colour, mark.underline)}});
+        const qsizetype name = entry.indexOf("{name}");
+        cursor.insertText(entry.left(name), plain);
         cursor.insertText(IsolatedText(mark.name), MarkFormat(plain, mark));
-        cursor.insertText(": " + ColourAndLine(mark.colour, mark.underline), plain);
+        cursor.insertText(entry.mid(name + 6), plain);
     }
 }
 
@@ -110,7 +118,7 @@ void RenderStory(QPagedPaintDevice& device, const PrintedStory& story) {
     document.setDefaultFont(body);
     QTextCursor cursor(&document);
     AddBlock(cursor, story.title, heading, Qt::AlignHCenter, 0);
-    AddBlock(cursor, QStringLiteral("by"), body, Qt::AlignHCenter, 0);
+    AddBlock(cursor, QTrC("story", "by"), body, Qt::AlignHCenter, 0);
     AddBlock(cursor, story.author, body, Qt::AlignHCenter, gap);
     // Story lines may break with CR, LF or both; each becomes one line break on paper.
     AddBlock(cursor, {}, body, Qt::AlignLeft, 0);

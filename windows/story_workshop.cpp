@@ -27,10 +27,12 @@
 #include "fileutil/folders.h"
 #include "fileutil/story_file.h"
 #include "fileutil/text_file.h"
+#include "language/translate.h"
 #include "windows/classic_look.h"
 #include "windows/play_window.h"
 #include "windows/save_places.h"
 #include "windows/story_highlighter.h"
+#include "windows/window_words.h"
 #include "wording/failure_words.h"
 
 namespace zt {
@@ -38,34 +40,61 @@ namespace {
 
 // Long enough to let a word be finished, short enough to feel immediate.
 constexpr int kRecheckDelayMs = 250;
-const QString kNoProblems = "No problems: ready to play";
-const QString kNewStory =
-    "Title of the story\n"
-    "Your name\n"
-    "Once upon a time a [an adjective] [an animal/1] found a [a noun] in the garden.\n"
-    "The {1} shouted \"[an exclamation]!\" and ran off to tell [a famous person].";
+// In English; looked up at use.
+const char* const kNoProblems = N_("No problems: ready to play");
+// TRANSLATORS: the story a new file starts with: its title line, its author line, then the story,
+// whose requests in [square brackets] and repeats {1} (a digit in braces, tagged by "/1" at the
+// end of a request) must stay as they are, with the requests' words in your language.
+const char* const kNewStory =
+    N_("Title of the story\n"
+       "Your name\n"
+       "Once upon a time a [an adjective] [an animal/1] found a [a noun] in the garden.\n"
+       "The {1} shouted \"[an exclamation]!\" and ran off to tell [a famous person].");
 
 enum ItemRole { kLineRole = Qt::UserRole, kColumnRole };
 
-QString Counted(qsizetype count, const char* word) {
-    return QString("%1 %2%3").arg(count).arg(word).arg(count == 1 ? "" : "s");
+// `counted`, the text for `count` things, with the count in its {count} blank.
+QString Counted(const QString& counted, qsizetype count) {
+    return QFill(counted, {{"count", QString::number(count)}});
+}
+
+// The plural form for `count` of a text looked up with QTrN.
+unsigned long PluralCount(qsizetype count) {
+    return static_cast<unsigned long>(count);
 }
 
 QString ProblemText(const Diagnostic& d) {
-    const QString kind = d.severity == Severity::Error ? "error" : "warning";
-    const QString where = d.line > 0 ? QString("%1:%2: ").arg(d.line).arg(d.column) : "file: ";
-    return where + kind + ": " + QString::fromStdString(d.message);
+    const QString problem = QString::fromStdString(d.message);
+    const bool error = d.severity == Severity::Error;
+    if (d.line <= 0) {
+        return QFill(error ? QTr("file: error: {problem}") : QTr("file: warning: {problem}"),
+                     {{"problem", problem}});
+    }
+    // TRANSLATORS: a problem in the workshop's list, after its line and column in the story file.
+    return QFill(error ? QTr("{line}:{column}: error: {problem}")
+                       : QTr("{line}:{column}: warning: {problem}"),
+                 {{"line", QString::number(d.line)},
+                  {"column", QString::number(d.column)},
+                  {"problem", problem}});
 }
 
 QString VerdictText(const std::vector<Diagnostic>& diagnostics) {
-    if (diagnostics.empty()) return kNoProblems;
+    if (diagnostics.empty()) return QTr(kNoProblems);
     const auto errors = std::count_if(diagnostics.begin(), diagnostics.end(),
                                       [](const auto& d) { return d.severity == Severity::Error; });
     const auto warnings = static_cast<qsizetype>(diagnostics.size()) - errors;
-    if (errors == 0)
-        return Counted(warnings, "warning") + ": the story plays; see whether they matter";
-    return Counted(errors, "error") + ", " + Counted(warnings, "warning") +
-           ": play would stop at the first error";
+    if (errors == 0) {
+        return Counted(QTrN("{count} warning: the story plays; see whether they matter",
+                            "{count} warnings: the story plays; see whether they matter",
+                            PluralCount(warnings)),
+                       warnings);
+    }
+    // TRANSLATORS: the check's verdict: "2 errors, 1 warning: play would stop at the first error".
+    return QFill(
+        QTr("{errors}, {warnings}: play would stop at the first error"),
+        {{"errors", Counted(QTrN("{count} error", "{count} errors", PluralCount(errors)), errors)},
+         {"warnings",
+          Counted(QTrN("{count} warning", "{count} warnings", PluralCount(warnings)), warnings)}});
 }
 
 // The list's kind of name for a story of `title`, cut to what `folder`'s file system takes.
@@ -80,10 +109,13 @@ std::string StoryNameFitting(const std::string& folder, const std::string& title
 std::string WhyThereIsNoStoryFolder() {
     const std::string folder = UserStoryFolder();
     if (folder.empty()) {
-        return "There is no folder for your own stories: HOME is not set.  Please use Save As.";
+        return Tr(
+            "There is no folder for your own stories: HOME is not set.  Please use Save "
+            "As.");
     }
-    return "The folder for your own stories, " + WithHomeAsTilde(folder) +
-           ", could not be made.  Please use Save As.";
+    return Fill(Tr("The folder for your own stories, {folder}, could not be made.  Please use "
+                   "Save As."),
+                {{"folder", InItsOwnOrder(WithHomeAsTilde(folder))}});
 }
 
 QPushButton* MakeButton(const QString& text, const char* name, QAction* action) {
@@ -102,7 +134,7 @@ StoryWorkshop::StoryWorkshop(const std::string& path, MessageBoxService& message
     BuildControls();
     BuildMenus();
     if (path.empty()) {
-        txtStory_->setPlainText(kNewStory);
+        txtStory_->setPlainText(QTr(kNewStory));
     } else {
         LoadFile(path);
     }
@@ -128,27 +160,27 @@ void StoryWorkshop::BuildControls() {
 
     txtStory_ = new QPlainTextEdit(client);
     txtStory_->setObjectName("txtStory");
-    txtStory_->setAccessibleName("Story file: title line, author line, then the story");
+    txtStory_->setAccessibleName(QTr("Story file: title line, author line, then the story"));
     txtStory_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtStory_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // A story has no use for tab characters, and Tab should lead on to the problems and buttons.
     txtStory_->setTabChangesFocus(true);
     highlighter_ = new StoryHighlighter(txtStory_->document());
-    auto* storyLabel = new QLabel("St&ory (line 1 the title, line 2 the author):", client);
+    auto* storyLabel = new QLabel(QTr("St&ory (line 1 the title, line 2 the author):"), client);
     storyLabel->setBuddy(txtStory_);
 
     lstProblems_ = new QListWidget(client);
     lstProblems_->setObjectName("lstProblems");
-    lstProblems_->setAccessibleName("Problems found in the story");
+    lstProblems_->setAccessibleName(QTr("Problems found in the story"));
     connect(lstProblems_, &QListWidget::itemActivated, this, &StoryWorkshop::GoToDiagnostic);
     connect(lstProblems_, &QListWidget::itemClicked, this, &StoryWorkshop::GoToDiagnostic);
-    auto* problemsLabel = new QLabel("&Problems (Enter goes to the place):", client);
+    auto* problemsLabel = new QLabel(QTr("&Problems (Enter goes to the place):"), client);
     problemsLabel->setBuddy(lstProblems_);
 
     lblVerdict_ = new QLabel(client);
     lblVerdict_->setObjectName("lblVerdict");
     // Its name is its text, so that a screen reader reads out each new verdict.
-    lblVerdict_->setAccessibleDescription("The result of the story check");
+    lblVerdict_->setAccessibleDescription(QTr("The result of the story check"));
 
     layout->addWidget(storyLabel);
     layout->addWidget(txtStory_, 3);
@@ -161,48 +193,51 @@ void StoryWorkshop::BuildControls() {
 }
 
 void StoryWorkshop::BuildMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(QTr("&File"));
     file->setObjectName("mnuWorkshopFile");
     QAction* tryIt =
-        file->addAction("&Try it", QKeySequence(Qt::Key_F5), this, &StoryWorkshop::TryIt);
+        file->addAction(QTr("&Try it"), QKeySequence(Qt::Key_F5), this, &StoryWorkshop::TryIt);
     tryIt->setObjectName("wTry");
-    QAction* save = file->addAction("&Save", QKeySequence::Save, this, &StoryWorkshop::Save);
+    QAction* save = file->addAction(QTr("&Save"), QKeySequence::Save, this, &StoryWorkshop::Save);
     save->setObjectName("wSave");
     QAction* saveAs =
-        file->addAction("Save &As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+        file->addAction(QTr("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                         &StoryWorkshop::SaveAs);
     saveAs->setObjectName("wSaveAs");
     file->addSeparator();
     QAction* close =
-        file->addAction("&Close", QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+        file->addAction(QTr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
     close->setObjectName("wClose");
 
-    QMenu* edit = menuBar()->addMenu("&Edit");
+    QMenu* edit = menuBar()->addMenu(QTr("&Edit"));
     edit->setObjectName("mnuWorkshopEdit");
-    QAction* undo = edit->addAction("&Undo", QKeySequence::Undo, txtStory_, &QPlainTextEdit::undo);
+    QAction* undo =
+        edit->addAction(QTr("&Undo"), QKeySequence::Undo, txtStory_, &QPlainTextEdit::undo);
     undo->setObjectName("wUndo");
     undo->setEnabled(false);
     connect(txtStory_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
-    QAction* redo = edit->addAction("&Redo", QKeySequence::Redo, txtStory_, &QPlainTextEdit::redo);
+    QAction* redo =
+        edit->addAction(QTr("&Redo"), QKeySequence::Redo, txtStory_, &QPlainTextEdit::redo);
     redo->setObjectName("wRedo");
     redo->setEnabled(false);
     connect(txtStory_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MakeButton("&Try it", "cmdTry", tryIt));
+    buttons->addWidget(MakeButton(QTr("&Try it"), "cmdTry", tryIt));
     buttons->addStretch();
-    buttons->addWidget(MakeButton("&Save", "cmdSave", save));
-    buttons->addWidget(MakeButton("Save &As\u2026", "cmdSaveAs", saveAs));
-    buttons->addWidget(MakeButton("&Close", "cmdClose", close));
+    buttons->addWidget(MakeButton(QTr("&Save"), "cmdSave", save));
+    buttons->addWidget(MakeButton(QTr("Save &As…"), "cmdSaveAs", saveAs));
+    buttons->addWidget(MakeButton(QTr("&Close"), "cmdClose", close));
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addLayout(buttons);
 }
 
 void StoryWorkshop::LoadFile(const std::string& path) {
     auto read = ReadStoryFileLines(path);
     if (const auto* failure = std::get_if<OpenFailure>(&read)) {
-        messages_.Show("The Zanytale file " + path +
-                           " could not be read: " + std::string(DescribeOpenFailure(*failure)),
-                       MakerTitle, MessageStyle::Stop);
+        messages_.Show(
+            Fill(Tr("The Zanytale file {path} could not be read: {reason}"),
+                 {{"path", InItsOwnOrder(path)}, {"reason", DescribeOpenFailure(*failure)}}),
+            MakerTitle, MessageStyle::Stop);
         return;
     }
     const StoryFileLines& text = std::get<StoryFileLines>(read);
@@ -273,12 +308,13 @@ std::optional<WordedMessage> StoryWorkshop::TryItWording(const StoryProblem& pro
     const auto* fault = std::get_if<StoryFault>(&problem);
     if (fault == nullptr) return ClassicMessage(problem, heading);
     // The writer is at the editor: the fault is named by its place there, and mended there.
-    return WordedMessage{"Line " + std::to_string(fault->line) + ", column " +
-                             std::to_string(fault->column) + ": " +
-                             FaultMessage(fault->fault, fault->detail) +
-                             ".\n\nThe story stops here. Mend it in the workshop (the list "
-                             "under the text shows every problem), then Try it again.",
-                         "Try it: the story stops here", MessageStyle::Information};
+    return WordedMessage{
+        Fill(Tr("Line {line}, column {column}: {fault}.\n\nThe story stops here. Mend it in the "
+                "workshop (the list under the text shows every problem), then Try it again."),
+             {{"line", std::to_string(fault->line)},
+              {"column", std::to_string(fault->column)},
+              {"fault", FaultMessage(fault->fault, fault->detail)}}),
+        Tr("Try it: the story stops here"), MessageStyle::Information};
 }
 
 void StoryWorkshop::TryIt() {
@@ -332,26 +368,35 @@ std::string StoryWorkshop::SavePath(const std::string& folder) const {
 }
 
 void StoryWorkshop::ShowSaved(const std::string& replaced) {
-    std::string said = "Saved to " + WithHomeAsTilde(path_);
-    if (!replaced.empty()) {
-        said += replaced == sharedFolders_.front() ? "; it replaces the sample in the list"
-                                                   : "; it replaces the shared story in the list";
-    }
+    // What took the place of the saved story in the list, if anything: none, the sample or
+    // another shared story; each with or without errors in the story saved.
+    static constexpr const char* kSaidOnSaving[3][2] = {
+        {N_("Saved to {path}"),
+         N_("Saved to {path}; it has errors, so it cannot be played to its end yet")},
+        {N_("Saved to {path}; it replaces the sample in the list"),
+         N_("Saved to {path}; it replaces the sample in the list; it has errors, so it cannot be "
+            "played to its end yet")},
+        {N_("Saved to {path}; it replaces the shared story in the list"),
+         N_("Saved to {path}; it replaces the shared story in the list; it has errors, so it "
+            "cannot be played to its end yet")}};
+    const int replacing = replaced.empty() ? 0 : replaced == sharedFolders_.front() ? 1 : 2;
     // The check may not have caught up with the last keys typed: it is run on what was saved.
     Recheck();
     const bool faulty = std::any_of(listed_->begin(), listed_->end(), [](const Diagnostic& d) {
         return d.severity == Severity::Error;
     });
-    if (faulty) said += "; it has errors, so it cannot be played to its end yet";
-    statusBar()->showMessage(QString::fromStdString(said));
+    statusBar()->showMessage(
+        QFill(QTr(kSaidOnSaving[replacing][faulty ? 1 : 0]),
+              {{"path", InItsOwnOrder(QString::fromStdString(WithHomeAsTilde(path_)))}}));
 }
 
 bool StoryWorkshop::SaveAs() {
     const std::string start =
         path_.empty() ? UserStoryFolder() + StoryNameFitting(UserStoryFolder(), Lines().front())
                       : path_;
-    QFileDialog dialog(this, "Save the Zanytale as", QString::fromStdString(start),
-                       "Zanytales (*.ZTB);;All files (*)");
+    QFileDialog dialog(
+        this, QTr("Save the Zanytale as"), QString::fromStdString(start),
+        FileFilter(QTr("Zanytales"), "*.ZTB") + ";;" + FileFilter(QTr("All files"), "*"));
     dialog.setObjectName("dlgSaveAs");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("ZTB");
@@ -370,8 +415,9 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
         // The system's own words for an overlong name do not say what the limit is.
         const std::string why = WhyNameIsRefused(path);
         statusBar()->clearMessage();
-        messages_.Show("The Zanytale could not be saved as " + path + ": " +
-                           (why.empty() ? StandardErrorText(error) : why),
+        messages_.Show(Fill(Tr("The Zanytale could not be saved as {path}: {reason}"),
+                            {{"path", InItsOwnOrder(path)},
+                             {"reason", why.empty() ? StandardErrorText(error) : why}}),
                        MakerTitle, MessageStyle::Stop);
         return false;
     }
@@ -386,9 +432,10 @@ bool StoryWorkshop::WriteTo(const std::string& path, bool askBeforeReplacing) {
 
 void StoryWorkshop::ShowFileName() {
     const QString name = path_.empty()
-                             ? QString("new story")
+                             ? QTr("new story")
                              : QString::fromStdString(std::filesystem::path(path_).filename());
-    setWindowTitle("Zanytale workshop - " + name + "[*]");
+    // "[*]" is where Qt shows that the story has unsaved changes.
+    setWindowTitle(QFill(QTr("Zanytale workshop - {file}"), {{"file", name}}) + "[*]");
 }
 
 void StoryWorkshop::closeEvent(QCloseEvent* event) {
@@ -397,8 +444,8 @@ void StoryWorkshop::closeEvent(QCloseEvent* event) {
         return;
     }
     const MessageAnswer answer = messages_.Show(
-        "Save the changes to " + Quote + Lines().front() + Quote + " before closing?", MakerTitle,
-        MessageStyle::YesNoCancel);
+        Fill(Tr("Save the changes to \"{title}\" before closing?"), {{"title", Lines().front()}}),
+        MakerTitle, MessageStyle::YesNoCancel);
     if (answer == MessageAnswer::No || (answer == MessageAnswer::Yes && Save())) {
         event->accept();
     } else {

@@ -1,5 +1,6 @@
 // The play window's own words for what a story reports: the message boxes players have always
-// seen, word for word. The desktop shows them; the JSON player passes them on beside its data.
+// seen, word for word in English. The desktop shows them; the JSON player passes them on beside
+// its data; a page gets them as phrases, to show in its own reader's language.
 #pragma once
 
 #include <optional>
@@ -8,12 +9,20 @@
 
 #include "interfaces/message_box.h"
 #include "interfaces/story_view.h"
+#include "language/phrase.h"
 
 namespace zt {
 
 struct WordedMessage {
     std::string text;
     std::string title;
+    MessageStyle style = MessageStyle::Information;
+};
+
+// A message box still in its English source, for a page to word.
+struct WordedPhrase {
+    Phrase text;
+    Phrase title;
     MessageStyle style = MessageStyle::Information;
 };
 
@@ -25,10 +34,14 @@ struct StoryHeading {
 
 // The message box for `problem` in the story `heading` names, or nothing where the window shows
 // none: after the end the window takes no answer, so it has nothing to say about one.
+std::optional<WordedPhrase> ClassicPhrase(const StoryProblem& problem, const StoryHeading& heading);
+// The same in this program's language.
 std::optional<WordedMessage> ClassicMessage(const StoryProblem& problem,
                                             const StoryHeading& heading);
 
 // The reason line of the corrupt-file report for `fault`; `detail` is the markup it names.
+Phrase ClassicReasonPhrase(MarkupFault fault, std::string_view detail);
+// The same in this program's language.
 std::string ClassicReasonLine(MarkupFault fault, std::string_view detail);
 
 }  // namespace zt

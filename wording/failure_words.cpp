@@ -1,22 +1,37 @@
 // Each reason a story file gives nothing to play, in a few words.
 #include "wording/failure_words.h"
 
-namespace zt {
+#include "language/translate.h"
 
-std::string_view DescribeOpenFailure(OpenFailure failure) {
+namespace zt {
+namespace {
+
+const char* OpenFailureEnglish(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::NotFound:
-            return "there is no such file";
+            // TRANSLATORS: this and the reasons below follow "cannot be read: " in a message
+            // about a story file.
+            return N_("there is no such file");
         case OpenFailure::NotARegularFile:
-            return "it is not an ordinary file";
+            return N_("it is not an ordinary file");
         case OpenFailure::TooLarge:
-            return "it is larger than 256 MiB";
+            return N_("it is larger than 256 MiB");
         case OpenFailure::Unreadable:
-            return "it could not be read (no permission, or a read failed)";
+            return N_("it could not be read (no permission, or a read failed)");
         case OpenFailure::InvalidName:
-            return "that is not a name a file can have";
+            return N_("that is not a name a file can have");
     }
-    return "it could not be read";
+    return N_("it could not be read");
+}
+
+}  // namespace
+
+std::string_view DescribeOpenFailure(OpenFailure failure) {
+    return Tr(OpenFailureEnglish(failure));
+}
+
+Phrase OpenFailurePhrase(OpenFailure failure) {
+    return Said(OpenFailureEnglish(failure));
 }
 
 }  // namespace zt

@@ -2,7 +2,8 @@
 # The browser edition's first visit through zanytales-party, in headless Chromium behind a
 # counting proxy: asking as a phone on the home network asks (gzip) and as Chromium asks loopback
 # (Brotli too), every file of the page folder crosses the wire once, page and service worker
-# together, each compressed as the build's copy beside it; a second visit is answered 304 alone.
+# together, each compressed as the build's copy beside it, but the word lists of the languages the
+# English page does not speak; a second visit is answered 304 alone.
 # Usage: party_wire_test.py PARTY STORIES PAGE_FOLDER
 import os
 import re
@@ -84,9 +85,16 @@ def expected_copy(folder, name, suffixes):
     return "", (folder / name).stat().st_size
 
 
+def spoken_in_english(name):
+    """Whether an English page fetches the page folder's file `name`: all but the word lists,
+    of which only the index of the languages offered."""
+    return not name.startswith("words/") or name == "words/index.json"
+
+
 def check_first_visit(answers, folder, suffixes, mode):
     files = sorted(str(path.relative_to(folder)) for path in folder.rglob("*")
                    if path.is_file() and path.suffix not in COPIES)
+    files = [name for name in files if spoken_in_english(name)]
     sent = {}
     for answer in answers:
         if answer.path.startswith("/play/"):

@@ -1,6 +1,7 @@
 // The page's game: one play session over the story core, told through a small embind interface;
 // the page draws what this reports and decides no rule of its own.
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,10 +17,10 @@
 #include "cli/check_command.h"
 #include "cli/terminal_text.h"
 #include "engine/story.h"
+#include "game_phrases.h"
 #include "loader/story_loader.h"
 #include "session/play_session.h"
 #include "session/player_text.h"
-#include "wording/classic_wording.h"
 #include "wording/together_words.h"
 
 namespace {
@@ -54,10 +55,10 @@ struct GameState {
     double fontSize = 0;
     // fontSize over the smallest size: the page shows the smallest at its own reading size.
     double fontScale = 1;
-    std::string messageTitle;  // the last report, "" when none since the last call
-    std::string messageText;
+    // The last report as a phrase, null when none since the last call.
+    emscripten::val message = emscripten::val::null();
     std::vector<PieceOut> pieces;
-    std::string credits;
+    emscripten::val credits = emscripten::val::null();  // a phrase, null when nobody gave a word
     std::string savedText;  // the finished story as the terminal saves it
 };
 
@@ -183,19 +184,18 @@ class WebGame : private zt::StoryView {
         return players;
     }
 
-    // Writes the story file `bytes` was read from, named `name`, for Check and Play: "" when
-    // written, else the message the page shows; a file not written whole is never played.
-    std::string Open(const std::string& bytes, const std::string& name) {
+    // Writes the story file `bytes` was read from, named `name`, for Check and Play: null when
+    // written, else the phrase the page shows; a file not written whole is never played.
+    emscripten::val Open(const std::string& bytes, const std::string& name) {
         const std::string path = StoryPath(name);
         title_.clear();
         if (!WriteWhole(path, bytes)) {
             path_.clear();
-            return zt::ClassicMessage(zt::StoryUnreadable{zt::OpenFailure::Unreadable},
-                                      {name, path})
-                ->text;
+            return zt::PhraseValue(
+                *zt::ProblemPhrase(zt::StoryUnreadable{zt::OpenFailure::Unreadable}, name));
         }
         path_ = path;
-        return "";
+        return emscripten::val::null();
     }
 
     // The checker's diagnostics of the open story, one JSON object a line, as zanytales-cli
@@ -248,17 +248,17 @@ class WebGame : private zt::StoryView {
             const zt::Story& story = *session_.CurrentStory();
             state.savedText = zt::SavedStoryText(state.title, story.Author(), story.Finished());
         }
-        state_.messageTitle.clear();
-        state_.messageText.clear();
+        state_.message = emscripten::val::null();
         return state;
     }
 
   private:
     // Each name isolated, so two right-to-left names in a row keep their order in the line.
-    std::string CreditsOfIsolatedNames() const {
+    emscripten::val CreditsOfIsolatedNames() const {
         std::vector<std::string> names = session_.CreditedNames();
         for (std::string& name : names) name = zt::Isolated(name);
-        return zt::CreditsLine(names);
+        const std::optional<zt::Phrase> credits = zt::CreditsPhrase(names);
+        return credits ? zt::PhraseValue(*credits) : emscripten::val::null();
     }
 
     // The players' names in the session's order, but for `leaving`.
@@ -299,10 +299,8 @@ class WebGame : private zt::StoryView {
             blankRefused_ = true;
             return;
         }
-        const std::optional<zt::WordedMessage> words = zt::ClassicMessage(problem, {title_, path_});
-        if (!words) return;
-        state_.messageTitle = words->title;
-        state_.messageText = words->text;
+        const std::optional<zt::Phrase> words = zt::ProblemPhrase(problem, title_);
+        if (words) state_.message = zt::PhraseValue(*words);
     }
 
     zt::PlaySession session_;
@@ -339,8 +337,7 @@ EMSCRIPTEN_BINDINGS(zanytales) {
         .field("asked", &GameState::asked)
         .field("fontSize", &GameState::fontSize)
         .field("fontScale", &GameState::fontScale)
-        .field("messageTitle", &GameState::messageTitle)
-        .field("messageText", &GameState::messageText)
+        .field("message", &GameState::message)
         .field("pieces", &GameState::pieces)
         .field("credits", &GameState::credits)
         .field("savedText", &GameState::savedText);

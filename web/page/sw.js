@@ -1,6 +1,6 @@
-// The web edition's service worker: keeps the page, the core and the stories so the game plays
-// offline once loaded; each file is asked of the network first and taken from the cache when the
-// network fails, errs or is slow to answer.
+// The web edition's service worker: keeps the page, the core, the stories and the word list of
+// the language the page speaks, so the game plays offline once loaded; each file is asked of the
+// network first and taken from the cache when the network fails, errs or is slow to answer.
 'use strict';
 
 const CACHE = 'zanytales-v1';
@@ -13,7 +13,8 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await cache.addAll(['./', 'style.css', 'zanytales.js', 'zanytales-core.js',
-      'zanytales-core.wasm', 'manifest.webmanifest', 'icon.svg', 'stories/shelf.json'].map(kept));
+      'zanytales-core.wasm', 'manifest.webmanifest', 'icon.svg', 'stories/shelf.json', 'words.js',
+      'words/index.json'].map(kept));
     // The page by its own name is the folder's page, fetched once.
     await cache.put('index.html', await cache.match('./'));
     const shelf = await (await cache.match('stories/shelf.json')).json();
@@ -23,6 +24,14 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+
+// The page names the word list of the language it speaks: only that one is kept, not every
+// language's, and from the HTTP cache, as the page has just fetched it.
+self.addEventListener('message', (event) => {
+  const list = event.data && event.data.keep;
+  if (typeof list !== 'string' || !list.startsWith('words/')) return;
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.add(kept(list))));
+});
 
 // How long the network has to begin answering before the kept copy is shown instead.
 const NETWORK_WAIT_MS = 3000;

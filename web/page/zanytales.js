@@ -7,9 +7,32 @@ let game = null;  // the game night: one for the page's whole life, its players 
 let savedText = '';  // the finished story on show, as the terminal saves it
 // How many of a faulty file's diagnostics are listed; the rest are counted.
 const SHOWN_DIAGNOSTICS = 20;
+// The page's word lists, and the languages they offer ({code, name, dir}) in words/index.json.
+const WORDS = 'words';
 
-function say(text) {
-  $('status').textContent = text;
+// What the status line and the message say, each kept as the function that words it, so a
+// change of language words them again.
+const told = {status: () => '', message: () => ''};
+
+function tell(place, words) {
+  told[place] = words;
+  $(place).textContent = words();
+}
+
+function say(words) {
+  tell('status', words);
+}
+
+// `pattern` in the reader's language with each blank's value in a <bdi>, so a name or a story's
+// words keep their own direction in a line of the page's.
+function isolatedIn(pattern, blanks) {
+  return pattern.split(/\{([a-z_]+)\}/).map((part, index) => {
+    if (index % 2 === 0) return part;
+    if (!Object.hasOwn(blanks, part)) return `{${part}}`;
+    const isolated = document.createElement('bdi');
+    isolated.textContent = blanks[part];
+    return isolated;
+  });
 }
 
 // Shows one of the page's three parts, with the status line that belongs to it; a request
@@ -23,7 +46,7 @@ function show(section, status) {
 
 // Back to the shelf, where the next story is picked.
 function chooseAnother() {
-  show('choose', 'Choose a story to play.');
+  show('choose', () => Words.tr('Choose a story to play.'));
   $('shelf').querySelector('button')?.focus();
 }
 
@@ -41,11 +64,12 @@ function listPlayers() {
     const item = document.createElement('li');
     item.className = `slot-${player.colour}`;
     item.textContent = player.name;
+    item.dir = 'auto';
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.className = 'quiet';
     remove.textContent = '×';
-    remove.setAttribute('aria-label', `Remove ${player.name}`);
+    remove.setAttribute('aria-label', Words.fill(Words.tr('Remove {name}'), {name: player.name}));
     remove.style.color = '#fff';
     remove.addEventListener('click', () => removePlayer(player, place));
     item.append(' ', remove);
@@ -58,18 +82,21 @@ function removePlayer(player, place) {
   game.remove(player.id);
   listPlayers();
   $('player-problem').textContent = '';
-  say(`${player.name} will not play.`);
+  say(() => Words.fill(Words.tr('{name} will not play.'), {name: player.name}));
   const next = $('player-list').querySelectorAll('button')[place];
   (next || $('player-name')).focus();
 }
 
-const refusals = {
-  'blank': 'A name needs at least one letter or sign that shows.',
-  'too-long': 'That name is too long.',
-  'hidden': 'A name may not hold control or invisible characters.',
-  'name-taken': 'Someone is already called that.',
-  'full': 'No more players fit at one screen.',
-};
+// Why the game did not seat a name, by the reason it gives.
+function nameRefusal(refusal) {
+  return {
+    'blank': Words.tr('A name needs at least one letter or sign that shows.'),
+    'too-long': Words.tr('That name is too long.'),
+    'hidden': Words.tr('A name may not hold control or invisible characters.'),
+    'name-taken': Words.tr('Someone is already called that.'),
+    'full': Words.tr('No more players fit at one screen.'),
+  }[refusal] || refusal;
+}
 
 // The game checks the name and seats the player last, under the name as it keeps it.
 function addPlayer(event) {
@@ -77,13 +104,14 @@ function addPlayer(event) {
   const input = $('player-name');
   const refusal = game.seat(input.value);
   if (refusal) {
-    $('player-problem').textContent = refusals[refusal] || refusal;
+    $('player-problem').textContent = nameRefusal(refusal);
     return;
   }
   $('player-problem').textContent = '';
   input.value = '';
   listPlayers();
-  say(`${players().at(-1).name} will play.`);
+  const name = players().at(-1).name;
+  say(() => Words.fill(Words.tr('{name} will play.'), {name}));
 }
 
 // The checker's report of the open story: the diagnostics it listed, errors and hints, and how
@@ -98,17 +126,30 @@ function checkOf(checkLines) {
   };
 }
 
+// A diagnostic as the list shows it, its message looked up by the checker's English.
 function diagnosticText(diagnostic) {
-  const where = diagnostic.line > 0 ? `Line ${diagnostic.line}, column ${diagnostic.column}: ` : '';
-  const hint = diagnostic.severity === 'error' ? '' : 'hint: ';
-  return `${where}${hint}${diagnostic.message}`;
+  const blanks = {line: diagnostic.line, column: diagnostic.column,
+    message: Words.tr(diagnostic.message)};
+  const hint = diagnostic.severity !== 'error';
+  if (diagnostic.line > 0) {
+    return Words.fill(hint ? Words.tr('Line {line}, column {column}: hint: {message}') :
+      Words.tr('Line {line}, column {column}: {message}'), blanks);
+  }
+  return hint ? Words.fill(Words.tr('hint: {message}'), blanks) : blanks.message;
 }
+
+// The checker's report on show, worded again when the language changes.
+let checkShown = null;
 
 // Lists what the checker found, the ones past its list counted in a last line.
 function showDiagnostics(check) {
+  checkShown = check;
   $('diagnostics').hidden = check.found === 0;
   const items = check.diagnostics.map(diagnosticText);
-  if (check.found > items.length) items.push(`and ${check.found - items.length} more`);
+  const more = check.found - items.length;
+  if (more > 0) {
+    items.push(Words.fill(Words.trn('and {count} more', 'and {count} more', more), {count: more}));
+  }
   $('diagnostic-list').replaceChildren(...items.map((text) => {
     const item = document.createElement('li');
     item.textContent = text;
@@ -124,13 +165,15 @@ function openStory(bytes, name) {
   const failure = game.open(bytes, name);
   if (failure) {
     showDiagnostics(noFaults);
-    say(failure);
+    say(() => Words.say(failure));
     return;
   }
   const check = checkOf(game.check(SHOWN_DIAGNOSTICS));
   if (check.errors) {
     showDiagnostics(check);
-    say(`${name} cannot be played: ${check.errors} fault${check.errors > 1 ? 's' : ''} found.`);
+    const count = check.errors;
+    say(() => Words.fill(Words.trn('{name} cannot be played: {count} fault found.',
+      '{name} cannot be played: {count} faults found.', count), {name, count}));
     return;
   }
   showDiagnostics(noFaults);
@@ -139,51 +182,46 @@ function openStory(bytes, name) {
 
 // The open story from its start, without what was said about the last one.
 function begin() {
-  $('message').textContent = '';
+  tell('message', () => '');
   $('answer').value = '';
   game.play();
   draw();
 }
 
-// "Ana, your turn" with the name kept in its own direction.
-function turnLine(name) {
-  const line = document.createElement('span');
-  const isolated = document.createElement('bdi');
-  isolated.textContent = name;
-  line.append(isolated, ', your turn');
-  return line;
-}
-
 function draw() {
   const state = game.state();
-  if (state.messageText) $('message').textContent = state.messageText;
+  const message = state.message;
+  if (message) tell('message', () => Words.say(message));
   if (state.phase === 'playing') {
     drawRequest(state);
   } else if (state.phase === 'finished') {
     drawTale(state);
   } else if (state.phase === 'stopped') {
-    show('choose', state.messageText || 'This story cannot be played.');
+    show('choose', () => message ? Words.say(message) : Words.tr('This story cannot be played.'));
   }
 }
 
 // The request on show, told to a screen reader as it is drawn: whose turn, its number, its words.
 function drawRequest(state) {
-  if ($('play').hidden) show('play', '');
+  if ($('play').hidden) show('play', () => '');
+  const blanks = {name: state.asked, number: state.number, count: state.count,
+    prompt: state.prompt, author: state.author};
   $('story-title').textContent = state.title;
-  $('story-author').textContent = `by ${state.author}`;
-  $('turn').replaceChildren(...(state.shared ? [turnLine(state.asked)] : []));
-  $('word-count').textContent = `Word ${state.number} of ${state.count}`;
-  $('answer-label').textContent = `Type ${state.prompt}`;
-  const news = state.shared ? [turnLine(state.asked), '. '] : [];
-  news.push(`Word ${state.number} of ${state.count}. Type ${state.prompt}.`);
-  $('request-news').replaceChildren(...news);
+  $('story-author').replaceChildren(...isolatedIn(Words.tr('by {author}'), blanks));
+  const turn = state.shared ? isolatedIn(Words.tr('{name}, your turn'), blanks) : [];
+  $('turn').replaceChildren(...turn);
+  $('word-count').textContent = Words.fill(Words.tr('Word {number} of {count}'), blanks);
+  $('answer-label').replaceChildren(...isolatedIn(Words.tr('Type {prompt}'), blanks));
+  $('request-news').replaceChildren(...isolatedIn(state.shared ?
+    Words.tr('{name}, your turn. Word {number} of {count}. Type {prompt}.') :
+    Words.tr('Word {number} of {count}. Type {prompt}.'), blanks));
   $('answer').focus();
 }
 
 function drawTale(state) {
-  show('finished', 'The story is finished.');
+  show('finished', () => Words.tr('The story is finished.'));
   $('tale-title').textContent = state.title;
-  $('tale-author').textContent = `by ${state.author}`;
+  $('tale-author').replaceChildren(...isolatedIn(Words.tr('by {author}'), state));
   const tale = $('tale');
   const pieces = state.pieces;
   const legend = new Map();
@@ -195,7 +233,7 @@ function drawTale(state) {
     if (piece.answer) {
       span.className = state.shared ? `answer slot-${piece.colour}` : 'answer';
       if (state.shared) {
-        span.title = `${piece.player} said this`;
+        span.title = Words.fill(Words.tr('{name} said this'), {name: piece.player});
         legend.set(piece.player, piece.colour);
       }
     }
@@ -208,24 +246,25 @@ function drawTale(state) {
     const item = document.createElement('li');
     item.className = `slot-${colour}`;
     item.textContent = name;
+    item.dir = 'auto';
     return item;
   }));
-  $('credits').textContent = state.credits;
+  $('credits').textContent = state.credits ? Words.say(state.credits) : '';
   savedText = state.savedText;
   tale.focus();
 }
 
 function answer(event) {
   event.preventDefault();
-  $('message').textContent = '';
+  tell('message', () => '');
   const verdict = game.answer($('answer').value);
   const refused = {
-    'blank': 'Type a word first.',
-    'too-long': 'That answer is too long.',
-    'hidden': 'An answer may not hold control or invisible characters.',
+    'blank': () => Words.tr('Type a word first.'),
+    'too-long': () => Words.tr('That answer is too long.'),
+    'hidden': () => Words.tr('An answer may not hold control or invisible characters.'),
   }[verdict];
   if (refused) {
-    $('message').textContent = refused;
+    tell('message', refused);
     return;
   }
   if (verdict === 'taken') $('answer').value = '';
@@ -235,7 +274,8 @@ function answer(event) {
 function saveText() {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([savedText], {type: 'text/plain;charset=utf-8'}));
-  link.download = `${$('tale-title').textContent || 'story'}.txt`;
+  // TRANSLATORS: the name of a saved story's file when the story has no title.
+  link.download = `${$('tale-title').textContent || Words.tr('story')}.txt`;
   link.click();
   URL.revokeObjectURL(link.href);
 }
@@ -251,14 +291,15 @@ function readAloud() {
     return;
   }
   if (!('speechSynthesis' in window)) {
-    say('This browser cannot read aloud.');
+    say(() => Words.tr('This browser cannot read aloud.'));
     return;
   }
   const tale = $('tale');
   const sentences = tale.textContent.match(/[^.!?]+[.!?]*\s*/g) || [];
   const thisReading = {};
   reading = thisReading;
-  $('read').textContent = 'Stop';
+  // TRANSLATORS: the Read aloud button while the story is being read: it stops the reading.
+  $('read').textContent = Words.tr('Stop');
   let start = 0;
   sentences.forEach((sentence, index) => {
     const from = start;
@@ -277,7 +318,7 @@ function readAloud() {
     utterance.onerror = (event) => {
       if (reading !== thisReading || ['interrupted', 'canceled'].includes(event.error)) return;
       stopReading();
-      say('There is no voice to read the story aloud with.');
+      say(() => Words.tr('There is no voice to read the story aloud with.'));
     };
     speechSynthesis.speak(utterance);
   });
@@ -288,7 +329,7 @@ function stopReading() {
   reading = null;
   speechSynthesis.cancel();
   mark($('tale'), 0, 0);
-  $('read').textContent = 'Read aloud';
+  $('read').textContent = Words.tr('Read aloud');
 }
 
 function mark(tale, from, to) {
@@ -315,6 +356,7 @@ async function loadShelf() {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = entry.title;
+    button.dir = 'auto';
     button.addEventListener('click', async () => {
       const bytes = new Uint8Array(await (await fetch(`stories/${entry.file}`)).arrayBuffer());
       openStory(bytes, entry.file);
@@ -338,7 +380,7 @@ function wire() {
   $('copy').hidden = !navigator.clipboard;
   $('copy').addEventListener('click', async () => {
     await navigator.clipboard.writeText(savedText);
-    say('The story is copied.');
+    say(() => Words.tr('The story is copied.'));
   });
   $('save').addEventListener('click', saveText);
   $('print').addEventListener('click', () => window.print());
@@ -346,6 +388,7 @@ function wire() {
   $('again').addEventListener('click', begin);
   $('another').addEventListener('click', chooseAnother);
   $('leave-play').addEventListener('click', chooseAnother);
+  $('language').addEventListener('change', (event) => changeLanguage(event.target.value));
   // Emptied once read, so the same file, mended, can be picked again.
   $('story-file').addEventListener('change', (event) => {
     const file = event.target.files[0];
@@ -370,20 +413,92 @@ function gameReady() {
   document.querySelector('main').removeAttribute('aria-busy');
 }
 
+// Everything on show in the language just chosen: the page's own texts, and what was drawn.
+function retell() {
+  for (const place of Object.keys(told)) $(place).textContent = told[place]();
+  if (checkShown) showDiagnostics(checkShown);
+  if (!game) return;
+  listPlayers();
+  if (!$('play').hidden || !$('finished').hidden) draw();
+}
+
+// The service worker keeps the word list of the language spoken, for the next visit offline.
+function keepForOffline(code) {
+  if (code === 'en' || !('serviceWorker' in navigator)) return;
+  const list = `${WORDS}/${encodeURIComponent(code)}.json`;
+  navigator.serviceWorker.ready.then((worker) => worker.active.postMessage({keep: list}));
+}
+
+// Speaks the reader's language, or English when its word list cannot be had; returns the one
+// spoken.
+async function speak(code) {
+  let spoken = code;
+  try {
+    await Words.use(code, WORDS);
+    keepForOffline(code);
+  } catch (failure) {
+    spoken = 'en';
+    await Words.use(spoken, WORDS);
+    console.warn(failure.message);
+  }
+  retell();
+  return spoken;
+}
+
+async function changeLanguage(code) {
+  stopReading();
+  Words.remember(code);
+  await speak(code);
+}
+
+// The languages offered ({code, name, dir}), each in its own name; none when there is no index.
+async function offeredLanguages() {
+  try {
+    const answer = await fetch(`${WORDS}/index.json`);
+    return answer.ok ? await answer.json() : [];
+  } catch {
+    return [];
+  }
+}
+
+// The choice of language: English, the languages offered, and the one spoken if it is none of
+// them (one asked for by the address, as the test languages are).
+function listLanguages(offered, chosen) {
+  const languages = [{code: 'en', name: 'English'}, ...offered];
+  if (!languages.some((language) => language.code === chosen)) {
+    languages.push({code: chosen, name: Words.ownName()});
+  }
+  $('language').replaceChildren(...languages.map((language) => {
+    const option = new Option(language.name, language.code, false, language.code === chosen);
+    option.lang = language.code.replace(/[_@].*/, '');
+    return option;
+  }));
+  $('language-choice').hidden = languages.length < 2;
+}
+
+async function chooseLanguage() {
+  const offered = await offeredLanguages();
+  const wanted = new URLSearchParams(location.search).get('lang') || Words.pick(offered);
+  listLanguages(offered, await speak(wanted));
+}
+
 async function start() {
+  say(() => Words.tr('Loading the game…'));
   wire();
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+  const speaking = chooseLanguage();
   let core;
   try {
     core = await ZanyTalesCore();
   } catch (failure) {
-    say('The game could not be loaded. Reload the page to try again.');
+    await speaking;
+    say(() => Words.tr('The game could not be loaded. Reload the page to try again.'));
     throw failure;
   }
   game = new core.Game();
   gameReady();
-  await loadShelf();
-  say('Choose a story to play.');
+  await Promise.all([loadShelf(), speaking]);
+  say(() => Words.tr('Choose a story to play.'));
 }
 
 start();
