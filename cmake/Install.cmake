@@ -56,8 +56,6 @@ if(TARGET zanytales)
   # The desktop shows the same icon as the main window's title bar.
   install(FILES ${CMAKE_SOURCE_DIR}/windows/pictures/icon.svg
           DESTINATION share/icons/hicolor/scalable/apps RENAME zanytales.svg)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
-          DESTINATION share/lintian/overrides RENAME zanytales)
 endif()
 
 # The licence and the change history, where Debian keeps them for every package.

@@ -37,9 +37,11 @@ class Language:
             with open(os.path.join(folder, code + ".json"), encoding="utf-8") as file:
                 self.words = json.load(file)
 
+    # WebDriver reads a page's text as it is rendered, a no-break space as a space.
     def tr(self, english, **blanks):
         found = self.words["texts"].get(english) if self.words else None
-        return fill(found if isinstance(found, str) and found else english, blanks)
+        return fill(found if isinstance(found, str) and found else english, blanks).replace(
+            "\xa0", " ")
 
     def trn(self, one, many, n, **blanks):
         forms = self.words["texts"].get(one) if self.words else None
@@ -47,7 +49,7 @@ class Language:
         if not isinstance(forms, list):
             return fill(fallback, blanks)
         form = self.words["plural"][n if n < 200 else 100 + n % 100]
-        return fill(forms[form] or fallback, blanks)
+        return fill(forms[form] or fallback, blanks).replace("\xa0", " ")
 
     def rtl(self):
         return self.words is not None and self.words["dir"] == "rtl"
@@ -215,7 +217,7 @@ def asked(page, language, number, what):
 
 def credits(language):
     return language.tr("Words by {names}",
-                       names=language.tr("{first} and {last}", first="Ana", last="Ben"))
+                       names=language.tr("{list} and {name}", list="Ana", name="Ben"))
 
 
 def finished(page, language, what):
