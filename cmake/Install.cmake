@@ -91,7 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 # Read aloud speaks through Qt's speech-dispatcher engine and an espeak-ng voice; without them the
-# game still plays and its Read aloud says what to install.
+# game still plays and its Read aloud says what to install. Qt's own translations word its print
+# dialog in the player's language; without them it is English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng")
+  "qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng, qt6-translations-l10n")
 include(CPack)

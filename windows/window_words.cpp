@@ -104,9 +104,11 @@ class CatalogueForQt final : public QTranslator {
 }  // namespace
 
 void ShowWindowsInTheLocalesLanguage(QApplication& application) {
-    // The rest of Qt's words, as in its print dialog, in its own translations where installed.
+    // The rest of Qt's words, as in its print dialog, in its own translations where installed,
+    // in the language our catalogue speaks (LANGUAGE may differ from the locale's).
     auto* qtOwn = new QTranslator(&application);
-    if (qtOwn->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const QLocale reader(QString::fromStdString(ReaderLanguage()));
+    if (qtOwn->load(reader, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(qtOwn);
     }
     // Installed last, so asked first.
