@@ -14,23 +14,10 @@ let party = "";
 let taken = false;  // the host has taken this page as its host view since it was reached
 let socket = null;
 let shownState = null;  // the last state drawn, drawn again in another language
-// How the status line and the problem are worded now, so that a change of language rewords them.
-let statusWords = () => "";
-let problemWords = () => "";
 const nothing = () => "";
 
-// The status line says what `words` gives, now and after a change of language.
-function say(words) {
-  statusWords = words;
-  byId("status").textContent = words();
-}
-
-function complain(words) {
-  problemWords = words;
-  const text = words();
-  byId("problem").textContent = text;
-  Party.show(byId("problem"), text !== "");
-}
+const say = Party.say;
+const complain = Party.complain;
 
 function kept() {
   try {
@@ -146,8 +133,7 @@ function draw(state) {
 // Everything worded again in the language just chosen: what the page says, and the room as
 // last drawn.
 function reword() {
-  byId("status").textContent = statusWords();
-  byId("problem").textContent = problemWords();
+  Party.rewordLines();
   if (shownState && taken) draw(shownState);
 }
 

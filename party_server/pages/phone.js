@@ -24,9 +24,6 @@ let requestOnShow = 0;  // the number of this player's request on show, or 0
 // it, so that a refused one need not be typed again.
 let answering = 0;
 let shownState = null;  // the last state drawn, drawn again in another language
-// How the status line and the problem are worded now, so that a change of language rewords them.
-let statusWords = () => "";
-let problemWords = () => "";
 
 // A code as the host reads it: any case, spaces and dashes left out.
 function cleanCode(typed) { return (typed || "").replace(/[ -]/g, "").toUpperCase(); }
@@ -50,18 +47,8 @@ function startedAgain(party) {
          (kept !== null && kept !== party && savedToken(savedCode()) !== null);
 }
 
-// The status line says what `words` gives, now and after a change of language.
-function say(words) {
-  statusWords = words;
-  byId("status").textContent = words();
-}
-
-function complain(words) {
-  problemWords = words;
-  const text = words();
-  byId("problem").textContent = text;
-  Party.show(byId("problem"), text !== "");
-}
+const say = Party.say;
+const complain = Party.complain;
 
 const nothing = () => "";
 
@@ -289,8 +276,7 @@ byId("word").addEventListener("input", countAnswer);
 // Everything worded again in the language just chosen: what the page marks, what it says, and
 // the room as last drawn.
 function reword() {
-  byId("status").textContent = statusWords();
-  byId("problem").textContent = problemWords();
+  Party.rewordLines();
   if (shownState && joined) drawState(shownState);
   countName();
   countAnswer();

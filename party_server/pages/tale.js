@@ -96,6 +96,30 @@ const Party = {
 
   show(element, shown) { element.hidden = !shown; },
 
+  // What the status and problem lines say, each kept as the function that words it, so that a
+  // change of language words them again (Party.rewordLines).
+  lines: {status: () => "", problem: () => ""},
+
+  // The status line says what `words` gives, now and after a change of language.
+  say(words) {
+    Party.lines.status = words;
+    document.getElementById("status").textContent = words();
+  },
+
+  // The problem line the same, shown only while it says something.
+  complain(words) {
+    Party.lines.problem = words;
+    const text = words();
+    const problem = document.getElementById("problem");
+    problem.textContent = text;
+    Party.show(problem, text !== "");
+  },
+
+  rewordLines() {
+    document.getElementById("status").textContent = Party.lines.status();
+    document.getElementById("problem").textContent = Party.lines.problem();
+  },
+
   // `text` as an element of its own that the bidi algorithm keeps apart from its neighbours.
   isolated(text, className) {
     const element = document.createElement("bdi");
