@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <span>
 #include <variant>
 
-#include "common/app_values.h"
 #include "language/translate.h"
 #include "session/play_limits.h"
-#include "wording/failure_words.h"
 #include "wording/together_words.h"
 
 namespace zt {
@@ -116,9 +113,10 @@ json SharedState(const Room& room) {
     }
     if (room.Phase() == SessionPhase::Finished) state["tale"] = TaleJson(room.Tale());
     if (room.Phase() == SessionPhase::Stopped) {
-        state["problem"] = room.Problem();
+        // The English for drivers that read English, and the phrase each page words for itself.
         const std::optional<Phrase> stopped =
             room.StoppedBy() ? StoppedStoryPhrase(*room.StoppedBy(), room.Title()) : std::nullopt;
+        state["problem"] = stopped ? SayInEnglish(*stopped) : std::string();
         if (stopped) state["problemPhrase"] = PhraseJson(*stopped);
     }
     return state;

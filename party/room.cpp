@@ -22,10 +22,7 @@ class Room::Listener : public StoryView {
     // Only a story that cannot go on is worded for the room: the session refuses blank answers
     // itself, and an answer after the end has nothing to stop.
     void Report(const StoryProblem& problem) override {
-        std::string stopped = StoppedStoryText(problem, room_.session_.Title());
-        if (stopped.empty()) return;
-        room_.problem_ = std::move(stopped);
-        room_.stoppedBy_ = problem;
+        if (StoppedStoryPhrase(problem, room_.session_.Title())) room_.stoppedBy_ = problem;
     }
 
   private:
@@ -89,7 +86,6 @@ void Room::Leave(PlayerId player) {
     tokens_.erase(player);
     if (session_.Leave(player)) {
         everyoneLeft_ = true;
-        problem_.clear();
         stoppedBy_.reset();
     }
 }
@@ -122,7 +118,6 @@ bool Room::PlayAgain(StorySource source) {
 
 void Room::Play(StorySource source) {
     everyoneLeft_ = false;
-    problem_.clear();
     stoppedBy_.reset();
     session_.Play(std::move(source));
 }
@@ -151,6 +146,10 @@ std::optional<PendingRequest> Room::PendingFor(PlayerId player) const {
     const std::optional<SessionRequest> request = session_.Request(number);
     if (!request) return std::nullopt;
     return PendingRequest{session_.Prompt(request->prompt), number, RequestCount()};
+}
+
+std::string Room::Problem() const {
+    return stoppedBy_ ? StoppedStoryText(*stoppedBy_, Title()) : std::string();
 }
 
 FinishedTale Room::Tale() const {

@@ -115,8 +115,8 @@ class Room {
     std::optional<PendingRequest> PendingFor(PlayerId player) const;
     // Complete once the phase is Finished.
     FinishedTale Tale() const;
-    // Why the story stopped, in words for the players (StoppedStoryText).
-    const std::string& Problem() const { return problem_; }
+    // Why the story stopped, in words for the players (StoppedStoryText); "" while it is not.
+    std::string Problem() const;
     // What stopped the story, while it is stopped.
     const std::optional<StoryProblem>& StoppedBy() const { return stoppedBy_; }
 
@@ -132,7 +132,6 @@ class Room {
     std::unique_ptr<Listener> listener_;
     PlaySession session_;
     std::unordered_map<PlayerId, std::string> tokens_;
-    std::string problem_;
     std::optional<StoryProblem> stoppedBy_;
     bool everyoneLeft_ = false;
 };
