@@ -274,9 +274,7 @@ Phrase AnswerRefusalPhrase(AnswerVerdict outcome) {
 }
 
 Phrase LobbyPhrase(const Room& room) {
-    if (room.EveryoneLeft())
-        return Said(
-            "Everyone left, so the story was put away. Start again when players have joined.");
+    if (room.EveryoneLeft()) return Said(kEveryoneLeftText);
     const auto present = static_cast<unsigned long>(room.PresentPlayers());
     if (present == 0) return Said("Waiting for players to join…");
     // TRANSLATORS: {count} players have joined the room.

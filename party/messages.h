@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "language/phrase.h"
+#include "language/translate.h"
 #include "party/room.h"
 
 namespace zt {
@@ -112,6 +113,9 @@ std::string ErrorJson(std::string_view reason, const Phrase& said);
 Phrase JoinRefusalPhrase(SeatRefusal refusal, const PartyLimits& limits);
 // Why an answer was refused; an empty phrase for one taken.
 Phrase AnswerRefusalPhrase(AnswerVerdict outcome);
+// What the host is told once everyone left a story, in the host view and the desktop's window.
+inline constexpr const char* kEveryoneLeftText =
+    N_("Everyone left, so the story was put away. Start again when players have joined.");
 // What the host is told in the lobby: waiting for players, how many joined, or that everyone
 // left the last story.
 Phrase LobbyPhrase(const Room& room);

@@ -268,7 +268,7 @@ TEST_F(PartyHostWindowTest, RemovesThePlayerChosenInTheList) {
     ASSERT_TRUE(remove->isEnabled());
     remove->click();
     EXPECT_EQ(window->Server()->CurrentRoom().Phase(), SessionPhase::Idle);
-    EXPECT_EQ(Text("lblProgress").toStdString(), kEveryoneLeftMessage);
+    EXPECT_EQ(Text("lblProgress").toStdString(), kEveryoneLeftText);
     EXPECT_EQ(players->count(), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "common/app_values.h"
 #include "engine/story_check.h"
 #include "fileutil/story_file.h"
+#include "party/messages.h"
 #include "party_server/network_addresses.h"
 #include "party_server/party_server.h"
 #include "session/player_text.h"
@@ -416,7 +417,7 @@ void PartyHostWindow::ShowRoom() {
     switch (phase) {
         case SessionPhase::Idle:
             if (room.EveryoneLeft())
-                progress_->setText(QTr(kEveryoneLeftMessage.c_str()));
+                progress_->setText(QTr(kEveryoneLeftText));
             else
                 progress_->setText(room.PresentPlayers() == 0
                                        ? QTr("Waiting for players to join…")

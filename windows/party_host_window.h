@@ -33,9 +33,6 @@ class PartyServer;
 // at use.
 inline const std::string kChooseForPartyMessage =
     N_("Choose a Zanytale in the list first, then Join from phones… opens a room for it.");
-// What the host is told once everyone left a story (the host view's words too).
-inline const std::string kEveryoneLeftMessage =
-    N_("Everyone left, so the story was put away. Start again when players have joined.");
 // What the host is asked before the window closes on a story being played.
 inline const std::string kCloseMidStoryQuestion =
     N_("Close the room? The story is not finished, and every phone leaves the party.");
